@@ -1,0 +1,31 @@
+# Every dependency comes from a Debian package; nothing is downloaded at configure time.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(SF_FMT REQUIRED IMPORTED_TARGET fmt)
+pkg_check_modules(SF_GLM REQUIRED IMPORTED_TARGET glm)
+pkg_check_modules(SF_TOML REQUIRED IMPORTED_TARGET tomlplusplus)
+pkg_check_modules(SF_BULLET REQUIRED IMPORTED_TARGET bullet)
+pkg_check_modules(SF_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SF_SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(SF_SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SF_EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(SF_STB REQUIRED IMPORTED_TARGET stb)
+pkg_check_modules(SF_CLI11 REQUIRED IMPORTED_TARGET CLI11)
+pkg_check_modules(SF_JSON REQUIRED IMPORTED_TARGET nlohmann_json)
+
+# Recast/Detour ship no pkg-config file.
+find_path(SF_RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(SF_RECAST_LIB Recast REQUIRED)
+find_library(SF_DETOUR_LIB Detour REQUIRED)
+find_library(SF_DETOUR_CROWD_LIB DetourCrowd REQUIRED)
+add_library(sf_recast INTERFACE)
+target_include_directories(sf_recast SYSTEM INTERFACE ${SF_RECAST_INCLUDE_DIR})
+target_link_libraries(sf_recast INTERFACE ${SF_DETOUR_CROWD_LIB} ${SF_DETOUR_LIB} ${SF_RECAST_LIB})
+
+if(SF_BUILD_TESTS)
+    find_package(GTest REQUIRED)
+endif()
+if(SF_BUILD_BENCH)
+    find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,34 @@
+# Common settings of the project's own targets.
+
+set(SF_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)
+
+# sf_apply_warnings(target): the warning set of src/, errors in CI.
+function(sf_apply_warnings target)
+    target_compile_options(${target} PRIVATE ${SF_WARNING_FLAGS})
+    if(SF_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# sf_library(name SOURCES...): one static library of a src/ folder. Includes resolve from src/;
+# exceptions are off everywhere but in src/app.
+function(sf_library name)
+    add_library(${name} STATIC ${ARGN})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_options(${name} PRIVATE -fno-exceptions)
+    sf_apply_warnings(${name})
+endfunction()
+
+# sf_test(name SOURCES... LIBS ...): one GoogleTest executable registered with ctest.
+function(sf_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} sf_test_support GTest::gtest GTest::gmock)
+    sf_apply_warnings(${name})
+    set(labels ${ARG_LABELS})
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 120 LABELS "${labels}"
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()
