@@ -1,0 +1,396 @@
+#include "engine/audio/mixer.h"
+
+#include "engine/audio/sound_file.h"
+#include "engine/core/assert.h"
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sf::audio
+{
+namespace
+{
+
+constexpr float kMinPitch = 0.01f;
+constexpr float kMaxPitch = 8.0f;
+
+VoiceParams Clamped(const VoiceParams& params)
+{
+    return {.volume = std::clamp(params.volume, 0.0f, 1.0f),
+            .pitch = std::clamp(params.pitch, kMinPitch, kMaxPitch),
+            .pan = std::clamp(params.pan, -1.0f, 1.0f),
+            .loop = params.loop};
+}
+
+std::size_t BusIndex(Bus bus)
+{
+    return bus == Bus::Music ? 0 : 1;
+}
+
+// One channel of a clip at a fractional frame, interpolated linearly. Past the end a looping clip reads its start
+// again and a one-shot reads silence, so neither clicks at its last frame.
+float SampleAt(const SampleBuffer& buffer, double frame, int channel, bool loop)
+{
+    const std::size_t frames = buffer.FrameCount();
+    const auto first = static_cast<std::size_t>(frame);
+    const auto fraction = static_cast<float>(frame - static_cast<double>(first));
+    const auto channels = static_cast<std::size_t>(buffer.channels);
+    const auto read = [&](std::size_t index) -> float
+    {
+        if (index >= frames)
+        {
+            if (!loop)
+            {
+                return 0.0f;
+            }
+            index %= frames;
+        }
+        return buffer.samples[index * channels + static_cast<std::size_t>(channel)];
+    };
+    const float a = read(first);
+    return a + (read(first + 1) - a) * fraction;
+}
+
+}  // namespace
+
+Mixer::Mixer(const MixerDesc& desc)
+    : m_sampleRate(desc.sampleRate), m_clips(desc.maxClips), m_voices(desc.maxVoices)
+{
+    SF_ASSERT(desc.sampleRate > 0, "the mixer needs a positive sample rate");
+}
+
+// Clips
+
+ClipHandle Mixer::FindClipLocked(std::string_view name) const
+{
+    ClipHandle found;
+    m_clips.ForEach(
+        [&](ClipHandle handle, const Clip& clip)
+        {
+            if (!found && clip.name == name)
+            {
+                found = handle;
+            }
+        });
+    return found;
+}
+
+ClipHandle Mixer::AddClipLocked(std::string_view name, SampleBuffer buffer)
+{
+    if (const ClipHandle existing = FindClipLocked(name))
+    {
+        return existing;
+    }
+    SF_FAIL_IF(buffer.FrameCount() == 0 || buffer.sampleRate <= 0 || buffer.channels < 1 || buffer.channels > 2,
+               "audio.empty-clip", ClipHandle{});
+    const ClipHandle handle = m_clips.Create({.name = std::string(name), .buffer = std::move(buffer)});
+    if (!handle)
+    {
+        Log(LogLevel::Error, "audio.pool-full",
+            "the clip cache is full ({} clips) adding '{}': raise MixerDesc::maxClips", m_clips.Capacity(), name);
+    }
+    return handle;
+}
+
+ClipHandle Mixer::AddClip(std::string_view name, SampleBuffer buffer)
+{
+    const std::lock_guard lock(m_mutex);
+    return AddClipLocked(name, std::move(buffer));
+}
+
+Result<ClipHandle> Mixer::LoadClip(std::string_view path)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const ClipHandle cached = FindClipLocked(path))
+        {
+            return cached;
+        }
+    }
+    // Decoding happens outside the lock so that a device thread is never held up by file reading.
+    Result<SampleBuffer> loaded = LoadSoundFile(path);
+    if (!loaded)
+    {
+        return loaded.GetError();
+    }
+    const std::lock_guard lock(m_mutex);
+    const ClipHandle handle = AddClipLocked(path, std::move(loaded.Value()));
+    if (!handle)
+    {
+        return Error{ErrorCode::Unsupported, fmt::format("cannot keep sound file '{}': the clip cache is full", path)};
+    }
+    return handle;
+}
+
+ClipHandle Mixer::FindClip(std::string_view name) const
+{
+    const std::lock_guard lock(m_mutex);
+    return FindClipLocked(name);
+}
+
+bool Mixer::RemoveClip(ClipHandle clip)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_clips.Get(clip) == nullptr)
+    {
+        return false;
+    }
+    m_voices.ForEach(
+        [&](VoiceHandle handle, const Voice& voice)
+        {
+            if (voice.clip == clip)
+            {
+                m_voices.Destroy(handle);
+            }
+        });
+    return m_clips.Destroy(clip);
+}
+
+std::optional<ClipInfo> Mixer::GetClipInfo(ClipHandle clip) const
+{
+    const std::lock_guard lock(m_mutex);
+    const Clip* found = m_clips.Get(clip);
+    if (found == nullptr)
+    {
+        return std::nullopt;
+    }
+    return ClipInfo{.name = found->name,
+                    .length = found->buffer.Duration(),
+                    .channels = found->buffer.channels,
+                    .sampleRate = found->buffer.sampleRate,
+                    .playCount = found->playCount};
+}
+
+float Mixer::GetClipLength(ClipHandle clip) const
+{
+    const std::lock_guard lock(m_mutex);
+    const Clip* found = m_clips.Get(clip);
+    return found != nullptr ? found->buffer.Duration() : 0.0f;
+}
+
+uint32_t Mixer::GetClipCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_clips.Size();
+}
+
+// Voices
+
+VoiceHandle Mixer::Play(ClipHandle clip, const VoiceParams& params, Bus bus, float startTime)
+{
+    const std::lock_guard lock(m_mutex);
+    Clip* found = m_clips.Get(clip);
+    SF_FAIL_IF(found == nullptr, "audio.play-missing-clip", VoiceHandle{});
+    const double frames = static_cast<double>(found->buffer.FrameCount());
+    const double start = std::clamp(static_cast<double>(startTime) * found->buffer.sampleRate, 0.0, frames - 1.0);
+    const VoiceHandle handle = m_voices.Create({.clip = clip, .bus = bus, .params = Clamped(params), .frame = start});
+    if (!handle)
+    {
+        Log(LogLevel::Warning, "audio.pool-full", "every voice is busy ({} voices) playing '{}': raise "
+            "MixerDesc::maxVoices or play fewer sounds at once", m_voices.Capacity(), found->name);
+        return handle;
+    }
+    ++found->playCount;
+    return handle;
+}
+
+bool Mixer::Stop(VoiceHandle voice)
+{
+    const std::lock_guard lock(m_mutex);
+    return m_voices.Destroy(voice);
+}
+
+void Mixer::StopAll()
+{
+    const std::lock_guard lock(m_mutex);
+    m_voices.ForEach([&](VoiceHandle handle, const Voice&) { m_voices.Destroy(handle); });
+}
+
+bool Mixer::SetPaused(VoiceHandle voice, bool paused)
+{
+    const std::lock_guard lock(m_mutex);
+    Voice* found = m_voices.Get(voice);
+    if (found == nullptr)
+    {
+        return false;
+    }
+    found->paused = paused;
+    return true;
+}
+
+bool Mixer::SetParams(VoiceHandle voice, const VoiceParams& params)
+{
+    const std::lock_guard lock(m_mutex);
+    Voice* found = m_voices.Get(voice);
+    if (found == nullptr)
+    {
+        return false;
+    }
+    found->params = Clamped(params);
+    return true;
+}
+
+bool Mixer::SetTime(VoiceHandle voice, float seconds)
+{
+    const std::lock_guard lock(m_mutex);
+    Voice* found = m_voices.Get(voice);
+    if (found == nullptr)
+    {
+        return false;
+    }
+    const SampleBuffer& buffer = m_clips.Get(found->clip)->buffer;
+    const double frames = static_cast<double>(buffer.FrameCount());
+    found->frame = std::clamp(static_cast<double>(seconds) * buffer.sampleRate, 0.0, frames - 1.0);
+    return true;
+}
+
+std::optional<VoiceState> Mixer::GetVoice(VoiceHandle voice) const
+{
+    const std::lock_guard lock(m_mutex);
+    const Voice* found = m_voices.Get(voice);
+    if (found == nullptr)
+    {
+        return std::nullopt;
+    }
+    const int clipRate = m_clips.Get(found->clip)->buffer.sampleRate;
+    return VoiceState{.clip = found->clip,
+                      .bus = found->bus,
+                      .params = found->params,
+                      .time = static_cast<float>(found->frame / clipRate),
+                      .paused = found->paused};
+}
+
+bool Mixer::IsPlaying(VoiceHandle voice) const
+{
+    const std::lock_guard lock(m_mutex);
+    const Voice* found = m_voices.Get(voice);
+    return found != nullptr && !found->paused;
+}
+
+uint32_t Mixer::GetVoiceCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_voices.Size();
+}
+
+// Volumes and pause
+
+void Mixer::SetMasterVolume(float volume)
+{
+    const std::lock_guard lock(m_mutex);
+    m_masterVolume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::GetMasterVolume() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_masterVolume;
+}
+
+void Mixer::SetBusVolume(Bus bus, float volume)
+{
+    const std::lock_guard lock(m_mutex);
+    m_busVolumes[BusIndex(bus)] = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::GetBusVolume(Bus bus) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_busVolumes[BusIndex(bus)];
+}
+
+void Mixer::SetPausedAll(bool paused)
+{
+    const std::lock_guard lock(m_mutex);
+    m_pausedAll = paused;
+}
+
+bool Mixer::IsPausedAll() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_pausedAll;
+}
+
+// Output
+
+bool Mixer::Step(Voice& voice, double frames, double clipFrames)
+{
+    voice.frame += frames;
+    if (voice.frame < clipFrames)
+    {
+        return true;
+    }
+    if (!voice.params.loop)
+    {
+        return false;
+    }
+    voice.frame = std::fmod(voice.frame, clipFrames);
+    return true;
+}
+
+void Mixer::Advance(float seconds)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_pausedAll || seconds <= 0.0f)
+    {
+        return;
+    }
+    m_voices.ForEach(
+        [&](VoiceHandle handle, Voice& voice)
+        {
+            if (voice.paused)
+            {
+                return;
+            }
+            const SampleBuffer& buffer = m_clips.Get(voice.clip)->buffer;
+            const double frames = static_cast<double>(seconds) * buffer.sampleRate * voice.params.pitch;
+            if (!Step(voice, frames, static_cast<double>(buffer.FrameCount())))
+            {
+                m_voices.Destroy(handle);
+            }
+        });
+}
+
+void Mixer::Render(std::span<float> stereo)
+{
+    std::fill(stereo.begin(), stereo.end(), 0.0f);
+    const std::lock_guard lock(m_mutex);
+    if (m_pausedAll)
+    {
+        return;
+    }
+    const std::size_t outputFrames = stereo.size() / 2;
+    m_voices.ForEach(
+        [&](VoiceHandle handle, Voice& voice)
+        {
+            if (voice.paused)
+            {
+                return;
+            }
+            const SampleBuffer& buffer = m_clips.Get(voice.clip)->buffer;
+            const double clipFrames = static_cast<double>(buffer.FrameCount());
+            const double step = static_cast<double>(voice.params.pitch) * buffer.sampleRate / m_sampleRate;
+            const float gain = m_masterVolume * m_busVolumes[BusIndex(voice.bus)] * voice.params.volume;
+            // A balance law: the centre plays both sides at full gain, and panning turns the far side down.
+            const float left = gain * std::min(1.0f, 1.0f - voice.params.pan);
+            const float right = gain * std::min(1.0f, 1.0f + voice.params.pan);
+            const int rightChannel = buffer.channels > 1 ? 1 : 0;
+            for (std::size_t i = 0; i < outputFrames; ++i)
+            {
+                stereo[2 * i] += left * SampleAt(buffer, voice.frame, 0, voice.params.loop);
+                stereo[2 * i + 1] += right * SampleAt(buffer, voice.frame, rightChannel, voice.params.loop);
+                if (!Step(voice, step, clipFrames))
+                {
+                    m_voices.Destroy(handle);
+                    return;
+                }
+            }
+        });
+    for (float& sample : stereo)
+    {
+        sample = std::clamp(sample, -1.0f, 1.0f);
+    }
+}
+
+}  // namespace sf::audio

@@ -1,0 +1,41 @@
+#pragma once
+// How far and to which side a sound is from the listener: distance attenuation curves and the gain and pan a
+// source gets for its position. Pure functions, any thread. Units: metres; world axes Y up, +Z forward, +X right.
+
+#include <glm/vec3.hpp>
+
+namespace sf::audio
+{
+
+/// The shape of the fall-off with distance.
+enum class Rolloff
+{
+    Logarithmic,  ///< Natural: the gain halves each time the distance doubles beyond minDistance.
+    Linear,       ///< Straight from full gain at minDistance to silence at maxDistance.
+};
+
+/// Distance attenuation settings of a source.
+struct Attenuation
+{
+    Rolloff rolloff = Rolloff::Logarithmic;
+    float minDistance = 1.0f;    ///< Metres within which the sound plays at full gain (> 0).
+    float maxDistance = 500.0f;  ///< Metres beyond which the gain stops falling (Linear: reaches 0).
+};
+
+/// The gain and pan a source plays with.
+struct SpatialMix
+{
+    float gain = 1.0f;  ///< 0..1.
+    float pan = 0.0f;   ///< -1 left .. 1 right.
+};
+
+/// Gain, 0..1, of a sound `distance` metres away.
+float DistanceGain(const Attenuation& attenuation, float distance);
+
+/// The gain and pan of a source at `source` heard by a listener at `listener` whose right-hand direction is
+/// `listenerRight` (unit length). `spatialBlend` 0 gives a flat sound (gain 1, centred), 1 a fully positioned one,
+/// values between blend the two.
+SpatialMix Spatialize(const glm::vec3& listener, const glm::vec3& listenerRight, const glm::vec3& source,
+                      float spatialBlend, const Attenuation& attenuation);
+
+}  // namespace sf::audio
