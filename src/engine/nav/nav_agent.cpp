@@ -1,0 +1,383 @@
+#include "engine/nav/nav_agent.h"
+
+#include "engine/nav/internal/nav_mesh_impl.h"
+#include "engine/nav/nav_mesh.h"
+
+#include <DetourPathCorridor.h>
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sf::nav
+{
+namespace
+{
+
+constexpr int kMaxPathPolys = 256;
+// Enough corners to measure the remaining distance of any path the corridor holds; beyond it the rest is estimated.
+constexpr int kMaxCorners = 64;
+// Closer than this to the end of its path the agent has arrived; the corridor itself prunes corners within 1 cm.
+constexpr float kArriveDistance = 0.01f;
+// Below this horizontal speed the facing is left alone, so a halted agent does not spin on noise.
+constexpr float kTurnMinSpeed = 0.01f;
+// Extra search distance around the agent size when putting points onto the mesh.
+constexpr float kPlaceSearch = 1.0f;
+
+enum class Phase
+{
+    Idle,
+    Pending,
+    Following,
+};
+
+core::Vec3 MoveTowards(const core::Vec3& current, const core::Vec3& target, float maxDelta)
+{
+    const core::Vec3 delta = target - current;
+    const float length = glm::length(delta);
+    return length <= maxDelta || length == 0.0f ? target : current + delta * (maxDelta / length);
+}
+
+float MoveTowardsAngle(float current, float target, float maxDelta)
+{
+    float delta = std::remainder(target - current, 360.0f);
+    delta = std::clamp(delta, -maxDelta, maxDelta);
+    return std::remainder(current + delta, 360.0f);
+}
+
+}  // namespace
+
+struct NavAgent::State
+{
+    explicit State(const NavAgentDesc& d) : desc(d) { corridor.init(kMaxPathPolys); }
+
+    // Straight corners of the corridor from the current position: refreshes the steering target and the remaining
+    // distance, and reports whether the end is reached.
+    bool UpdateCorners(const NavMesh::Impl& mesh)
+    {
+        float verts[kMaxCorners * 3];
+        unsigned char flags[kMaxCorners];
+        dtPolyRef polys[kMaxCorners];
+        const int count = corridor.findCorners(verts, flags, polys, kMaxCorners, mesh.query, &mesh.filter);
+        remaining = 0.0f;
+        steeringTarget = position;
+        core::Vec3 previous = position;
+        for (int i = 0; i < count; ++i)
+        {
+            const core::Vec3 corner(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
+            remaining += glm::distance(previous, corner);
+            previous = corner;
+        }
+        if (count > 0)
+        {
+            steeringTarget = core::Vec3(verts[0], verts[1], verts[2]);
+            if (count == kMaxCorners && (flags[count - 1] & DT_STRAIGHTPATH_END) == 0)
+            {
+                const float* target = corridor.getTarget();
+                remaining += glm::distance(previous, core::Vec3(target[0], target[1], target[2]));
+            }
+        }
+        return remaining <= kArriveDistance;
+    }
+
+    void SearchPath(const NavMesh::Impl& mesh)
+    {
+        dtPolyRef polys[kMaxPathPolys];
+        int count = 0;
+        const dtStatus searched = mesh.query->findPath(corridor.getFirstPoly(), destinationRef, AsFloats(position),
+                                                       AsFloats(destination), &mesh.filter, polys, &count,
+                                                       kMaxPathPolys);
+        if (dtStatusFailed(searched) || count == 0)
+        {
+            status = NavPathStatus::Invalid;
+            Arrive();
+            return;
+        }
+        core::Vec3 end = destination;
+        status = NavPathStatus::Complete;
+        if (polys[count - 1] != destinationRef || dtStatusDetail(searched, DT_PARTIAL_RESULT))
+        {
+            // Unreachable: head for the point of the last reachable polygon closest to the destination.
+            status = NavPathStatus::Partial;
+            mesh.query->closestPointOnPoly(polys[count - 1], AsFloats(destination), AsFloats(end), nullptr);
+        }
+        corridor.setCorridor(AsFloats(end), polys, count);
+        phase = Phase::Following;
+        if (UpdateCorners(mesh))
+        {
+            Arrive();
+        }
+    }
+
+    // Drops the path, keeping the agent where it is.
+    void Arrive()
+    {
+        phase = Phase::Idle;
+        remaining = 0.0f;
+        steeringTarget = position;
+        velocity = core::Vec3(0.0f);
+        corridor.reset(corridor.getFirstPoly(), AsFloats(position));
+    }
+
+    core::Vec3 DesiredVelocity() const
+    {
+        if (phase != Phase::Following || stopped)
+        {
+            return core::Vec3(0.0f);
+        }
+        float speed = desc.speed;
+        const float brakingRoom = remaining - desc.stoppingDistance;
+        if (brakingRoom <= 0.0f)
+        {
+            speed = 0.0f;
+        }
+        else if (desc.autoBraking)
+        {
+            // The highest speed from which braking at `acceleration` still halts within the room left.
+            speed = std::min(speed, std::sqrt(2.0f * desc.acceleration * brakingRoom));
+        }
+        core::Vec3 toCorner = steeringTarget - position;
+        toCorner.y = 0.0f;
+        const float length = glm::length(toCorner);
+        return length > 0.0f ? toCorner * (speed / length) : core::Vec3(0.0f);
+    }
+
+    void Move(const NavMesh::Impl& mesh, float dt)
+    {
+        velocity = MoveTowards(velocity, DesiredVelocity(), desc.acceleration * dt);
+        core::Vec3 step = velocity * dt;
+        const float stepLength = glm::length(step);
+        if (phase == Phase::Following && stepLength > remaining)
+        {
+            // Never overshoot the end of the path within one step.
+            step *= remaining / stepLength;
+        }
+        if (stepLength > 0.0f)
+        {
+            const core::Vec3 target = position + step;
+            corridor.movePosition(AsFloats(target), mesh.query, &mesh.filter);
+            const float* moved = corridor.getPos();
+            const core::Vec3 next(moved[0], moved[1], moved[2]);
+            // Sliding along an edge shortens the step: the velocity is what the agent really did.
+            velocity = (next - position) / dt;
+            position = next;
+        }
+        if (phase == Phase::Following && UpdateCorners(mesh))
+        {
+            Arrive();
+        }
+        const float planarSpeed = std::hypot(velocity.x, velocity.z);
+        if (planarSpeed > kTurnMinSpeed)
+        {
+            const float heading = std::atan2(velocity.x, velocity.z) * core::kRad2Deg;
+            yawDeg = MoveTowardsAngle(yawDeg, heading, desc.angularSpeed * dt);
+        }
+    }
+
+    NavAgentDesc desc;
+    dtPathCorridor corridor;
+    Phase phase = Phase::Idle;
+    NavPathStatus status = NavPathStatus::Invalid;
+    bool onMesh = false;
+    bool stopped = false;
+    core::Vec3 position{};
+    core::Vec3 velocity{};
+    float yawDeg = 0.0f;
+    core::Vec3 destination{};
+    dtPolyRef destinationRef = 0;
+    core::Vec3 steeringTarget{};
+    float remaining = 0.0f;
+};
+
+NavAgent::NavAgent(const NavAgentDesc& desc) : m_state(std::make_unique<State>(desc)) {}
+NavAgent::NavAgent(NavAgent&& other) noexcept = default;
+NavAgent& NavAgent::operator=(NavAgent&& other) noexcept = default;
+NavAgent::~NavAgent() = default;
+
+bool NavAgent::Warp(const NavMesh& mesh, const core::Vec3& position)
+{
+    core::Vec3 placed{};
+    const dtPolyRef ref = mesh.m_impl->FindNearestPoly(position, mesh.m_impl->AgentExtents(kPlaceSearch), &placed);
+    if (ref == 0)
+    {
+        return false;
+    }
+    State& s = *m_state;
+    s.onMesh = true;
+    s.position = placed;
+    s.corridor.reset(ref, AsFloats(placed));
+    s.Arrive();
+    return true;
+}
+
+bool NavAgent::SetDestination(const NavMesh& mesh, const core::Vec3& target)
+{
+    State& s = *m_state;
+    if (!s.onMesh)
+    {
+        return false;
+    }
+    core::Vec3 placed{};
+    const dtPolyRef ref = mesh.m_impl->FindNearestPoly(target, mesh.m_impl->AgentExtents(kPlaceSearch), &placed);
+    if (ref == 0)
+    {
+        return false;
+    }
+    s.destination = placed;
+    s.destinationRef = ref;
+    s.phase = Phase::Pending;
+    return true;
+}
+
+void NavAgent::ResetPath()
+{
+    State& s = *m_state;
+    s.phase = Phase::Idle;
+    s.remaining = 0.0f;
+    s.steeringTarget = s.position;
+    s.corridor.reset(s.corridor.getFirstPoly(), AsFloats(s.position));
+}
+
+void NavAgent::Step(const NavMesh& mesh, float dt)
+{
+    State& s = *m_state;
+    if (!s.onMesh)
+    {
+        return;
+    }
+    if (s.phase == Phase::Pending)
+    {
+        s.SearchPath(*mesh.m_impl);
+    }
+    if (dt > 0.0f)
+    {
+        s.Move(*mesh.m_impl, dt);
+    }
+}
+
+bool NavAgent::IsOnNavMesh() const
+{
+    return m_state->onMesh;
+}
+
+void NavAgent::DetachFromNavMesh()
+{
+    State& s = *m_state;
+    // Polygon references of the old mesh could alias polygons of a new one, so none is kept.
+    s.onMesh = false;
+    s.destinationRef = 0;
+    s.corridor.reset(0, AsFloats(s.position));
+}
+
+bool NavAgent::Rebind(const NavMesh& mesh)
+{
+    const bool hadDestination = m_state->phase != Phase::Idle;
+    const core::Vec3 destination = m_state->destination;
+    if (!Warp(mesh, m_state->position))
+    {
+        DetachFromNavMesh();
+        return false;
+    }
+    if (hadDestination && !SetDestination(mesh, destination))
+    {
+        m_state->status = NavPathStatus::Invalid;
+    }
+    return true;
+}
+
+core::Vec3 NavAgent::GetPosition() const
+{
+    return m_state->position;
+}
+
+core::Vec3 NavAgent::GetVelocity() const
+{
+    return m_state->velocity;
+}
+
+core::Quat NavAgent::GetRotation() const
+{
+    return glm::angleAxis(m_state->yawDeg * core::kDeg2Rad, core::Vec3(0.0f, 1.0f, 0.0f));
+}
+
+void NavAgent::SetRotation(const core::Quat& rotation)
+{
+    const core::Vec3 forward = rotation * core::Vec3(0.0f, 0.0f, 1.0f);
+    if (std::hypot(forward.x, forward.z) > 0.0f)
+    {
+        m_state->yawDeg = std::atan2(forward.x, forward.z) * core::kRad2Deg;
+    }
+}
+
+core::Vec3 NavAgent::GetDestination() const
+{
+    return m_state->destination;
+}
+
+core::Vec3 NavAgent::GetSteeringTarget() const
+{
+    return m_state->steeringTarget;
+}
+
+float NavAgent::GetRemainingDistance() const
+{
+    return m_state->phase == Phase::Pending ? std::numeric_limits<float>::infinity() : m_state->remaining;
+}
+
+bool NavAgent::IsPathPending() const
+{
+    return m_state->phase == Phase::Pending;
+}
+
+bool NavAgent::HasPath() const
+{
+    return m_state->onMesh && m_state->phase == Phase::Following;
+}
+
+NavPathStatus NavAgent::GetPathStatus() const
+{
+    return m_state->status;
+}
+
+void NavAgent::SetStopped(bool stopped)
+{
+    m_state->stopped = stopped;
+}
+
+bool NavAgent::IsStopped() const
+{
+    return m_state->stopped;
+}
+
+const NavAgentDesc& NavAgent::GetDesc() const
+{
+    return m_state->desc;
+}
+
+void NavAgent::SetSpeed(float metresPerSecond)
+{
+    m_state->desc.speed = std::max(0.0f, metresPerSecond);
+}
+
+void NavAgent::SetAcceleration(float metresPerSecondSquared)
+{
+    m_state->desc.acceleration = std::max(0.0f, metresPerSecondSquared);
+}
+
+void NavAgent::SetAngularSpeed(float degreesPerSecond)
+{
+    m_state->desc.angularSpeed = std::max(0.0f, degreesPerSecond);
+}
+
+void NavAgent::SetStoppingDistance(float metres)
+{
+    m_state->desc.stoppingDistance = std::max(0.0f, metres);
+}
+
+void NavAgent::SetAutoBraking(bool enabled)
+{
+    m_state->desc.autoBraking = enabled;
+}
+
+}  // namespace sf::nav

@@ -1,0 +1,46 @@
+#include "engine/nav/nav_geometry.h"
+
+#include <array>
+
+namespace sf::nav
+{
+
+void NavGeometry::AddBox(const core::Mat4& localToWorld, const core::Vec3& center, const core::Vec3& halfExtents)
+{
+    // Corner i has x from bit 0, y from bit 1 and z from bit 2 (set = positive side).
+    std::array<core::Vec3, 8> corners{};
+    for (std::size_t i = 0; i < corners.size(); ++i)
+    {
+        const core::Vec3 sign((i & 1U) != 0U ? 1.0f : -1.0f, (i & 2U) != 0U ? 1.0f : -1.0f,
+                              (i & 4U) != 0U ? 1.0f : -1.0f);
+        corners[i] = center + sign * halfExtents;
+    }
+    // Two triangles per face, each face's normal (v1 - v0) x (v2 - v0) pointing out of the box.
+    static constexpr std::array<std::uint32_t, 36> kFaces = {
+        0, 2, 1, 1, 2, 3,  // -z
+        4, 5, 6, 5, 7, 6,  // +z
+        0, 4, 2, 2, 4, 6,  // -x
+        1, 3, 5, 3, 7, 5,  // +x
+        0, 1, 4, 1, 5, 4,  // -y
+        2, 6, 3, 3, 6, 7,  // +y
+    };
+    AddTriangles(localToWorld, corners, kFaces);
+}
+
+void NavGeometry::AddTriangles(const core::Mat4& localToWorld, std::span<const core::Vec3> localVertices,
+                               std::span<const std::uint32_t> localIndices)
+{
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    vertices.reserve(vertices.size() + localVertices.size());
+    for (const core::Vec3& v : localVertices)
+    {
+        vertices.emplace_back(localToWorld * core::Vec4(v, 1.0f));
+    }
+    indices.reserve(indices.size() + localIndices.size());
+    for (const std::uint32_t index : localIndices)
+    {
+        indices.push_back(base + index);
+    }
+}
+
+}  // namespace sf::nav

@@ -1,0 +1,148 @@
+#include "engine/nav/nav_mesh.h"
+
+#include "engine/nav/obstacle_course.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+namespace sf::nav
+{
+namespace
+{
+
+using test::BuildCourse;
+using test::kObstacleHalf;
+using test::kObstacleHeight;
+
+TEST(NavMesh, BuildRejectsBadInputWithAMessage)
+{
+    const NavGeometry course = test::ObstacleCourse();
+    NavGeometry wallOnly;
+    wallOnly.AddBox(core::Mat4(1.0f), {0.0f, 5.0f, 0.0f}, {0.05f, 5.0f, 5.0f});
+    const std::vector<std::uint32_t> twoIndices = {0, 1};
+    const std::vector<std::uint32_t> outOfRange = {0, 1, 99};
+    std::vector<core::Vec3> notFinite = course.vertices;
+    notFinite[3].y = std::numeric_limits<float>::quiet_NaN();
+
+    struct Row
+    {
+        const char* name;
+        std::span<const core::Vec3> vertices;
+        std::span<const std::uint32_t> indices;
+        NavMeshDesc desc;
+        const char* mentions;
+    };
+    const Row rows[] = {
+        {"no triangles", course.vertices, {}, {}, "three indices"},
+        {"partial triangle", course.vertices, twoIndices, {}, "three indices"},
+        {"index out of range", course.vertices, outOfRange, {}, "refers to vertex 99"},
+        {"vertex not finite", notFinite, course.indices, {}, "vertex 3 is not finite"},
+        {"zero cell size", course.vertices, course.indices, {.cellSize = 0.0f}, "cellSize"},
+        {"vertical slope", course.vertices, course.indices, {.walkableSlopeDeg = 90.0f}, "walkableSlopeDeg"},
+        {"grid too fine", course.vertices, course.indices, {.cellSize = 0.001f}, "raise cellSize"},
+        {"only a wall", wallOnly.vertices, wallOnly.indices, {}, "no walkable surface"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const Result<NavMesh> built = NavMesh::Build(row.vertices, row.indices, row.desc);
+        ASSERT_FALSE(built.IsOk());
+        EXPECT_EQ(built.GetError().code, ErrorCode::InvalidInput);
+        EXPECT_NE(built.GetError().message.find(row.mentions), std::string::npos) << built.GetError().message;
+    }
+}
+
+TEST(NavMesh, PathGoesAroundTheObstacle)
+{
+    const NavMesh mesh = BuildCourse();
+    const core::Vec3 start(-6.0f, 0.0f, 0.5f);
+    const core::Vec3 end(6.0f, 0.0f, -0.5f);
+    const NavPath path = mesh.FindPath(start, end);
+
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3U);
+    EXPECT_NEAR(test::FlatDistance(path.corners.front(), start), 0.0f, 0.01f);
+    EXPECT_NEAR(test::FlatDistance(path.corners.back(), end), 0.0f, 0.01f);
+    for (std::size_t i = 1; i < path.corners.size(); ++i)
+    {
+        EXPECT_FALSE(test::SegmentCrossesFootprint(path.corners[i - 1], path.corners[i], 0.3f)) << "segment " << i;
+    }
+    // Longer than straight through, but no longer than round the corners of the footprint grown by the radius.
+    const float corner = kObstacleHalf + mesh.GetDesc().agentRadius;
+    const float detour = 2.0f * std::hypot(6.0f - corner, corner + 0.5f) + 2.0f * corner;
+    EXPECT_GT(path.Length(), glm::distance(start, end) + 0.5f);
+    EXPECT_LT(path.Length(), detour + 0.3f);
+}
+
+TEST(NavMesh, PathToTheObstacleTopIsPartial)
+{
+    const NavMesh mesh = BuildCourse();
+    const NavPath path = mesh.FindPath({-6.0f, 0.0f, 0.0f}, {0.0f, kObstacleHeight, 0.0f});
+
+    ASSERT_EQ(path.status, NavPathStatus::Partial);
+    const core::Vec3 end = path.corners.back();
+    EXPECT_NEAR(end.y, 0.0f, mesh.GetDesc().cellHeight + 0.02f);
+    EXPECT_FALSE(test::OverFootprint(end, 0.3f));
+    EXPECT_TRUE(test::OverFootprint(end, 1.0f)) << "the partial path should end beside the obstacle";
+}
+
+TEST(NavMesh, PathFromFarOffTheMeshIsInvalid)
+{
+    const NavMesh mesh = BuildCourse();
+    const NavPath path = mesh.FindPath({-6.0f, 0.0f, 0.0f}, {60.0f, 0.0f, 0.0f});
+    EXPECT_EQ(path.status, NavPathStatus::Invalid);
+    EXPECT_TRUE(path.corners.empty());
+}
+
+TEST(NavMesh, NearestPointFindsTheClosestSurface)
+{
+    const NavMesh mesh = BuildCourse();
+    struct Row
+    {
+        const char* name;
+        core::Vec3 query;
+        float maxDistance;
+        bool found;
+        float expectedY;
+    };
+    const Row rows[] = {
+        {"above the ground", {8.0f, 1.0f, 8.0f}, 2.0f, true, 0.0f},
+        {"above the obstacle", {0.0f, 3.0f, 0.0f}, 2.0f, true, kObstacleHeight},
+        {"beyond the edge of the ground", {30.0f, 0.0f, 0.0f}, 2.0f, false, 0.0f},
+        {"out of reach", {8.0f, 5.0f, 8.0f}, 2.0f, false, 0.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::optional<core::Vec3> nearest = mesh.FindNearestPoint(row.query, row.maxDistance);
+        ASSERT_EQ(nearest.has_value(), row.found);
+        if (row.found)
+        {
+            EXPECT_NEAR(nearest->x, row.query.x, 0.01f);
+            EXPECT_NEAR(nearest->z, row.query.z, 0.01f);
+            EXPECT_NEAR(nearest->y, row.expectedY, mesh.GetDesc().cellHeight + 0.02f);
+        }
+    }
+}
+
+TEST(NavMesh, RaycastStopsAtTheWalkableEdge)
+{
+    const NavMesh mesh = BuildCourse();
+    const float edge = kObstacleHalf + mesh.GetDesc().agentRadius;
+
+    const NavRaycastHit blocked = mesh.Raycast({-6.0f, 0.0f, 0.0f}, {6.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(blocked.hit);
+    EXPECT_NEAR(blocked.position.x, -edge, 0.2f);
+    EXPECT_NEAR(blocked.distance, 6.0f - edge, 0.2f);
+    EXPECT_NEAR(blocked.normal.x, -1.0f, 0.05f);
+
+    const NavRaycastHit clear = mesh.Raycast({-6.0f, 0.0f, -5.0f}, {6.0f, 0.0f, -5.0f});
+    EXPECT_FALSE(clear.hit);
+    EXPECT_NEAR(clear.position.x, 6.0f, 1e-3f);
+    EXPECT_NEAR(clear.distance, 12.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace sf::nav
