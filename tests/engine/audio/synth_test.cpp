@@ -162,40 +162,42 @@ TEST(Synth, MixingAndConcatenationPlaceSamples)
 
 TEST(Synth, MusicLoopRepeatsWithoutAClick)
 {
-    // 8 beats at 120 bpm = 4 s. The melody's last note is held to the very end, so its release has to wrap round to
-    // the start, where the melody begins with a rest; the bass part is half as long and plays twice.
+    // 8 beats at 120 bpm = 4 s. The melody's last note (698 Hz, ending mid-cycle) is held to the very end, so its
+    // release has to wrap round to the start, where every part begins with a rest. The bass part is half as long
+    // and plays twice.
     MusicDesc desc;
-    desc.parts.push_back({.notes = {{.key = -1, .beats = 1.0f}, {.key = 72, .beats = 3.0f}, {.key = 76, .beats = 4.0f}},
+    desc.parts.push_back({.notes = {{.key = -1, .beats = 1.0f}, {.key = 72, .beats = 3.0f}, {.key = 77, .beats = 4.0f}},
                           .waveform = Waveform::Sine});
-    desc.parts.push_back({.notes = {{.key = 48, .beats = 2.0f}, {.key = -1, .beats = 2.0f}},
+    desc.parts.push_back({.notes = {{.key = -1, .beats = 1.0f}, {.key = 48, .beats = 1.0f}, {.key = -1, .beats = 2.0f}},
                           .waveform = Waveform::Sine});
     const SampleBuffer loop = MusicLoop(desc);
     ASSERT_EQ(loop.samples.size(), 4u * 44100u);
 
     const Steps steps = MeasureSteps(loop);
     EXPECT_LE(steps.seam, steps.interior);
-    // The melody's tail is heard during its opening rest (first 0.1 s), after the bass note has been cut in.
     float tail = 0.0f;
     for (std::size_t i = 0; i < 4410; ++i)
     {
         tail = std::max(tail, std::abs(loop.samples[i]));
     }
     EXPECT_GT(tail, 0.05f);
-    // The bass plays in both halves (0..1 s and 2..3 s). From 0.2 s only the bass sounds, from 1.2 s only the
-    // melody, from 2.2 s both, and sines of different pitch add their energies.
-    const auto energy = [&](float from, float to)
+
+    // Sines of different pitch add their energies: bass and melody sound together at 0.6 s and 2.6 s, the melody
+    // alone at 1.2 s and 3.2 s, so the differences are the bass's energy, the same in both halves.
+    const auto energy = [&](float from)
     {
         double sum = 0.0;
-        for (auto i = static_cast<std::size_t>(from * 44100.0f); i < static_cast<std::size_t>(to * 44100.0f); ++i)
+        for (auto i = static_cast<std::size_t>(from * 44100.0f); i < static_cast<std::size_t>((from + 0.25f) * 44100.0f);
+             ++i)
         {
             sum += static_cast<double>(loop.samples[i]) * loop.samples[i];
         }
         return sum;
     };
-    const double bass = energy(0.2f, 0.45f);
-    const double melody = energy(1.2f, 1.45f);
-    EXPECT_GT(bass, 0.0);
-    EXPECT_NEAR(energy(2.2f, 2.45f), bass + melody, 0.05 * (bass + melody));
+    const double firstBass = energy(0.6f) - energy(1.2f);
+    const double secondBass = energy(2.6f) - energy(3.2f);
+    EXPECT_GT(firstBass, 0.3 * energy(1.2f));
+    EXPECT_NEAR(secondBass, firstBass, 0.05 * firstBass);
 }
 
 }  // namespace
