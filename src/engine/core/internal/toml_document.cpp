@@ -1,0 +1,116 @@
+#include "engine/core/internal/toml_document.h"
+
+// The Debian build of toml++ is a shared library compiled with exceptions, whose parser would throw into this
+// exception-free engine. Its header-only form without exceptions returns parse errors as values instead.
+#undef TOML_HEADER_ONLY
+#define TOML_HEADER_ONLY 1
+#undef TOML_SHARED_LIB
+#define TOML_EXCEPTIONS 0
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
+#include <sstream>
+
+namespace sf::core::detail
+{
+namespace
+{
+
+void Flatten(const toml::table& table, std::vector<std::string>& path, std::vector<TomlEntry>& out)
+{
+    for (const auto& [key, node] : table)
+    {
+        path.emplace_back(key.str());
+        if (const toml::table* child = node.as_table())
+        {
+            Flatten(*child, path, out);
+            path.pop_back();
+            continue;
+        }
+        TomlEntry entry;
+        entry.path = path;
+        entry.line = static_cast<int>(node.source().begin.line);
+        entry.column = static_cast<int>(node.source().begin.column);
+        if (const auto* boolean = node.as_boolean())
+        {
+            entry.value = boolean->get();
+        }
+        else if (const auto* integer = node.as_integer())
+        {
+            entry.value = integer->get();
+        }
+        else if (const auto* floating = node.as_floating_point())
+        {
+            entry.value = floating->get();
+        }
+        else if (const auto* text = node.as_string())
+        {
+            entry.value = text->get();
+        }
+        else
+        {
+            entry.value = OtherTomlValue{};
+        }
+        out.push_back(std::move(entry));
+        path.pop_back();
+    }
+}
+
+toml::table& ChildTable(toml::table& parent, const std::string& key)
+{
+    toml::node* existing = parent.get(key);
+    if (existing == nullptr || !existing->is_table())
+    {
+        parent.insert_or_assign(key, toml::table{});
+        existing = parent.get(key);
+    }
+    return *existing->as_table();
+}
+
+}  // namespace
+
+Result<std::vector<TomlEntry>> ParseTomlEntries(std::string_view text, std::string_view sourceName)
+{
+    toml::parse_result parsed = toml::parse(text, sourceName);
+    if (!parsed)
+    {
+        const toml::parse_error& error = parsed.error();
+        return Error{ErrorCode::ParseError, fmt::format("{}:{}:{}: {}", sourceName, error.source().begin.line,
+                                                        error.source().begin.column, error.description())};
+    }
+    std::vector<TomlEntry> entries;
+    std::vector<std::string> path;
+    Flatten(parsed.table(), path, entries);
+    return entries;
+}
+
+std::string WriteTomlEntries(const std::vector<TomlEntry>& entries)
+{
+    toml::table root;
+    for (const TomlEntry& entry : entries)
+    {
+        if (entry.path.empty() || std::holds_alternative<OtherTomlValue>(entry.value))
+        {
+            continue;
+        }
+        toml::table* table = &root;
+        for (size_t i = 0; i + 1 < entry.path.size(); ++i)
+        {
+            table = &ChildTable(*table, entry.path[i]);
+        }
+        const std::string& key = entry.path.back();
+        std::visit(
+            [&](const auto& value) {
+                if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, OtherTomlValue>)
+                {
+                    table->insert_or_assign(key, value);
+                }
+            },
+            entry.value);
+    }
+    std::ostringstream text;
+    text << root << '\n';
+    return text.str();
+}
+
+}  // namespace sf::core::detail
