@@ -1,0 +1,187 @@
+#include "recording_script.h"
+
+#include "engine/core/engine.h"
+
+#include <gtest/gtest.h>
+
+namespace sf::test
+{
+namespace
+{
+
+using core::Engine;
+using core::GameObject;
+using core::Ref;
+
+struct LevelState
+{
+    static inline int currentLevel = 0;
+};
+
+class Keeper : public core::Script
+{
+    SF_CLASS(Keeper, core::Script)
+public:
+    void Mark() { ++marks; }
+    core::Sequence Later()
+    {
+        co_await core::wait(0.5f);
+        ++marks;
+    }
+    int marks = 0;
+};
+SF_DEFINE_CLASS(Keeper)
+void Keeper::Describe(Builder& c)
+{
+    c.Operation("Mark", &Keeper::Mark);
+    c.Static("currentLevel", &LevelState::currentLevel);
+}
+
+void RegisterTwoScenes(Engine& engine, EventLog* log)
+{
+    engine.RegisterScene("First", [log](core::SceneBuild& build) {
+        build.GetScene().CreateObject("one").AddComponent<RecordingScript>(log);
+    });
+    engine.RegisterScene("Second", [log](core::SceneBuild& build) {
+        GameObject& root = build.GetScene().CreateObject("two");
+        root.SetTag("Player");
+        root.AddComponent<RecordingScript>(log);
+        for (int i = 0; i < 4; ++i)
+        {
+            build.AddStage([&scene = build.GetScene(), i] { scene.CreateObject("part" + std::to_string(i)); });
+        }
+    });
+    engine.SetBuildList({"First", "Second"});
+}
+
+TEST(Scenes, LoadSwitchesAtTheEndOfTheFrameStaticsSurviveObjectsDie)
+{
+    EventLog log;  // outlives the engine, whose teardown still records
+    Engine engine;
+    RegisterTwoScenes(engine, &log);
+    ASSERT_TRUE(engine.LoadSceneNow("First"));
+    Ref<GameObject> one(engine.Find("one"));
+    ASSERT_TRUE(one);
+    LevelState::currentLevel = 7;
+
+    EXPECT_TRUE(engine.LoadScene(1));
+    EXPECT_EQ(engine.GetActiveScene().GetName(), "First") << "the switch waits for the end of the frame";
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(engine.GetActiveScene().GetName(), "Second");
+    EXPECT_EQ(engine.GetActiveScene().GetBuildIndex(), 1);
+    EXPECT_FALSE(one);
+    EXPECT_EQ(LevelState::currentLevel, 7);
+    EXPECT_NE(engine.FindWithTag("Player"), nullptr);
+    EXPECT_EQ(engine.GetActiveScene().GetObjectCount(), 5);
+    EXPECT_FALSE(engine.LoadScene("Nowhere"));
+    EXPECT_FALSE(engine.LoadScene(9));
+}
+
+TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed)
+{
+    EventLog log;  // outlives the engine, whose teardown still records
+    Engine engine;
+    RegisterTwoScenes(engine, &log);
+    ASSERT_TRUE(engine.LoadSceneNow("First"));
+    core::AsyncOperation* load = engine.LoadSceneAsync("Second");
+    ASSERT_NE(load, nullptr);
+    load->SetAllowSceneActivation(false);
+
+    float last = -1.0f;
+    for (int i = 0; i < 30; ++i)
+    {
+        engine.RunFrame(kFrame);
+        EXPECT_GE(load->GetProgress(), last) << "progress never goes back";
+        last = load->GetProgress();
+    }
+    EXPECT_FLOAT_EQ(load->GetProgress(), 0.9f);
+    EXPECT_FALSE(load->IsDone());
+    EXPECT_EQ(engine.GetActiveScene().GetName(), "First");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "two:Awake"), 0) << "nothing of the new scene wakes before activation";
+
+    load->SetAllowSceneActivation(true);
+    engine.RunFrame(kFrame);
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_FLOAT_EQ(load->GetProgress(), 1.0f);
+    EXPECT_EQ(engine.GetActiveScene().GetName(), "Second");
+}
+
+TEST(Scenes, BackgroundLoadProgressMovesThroughTheStages)
+{
+    Engine engine;
+    RegisterTwoScenes(engine, nullptr);
+    core::AsyncOperation* load = engine.LoadSceneAsync("Second");
+    load->SetAllowSceneActivation(false);
+    std::vector<float> seen;
+    for (int i = 0; i < 6; ++i)
+    {
+        engine.RunFrame(kFrame);
+        seen.push_back(load->GetProgress());
+    }
+    EXPECT_LT(seen[0], seen[2]);
+    EXPECT_LT(seen[2], seen[4]);
+    EXPECT_FLOAT_EQ(seen[5], 0.9f);
+}
+
+TEST(Scenes, SequencesAndDelayedCallsEndWithTheirSceneButNotWithAPersistentObject)
+{
+    Engine engine;
+    RegisterTwoScenes(engine, nullptr);
+    ASSERT_TRUE(engine.LoadSceneNow("First"));
+    auto* doomed = engine.CreateObject("doomed").AddComponent<Keeper>();
+    auto* kept = engine.CreateObject("kept").AddComponent<Keeper>();
+    engine.DontDestroyOnLoad(kept->GetGameObject());
+    for (Keeper* k : {doomed, kept})
+    {
+        k->Invoke("Mark", 0.25f);
+        k->StartSequence(k->Later());
+    }
+    engine.LoadScene("Second");
+    engine.RunFrame(kFrame);
+    for (int i = 0; i < 60; ++i)
+    {
+        engine.RunFrame(kFrame);
+    }
+    EXPECT_EQ(kept->marks, 2);
+    EXPECT_EQ(engine.GetSequenceCount(), 0);
+    EXPECT_NE(engine.Find("kept"), nullptr);
+    EXPECT_EQ(engine.Find("doomed"), nullptr);
+}
+
+TEST(Scenes, PathsFindTheFirstMatchInHierarchyOrder)
+{
+    Engine engine;
+    core::Scene& scene = engine.GetActiveScene();
+    GameObject& canvas = scene.CreateObject("Canvas");
+    GameObject& emptyPanel = scene.CreateObject("Panel", &canvas.GetTransform());
+    GameObject& panel = scene.CreateObject("Panel", &canvas.GetTransform());
+    GameObject& button = scene.CreateObject("Button", &panel.GetTransform());
+    button.SetActive(false);
+    EXPECT_EQ(scene.FindByPath("Canvas/Panel"), &emptyPanel);
+    EXPECT_EQ(scene.FindByPath("Canvas/Panel/Button"), &button) << "inactive objects have paths too";
+    EXPECT_EQ(scene.FindByPath("Canvas/Nothing"), nullptr);
+    EXPECT_EQ(button.GetPath(), "Canvas/Panel/Button");
+    EXPECT_EQ(scene.Find("Button"), nullptr) << "name look-ups see active objects only";
+}
+
+TEST(Transforms, ReparentingKeepsTheWorldPoseWhenAsked)
+{
+    Engine engine;
+    GameObject& parent = engine.CreateObject("p");
+    parent.GetTransform().SetPosition(core::Vec3(10, 0, 0));
+    parent.GetTransform().SetEulerAngles(core::Vec3(0, 90, 0));
+    GameObject& child = engine.CreateObject("c");
+    child.GetTransform().SetPosition(core::Vec3(10, 0, 5));
+    child.GetTransform().SetParent(&parent.GetTransform(), true);
+    EXPECT_NEAR(glm::distance(child.GetTransform().GetPosition(), core::Vec3(10, 0, 5)), 0.0f, 1e-5f);
+    // +Z of the world is -X of a parent turned 90 degrees about Y.
+    EXPECT_NEAR(glm::distance(child.GetTransform().GetLocalPosition(), core::Vec3(-5, 0, 0)), 0.0f, 1e-5f);
+    child.GetTransform().SetParent(nullptr, false);
+    EXPECT_NEAR(glm::distance(child.GetTransform().GetPosition(), core::Vec3(-5, 0, 0)), 0.0f, 1e-5f);
+    parent.GetTransform().SetParent(&child.GetTransform());
+    child.GetTransform().SetParent(&parent.GetTransform());
+    EXPECT_EQ(child.GetTransform().GetParent(), nullptr) << "a cycle is refused";
+}
+
+}  // namespace
+}  // namespace sf::test
