@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -63,6 +65,29 @@ TEST_F(SoundFile, WavRoundTripKeepsRateChannelsAndSamples)
             ASSERT_NEAR(loaded.Value().samples[i], original->samples[i], 1.0f / 32000.0f) << "sample " << i;
         }
     }
+}
+
+TEST_F(SoundFile, OggVorbisDecodesToItsRateChannelsAndTone)
+{
+    const Result<SampleBuffer> loaded = LoadSoundFile(SF_AUDIO_TEST_DATA "/tone_440_left.ogg");
+    ASSERT_TRUE(loaded.IsOk()) << loaded.GetError().message;
+    const SampleBuffer& sound = loaded.Value();
+    EXPECT_EQ(sound.sampleRate, 22050);
+    ASSERT_EQ(sound.channels, 2);
+    ASSERT_EQ(sound.FrameCount(), 11025u);
+    // Lossy coding keeps the pitch and level: 220 cycles in half a second on the left near 0.49, silence right.
+    int crossings = 0;
+    float leftPeak = 0.0f;
+    float rightPeak = 0.0f;
+    for (std::size_t frame = 1; frame < sound.FrameCount(); ++frame)
+    {
+        crossings += sound.samples[2 * frame - 2] < 0.0f && sound.samples[2 * frame] >= 0.0f ? 1 : 0;
+        leftPeak = std::max(leftPeak, std::abs(sound.samples[2 * frame]));
+        rightPeak = std::max(rightPeak, std::abs(sound.samples[2 * frame + 1]));
+    }
+    EXPECT_NEAR(crossings, 220, 2);
+    EXPECT_NEAR(leftPeak, 0.49f, 0.05f);
+    EXPECT_LT(rightPeak, 0.02f);
 }
 
 TEST_F(SoundFile, BrokenFilesFailWithPathAndReason)
