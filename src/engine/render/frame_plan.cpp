@@ -1,0 +1,299 @@
+#include "engine/render/frame_plan.h"
+
+#include "engine/render/asset_cache.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numeric>
+
+namespace sf::render
+{
+namespace
+{
+
+using core::Mat4;
+using core::Vec3;
+using core::Vec4;
+
+/// Shadow casters this far beyond the visible slice (towards the light) still throw shadows into it, metres.
+constexpr float kCasterMargin = 40.0f;
+/// Texel count of the shadow map's side; the light-space centre is snapped to whole texels so that shadows do not
+/// shimmer as the camera moves.
+constexpr float kShadowTexels = 2048.0f;
+
+/// The six planes of a view-projection (normal pointing inside), from the rows of the matrix.
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m)
+{
+    const Mat4 t = glm::transpose(m);
+    std::array<Vec4, 6> planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (Vec4& p : planes)
+    {
+        p /= glm::length(Vec3(p));
+    }
+    return planes;
+}
+
+/// True unless the box lies wholly outside one plane.
+bool BoxInFrustum(const std::array<Vec4, 6>& planes, const Bounds& box)
+{
+    for (const Vec4& p : planes)
+    {
+        const Vec3 n(p);
+        const Vec3 farthest(n.x >= 0.0f ? box.max.x : box.min.x, n.y >= 0.0f ? box.max.y : box.min.y,
+                            n.z >= 0.0f ? box.max.z : box.min.z);
+        if (glm::dot(n, farthest) + p.w < 0.0f)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+float Luminance(const Vec3& c)
+{
+    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+}
+
+/// How much a light matters to a box; negative when it does not reach it. Directional lights always come first.
+float LightScore(const LightDesc& light, const Bounds& box)
+{
+    const float strength = light.intensity * Luminance(light.color);
+    if (light.type == LightType::Directional)
+    {
+        return 1e6f + strength;
+    }
+    const Vec3 nearest = glm::clamp(light.position, box.min, box.max);
+    const float d = glm::length(nearest - light.position);
+    if (d >= light.range)
+    {
+        return -1.0f;
+    }
+    const float falloff = 1.0f - d / light.range;
+    return strength * falloff * falloff;
+}
+
+void PickLights(const RenderFrame& frame, const Bounds& box, uint32_t layerBit, int limit, PlannedDraw* outDraw)
+{
+    std::array<std::pair<float, uint32_t>, 64> best{};
+    size_t count = 0;
+    for (uint32_t i = 0; i < frame.lights.size(); ++i)
+    {
+        const LightDesc& light = frame.lights[i];
+        if ((light.cullingMask & layerBit) == 0)
+        {
+            continue;
+        }
+        const float score = LightScore(light, box);
+        if (score < 0.0f)
+        {
+            continue;
+        }
+        if (count < best.size())
+        {
+            best[count++] = {score, i};
+        }
+        else
+        {
+            auto weakest = std::min_element(best.begin(), best.end());
+            if (weakest->first < score)
+            {
+                *weakest = {score, i};
+            }
+        }
+    }
+    // Stable order for equal scores: the light listed first wins.
+    std::sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(count),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    const size_t n = std::min(count, static_cast<size_t>(std::clamp(limit, 0, kMaxLightsPerDraw)));
+    outDraw->lightCount = static_cast<uint8_t>(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        outDraw->lights[k] = static_cast<uint8_t>(best[k].second);
+    }
+}
+
+/// The camera the shadow is fitted to: the first full-screen one, else the first.
+const CameraPass* MainPass(const FramePlan& plan, const RenderFrame& frame)
+{
+    for (const CameraPass& pass : plan.passes)
+    {
+        const Rect& v = frame.cameras[pass.cameraIndex].viewport;
+        if (v.width >= 0.99f && v.height >= 0.99f)
+        {
+            return &pass;
+        }
+    }
+    return plan.passes.empty() ? nullptr : &plan.passes.front();
+}
+
+void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* plan)
+{
+    int best = -1;
+    for (size_t i = 0; i < frame.lights.size(); ++i)
+    {
+        const LightDesc& l = frame.lights[i];
+        if (l.type == LightType::Directional && l.shadows && l.shadowStrength > 0.0f &&
+            (best < 0 || l.intensity > frame.lights[static_cast<size_t>(best)].intensity))
+        {
+            best = static_cast<int>(i);
+        }
+    }
+    const CameraPass* main = MainPass(*plan, frame);
+    if (best < 0 || main == nullptr)
+    {
+        return;
+    }
+    const CameraView& camera = frame.cameras[main->cameraIndex];
+    const LightDesc& light = frame.lights[static_cast<size_t>(best)];
+
+    // Bounding sphere of the visible slice up to the shadow distance.
+    const float sliceFar = std::min(camera.farClip, frame.settings.shadowDistance);
+    const Mat4 sliceProjection = CameraProjection(
+        CameraView{.fovDeg = camera.fovDeg, .nearClip = camera.nearClip, .farClip = std::max(sliceFar, camera.nearClip + 0.1f),
+                   .orthographic = camera.orthographic, .orthographicSize = camera.orthographicSize},
+        main->aspect);
+    const Mat4 clipToWorld = glm::inverse(sliceProjection * main->view);
+    std::array<Vec3, 8> corners;
+    Vec3 centre(0.0f);
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vec4 p = clipToWorld * Vec4((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f, 1.0f);
+        corners[static_cast<size_t>(i)] = Vec3(p) / p.w;
+        centre += corners[static_cast<size_t>(i)] / 8.0f;
+    }
+    float radius = 0.0f;
+    for (const Vec3& c : corners)
+    {
+        radius = std::max(radius, glm::length(c - centre));
+    }
+    radius = std::ceil(radius);
+
+    const Vec3 dir = glm::normalize(light.direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    Mat4 view = glm::lookAtLH(Vec3(0.0f), dir, up);
+    // Snap the centre to whole texels in light space.
+    const float texel = 2.0f * radius / kShadowTexels;
+    Vec3 lightCentre = Vec3(view * Vec4(centre, 1.0f));
+    lightCentre.x = std::floor(lightCentre.x / texel) * texel;
+    lightCentre.y = std::floor(lightCentre.y / texel) * texel;
+    const Mat4 projection = glm::orthoLH_NO(lightCentre.x - radius, lightCentre.x + radius, lightCentre.y - radius,
+                                            lightCentre.y + radius, lightCentre.z - radius - kCasterMargin,
+                                            lightCentre.z + radius);
+    plan->shadow.enabled = true;
+    plan->shadow.lightIndex = static_cast<uint32_t>(best);
+    plan->shadow.lightViewProjection = projection * view;
+
+    const std::array<Vec4, 6> planes = FrustumPlanes(plan->shadow.lightViewProjection);
+    for (uint32_t i = 0; i < frame.draws.size(); ++i)
+    {
+        const MeshDraw& d = frame.draws[i];
+        const Mesh* mesh = assets.GetMesh(d.mesh);
+        const Material* material = assets.GetMaterial(d.material);
+        if (!d.castShadows || mesh == nullptr || material == nullptr ||
+            material->GetEffectiveBlendMode() != BlendMode::Opaque ||
+            !BoxInFrustum(planes, mesh->data.GetBounds().Transformed(d.localToWorld)))
+        {
+            continue;
+        }
+        plan->shadow.casters.push_back(i);
+    }
+}
+
+}  // namespace
+
+Mat4 CameraProjection(const CameraView& camera, float aspect)
+{
+    if (camera.orthographic)
+    {
+        const float h = camera.orthographicSize;
+        return glm::orthoLH_NO(-h * aspect, h * aspect, -h, h, camera.nearClip, camera.farClip);
+    }
+    return glm::perspectiveLH_NO(camera.fovDeg * core::kDeg2Rad, aspect, camera.nearClip, camera.farClip);
+}
+
+FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widthPx, int heightPx)
+{
+    FramePlan plan;
+    std::vector<uint32_t> order(frame.cameras.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return frame.cameras[a].depth < frame.cameras[b].depth; });
+
+    for (const uint32_t ci : order)
+    {
+        const CameraView& camera = frame.cameras[ci];
+        const float w = camera.viewport.width * static_cast<float>(widthPx);
+        const float h = camera.viewport.height * static_cast<float>(heightPx);
+        if (w < 1.0f || h < 1.0f)
+        {
+            continue;
+        }
+        CameraPass pass;
+        pass.cameraIndex = ci;
+        pass.view = glm::inverse(camera.cameraToWorld);
+        pass.aspect = w / h;
+        pass.projection = CameraProjection(camera, pass.aspect);
+        const std::array<Vec4, 6> planes = FrustumPlanes(pass.projection * pass.view);
+        const Vec3 eye(camera.cameraToWorld[3]);
+        const Vec3 forward = glm::normalize(Vec3(camera.cameraToWorld[2]));
+
+        for (uint32_t i = 0; i < frame.draws.size(); ++i)
+        {
+            const MeshDraw& d = frame.draws[i];
+            const uint32_t layerBit = 1u << (d.layer & 31u);
+            if ((camera.cullingMask & layerBit) == 0)
+            {
+                continue;
+            }
+            const Mesh* mesh = assets.GetMesh(d.mesh);
+            const Material* material = assets.GetMaterial(d.material);
+            if (mesh == nullptr || material == nullptr || d.subMesh >= mesh->data.GetSubMeshes().size())
+            {
+                continue;
+            }
+            const Bounds box = mesh->data.GetBounds().Transformed(d.localToWorld);
+            if (!BoxInFrustum(planes, box))
+            {
+                continue;
+            }
+            PlannedDraw planned;
+            planned.drawIndex = i;
+            planned.viewDepth = glm::dot(box.Center() - eye, forward);
+            if (material->GetShader() == ShaderKind::Standard)
+            {
+                PickLights(frame, box, layerBit, frame.settings.pixelLightCount, &planned);
+            }
+            (material->GetEffectiveBlendMode() == BlendMode::Opaque ? pass.opaque : pass.transparent)
+                .push_back(planned);
+        }
+        std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
+                         [](const PlannedDraw& a, const PlannedDraw& b) { return a.viewDepth < b.viewDepth; });
+        std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
+                         [](const PlannedDraw& a, const PlannedDraw& b) { return a.viewDepth > b.viewDepth; });
+        for (uint32_t i = 0; i < frame.particleBatches.size(); ++i)
+        {
+            if ((camera.cullingMask & (1u << (frame.particleBatches[i].layer & 31u))) != 0 &&
+                frame.particleBatches[i].count > 0)
+            {
+                pass.particleBatches.push_back(i);
+            }
+        }
+        for (uint32_t i = 0; i < frame.lines.size(); ++i)
+        {
+            if ((camera.cullingMask & (1u << (frame.lines[i].layer & 31u))) != 0 && frame.lines[i].pointCount >= 2)
+            {
+                pass.lines.push_back(i);
+            }
+        }
+        plan.passes.push_back(std::move(pass));
+    }
+    PlanShadow(frame, assets, &plan);
+    return plan;
+}
+
+}  // namespace sf::render

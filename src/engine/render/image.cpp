@@ -1,0 +1,123 @@
+#include "engine/render/image.h"
+
+#include "engine/core/assert.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace sf::render
+{
+namespace
+{
+
+uint8_t ToByte(float c)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f));
+}
+
+Result<Image> FromStb(stbi_uc* data, int width, int height, std::string_view what)
+{
+    if (data == nullptr)
+    {
+        return Error{ErrorCode::ParseError, fmt::format("cannot decode image {}: {}", what, stbi_failure_reason())};
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    image.pixels.assign(data, data + bytes);
+    stbi_image_free(data);
+    return image;
+}
+
+}  // namespace
+
+Image Image::Solid(int width, int height, const core::Vec4& color)
+{
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4);
+    const uint8_t rgba[4] = {ToByte(color.x), ToByte(color.y), ToByte(color.z), ToByte(color.w)};
+    for (size_t i = 0; i < image.pixels.size(); ++i)
+    {
+        image.pixels[i] = rgba[i % 4];
+    }
+    return image;
+}
+
+bool Image::IsValid() const
+{
+    return width > 0 && height > 0 && pixels.size() == static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+core::Vec4 Image::GetPixel(int x, int y) const
+{
+    SF_ASSERT(x >= 0 && y >= 0 && x < width && y < height, "pixel outside the image");
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    return core::Vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
+}
+
+void Image::SetPixel(int x, int y, const core::Vec4& color)
+{
+    SF_ASSERT(x >= 0 && y >= 0 && x < width && y < height, "pixel outside the image");
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    pixels[i] = ToByte(color.x);
+    pixels[i + 1] = ToByte(color.y);
+    pixels[i + 2] = ToByte(color.z);
+    pixels[i + 3] = ToByte(color.w);
+}
+
+Result<Image> LoadImageFile(std::string_view path)
+{
+    const std::string p(path);
+    FILE* file = std::fopen(p.c_str(), "rb");
+    if (file == nullptr)
+    {
+        const int err = errno;
+        return Error{err == ENOENT ? ErrorCode::NotFound : ErrorCode::IoError,
+                     fmt::format("cannot open image {}: {}", p, std::strerror(err))};
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_file(file, &width, &height, &channels, 4);
+    std::fclose(file);
+    return FromStb(data, width, height, p);
+}
+
+Result<Image> DecodeImage(std::span<const uint8_t> bytes)
+{
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height, &channels, 4);
+    return FromStb(data, width, height, "in memory");
+}
+
+Status SavePng(const Image& image, std::string_view path)
+{
+    const std::string p(path);
+    if (!image.IsValid())
+    {
+        return Error{ErrorCode::InvalidInput, fmt::format("cannot write {}: the image is empty or malformed", p)};
+    }
+    errno = 0;
+    if (stbi_write_png(p.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) == 0)
+    {
+        const int err = errno;
+        return Error{ErrorCode::IoError,
+                     fmt::format("cannot write {}: {}", p, err != 0 ? std::strerror(err) : "write failed")};
+    }
+    return Ok{};
+}
+
+}  // namespace sf::render

@@ -1,0 +1,88 @@
+#pragma once
+// Mesh data on the CPU: vertices with position, normal, texture coordinates and colour, 32-bit triangle indices
+// split into sub-meshes (one per material slot), and the bounds. Procedural primitives and assembled models are
+// built with the functions of mesh_builder.h. Units are metres in the mesh's own space (Y up, +Z forward).
+// A triangle's front face is the side towards which cross(b - a, c - a) points. Plain data, any thread.
+
+#include "engine/core/math.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace sf::render
+{
+
+/// One vertex as every mesh stores it.
+struct Vertex
+{
+    core::Vec3 position{0.0f};
+    core::Vec3 normal{0.0f, 1.0f, 0.0f};
+    core::Vec2 uv{0.0f};
+    core::Vec4 color{1.0f};  ///< Multiplied with the material colour (per-part tint of assembled meshes).
+};
+
+/// Axis-aligned box; empty (min > max) until a point is added.
+struct Bounds
+{
+    core::Vec3 min{1e30f};
+    core::Vec3 max{-1e30f};
+
+    /// True when no point was ever added.
+    bool IsEmpty() const { return min.x > max.x; }
+    /// Grows the box to hold p.
+    void Add(const core::Vec3& p);
+    /// Grows the box to hold another box.
+    void Add(const Bounds& other);
+    /// Centre of the box; zero when empty.
+    core::Vec3 Center() const;
+    /// Full size along each axis; zero when empty.
+    core::Vec3 Size() const;
+    /// The box that holds this one after the transform m (its eight corners transformed).
+    Bounds Transformed(const core::Mat4& m) const;
+};
+
+/// A run of indices drawn with one material slot.
+struct SubMesh
+{
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+};
+
+/// Triangle mesh: three indices per triangle, sub-meshes covering the index list in order.
+class MeshData
+{
+public:
+    MeshData() = default;
+
+    /// Appends a vertex; returns its index.
+    uint32_t AddVertex(const Vertex& v);
+    /// Appends one triangle to the last sub-mesh (a first sub-mesh is made when there is none).
+    void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
+    /// Appends the quad a-b-c-d as the triangles a-b-c and a-c-d.
+    void AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
+    /// Starts a new sub-mesh; later triangles go to it. Returns its index.
+    uint32_t BeginSubMesh();
+    /// Appends another mesh transformed by m (normals by its inverse transpose) and tinted by color,
+    /// its sub-mesh i going to sub-mesh (targetSubMesh + i), created as needed.
+    void Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh = 0);
+
+    /// Multiplies every vertex colour by color.
+    void Tint(const core::Vec4& color);
+
+    std::span<const Vertex> GetVertices() const { return m_vertices; }
+    std::span<const uint32_t> GetIndices() const { return m_indices; }
+    std::span<const SubMesh> GetSubMeshes() const { return m_subMeshes; }
+    /// Number of triangles of all sub-meshes.
+    size_t GetTriangleCount() const { return m_indices.size() / 3; }
+    /// Box around every vertex (empty for an empty mesh).
+    const Bounds& GetBounds() const { return m_bounds; }
+
+private:
+    std::vector<Vertex> m_vertices;
+    std::vector<uint32_t> m_indices;
+    std::vector<SubMesh> m_subMeshes;
+    Bounds m_bounds;
+};
+
+}  // namespace sf::render

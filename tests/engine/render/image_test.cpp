@@ -1,0 +1,68 @@
+#include "engine/render/image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace sf::render
+{
+namespace
+{
+
+class ImageFile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::error_code ec;
+        m_dir = std::filesystem::temp_directory_path(ec) /
+                ("sf_image_test_" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_dir, ec);
+        ASSERT_FALSE(ec) << ec.message();
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    std::filesystem::path m_dir;
+};
+
+TEST_F(ImageFile, PngRoundTripKeepsEveryPixel)
+{
+    Image image = Image::Solid(5, 3, core::Vec4(0.0f));
+    image.SetPixel(0, 0, core::Vec4(1, 0, 0, 1));
+    image.SetPixel(4, 2, core::Vec4(0, 0, 1, 0.5f));
+    const std::string path = (m_dir / "shot.png").string();
+    ASSERT_TRUE(SavePng(image, path).IsOk());
+    const Result<Image> loaded = LoadImageFile(path);
+    ASSERT_TRUE(loaded.IsOk()) << loaded.GetError().message;
+    EXPECT_EQ(loaded.Value().width, 5);
+    EXPECT_EQ(loaded.Value().height, 3);
+    EXPECT_EQ(loaded.Value().pixels, image.pixels);
+}
+
+TEST_F(ImageFile, FailuresNameThePathAndKind)
+{
+    const std::string missing = (m_dir / "missing.png").string();
+    const Result<Image> notFound = LoadImageFile(missing);
+    ASSERT_FALSE(notFound.IsOk());
+    EXPECT_EQ(notFound.GetError().code, ErrorCode::NotFound);
+    EXPECT_NE(notFound.GetError().message.find(missing), std::string::npos);
+
+    const std::string noFolder = (m_dir / "no" / "such" / "dir.png").string();
+    const Status write = SavePng(Image::Solid(2, 2, core::Vec4(1)), noFolder);
+    ASSERT_FALSE(write.IsOk());
+    EXPECT_EQ(write.GetError().code, ErrorCode::IoError);
+    EXPECT_NE(write.GetError().message.find(noFolder), std::string::npos);
+
+    EXPECT_EQ(SavePng(Image{}, (m_dir / "empty.png").string()).GetError().code, ErrorCode::InvalidInput);
+
+    const uint8_t garbage[] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(DecodeImage(garbage).GetError().code, ErrorCode::ParseError);
+}
+
+}  // namespace
+}  // namespace sf::render

@@ -1,0 +1,188 @@
+#include "engine/render/mesh_builder.h"
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sf::render
+{
+namespace
+{
+
+using core::Vec3;
+using core::Vec4;
+
+/// Volume enclosed by a closed mesh (divergence theorem): positive only when every triangle faces outwards.
+float SignedVolume(const MeshData& mesh)
+{
+    const auto v = mesh.GetVertices();
+    const auto idx = mesh.GetIndices();
+    double volume = 0.0;
+    for (size_t i = 0; i < idx.size(); i += 3)
+    {
+        const Vec3 a = v[idx[i]].position;
+        const Vec3 b = v[idx[i + 1]].position;
+        const Vec3 c = v[idx[i + 2]].position;
+        volume += static_cast<double>(glm::dot(a, glm::cross(b, c))) / 6.0;
+    }
+    return static_cast<float>(volume);
+}
+
+struct PrimitiveCase
+{
+    std::string name;
+    std::function<MeshData()> make;
+    Vec3 expectedMin;
+    Vec3 expectedMax;
+    float expectedVolume;  ///< Analytic volume; 0 for open meshes.
+    float volumeTolerance; ///< Relative: the tessellation is smaller than the smooth shape.
+
+    friend void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PrimitiveTest : public testing::TestWithParam<PrimitiveCase>
+{
+};
+
+TEST_P(PrimitiveTest, NormalsAreUnitAndAgreeWithWinding)
+{
+    const MeshData mesh = GetParam().make();
+    ASSERT_GT(mesh.GetTriangleCount(), 0u);
+    for (const Vertex& v : mesh.GetVertices())
+    {
+        ASSERT_NEAR(glm::length(v.normal), 1.0f, 1e-4f);
+    }
+    const auto v = mesh.GetVertices();
+    const auto idx = mesh.GetIndices();
+    int checked = 0;
+    for (size_t i = 0; i < idx.size(); i += 3)
+    {
+        const Vec3 face = glm::cross(v[idx[i + 1]].position - v[idx[i]].position,
+                                     v[idx[i + 2]].position - v[idx[i]].position);
+        if (glm::length(face) < 1e-7f)
+        {
+            continue;  // zero-area triangles at the poles of lathed shapes
+        }
+        const Vec3 smooth = v[idx[i]].normal + v[idx[i + 1]].normal + v[idx[i + 2]].normal;
+        ASSERT_GT(glm::dot(glm::normalize(face), glm::normalize(smooth)), 0.0f) << "triangle " << i / 3;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+TEST_P(PrimitiveTest, BoundsMatchTheRequestedSize)
+{
+    const MeshData mesh = GetParam().make();
+    const Bounds& b = mesh.GetBounds();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(b.min[axis], GetParam().expectedMin[axis], 1e-3f) << "axis " << axis;
+        EXPECT_NEAR(b.max[axis], GetParam().expectedMax[axis], 1e-3f) << "axis " << axis;
+    }
+}
+
+TEST_P(PrimitiveTest, ClosedShapesEncloseTheirVolume)
+{
+    const PrimitiveCase& c = GetParam();
+    if (c.expectedVolume == 0.0f)
+    {
+        GTEST_SKIP() << c.name << " is open";
+    }
+    const float volume = SignedVolume(c.make());
+    EXPECT_GT(volume, 0.0f) << "inside out";
+    EXPECT_NEAR(volume, c.expectedVolume, c.expectedVolume * c.volumeTolerance);
+}
+
+constexpr float kPi = core::kPi;
+
+INSTANTIATE_TEST_SUITE_P(
+    MeshBuilder, PrimitiveTest,
+    testing::Values(
+        PrimitiveCase{"Box", [] { return MakeBox(Vec3(2, 1, 4)); }, Vec3(-1, -0.5f, -2), Vec3(1, 0.5f, 2), 8.0f, 1e-4f},
+        PrimitiveCase{"RoundedBox", [] { return MakeRoundedBox(Vec3(2, 1, 4), 0.25f, 6); }, Vec3(-1, -0.5f, -2),
+                      Vec3(1, 0.5f, 2),
+                      // Box minus the edges and corners cut away by the rounding.
+                      8.0f - (4.0f - kPi) * 0.0625f * (1.5f + 0.5f + 3.5f) - (8.0f - 4.0f / 3.0f * kPi) * 0.015625f,
+                      0.01f},
+        PrimitiveCase{"Sphere", [] { return MakeSphere(0.5f, 48, 32); }, Vec3(-0.5f), Vec3(0.5f),
+                      4.0f / 3.0f * kPi * 0.125f, 0.02f},
+        PrimitiveCase{"Cylinder", [] { return MakeCylinder(0.5f, 2.0f, 48); }, Vec3(-0.5f, -1, -0.5f),
+                      Vec3(0.5f, 1, 0.5f), kPi * 0.25f * 2.0f, 0.01f},
+        PrimitiveCase{"Capsule", [] { return MakeCapsule(0.5f, 3.0f, 48, 12); }, Vec3(-0.5f, -1.5f, -0.5f),
+                      Vec3(0.5f, 1.5f, 0.5f), kPi * 0.25f * 2.0f + 4.0f / 3.0f * kPi * 0.125f, 0.02f},
+        PrimitiveCase{"Cone", [] { return MakeCone(0.5f, 1.0f, 48); }, Vec3(-0.5f, -0.5f, -0.5f),
+                      Vec3(0.5f, 0.5f, 0.5f), kPi * 0.25f / 3.0f, 0.01f},
+        PrimitiveCase{"Torus", [] { return MakeTorus(1.0f, 0.25f, 64, 24); }, Vec3(-1.25f, -0.25f, -1.25f),
+                      Vec3(1.25f, 0.25f, 1.25f), 2.0f * kPi * kPi * 1.0f * 0.0625f, 0.02f},
+        PrimitiveCase{"Plane", [] { return MakePlane(4.0f, 2.0f, 3); }, Vec3(-2, 0, -1), Vec3(2, 0, 1), 0.0f, 0.0f},
+        PrimitiveCase{"Wheel", [] { return MakeWheel({.radius = 0.4f, .width = 0.2f}); }, Vec3(-0.1f, -0.4f, -0.4f),
+                      Vec3(0.1f, 0.4f, 0.4f), 0.0f, 0.0f}),
+    [](const testing::TestParamInfo<PrimitiveCase>& row) { return row.param.name; });
+
+TEST(MeshBuilder, PlaneFacesUp)
+{
+    const MeshData plane = MakePlane(2.0f, 2.0f, 2);
+    const auto v = plane.GetVertices();
+    const auto idx = plane.GetIndices();
+    for (size_t i = 0; i < idx.size(); i += 3)
+    {
+        const Vec3 n = glm::cross(v[idx[i + 1]].position - v[idx[i]].position, v[idx[i + 2]].position - v[idx[i]].position);
+        ASSERT_GT(n.y, 0.0f);
+    }
+}
+
+TEST(MeshBuilder, WheelRollsAboutX)
+{
+    const MeshData wheel = MakeWheel({.radius = 0.5f, .width = 0.3f, .segments = 32});
+    // Every tread vertex lies at the outer radius in the YZ plane; none reaches past it along X.
+    float maxRadius = 0.0f;
+    for (const Vertex& v : wheel.GetVertices())
+    {
+        maxRadius = std::max(maxRadius, std::hypot(v.position.y, v.position.z));
+        ASSERT_LE(std::abs(v.position.x), 0.15f + 1e-4f);
+    }
+    EXPECT_NEAR(maxRadius, 0.5f, 1e-4f);
+}
+
+TEST(MeshData, AppendTransformsTintsAndKeepsMirroredPartsOutward)
+{
+    MeshData model;
+    const MeshData box = MakeBox(Vec3(1.0f));
+    model.Append(box, PartMatrix(Vec3(3, 0, 0)), Vec4(1, 0, 0, 1));
+    // A mirrored part (negative scale) must still face outwards.
+    model.Append(box, PartMatrix(Vec3(-3, 0, 0), core::QuatIdentity(), Vec3(-2, 1, 1)), Vec4(0, 1, 0, 1));
+    EXPECT_NEAR(SignedVolume(model), 1.0f + 2.0f, 1e-4f);
+    EXPECT_NEAR(model.GetBounds().min.x, -4.0f, 1e-5f);
+    EXPECT_NEAR(model.GetBounds().max.x, 3.5f, 1e-5f);
+    const size_t half = model.GetVertices().size() / 2;
+    EXPECT_EQ(model.GetVertices()[0].color, Vec4(1, 0, 0, 1));
+    EXPECT_EQ(model.GetVertices()[half].color, Vec4(0, 1, 0, 1));
+}
+
+TEST(MeshData, AppendIntoEarlierSubMeshKeepsRangesConsistent)
+{
+    MeshData model;
+    const MeshData box = MakeBox();
+    model.Append(box, PartMatrix(Vec3(0)), Vec4(1), 0);
+    model.Append(box, PartMatrix(Vec3(5, 0, 0)), Vec4(1), 1);
+    model.Append(box, PartMatrix(Vec3(-5, 0, 0)), Vec4(1), 0);  // goes before sub-mesh 1's triangles
+    ASSERT_EQ(model.GetSubMeshes().size(), 2u);
+    const SubMesh first = model.GetSubMeshes()[0];
+    const SubMesh second = model.GetSubMeshes()[1];
+    EXPECT_EQ(first.indexCount, 2 * box.GetIndices().size());
+    EXPECT_EQ(second.firstIndex, first.indexCount);
+    EXPECT_EQ(second.indexCount, box.GetIndices().size());
+    // Sub-mesh 1 holds exactly the box at x = 5.
+    for (uint32_t i = second.firstIndex; i < second.firstIndex + second.indexCount; ++i)
+    {
+        ASSERT_GT(model.GetVertices()[model.GetIndices()[i]].position.x, 4.0f);
+    }
+}
+
+}  // namespace
+}  // namespace sf::render
