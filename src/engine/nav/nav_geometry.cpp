@@ -1,5 +1,8 @@
 #include "engine/nav/nav_geometry.h"
 
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
 #include <array>
 
 namespace sf::nav
@@ -9,11 +12,15 @@ void NavGeometry::AddBox(const core::Mat4& localToWorld, const core::Vec3& cente
 {
     // Corner i has x from bit 0, y from bit 1 and z from bit 2 (set = positive side).
     std::array<core::Vec3, 8> corners{};
+    NavSolid solid{.shape = NavSolidShape::Box, .halfExtents = halfExtents};
     for (std::size_t i = 0; i < corners.size(); ++i)
     {
         const core::Vec3 sign((i & 1U) != 0U ? 1.0f : -1.0f, (i & 2U) != 0U ? 1.0f : -1.0f,
                               (i & 4U) != 0U ? 1.0f : -1.0f);
         corners[i] = center + sign * halfExtents;
+        const core::Vec3 world(localToWorld * core::Vec4(corners[i], 1.0f));
+        solid.boundsMin = i == 0 ? world : glm::min(solid.boundsMin, world);
+        solid.boundsMax = i == 0 ? world : glm::max(solid.boundsMax, world);
     }
     // Two triangles per face, each face's normal (v1 - v0) x (v2 - v0) pointing out of the box.
     static constexpr std::array<std::uint32_t, 36> kFaces = {
@@ -25,6 +32,27 @@ void NavGeometry::AddBox(const core::Mat4& localToWorld, const core::Vec3& cente
         2, 6, 3, 3, 6, 7,  // +y
     };
     AddTriangles(localToWorld, corners, kFaces);
+    // The box frame has its origin at `center`, so the fill only needs the half extents.
+    const core::Mat4 boxToWorld = localToWorld * core::Mat4(core::Vec4(1, 0, 0, 0), core::Vec4(0, 1, 0, 0),
+                                                            core::Vec4(0, 0, 1, 0), core::Vec4(center, 1.0f));
+    solid.worldToLocal = glm::inverse(boxToWorld);
+    solids.push_back(solid);
+}
+
+void NavGeometry::AddSphere(const core::Vec3& center, float radius)
+{
+    AddCapsule(center, center, radius);
+}
+
+void NavGeometry::AddCapsule(const core::Vec3& end0, const core::Vec3& end1, float radius)
+{
+    const core::Vec3 r(radius);
+    solids.push_back({.shape = NavSolidShape::Capsule,
+                      .a = end0,
+                      .b = end1,
+                      .radius = radius,
+                      .boundsMin = glm::min(end0, end1) - r,
+                      .boundsMax = glm::max(end0, end1) + r});
 }
 
 void NavGeometry::AddTriangles(const core::Mat4& localToWorld, std::span<const core::Vec3> localVertices,

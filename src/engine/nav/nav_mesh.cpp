@@ -1,6 +1,7 @@
 #include "engine/nav/nav_mesh.h"
 
 #include "engine/nav/internal/nav_mesh_impl.h"
+#include "engine/nav/internal/solid_fill.h"
 
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace sf::nav
 {
@@ -88,9 +90,10 @@ std::optional<Error> CheckDesc(const NavMeshDesc& d)
     return std::nullopt;
 }
 
-std::optional<Error> CheckGeometry(std::span<const core::Vec3> vertices, std::span<const std::uint32_t> indices)
+std::optional<Error> CheckGeometry(std::span<const core::Vec3> vertices, std::span<const std::uint32_t> indices,
+                                   std::span<const NavSolid> solids)
 {
-    if (indices.empty() || indices.size() % 3 != 0)
+    if (indices.size() % 3 != 0 || (indices.empty() && solids.empty()))
     {
         return Invalid(fmt::format("navigation mesh geometry needs three indices per triangle, got {}", indices.size()));
     }
@@ -99,9 +102,10 @@ std::optional<Error> CheckGeometry(std::span<const core::Vec3> vertices, std::sp
     {
         return Invalid("navigation mesh geometry is too large: split the level");
     }
+    auto finite = [](const core::Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
     for (std::size_t i = 0; i < vertices.size(); ++i)
     {
-        if (!std::isfinite(vertices[i].x) || !std::isfinite(vertices[i].y) || !std::isfinite(vertices[i].z))
+        if (!finite(vertices[i]))
         {
             return Invalid(fmt::format("navigation mesh vertex {} is not finite", i));
         }
@@ -112,6 +116,13 @@ std::optional<Error> CheckGeometry(std::span<const core::Vec3> vertices, std::sp
         {
             return Invalid(fmt::format("navigation mesh index {} refers to vertex {} of {}", i, indices[i],
                                        vertices.size()));
+        }
+    }
+    for (std::size_t i = 0; i < solids.size(); ++i)
+    {
+        if (!finite(solids[i].boundsMin) || !finite(solids[i].boundsMax) || !(solids[i].radius >= 0.0f))
+        {
+            return Invalid(fmt::format("navigation mesh solid {} has a non-finite size or place", i));
         }
     }
     return std::nullopt;
@@ -135,6 +146,25 @@ std::vector<unsigned char> WalkableAreas(std::span<const core::Vec3> v, std::spa
         }
     }
     return areas;
+}
+
+// Bounds of the triangles that are used and of the solids.
+std::pair<core::Vec3, core::Vec3> Bounds(std::span<const core::Vec3> vertices, std::span<const std::uint32_t> indices,
+                                         std::span<const NavSolid> solids)
+{
+    core::Vec3 low(std::numeric_limits<float>::max());
+    core::Vec3 high(std::numeric_limits<float>::lowest());
+    for (const std::uint32_t index : indices)
+    {
+        low = glm::min(low, vertices[index]);
+        high = glm::max(high, vertices[index]);
+    }
+    for (const NavSolid& solid : solids)
+    {
+        low = glm::min(low, solid.boundsMin);
+        high = glm::max(high, solid.boundsMax);
+    }
+    return {low, high};
 }
 
 int Cells(float metres, float cell)
@@ -183,11 +213,22 @@ core::Vec3 NavMesh::Impl::AgentExtents(float extra) const
 Result<NavMesh> NavMesh::Build(std::span<const core::Vec3> vertices, std::span<const std::uint32_t> indices,
                                const NavMeshDesc& desc)
 {
+    return BuildFrom(vertices, indices, {}, desc);
+}
+
+Result<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavMeshDesc& desc)
+{
+    return BuildFrom(geometry.vertices, geometry.indices, geometry.solids, desc);
+}
+
+Result<NavMesh> NavMesh::BuildFrom(std::span<const core::Vec3> vertices, std::span<const std::uint32_t> indices,
+                                   std::span<const NavSolid> solids, const NavMeshDesc& desc)
+{
     if (std::optional<Error> error = CheckDesc(desc))
     {
         return *error;
     }
-    if (std::optional<Error> error = CheckGeometry(vertices, indices))
+    if (std::optional<Error> error = CheckGeometry(vertices, indices, solids))
     {
         return *error;
     }
@@ -207,10 +248,12 @@ Result<NavMesh> NavMesh::Build(std::span<const core::Vec3> vertices, std::span<c
     cfg.detailSampleDist = desc.detailSampleDistance < 0.9f ? 0.0f : desc.cellSize * desc.detailSampleDistance;
     cfg.detailSampleMaxError = desc.cellHeight * desc.detailSampleMaxError;
 
-    const float* verts = AsFloats(vertices[0]);
+    const float* verts = vertices.empty() ? nullptr : AsFloats(vertices[0]);
     const int vertCount = static_cast<int>(vertices.size());
     const int triCount = static_cast<int>(indices.size() / 3);
-    rcCalcBounds(verts, vertCount, cfg.bmin, cfg.bmax);
+    const auto [boundsMin, boundsMax] = Bounds(vertices, indices, solids);
+    rcVcopy(cfg.bmin, AsFloats(boundsMin));
+    rcVcopy(cfg.bmax, AsFloats(boundsMax));
     const long long columns = (static_cast<long long>((cfg.bmax[0] - cfg.bmin[0]) / cfg.cs) + 1) *
                               (static_cast<long long>((cfg.bmax[2] - cfg.bmin[2]) / cfg.cs) + 1);
     if (columns > kMaxGridColumns)
@@ -228,9 +271,15 @@ Result<NavMesh> NavMesh::Build(std::span<const core::Vec3> vertices, std::span<c
     }
     const std::vector<int> tris(indices.begin(), indices.end());
     const std::vector<unsigned char> areas = WalkableAreas(vertices, indices, desc.walkableSlopeDeg);
-    if (!rcRasterizeTriangles(&ctx, verts, vertCount, tris.data(), areas.data(), triCount, *solid, cfg.walkableClimb))
+    if (triCount > 0 &&
+        !rcRasterizeTriangles(&ctx, verts, vertCount, tris.data(), areas.data(), triCount, *solid, cfg.walkableClimb))
     {
         return StepFailed(ctx, "rasterising triangles");
+    }
+    if (!detail::FillSolids(ctx, *solid, solids, std::cos(desc.walkableSlopeDeg * core::kDeg2Rad),
+                            cfg.walkableClimb))
+    {
+        return StepFailed(ctx, "filling solids");
     }
     // Steps and kerbs up to the climb height stay walkable; ledges and spans without head room do not.
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -324,11 +373,6 @@ Result<NavMesh> NavMesh::Build(std::span<const core::Vec3> vertices, std::span<c
         return Error{ErrorCode::IoError, "navigation mesh build failed while preparing queries: out of memory"};
     }
     return NavMesh(std::move(impl));
-}
-
-Result<NavMesh> NavMesh::Build(const NavGeometry& geometry, const NavMeshDesc& desc)
-{
-    return Build(geometry.vertices, geometry.indices, desc);
 }
 
 NavMesh::NavMesh(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}

@@ -74,7 +74,7 @@ public:
     [[nodiscard]] static Result<NavMesh> Build(std::span<const core::Vec3> vertices,
                                                std::span<const std::uint32_t> indices, const NavMeshDesc& desc = {});
 
-    /// Builds a mesh from gathered geometry; fails as the span form does.
+    /// Builds a mesh from gathered triangles and solids; fails as the span form does.
     [[nodiscard]] static Result<NavMesh> Build(const NavGeometry& geometry, const NavMeshDesc& desc = {});
 
     NavMesh(NavMesh&& other) noexcept;
@@ -107,6 +107,8 @@ private:
     struct Impl;
 
     explicit NavMesh(std::unique_ptr<Impl> impl);
+    static Result<NavMesh> BuildFrom(std::span<const core::Vec3> vertices, std::span<const std::uint32_t> indices,
+                                     std::span<const NavSolid> solids, const NavMeshDesc& desc);
 
     std::unique_ptr<Impl> m_impl;
 };

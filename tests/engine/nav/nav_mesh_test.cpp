@@ -96,6 +96,48 @@ TEST(NavMesh, PathFromFarOffTheMeshIsInvalid)
     EXPECT_TRUE(path.corners.empty());
 }
 
+TEST(NavMesh, SolidsLeaveNoWalkableGroundInside)
+{
+    // Each solid stands on the ground at the origin, taller than an agent, so a surface-only voxelisation would
+    // leave an unreachable walkable island at ground level inside it (or, for round shapes, no obstacle at all).
+    struct Row
+    {
+        const char* name;
+        void (*add)(NavGeometry&);
+        float halfWidth;  // horizontal half size of the footprint along x
+    };
+    const Row rows[] = {
+        {"box", [](NavGeometry& g) { g.AddBox(core::Mat4(1.0f), {0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f}); }, 2.0f},
+        {"turned box",
+         [](NavGeometry& g) {
+             const core::Mat4 turn = glm::mat4_cast(glm::angleAxis(0.6f, core::Vec3(0.0f, 1.0f, 0.0f)));
+             g.AddBox(turn, {0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f});
+         },
+         2.0f},
+        {"sphere", [](NavGeometry& g) { g.AddSphere({0.0f, 2.0f, 0.0f}, 2.0f); }, 2.0f},
+        {"standing capsule", [](NavGeometry& g) { g.AddCapsule({0.0f, 1.5f, 0.0f}, {0.0f, 3.5f, 0.0f}, 1.5f); }, 1.5f},
+        {"lying capsule", [](NavGeometry& g) { g.AddCapsule({-1.0f, 2.5f, 0.0f}, {1.0f, 2.5f, 0.0f}, 2.5f); }, 3.5f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        NavGeometry geometry;
+        geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {12.0f, 0.05f, 12.0f});
+        row.add(geometry);
+        Result<NavMesh> built = NavMesh::Build(geometry);
+        ASSERT_TRUE(built.IsOk()) << built.GetError().message;
+        const NavMesh& mesh = built.Value();
+
+        EXPECT_FALSE(mesh.FindNearestPoint({0.0f, 0.0f, 0.0f}, 0.5f).has_value());
+        const NavRaycastHit hit = mesh.Raycast({-8.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f});
+        ASSERT_TRUE(hit.hit);
+        EXPECT_LT(hit.position.x, -row.halfWidth + 0.1f);
+        const NavPath around = mesh.FindPath({-8.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f});
+        EXPECT_EQ(around.status, NavPathStatus::Complete);
+        EXPECT_GT(around.Length(), 16.5f);
+    }
+}
+
 TEST(NavMesh, NearestPointFindsTheClosestSurface)
 {
     const NavMesh mesh = BuildCourse();

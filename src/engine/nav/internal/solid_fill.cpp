@@ -1,0 +1,183 @@
+#include "engine/nav/internal/solid_fill.h"
+
+#include <Recast.h>
+#include <glm/geometric.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace sf::nav::detail
+{
+namespace
+{
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Directions closer than this to parallel with a slab or the capsule axis are treated as parallel.
+constexpr float kParallel = 1e-6f;
+
+struct Range
+{
+    float low = -kInfinity;
+    float high = kInfinity;
+    bool IsEmpty() const { return low > high; }
+    void Clip(float a, float b)
+    {
+        low = std::max(low, std::min(a, b));
+        high = std::min(high, std::max(a, b));
+    }
+};
+
+std::optional<SolidInterval> BoxInterval(const NavSolid& box, float x, float z, float minUp)
+{
+    // The line (x, t, z) in the box frame is origin + t * direction, and t is the world height.
+    const core::Vec3 origin(box.worldToLocal * core::Vec4(x, 0.0f, z, 1.0f));
+    const core::Vec3 direction(box.worldToLocal * core::Vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    Range range;
+    int exitAxis = -1;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float h = box.halfExtents[axis];
+        if (std::abs(direction[axis]) < kParallel)
+        {
+            if (std::abs(origin[axis]) > h)
+            {
+                return std::nullopt;
+            }
+            continue;
+        }
+        const float high = range.high;
+        range.Clip((-h - origin[axis]) / direction[axis], (h - origin[axis]) / direction[axis]);
+        if (range.high < high)
+        {
+            exitAxis = axis;
+        }
+    }
+    if (range.IsEmpty() || exitAxis < 0)
+    {
+        return std::nullopt;
+    }
+    // The face left through faces along the line's direction on that axis; normals map by the inverse transpose.
+    core::Vec3 localNormal(0.0f);
+    localNormal[exitAxis] = direction[exitAxis] > 0.0f ? 1.0f : -1.0f;
+    const core::Vec3 normal = glm::normalize(core::Vec3(glm::transpose(box.worldToLocal) * core::Vec4(localNormal, 0)));
+    return SolidInterval{range.low, range.high, normal.y >= minUp};
+}
+
+std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, float z, float minUp)
+{
+    // A capsule is convex, so its hull of the two end spheres and the cylinder between them is one interval.
+    Range hull{kInfinity, -kInfinity};
+    auto merge = [&hull](const Range& part) {
+        if (!part.IsEmpty())
+        {
+            hull.low = std::min(hull.low, part.low);
+            hull.high = std::max(hull.high, part.high);
+        }
+    };
+    const float r2 = capsule.radius * capsule.radius;
+    for (const core::Vec3& c : {capsule.a, capsule.b})
+    {
+        const float d2 = r2 - (x - c.x) * (x - c.x) - (z - c.z) * (z - c.z);
+        if (d2 >= 0.0f)
+        {
+            merge({c.y - std::sqrt(d2), c.y + std::sqrt(d2)});
+        }
+    }
+    const core::Vec3 u = capsule.b - capsule.a;
+    const float length2 = glm::dot(u, u);
+    if (length2 > kParallel)
+    {
+        // Points m + t*Y (Y up) within the radius of the axis line: a quadratic in t.
+        const core::Vec3 m = core::Vec3(x, 0.0f, z) - capsule.a;
+        const float mu = glm::dot(m, u);
+        const float qa = 1.0f - u.y * u.y / length2;
+        const float qb = 2.0f * (m.y - mu * u.y / length2);
+        const float qc = glm::dot(m, m) - mu * mu / length2 - r2;
+        Range cylinder;
+        if (qa < kParallel)
+        {
+            cylinder = qc <= 0.0f ? Range{} : Range{kInfinity, -kInfinity};
+        }
+        else
+        {
+            const float disc = qb * qb - 4.0f * qa * qc;
+            cylinder = disc < 0.0f ? Range{kInfinity, -kInfinity}
+                                   : Range{(-qb - std::sqrt(disc)) / (2.0f * qa), (-qb + std::sqrt(disc)) / (2.0f * qa)};
+        }
+        // Between the planes through the two ends: 0 <= (m + tY).u <= |u|^2.
+        if (std::abs(u.y) < kParallel)
+        {
+            if (mu < 0.0f || mu > length2)
+            {
+                cylinder = {kInfinity, -kInfinity};
+            }
+        }
+        else
+        {
+            cylinder.Clip(-mu / u.y, (length2 - mu) / u.y);
+        }
+        merge(cylinder);
+    }
+    if (hull.IsEmpty())
+    {
+        return std::nullopt;
+    }
+    const core::Vec3 top(x, hull.high, z);
+    const float s = length2 > kParallel ? std::clamp(glm::dot(top - capsule.a, u) / length2, 0.0f, 1.0f) : 0.0f;
+    const core::Vec3 outward = top - (capsule.a + u * s);
+    const float outwardLength = glm::length(outward);
+    const bool walkable = outwardLength > 0.0f && outward.y >= minUp * outwardLength;
+    return SolidInterval{hull.low, hull.high, walkable};
+}
+
+}  // namespace
+
+std::optional<SolidInterval> VerticalInterval(const NavSolid& solid, float x, float z, float minUp)
+{
+    return solid.shape == NavSolidShape::Box ? BoxInterval(solid, x, z, minUp) : CapsuleInterval(solid, x, z, minUp);
+}
+
+bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
+                int flagMergeThreshold)
+{
+    auto column = [&field](float world, float origin, int count) {
+        return std::clamp(static_cast<int>(std::floor((world - origin) / field.cs)), 0, count - 1);
+    };
+    for (const NavSolid& solid : solids)
+    {
+        const int x0 = column(solid.boundsMin.x, field.bmin[0], field.width);
+        const int x1 = column(solid.boundsMax.x, field.bmin[0], field.width);
+        const int z0 = column(solid.boundsMin.z, field.bmin[2], field.height);
+        const int z1 = column(solid.boundsMax.z, field.bmin[2], field.height);
+        for (int cz = z0; cz <= z1; ++cz)
+        {
+            for (int cx = x0; cx <= x1; ++cx)
+            {
+                const float x = field.bmin[0] + (static_cast<float>(cx) + 0.5f) * field.cs;
+                const float z = field.bmin[2] + (static_cast<float>(cz) + 0.5f) * field.cs;
+                const std::optional<SolidInterval> inside = VerticalInterval(solid, x, z, minUp);
+                if (!inside || inside->top < field.bmin[1] || inside->bottom > field.bmax[1])
+                {
+                    continue;
+                }
+                // Quantised as the triangle rasteriser does, so a fill and the solid's own faces line up.
+                const int maxHeight = RC_SPAN_MAX_HEIGHT;
+                const int low = std::clamp(static_cast<int>(std::floor((inside->bottom - field.bmin[1]) / field.ch)),
+                                           0, maxHeight);
+                const int high = std::clamp(static_cast<int>(std::ceil((inside->top - field.bmin[1]) / field.ch)),
+                                            low + 1, maxHeight);
+                const unsigned char area = inside->walkableTop ? RC_WALKABLE_AREA : RC_NULL_AREA;
+                if (!rcAddSpan(&ctx, field, cx, cz, static_cast<unsigned short>(low),
+                               static_cast<unsigned short>(high), area, flagMergeThreshold))
+                {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace sf::nav::detail
