@@ -81,7 +81,12 @@ TEST_F(PreferenceStoreValues, RoundTripKeepsEveryValueExactly)
         {"control", std::string("nul\0bell\x07", 9)},
         {"key with \"quotes\" and = sign", "value"},
         {"\xC3\xA9t\xC3\xA9", "summer"},
-        {"triple", "\"\"\" ''' end"}};
+        {"triple", "\"\"\" ''' end"},
+        {"player's", "a key with a quote"},
+        {"two\nlines", "a key with a newline"},
+        {"tab\tkey", "a key with a tab"},
+        {"", "the empty key"},
+        {"Grüße.日本", "a dotted unicode key"}};
 
     PreferenceStore store(m_posix, m_file);
     EXPECT_EQ(store.Load(), PreferenceSource::Defaults);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace sf::core::detail
@@ -53,6 +54,52 @@ void Flatten(const toml::table& table, std::vector<std::string>& path, std::vect
         }
         out.push_back(std::move(entry));
         path.pop_back();
+    }
+}
+
+// A key as TOML text. toml++ 3.3 prints a key containing a newline, a tab or a single quote (and nothing else
+// outside [A-Za-z0-9_-]) bare, which no parser reads back, so keys are printed here: bare when they may be,
+// otherwise as toml++ prints a single-line basic string, whose escaping (quotes, control characters, bytes that
+// are not UTF-8) is right.
+void PrintKey(std::ostream& out, const std::string& key)
+{
+    const bool bare = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (bare)
+    {
+        out << key;
+        return;
+    }
+    out << toml::toml_formatter(toml::value<std::string>(key), toml::format_flags::allow_unicode_strings);
+}
+
+// Prints the scalars of `table`, then each sub-table under its [a.b] header.
+void PrintTable(std::ostream& out, const toml::table& table, std::vector<std::string>& path)
+{
+    for (const auto& [key, node] : table)
+    {
+        if (!node.is_table())
+        {
+            PrintKey(out, std::string(key.str()));
+            out << " = " << toml::toml_formatter(node) << '\n';
+        }
+    }
+    for (const auto& [key, node] : table)
+    {
+        if (const toml::table* child = node.as_table())
+        {
+            path.emplace_back(key.str());
+            out << "\n[";
+            for (size_t i = 0; i < path.size(); ++i)
+            {
+                out << (i > 0 ? "." : "");
+                PrintKey(out, path[i]);
+            }
+            out << "]\n";
+            PrintTable(out, *child, path);
+            path.pop_back();
+        }
     }
 }
 
@@ -109,7 +156,8 @@ std::string WriteTomlEntries(const std::vector<TomlEntry>& entries)
             entry.value);
     }
     std::ostringstream text;
-    text << root << '\n';
+    std::vector<std::string> path;
+    PrintTable(text, root, path);
     return text.str();
 }
 
