@@ -55,40 +55,26 @@ float SampleAt(const SampleBuffer& buffer, double frame, int channel, bool loop)
 }  // namespace
 
 Mixer::Mixer(const MixerDesc& desc)
-    : m_sampleRate(desc.sampleRate), m_clips(desc.maxClips), m_voices(desc.maxVoices)
+    : m_sampleRate(desc.sampleRate), m_clips(desc.maxClips, "audio clips"), m_voices(desc.maxVoices, "audio voices")
 {
     SF_ASSERT(desc.sampleRate > 0, "the mixer needs a positive sample rate");
 }
 
 // Clips
 
-ClipHandle Mixer::FindClipLocked(std::string_view name) const
-{
-    ClipHandle found;
-    m_clips.ForEach(
-        [&](ClipHandle handle, const Clip& clip)
-        {
-            if (!found && clip.name == name)
-            {
-                found = handle;
-            }
-        });
-    return found;
-}
-
 ClipHandle Mixer::AddClipLocked(std::string_view name, SampleBuffer buffer)
 {
-    if (const ClipHandle existing = FindClipLocked(name))
+    const std::string key(name);
+    if (const auto existing = m_clipsByName.find(key); existing != m_clipsByName.end())
     {
-        return existing;
+        return existing->second;
     }
     SF_FAIL_IF(buffer.FrameCount() == 0 || buffer.sampleRate <= 0 || buffer.channels < 1 || buffer.channels > 2,
                "audio.empty-clip", ClipHandle{});
-    const ClipHandle handle = m_clips.Create({.name = std::string(name), .buffer = std::move(buffer)});
-    if (!handle)
+    const ClipHandle handle = m_clips.Create(Clip{.name = key, .buffer = std::move(buffer)});
+    if (handle)
     {
-        Log(LogLevel::Error, "audio.pool-full",
-            "the clip cache is full ({} clips) adding '{}': raise MixerDesc::maxClips", m_clips.Capacity(), name);
+        m_clipsByName.emplace(key, handle);
     }
     return handle;
 }
@@ -103,9 +89,9 @@ Result<ClipHandle> Mixer::LoadClip(std::string_view path)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (const ClipHandle cached = FindClipLocked(path))
+        if (const auto cached = m_clipsByName.find(std::string(path)); cached != m_clipsByName.end())
         {
-            return cached;
+            return cached->second;
         }
     }
     // Decoding happens outside the lock so that a device thread is never held up by file reading.
@@ -126,16 +112,19 @@ Result<ClipHandle> Mixer::LoadClip(std::string_view path)
 ClipHandle Mixer::FindClip(std::string_view name) const
 {
     const std::lock_guard lock(m_mutex);
-    return FindClipLocked(name);
+    const auto found = m_clipsByName.find(std::string(name));
+    return found != m_clipsByName.end() ? found->second : ClipHandle{};
 }
 
 bool Mixer::RemoveClip(ClipHandle clip)
 {
     const std::lock_guard lock(m_mutex);
-    if (m_clips.Get(clip) == nullptr)
+    const Clip* found = m_clips.Get(clip);
+    if (found == nullptr)
     {
         return false;
     }
+    m_clipsByName.erase(found->name);
     m_voices.ForEach(
         [&](VoiceHandle handle, const Voice& voice)
         {
@@ -184,14 +173,11 @@ VoiceHandle Mixer::Play(ClipHandle clip, const VoiceParams& params, Bus bus, flo
     SF_FAIL_IF(found == nullptr, "audio.play-missing-clip", VoiceHandle{});
     const double frames = static_cast<double>(found->buffer.FrameCount());
     const double start = std::clamp(static_cast<double>(startTime) * found->buffer.sampleRate, 0.0, frames - 1.0);
-    const VoiceHandle handle = m_voices.Create({.clip = clip, .bus = bus, .params = Clamped(params), .frame = start});
-    if (!handle)
+    const VoiceHandle handle = m_voices.Create(Voice{.clip = clip, .bus = bus, .params = Clamped(params), .frame = start});
+    if (handle)
     {
-        Log(LogLevel::Warning, "audio.pool-full", "every voice is busy ({} voices) playing '{}': raise "
-            "MixerDesc::maxVoices or play fewer sounds at once", m_voices.Capacity(), found->name);
-        return handle;
+        ++found->playCount;
     }
-    ++found->playCount;
     return handle;
 }
 

@@ -5,8 +5,8 @@
 // so the main thread and a device thread may use it together. Units: seconds, linear gain, pan -1 (left) .. 1.
 
 #include "engine/audio/audio_handle.h"
-#include "engine/audio/internal/slot_pool.h"
 #include "engine/audio/sample_buffer.h"
+#include "engine/core/pool.h"
 #include "engine/core/result.h"
 
 #include <array>
@@ -16,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace sf::audio
 {
@@ -76,7 +77,7 @@ public:
 
     /// Adds a clip under a name. When that name is already cached the existing handle is returned and `buffer` is
     /// dropped, so a scene that builds its sounds on every load adds each only once. Returns a null handle for an
-    /// empty buffer or when the cache is full (logs "audio.pool-full").
+    /// empty buffer or when the cache is full (logged once as "pool.full").
     [[nodiscard]] ClipHandle AddClip(std::string_view name, SampleBuffer buffer);
     /// Loads a sound file into the cache under its path, or returns the cached clip of that path. Fails as
     /// LoadSoundFile does, or with Unsupported when the cache is full.
@@ -95,7 +96,7 @@ public:
     // Voices
 
     /// Starts the clip `startTime` seconds in. Returns a null handle for a null or stale clip, or when every voice
-    /// is busy (logs "audio.pool-full").
+    /// is busy (logged once as "pool.full").
     [[nodiscard]] VoiceHandle Play(ClipHandle clip, const VoiceParams& params = {}, Bus bus = Bus::Effects,
                                    float startTime = 0.0f);
     /// Ends the voice; false when it had already ended.
@@ -154,15 +155,15 @@ private:
         bool paused = false;
     };
 
-    ClipHandle FindClipLocked(std::string_view name) const;
     ClipHandle AddClipLocked(std::string_view name, SampleBuffer buffer);
     // Moves a voice on by `frames` clip frames; returns false when a one-shot has reached its end.
     static bool Step(Voice& voice, double frames, double clipFrames);
 
     mutable std::mutex m_mutex;
     int m_sampleRate = kDefaultSampleRate;
-    detail::SlotPool<Clip, ClipTag> m_clips;
-    detail::SlotPool<Voice, VoiceTag> m_voices;
+    core::Pool<Clip, ClipTag> m_clips;
+    core::Pool<Voice, VoiceTag> m_voices;
+    std::unordered_map<std::string, ClipHandle> m_clipsByName;
     float m_masterVolume = 1.0f;
     std::array<float, 2> m_busVolumes{1.0f, 1.0f};
     bool m_pausedAll = false;

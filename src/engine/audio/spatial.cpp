@@ -27,15 +27,15 @@ float DistanceGain(const Attenuation& attenuation, float distance)
     return 1.0f;
 }
 
-SpatialMix Spatialize(const glm::vec3& listener, const glm::vec3& listenerRight, const glm::vec3& source,
+SpatialMix Spatialize(const core::Vec3& listener, const core::Vec3& listenerRight, const core::Vec3& source,
                       float spatialBlend, const Attenuation& attenuation)
 {
     const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
-    const glm::vec3 offset = source - listener;
+    const core::Vec3 offset = source - listener;
     const float distance = glm::length(offset);
     // A sound at the listener's own position has no side; leave it centred rather than divide by zero.
     const float side = distance > 1e-4f ? glm::dot(offset / distance, listenerRight) : 0.0f;
-    return {.gain = 1.0f + (DistanceGain(attenuation, distance) - 1.0f) * blend, .pan = side * blend};
+    return {.gain = core::Lerp(1.0f, DistanceGain(attenuation, distance), blend), .pan = side * blend};
 }
 
 }  // namespace sf::audio

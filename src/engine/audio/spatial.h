@@ -2,7 +2,7 @@
 // How far and to which side a sound is from the listener: distance attenuation curves and the gain and pan a
 // source gets for its position. Pure functions, any thread. Units: metres; world axes Y up, +Z forward, +X right.
 
-#include <glm/vec3.hpp>
+#include "engine/core/math.h"
 
 namespace sf::audio
 {
@@ -35,7 +35,7 @@ float DistanceGain(const Attenuation& attenuation, float distance);
 /// The gain and pan of a source at `source` heard by a listener at `listener` whose right-hand direction is
 /// `listenerRight` (unit length). `spatialBlend` 0 gives a flat sound (gain 1, centred), 1 a fully positioned one,
 /// values between blend the two.
-SpatialMix Spatialize(const glm::vec3& listener, const glm::vec3& listenerRight, const glm::vec3& source,
+SpatialMix Spatialize(const core::Vec3& listener, const core::Vec3& listenerRight, const core::Vec3& source,
                       float spatialBlend, const Attenuation& attenuation);
 
 }  // namespace sf::audio

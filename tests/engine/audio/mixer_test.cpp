@@ -56,7 +56,7 @@ TEST(Mixer, ClipCacheKeepsOneClipPerName)
     test::LogCapture capture;
     ASSERT_TRUE(mixer.AddClip("hum", Level(0.5f, 0.5f)));
     EXPECT_FALSE(mixer.AddClip("boom", Level(0.5f, 0.5f)));
-    EXPECT_EQ(capture.Count("audio.pool-full"), 1);
+    EXPECT_EQ(capture.Count("pool.full"), 1);
 
     const VoiceHandle voice = mixer.Play(click);
     ASSERT_TRUE(mixer.IsPlaying(voice));
@@ -204,7 +204,7 @@ TEST(Mixer, FullVoicePoolRefusesNewSounds)
     const VoiceHandle second = mixer.Play(clip);
     ASSERT_TRUE(second);
     EXPECT_FALSE(mixer.Play(clip));
-    EXPECT_EQ(capture.Count("audio.pool-full"), 1);
+    EXPECT_EQ(capture.Count("pool.full"), 1);
     mixer.Stop(second);
     EXPECT_TRUE(mixer.Play(clip));
     EXPECT_EQ(mixer.GetClipInfo(clip)->playCount, 3u);

@@ -38,12 +38,12 @@ TEST(Spatial, DistanceGainFollowsTheRolloff)
 TEST(Spatial, PositionSetsGainAndSideByBlend)
 {
     const Attenuation attenuation{.minDistance = 1.0f};
-    const glm::vec3 listener{10.0f, 0.0f, 0.0f};
-    const glm::vec3 right{1.0f, 0.0f, 0.0f};
+    const core::Vec3 listener{10.0f, 0.0f, 0.0f};
+    const core::Vec3 right{1.0f, 0.0f, 0.0f};
     struct Row
     {
         const char* name;
-        glm::vec3 source;
+        core::Vec3 source;
         float blend;
         float gain;
         float pan;
