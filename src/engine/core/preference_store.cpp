@@ -1,5 +1,6 @@
 #include "engine/core/preference_store.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/file_system.h"
 #include "engine/core/internal/stored_file.h"
 #include "engine/core/internal/toml_document.h"
@@ -43,6 +44,7 @@ PreferenceSource PreferenceStore::Load()
     static constexpr detail::StoredFileLogIds kIds{kLogPrefsCorrupt, kLogPrefsReadFailed, kLogPrefsRestoredBackup,
                                                    kLogPrefsDefaults};
     m_values.clear();
+    m_loaded = true;
     const detail::StoredFileLoad load = detail::LoadStoredFile(
         m_fs, m_file, kIds, [this](std::string_view text, std::string_view sourceName) {
             return Accept(text, sourceName);
@@ -249,7 +251,8 @@ std::string PreferenceStore::Serialize() const
 
 Status PreferenceStore::Save()
 {
-    if (!m_dirty || !m_savingEnabled)
+    SF_ASSERT(m_loaded, "the preference store is loaded before it is saved");
+    if (!m_dirty || !m_savingEnabled || !m_loaded)
     {
         return Ok{};
     }

@@ -87,7 +87,8 @@ public:
 
     /// Writes the values when they differ from the file (engine only: at scene switches and at quit). A failure
     /// keeps the old file, is logged once as "prefs.write-failed" until a save succeeds again, and is returned.
-    /// Returns Ok without writing when nothing changed or saving is off.
+    /// Returns Ok without writing when nothing changed or saving is off. Saving before Load() is a programmer
+    /// error (it would replace the player's file with a partial store): it asserts and writes nothing.
     [[nodiscard]] Status Save();
     /// Saves when a value changed since the last save or failed attempt (engine only: at the end of each frame).
     /// A failed save is retried on the next change, scene switch or quit, not every frame.
@@ -111,6 +112,7 @@ private:
     bool m_dirty = false;
     bool m_changedSinceAttempt = false;
     bool m_savingEnabled = true;
+    bool m_loaded = false;
     detail::StoredFileSaver m_saver;
 };
 

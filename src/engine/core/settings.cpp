@@ -175,6 +175,7 @@ void Settings::Load()
         setting.value = setting.defaultValue;
     }
     m_pending.clear();
+    m_loaded = true;
     const detail::StoredFileLoad load = detail::LoadStoredFile(
         m_fs, m_file, kIds, [this](std::string_view text, std::string_view sourceName) {
             return Accept(text, sourceName);
@@ -305,7 +306,8 @@ std::string Settings::Serialize() const
 
 Status Settings::Save()
 {
-    if (!m_dirty || !m_savingEnabled)
+    SF_ASSERT(m_loaded, "settings are loaded before they are saved");
+    if (!m_dirty || !m_savingEnabled || !m_loaded)
     {
         return Ok{};
     }

@@ -90,7 +90,8 @@ public:
     void SetSavingEnabled(bool enabled) { m_savingEnabled = enabled; }
 
     /// Writes the changed keys when something changed (and saving is on). A failure keeps the old file, is logged
-    /// once as "settings.write-failed" until a save succeeds again, and is returned.
+    /// once as "settings.write-failed" until a save succeeds again, and is returned. Saving before Load() asserts
+    /// and writes nothing (it would drop what the player changed earlier).
     [[nodiscard]] Status Save();
     /// The TOML text Save() would write: only keys whose value differs from the default, plus keys read from the
     /// file that no code has declared yet.
@@ -120,6 +121,7 @@ private:
     std::string m_loadedFrom;                                        ///< The file m_pending came from.
     bool m_dirty = false;
     bool m_savingEnabled = true;
+    bool m_loaded = false;
     detail::StoredFileSaver m_saver;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/atomic_write.h"
 #include "engine/core/file_system.h"
+#include "support/assert_trap.h"
 #include "support/faulty_file_system.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -219,6 +220,7 @@ TEST_F(PreferenceStoreCorruptFile, IsMovedAsideAndTheBackupOrDefaultsLoad)
             if (withBackup)
             {
                 PreferenceStore good(m_posix, BackupPathFor(m_file));
+                (void)good.Load();
                 good.SetInt("stars", 7);
                 ASSERT_TRUE(good.Save());
             }
@@ -401,6 +403,28 @@ TEST_F(PreferenceStoreTest, RepeatedFailureIsReportedOnceUntilASaveSucceeds)
     store.SetInt("frame", 6);
     store.SaveIfChanged();
     EXPECT_EQ(log.Count(kLogPrefsWriteFailed), 2);
+}
+
+TEST_F(PreferenceStoreTest, SavingBeforeLoadingNeverReplacesTheFile)
+{
+    {
+        PreferenceStore first(m_posix, m_file);
+        (void)first.Load();
+        first.SetInt("stars", 9);
+        ASSERT_TRUE(first.Save());
+    }
+    PreferenceStore early(m_posix, m_file);
+    early.SetInt("other", 1);
+    {
+#if defined(NDEBUG) && !defined(SF_ASSERTS_ON)
+        test::ExpectAssert expect(0);
+#else
+        test::ExpectAssert expect(1);
+#endif
+        EXPECT_TRUE(early.Save());
+    }
+    EXPECT_EQ(Reload()->GetInt("stars"), 9);
+    EXPECT_FALSE(Reload()->HasKey("other"));
 }
 
 TEST_F(PreferenceStoreTest, UnreadableFileTurnsSavingOff)
