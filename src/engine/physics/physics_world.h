@@ -1,0 +1,140 @@
+#pragma once
+// PhysicsWorld: rigid bodies, collision layers, contact events and spatial queries, addressed by BodyHandle.
+// The world owns every body it creates; a destroyed body's handle reads invalid at once. Step() advances one
+// fixed step and reports contact enter/stay/exit to the listener; bodies destroyed while the world is
+// stepping or reporting are removed at the end of Step(). Main thread only. SI units, Y up.
+
+#include "engine/physics/physics_types.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sf::physics
+{
+
+namespace detail
+{
+struct WorldState;
+}
+
+/// A simulated world of rigid bodies.
+class PhysicsWorld
+{
+public:
+    explicit PhysicsWorld(const WorldDesc& desc = {});
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // Bodies ---------------------------------------------------------------------------------------
+
+    /// Creates a body; returns a null handle (and logs "physics.bad-body") when it has no shape, a dynamic body
+    /// has a mesh shape or no positive mass, or the layer is out of range.
+    [[nodiscard]] BodyHandle CreateBody(const BodyDesc& desc);
+    /// Destroys a body. Its current contacts get Exit events at once; inside Step() the removal itself waits for
+    /// the end of the step. Returns false (doing nothing) for a null or stale handle.
+    bool DestroyBody(BodyHandle body);
+    /// True while the body exists.
+    [[nodiscard]] bool IsValid(BodyHandle body) const;
+    /// Number of live bodies.
+    [[nodiscard]] size_t BodyCount() const;
+
+    /// Replaces the shapes of a body (a mesh only on static or kinematic bodies). Contacts are kept.
+    void SetShapes(BodyHandle body, std::span<const ShapeDesc> shapes);
+    /// Moves a body at once (teleport), waking it. Kinematic bodies keep their velocity.
+    void SetPose(BodyHandle body, const Vec3& position, const Quat& rotation);
+    /// World position of the body origin; zero for an invalid handle.
+    [[nodiscard]] Vec3 GetPosition(BodyHandle body) const;
+    /// World rotation of the body; identity for an invalid handle.
+    [[nodiscard]] Quat GetRotation(BodyHandle body) const;
+
+    /// Switches between static, kinematic and dynamic (the body re-enters the world; contacts are kept).
+    void SetType(BodyHandle body, BodyType type);
+    [[nodiscard]] BodyType GetType(BodyHandle body) const;
+    /// Mass in kg (> 0); inertia follows from the shapes.
+    void SetMass(BodyHandle body, float mass);
+    [[nodiscard]] float GetMass(BodyHandle body) const;
+    void SetDrag(BodyHandle body, float drag);
+    [[nodiscard]] float GetDrag(BodyHandle body) const;
+    void SetAngularDrag(BodyHandle body, float angularDrag);
+    [[nodiscard]] float GetAngularDrag(BodyHandle body) const;
+    void SetUseGravity(BodyHandle body, bool useGravity);
+    [[nodiscard]] bool GetUseGravity(BodyHandle body) const;
+    void SetConstraints(BodyHandle body, Constraints constraints);
+    [[nodiscard]] Constraints GetConstraints(BodyHandle body) const;
+    void SetTrigger(BodyHandle body, bool isTrigger);
+    [[nodiscard]] bool IsTrigger(BodyHandle body) const;
+    /// Moves the body to another layer (0..31); out of range logs "physics.bad-layer" and does nothing.
+    void SetLayer(BodyHandle body, uint32_t layer);
+    [[nodiscard]] uint32_t GetLayer(BodyHandle body) const;
+    void SetMaterial(BodyHandle body, const PhysicsMaterial& material);
+    [[nodiscard]] PhysicsMaterial GetMaterial(BodyHandle body) const;
+    void SetUserData(BodyHandle body, uint64_t userData);
+    [[nodiscard]] uint64_t GetUserData(BodyHandle body) const;
+
+    /// Linear velocity in m/s (frozen axes stay zero); zero for an invalid handle.
+    void SetVelocity(BodyHandle body, const Vec3& velocity);
+    [[nodiscard]] Vec3 GetVelocity(BodyHandle body) const;
+    /// Angular velocity in rad/s about world axes.
+    void SetAngularVelocity(BodyHandle body, const Vec3& angularVelocity);
+    [[nodiscard]] Vec3 GetAngularVelocity(BodyHandle body) const;
+    /// Velocity of the body's material at a world point (linear plus angular part).
+    [[nodiscard]] Vec3 GetPointVelocity(BodyHandle body, const Vec3& worldPoint) const;
+
+    /// Pushes a dynamic body at its centre of mass; see ForceMode for units. Ignored for other bodies.
+    void AddForce(BodyHandle body, const Vec3& force, ForceMode mode = ForceMode::Force);
+    /// Pushes a dynamic body at a world point, which also turns it.
+    void AddForceAtPosition(BodyHandle body, const Vec3& force, const Vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
+    /// Turns a dynamic body about world axes; see ForceMode for units.
+    void AddTorque(BodyHandle body, const Vec3& torque, ForceMode mode = ForceMode::Force);
+    /// Blast at `center`: pushes the body away from (center - upwardsModifier·up) with `force` scaled by
+    /// 1 - distance/radius (no push beyond radius; radius 0 means no fall-off), at its centre of mass.
+    void AddExplosionForce(BodyHandle body, float force, const Vec3& center, float radius,
+                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+    /// Wakes a sleeping body.
+    void WakeUp(BodyHandle body);
+    /// True when the body sleeps (only with WorldDesc::allowSleep).
+    [[nodiscard]] bool IsSleeping(BodyHandle body) const;
+
+    // World ----------------------------------------------------------------------------------------
+
+    void SetGravity(const Vec3& gravity);
+    [[nodiscard]] Vec3 GetGravity() const;
+    /// Whether bodies on layers a and b collide and report contacts (both ways). All pairs do by default.
+    void SetLayerCollision(uint32_t layerA, uint32_t layerB, bool collide);
+    [[nodiscard]] bool GetLayerCollision(uint32_t layerA, uint32_t layerB) const;
+    /// The listener of contact events (not owned; may be nullptr).
+    void SetContactListener(ContactListener* listener);
+
+    /// Advances the world by dt seconds in one step, then reports contact changes to the listener in a fixed
+    /// order: enter and stay events by pair, then exits. Bodies destroyed meanwhile go at the end of the call.
+    void Step(float dt);
+    /// True from the start to the end of Step(), callbacks included.
+    [[nodiscard]] bool IsStepping() const;
+
+    // Queries --------------------------------------------------------------------------------------
+
+    /// Nearest hit of a ray from origin along direction (normalised inside) within maxDistance, or nothing.
+    [[nodiscard]] std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                    const QueryFilter& filter = {}) const;
+    /// Every hit of the ray, nearest first.
+    [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                     const QueryFilter& filter = {}) const;
+    /// Nearest hit on the segment from start to end, or nothing.
+    [[nodiscard]] std::optional<RaycastHit> Linecast(const Vec3& start, const Vec3& end,
+                                                     const QueryFilter& filter = {}) const;
+    /// Nearest body a sphere of radius touches when swept from origin along direction; distance is how far the
+    /// sphere's centre travelled, point is where it touches.
+    [[nodiscard]] std::optional<RaycastHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                       float maxDistance, const QueryFilter& filter = {}) const;
+    /// Every body overlapping the sphere, ordered by handle slot (the same order every run).
+    [[nodiscard]] std::vector<OverlapHit> OverlapSphere(const Vec3& center, float radius,
+                                                        const QueryFilter& filter = {}) const;
+
+private:
+    std::unique_ptr<detail::WorldState> m_state;
+};
+
+}  // namespace sf::physics

@@ -1,0 +1,384 @@
+#include "engine/physics/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace sf::physics
+{
+namespace
+{
+
+constexpr float kDt = 0.02f;
+
+// Records every contact event (points copied) with the step it came in.
+struct EventRecorder final : ContactListener
+{
+    struct Entry
+    {
+        int step;
+        ContactEvent event;
+        std::vector<ContactPoint> points;
+    };
+
+    void OnContact(const ContactEvent& event) override
+    {
+        entries.push_back({step, event, {event.points.begin(), event.points.end()}});
+        if (onEvent)
+        {
+            onEvent(event);
+        }
+    }
+
+    int Count(ContactPhase phase) const
+    {
+        int count = 0;
+        for (const Entry& entry : entries)
+        {
+            count += entry.event.phase == phase ? 1 : 0;
+        }
+        return count;
+    }
+
+    const Entry* First(ContactPhase phase) const
+    {
+        for (const Entry& entry : entries)
+        {
+            if (entry.event.phase == phase)
+            {
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    int step = 0;
+    std::vector<Entry> entries;
+    std::function<void(const ContactEvent&)> onEvent;
+};
+
+// A headless world with a ground box (top face at y = 0) and a recorder, stepped at a fixed dt.
+class SimContext
+{
+public:
+    explicit SimContext(const WorldDesc& desc = {}) : world(desc)
+    {
+        world.SetContactListener(&recorder);
+        const ShapeDesc groundShape{.type = ShapeType::Box, .halfExtents = Vec3(50.0f, 0.5f, 50.0f)};
+        ground = world.CreateBody(
+            {.type = BodyType::Static, .position = Vec3(0.0f, -0.5f, 0.0f), .shapes = {&groundShape, 1}});
+    }
+
+    BodyHandle Sphere(const Vec3& position, float radius, BodyDesc desc = {})
+    {
+        const ShapeDesc shape{.type = ShapeType::Sphere, .radius = radius};
+        desc.position = position;
+        desc.shapes = {&shape, 1};
+        return world.CreateBody(desc);
+    }
+
+    BodyHandle Box(const Vec3& position, const Vec3& halfExtents, BodyDesc desc = {})
+    {
+        const ShapeDesc shape{.type = ShapeType::Box, .halfExtents = halfExtents};
+        desc.position = position;
+        desc.shapes = {&shape, 1};
+        return world.CreateBody(desc);
+    }
+
+    void Step(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            ++recorder.step;
+            world.Step(kDt);
+        }
+    }
+
+    PhysicsWorld world;
+    EventRecorder recorder;
+    BodyHandle ground;
+};
+
+TEST(PhysicsWorld, DroppedBodyLandsWhenBallisticFormulaSays)
+{
+    SimContext sim;
+    const float radius = 0.5f;
+    const float height = 12.0f;
+    const BodyHandle ball = sim.Sphere(Vec3(0.0f, height, 0.0f), radius, {.angularDrag = 0.0f});
+
+    // The gap closes after falling height - radius: t = sqrt(2 h / g).
+    const float fallTime = std::sqrt(2.0f * (height - radius) / 9.81f);
+    const int expectedStep = static_cast<int>(std::ceil(fallTime / kDt));
+    sim.Step(expectedStep + 30);
+
+    const EventRecorder::Entry* landing = sim.recorder.First(ContactPhase::Enter);
+    ASSERT_NE(landing, nullptr);
+    EXPECT_NEAR(landing->step, expectedStep, 1);
+    EXPECT_FALSE(landing->event.isTrigger);
+    EXPECT_EQ(landing->event.bodyA, sim.ground);  // the ground was made first, so it is side A
+    EXPECT_EQ(landing->event.bodyB, ball);
+    ASSERT_FALSE(landing->points.empty());
+    EXPECT_NEAR(landing->points[0].normal.y, -1.0f, 1e-3f);  // from B (ball) towards A (ground)
+    EXPECT_NEAR(landing->event.relativeVelocity.y, 9.81f * fallTime, 0.3f);  // impact speed, before the solve
+    // It rests on the ground and the contact stays.
+    EXPECT_NEAR(sim.world.GetPosition(ball).y, radius, 0.02f);
+    EXPECT_EQ(sim.recorder.Count(ContactPhase::Exit), 0);
+    EXPECT_EQ(sim.recorder.Count(ContactPhase::Enter), 1);
+}
+
+TEST(PhysicsWorld, TriggerReportsEnterAndExitOnceAsABodyPassesThrough)
+{
+    SimContext sim;
+    const BodyHandle gate = sim.Box(Vec3(0.0f, 2.0f, 0.0f), Vec3(1.0f), {.type = BodyType::Static, .isTrigger = true});
+    // 5 m/s along +X without gravity, from x = -3: its front (x + 0.25) meets the gate (x = -1) after 0.35 s and its
+    // back leaves it (x = 1.25) after 0.85 s.
+    const BodyHandle ball = sim.Sphere(Vec3(-3.0f, 2.0f, 0.0f), 0.25f,
+                                       {.useGravity = false, .velocity = Vec3(5.0f, 0.0f, 0.0f)});
+    sim.Step(100);
+
+    ASSERT_EQ(sim.recorder.Count(ContactPhase::Enter), 1);
+    ASSERT_EQ(sim.recorder.Count(ContactPhase::Exit), 1);
+    const EventRecorder::Entry& enter = *sim.recorder.First(ContactPhase::Enter);
+    const EventRecorder::Entry& exit = *sim.recorder.First(ContactPhase::Exit);
+    EXPECT_TRUE(enter.event.isTrigger);
+    EXPECT_TRUE(enter.points.empty());
+    EXPECT_EQ(enter.event.bodyA, gate);
+    EXPECT_EQ(enter.event.bodyB, ball);
+    EXPECT_NEAR(enter.step, 18, 1);
+    EXPECT_NEAR(exit.step, 43, 1);
+    EXPECT_EQ(sim.recorder.Count(ContactPhase::Stay), exit.step - enter.step - 1);
+    // A trigger does not push: the ball kept its speed.
+    EXPECT_NEAR(sim.world.GetVelocity(ball).x, 5.0f, 1e-4f);
+}
+
+TEST(PhysicsWorld, DestroyingATouchingBodySendsItsExitsOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool fromCallback;
+    };
+    for (const Case& row : {Case{"between steps", false}, Case{"inside the enter callback", true}})
+    {
+        SCOPED_TRACE(row.name);
+        SimContext sim;
+        sim.Box(Vec3(0.0f, 2.0f, 0.0f), Vec3(1.0f), {.type = BodyType::Static, .isTrigger = true});
+        const BodyHandle ball = sim.Sphere(Vec3(0.0f, 2.0f, 0.0f), 0.25f, {.useGravity = false});
+        if (row.fromCallback)
+        {
+            sim.recorder.onEvent = [&](const ContactEvent& event)
+            {
+                if (event.phase == ContactPhase::Enter)
+                {
+                    EXPECT_TRUE(sim.world.DestroyBody(event.bodyB));
+                    EXPECT_FALSE(sim.world.IsValid(event.bodyB));  // reads invalid at once, removal waits
+                    EXPECT_FALSE(sim.world.DestroyBody(event.bodyB));
+                }
+            };
+            sim.Step();
+        }
+        else
+        {
+            sim.Step();
+            ASSERT_EQ(sim.recorder.Count(ContactPhase::Enter), 1);
+            EXPECT_TRUE(sim.world.DestroyBody(ball));
+        }
+        ASSERT_EQ(sim.recorder.Count(ContactPhase::Exit), 1);
+        EXPECT_EQ(sim.recorder.First(ContactPhase::Exit)->event.bodyB, ball);
+        EXPECT_EQ(sim.world.BodyCount(), 2u);
+        sim.Step(3);
+        EXPECT_EQ(sim.recorder.entries.size(), 2u);  // nothing after the exit
+        // The freed slot is reused without reviving the old handle.
+        const BodyHandle next = sim.Sphere(Vec3(5.0f, 2.0f, 0.0f), 0.25f);
+        EXPECT_EQ(next.index1, ball.index1);
+        EXPECT_FALSE(sim.world.IsValid(ball));
+        EXPECT_TRUE(sim.world.IsValid(next));
+    }
+}
+
+TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
+{
+    SimContext sim;
+    const auto wall = [&](float z, uint32_t layer, bool trigger)
+    {
+        return sim.Box(Vec3(0.0f, 1.0f, z), Vec3(2.0f, 1.0f, 0.1f),
+                       {.type = BodyType::Static, .isTrigger = trigger, .layer = layer});
+    };
+    const BodyHandle triggerWall = wall(3.0f, 0, true);
+    const BodyHandle layer5Wall = wall(6.0f, 5, false);
+    const BodyHandle plainWall = wall(9.0f, 0, false);
+    const Vec3 origin(0.0f, 1.0f, 0.0f);
+    const Vec3 forward(0.0f, 0.0f, 2.0f);  // not unit length on purpose
+
+    struct Case
+    {
+        const char* name;
+        QueryFilter filter;
+        BodyHandle expected;
+        float distance;
+    };
+    const Case cases[] = {
+        {"triggers hit by default", {}, triggerWall, 2.9f},
+        {"triggers ignored", {.triggers = TriggerQuery::Ignore}, layer5Wall, 5.9f},
+        {"layer 5 masked out", {.layerMask = ~(1u << 5), .triggers = TriggerQuery::Ignore}, plainWall, 8.9f},
+        {"ignored body", {.triggers = TriggerQuery::Collide, .ignore = triggerWall}, layer5Wall, 5.9f},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const std::optional<RaycastHit> hit = sim.world.Raycast(origin, forward, 20.0f, row.filter);
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->body, row.expected);
+        EXPECT_NEAR(hit->distance, row.distance, 1e-3f);
+        EXPECT_NEAR(hit->point.z, row.distance, 1e-3f);
+        EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    }
+    EXPECT_FALSE(sim.world.Raycast(origin, forward, 2.5f).has_value());  // too short to reach anything
+    EXPECT_FALSE(sim.world.Linecast(origin, Vec3(0.0f, 1.0f, 2.8f)).has_value());
+    EXPECT_EQ(sim.world.Linecast(origin, Vec3(0.0f, 1.0f, 7.0f), {.triggers = TriggerQuery::Ignore})->body, layer5Wall);
+
+    const std::vector<RaycastHit> all = sim.world.RaycastAll(origin, forward, 20.0f);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].body, triggerWall);
+    EXPECT_EQ(all[1].body, layer5Wall);
+    EXPECT_EQ(all[2].body, plainWall);
+}
+
+TEST(PhysicsWorld, SphereCastAndOverlapSeeTheBodiesInTheirWay)
+{
+    SimContext sim;
+    const BodyHandle post = sim.Box(Vec3(0.6f, 1.0f, 5.0f), Vec3(0.2f, 1.0f, 0.2f), {.type = BodyType::Static});
+    const Vec3 origin(0.0f, 1.0f, 0.0f);
+    // A thin ray passes beside the post; a sphere of radius 0.5 clips it (its edge is at x = 0.4).
+    EXPECT_FALSE(sim.world.Raycast(origin, Vec3(0.0f, 0.0f, 1.0f), 10.0f).has_value());
+    const std::optional<RaycastHit> swept = sim.world.SphereCast(origin, 0.5f, Vec3(0.0f, 0.0f, 1.0f), 10.0f);
+    ASSERT_TRUE(swept.has_value());
+    EXPECT_EQ(swept->body, post);
+    // The sphere first touches the post's front corner edge at x = 0.4, z = 4.8: 0.3 m behind the centre.
+    EXPECT_NEAR(swept->distance, 4.8f - std::sqrt(0.25f - 0.16f), 0.05f);
+
+    const std::vector<OverlapHit> near = sim.world.OverlapSphere(Vec3(0.0f, 1.0f, 5.0f), 0.5f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0].body, post);
+    EXPECT_TRUE(sim.world.OverlapSphere(Vec3(0.0f, 1.0f, 5.0f), 0.3f).empty());
+    EXPECT_EQ(sim.world.OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 0.5f).size(), 2u);  // the ground too
+}
+
+TEST(PhysicsWorld, ForceModesChangeVelocityByTheirRule)
+{
+    // Mass 2 kg, one step of 0.02 s, no gravity, a push of 10 along +X.
+    struct Case
+    {
+        const char* name;
+        ForceMode mode;
+        float linear;   // m/s after one step
+        bool torque;
+    };
+    const Case cases[] = {
+        {"force", ForceMode::Force, 10.0f / 2.0f * kDt, false},
+        {"acceleration", ForceMode::Acceleration, 10.0f * kDt, false},
+        {"impulse", ForceMode::Impulse, 10.0f / 2.0f, false},
+        {"velocity change", ForceMode::VelocityChange, 10.0f, false},
+        // A sphere of 2 kg, radius 0.5: I = 2/5 m r² = 0.2 kg·m².
+        {"torque force", ForceMode::Force, 10.0f / 0.2f * kDt, true},
+        {"torque acceleration", ForceMode::Acceleration, 10.0f * kDt, true},
+        {"torque impulse", ForceMode::Impulse, 10.0f / 0.2f, true},
+        {"torque velocity change", ForceMode::VelocityChange, 10.0f, true},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        PhysicsWorld world;
+        const ShapeDesc shape{.type = ShapeType::Sphere, .radius = 0.5f};
+        const BodyHandle body =
+            world.CreateBody({.shapes = {&shape, 1}, .mass = 2.0f, .angularDrag = 0.0f, .useGravity = false});
+        const Vec3 push(10.0f, 0.0f, 0.0f);
+        if (row.torque)
+        {
+            world.AddTorque(body, push, row.mode);
+        }
+        else
+        {
+            world.AddForce(body, push, row.mode);
+        }
+        world.Step(kDt);
+        const Vec3 result = row.torque ? world.GetAngularVelocity(body) : world.GetVelocity(body);
+        EXPECT_NEAR(result.x, row.linear, row.linear * 1e-4f);
+        EXPECT_NEAR(result.y, 0.0f, 1e-6f);
+        // Forces last one step only.
+        world.Step(kDt);
+        const Vec3 after = row.torque ? world.GetAngularVelocity(body) : world.GetVelocity(body);
+        EXPECT_NEAR(after.x, row.linear, row.linear * 1e-4f);
+    }
+}
+
+TEST(PhysicsWorld, ConstraintsDragAndLayersShapeTheMotion)
+{
+    SimContext sim;
+    // Frozen rotation about X and Z: an off-centre push can only turn the box about Y.
+    const BodyHandle crate = sim.Box(Vec3(0.0f, 3.0f, 0.0f), Vec3(0.5f),
+                                     {.useGravity = false,
+                                      .constraints = Constraints::FreezeRotationX | Constraints::FreezeRotationZ});
+    sim.world.AddForceAtPosition(crate, Vec3(0.0f, 0.0f, 5.0f), Vec3(0.5f, 3.5f, 0.0f), ForceMode::Impulse);
+    sim.Step();
+    const Vec3 spin = sim.world.GetAngularVelocity(crate);
+    EXPECT_EQ(spin.x, 0.0f);
+    EXPECT_EQ(spin.z, 0.0f);
+    EXPECT_LT(spin.y, -1.0f);  // the push at +X towards +Z turns it clockwise seen from above
+
+    // Drag 5/s: v *= 1 / (1 + 5 dt) each step.
+    const BodyHandle slowed = sim.Sphere(Vec3(20.0f, 3.0f, 0.0f), 0.5f,
+                                         {.drag = 5.0f, .useGravity = false, .velocity = Vec3(4.0f, 0.0f, 0.0f)});
+    sim.Step(10);
+    EXPECT_NEAR(sim.world.GetVelocity(slowed).x, 4.0f * std::pow(1.0f / (1.0f + 5.0f * kDt), 10.0f), 1e-4f);
+
+    // A body on a layer that does not collide with the ground's falls through it without a contact.
+    sim.world.SetLayerCollision(0, 7, false);
+    EXPECT_FALSE(sim.world.GetLayerCollision(7, 0));
+    const BodyHandle ghost = sim.Sphere(Vec3(-20.0f, 0.6f, 0.0f), 0.5f, {.layer = 7});
+    sim.recorder.entries.clear();
+    sim.Step(60);
+    EXPECT_LT(sim.world.GetPosition(ghost).y, -2.0f);
+    EXPECT_TRUE(sim.recorder.entries.empty());
+}
+
+TEST(PhysicsWorld, FrictionAndBounceCombineByTheStrongerRule)
+{
+    struct Case
+    {
+        const char* name;
+        PhysicsMaterial ball;
+        float expectedBounce;  // rebound speed / impact speed
+    };
+    const Case cases[] = {
+        {"average", {.bounciness = 0.8f}, 0.4f},
+        {"maximum wins", {.bounciness = 0.8f, .bounceCombine = CombineMode::Maximum}, 0.8f},
+        {"minimum", {.bounciness = 0.8f, .bounceCombine = CombineMode::Minimum}, 0.0f},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        SimContext sim;  // ground: bounciness 0, average
+        const BodyHandle ball =
+            sim.Sphere(Vec3(0.0f, 3.0f, 0.0f), 0.5f, {.material = row.ball, .velocity = Vec3(0.0f, -6.0f, 0.0f)});
+        float impact = 0.0f;
+        float rebound = 0.0f;
+        for (int i = 0; i < 40; ++i)
+        {
+            const float before = sim.world.GetVelocity(ball).y;
+            sim.Step();
+            const float after = sim.world.GetVelocity(ball).y;
+            if (before < 0.0f && after > before + 1.0f && impact == 0.0f)
+            {
+                impact = -before;
+                rebound = after;
+            }
+        }
+        ASSERT_GT(impact, 0.0f);
+        EXPECT_NEAR(rebound / impact, row.expectedBounce, 0.08f);
+    }
+}
+
+}  // namespace
+}  // namespace sf::physics
