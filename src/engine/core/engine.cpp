@@ -1,15 +1,26 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/data_paths.h"
+#include "engine/core/file_system.h"
 #include "engine/core/internal/engine_entries.h"
 #include "engine/core/log.h"
+#include "engine/core/preference_store.h"
+#include "engine/core/settings.h"
 
 #include <algorithm>
 
 namespace sf::core
 {
 
-Engine::Engine(const EngineDesc& desc) : m_random(desc.seed)
+Engine::Engine(const EngineDesc& desc)
+    : m_random(desc.seed),
+      m_memoryFileSystem(std::make_unique<PosixFileSystem>()),
+      m_prefs(std::make_unique<PreferenceStore>(*m_memoryFileSystem, std::filesystem::path())),
+      m_settings(std::make_unique<Settings>(*m_memoryFileSystem, std::filesystem::path()))
 {
+    // Nothing is written until OpenStorage names the player's files.
+    m_prefs->SetSavingEnabled(false);
+    m_settings->SetSavingEnabled(false);
     m_clock.fixedDeltaTime = desc.fixedDeltaTime;
     m_persistentScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     m_persistentScene->m_live = true;
@@ -46,6 +57,34 @@ Engine::~Engine()
     m_activeScene.reset();
     m_persistentScene.reset();
     m_subsystems.clear();
+}
+
+// [SECTION] Player files
+
+void Engine::OpenStorage(const DataPaths& paths, FileSystem& fileSystem)
+{
+    auto prefs = std::make_unique<PreferenceStore>(fileSystem, paths.GetProgressFile());
+    prefs->Load();
+    prefs->SetSavingEnabled(prefs->IsSavingEnabled() && paths.CanWriteData());
+    auto settings = std::make_unique<Settings>(fileSystem, paths.GetSettingsFile());
+    settings->Load();
+    settings->SetSavingEnabled(settings->IsSavingEnabled() && paths.CanWriteConfig());
+    m_prefs = std::move(prefs);
+    m_settings = std::move(settings);
+    m_storageOpen = true;
+}
+
+void Engine::SaveStorage()
+{
+    if (!m_storageOpen)
+    {
+        return;
+    }
+    m_prefs->SaveIfChanged();
+    if (m_settings->IsDirty() && m_settings->IsSavingEnabled())
+    {
+        (void)m_settings->Save();  // a failure is logged once by the store and the old file is kept
+    }
 }
 
 // [SECTION] Frame
@@ -156,6 +195,10 @@ void Engine::EndOfFrame()
     FlushDestroyQueue();
     AdvancePendingLoad();
     CompactScripts();
+    if (m_storageOpen)
+    {
+        m_prefs->SaveIfChanged();
+    }
 }
 
 // [SECTION] Scenes
@@ -324,6 +367,7 @@ void Engine::AdvancePendingLoad()
 
 void Engine::ActivateScene(std::unique_ptr<Scene> scene)
 {
+    SaveStorage();
     std::unique_ptr<Scene> old = std::move(m_activeScene);
     for (const auto& subsystem : m_subsystems)
     {

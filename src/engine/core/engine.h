@@ -24,7 +24,11 @@ namespace sf::core
 {
 
 class Component;
+class DataPaths;
+class FileSystem;
+class PreferenceStore;
 class Script;
+class Settings;
 
 /// How an engine starts.
 struct EngineDesc
@@ -54,6 +58,19 @@ public:
     /// Asks the main loop to end after this frame (preferences are saved by the caller on the way out).
     void RequestQuit() { m_quitRequested = true; }
     bool IsQuitRequested() const { return m_quitRequested; }
+
+    // [SECTION] Player files
+
+    /// The progress store. Until OpenStorage it lives in memory only (tests, --headless without files).
+    PreferenceStore& GetPrefs() { return *m_prefs; }
+    /// Declared settings. Until OpenStorage they are the compiled-in defaults, in memory only.
+    Settings& GetSettings() { return *m_settings; }
+    /// Switches both to the player's files under `paths` and loads them; `fileSystem` must outlive the engine.
+    /// From then on the store is saved at the end of every frame in which a value changed and at scene switches.
+    /// Call it before any module declares settings: declarations made on the in-memory settings are not carried.
+    void OpenStorage(const DataPaths& paths, FileSystem& fileSystem);
+    /// Saves whatever changed (the caller does this on quit).
+    void SaveStorage();
 
     // [SECTION] Subsystems
 
@@ -187,6 +204,11 @@ private:
     bool m_quitRequested = false;
 
     std::vector<std::unique_ptr<Subsystem>> m_subsystems;
+
+    std::unique_ptr<FileSystem> m_memoryFileSystem;
+    std::unique_ptr<PreferenceStore> m_prefs;
+    std::unique_ptr<Settings> m_settings;
+    bool m_storageOpen = false;
 
     std::vector<std::pair<std::string, SceneBuilder>> m_sceneBuilders;
     std::vector<std::string> m_buildList;

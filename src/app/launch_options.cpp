@@ -1,0 +1,106 @@
+#include "app/launch_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+namespace sf::app
+{
+namespace
+{
+
+constexpr std::string_view kAutomationHelp = R"(
+Automation interface (--automation): one command a line on standard input, one JSON object a line on
+standard output ({"ok":true,...} or {"ok":false,"error":"..."}); logs go to standard error.
+See docs/automation.md for every command.)";
+
+}  // namespace
+
+ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
+{
+    LaunchOptions options;
+    int64_t frames = 0;
+    std::string scene;
+    int level = 0;
+    std::string dataDir;
+    float frameTime = 0.0f;
+    std::string screenshot;
+
+    CLI::App cli{"Shiftframe: a combat robot that turns into a car, a bike, a helicopter and a plane.", "shiftframe"};
+    cli.set_version_flag("--version", std::string("shiftframe ") + SF_VERSION);
+    cli.footer(std::string(kAutomationHelp));
+    cli.add_flag("--headless", options.headless, "Run without a window, GPU or sound device");
+    cli.add_flag("--automation", options.automation, "Read commands from standard input (see below)");
+    cli.add_flag("--developer", options.developer, "Developer keys and options");
+    cli.add_flag("--verbose", options.verbose, "Log debug lines to standard error");
+    auto* framesOption = cli.add_option("--frames", frames, "Quit after N frames")
+                             ->check(CLI::Range(int64_t{1}, kMaxFrames));
+    auto* sceneOption = cli.add_option("--scene", scene, "First scene, by name or build number");
+    auto* levelOption = cli.add_option("--level", level, "Level index 0-19 set before the first scene")
+                            ->check(CLI::Range(0, 19));
+    cli.add_option("--seed", options.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
+    auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Keep progress, settings and screenshots under DIR");
+    auto* frameTimeOption = cli.add_option("--frame-time", frameTime, "Fixed frame time in seconds (headless: 1/60)")
+                                ->check(CLI::Range(0.0001f, kMaxFrameTime));
+    auto* screenshotOption = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
+
+    try
+    {
+        std::vector<std::string> words;
+        for (size_t i = args.size(); i-- > 1;)
+        {
+            words.emplace_back(args[i]);
+        }
+        cli.parse(words);
+    }
+    catch (const CLI::CallForHelp&)
+    {
+        return {std::nullopt, cli.help(), 0};
+    }
+    catch (const CLI::CallForVersion&)
+    {
+        return {std::nullopt, cli.version() + "\n", 0};
+    }
+    catch (const CLI::ParseError& error)
+    {
+        return {std::nullopt, std::string("shiftframe: ") + error.what() + "\nRun with --help for the options.\n", 2};
+    }
+
+    if (*framesOption)
+    {
+        options.frames = frames;
+    }
+    if (*sceneOption)
+    {
+        if (scene.empty())
+        {
+            return {std::nullopt, "shiftframe: --scene needs a scene name or number\n", 2};
+        }
+        options.scene = scene;
+    }
+    if (*levelOption)
+    {
+        options.level = level;
+    }
+    if (*dataDirOption)
+    {
+        if (dataDir.empty())
+        {
+            return {std::nullopt, "shiftframe: --data-dir needs a folder\n", 2};
+        }
+        options.dataDir = std::filesystem::path(dataDir);
+    }
+    if (*frameTimeOption)
+    {
+        options.frameTime = frameTime;
+    }
+    if (*screenshotOption)
+    {
+        options.screenshot = std::filesystem::path(screenshot);
+    }
+    return {options, "", 0};
+}
+
+}  // namespace sf::app
