@@ -90,6 +90,8 @@ public:
     /// Returns Ok without writing when nothing changed or saving is off. Saving before Load() is a programmer
     /// error (it would replace the player's file with a partial store): it asserts and writes nothing.
     [[nodiscard]] Status Save();
+    /// True from a failed save until the next successful one, so the window can show a notice.
+    [[nodiscard]] bool IsSaveFailing() const { return m_saver.IsFailing(); }
     /// Saves when a value changed since the last save or failed attempt (engine only: at the end of each frame).
     /// A failed save is retried on the next change, scene switch or quit, not every frame.
     void SaveIfChanged();

@@ -93,6 +93,8 @@ public:
     /// once as "settings.write-failed" until a save succeeds again, and is returned. Saving before Load() asserts
     /// and writes nothing (it would drop what the player changed earlier).
     [[nodiscard]] Status Save();
+    /// True from a failed save until the next successful one, so the window can show a notice.
+    [[nodiscard]] bool IsSaveFailing() const { return m_saver.IsFailing(); }
     /// The TOML text Save() would write: only keys whose value differs from the default, plus keys read from the
     /// file that no code has declared yet.
     [[nodiscard]] std::string Serialize() const;

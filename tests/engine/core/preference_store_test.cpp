@@ -390,6 +390,7 @@ TEST_F(PreferenceStoreTest, RepeatedFailureIsReportedOnceUntilASaveSucceeds)
         store.SaveIfChanged();
     }
     EXPECT_EQ(log.Count(kLogPrefsWriteFailed), 1);
+    EXPECT_TRUE(store.IsSaveFailing());
     EXPECT_EQ(faulty.Calls(test::FileOp::Write), 5);
 
     // Without a new change, frames do not retry; a scene switch or quit (Save) does.
@@ -397,6 +398,7 @@ TEST_F(PreferenceStoreTest, RepeatedFailureIsReportedOnceUntilASaveSucceeds)
     EXPECT_EQ(faulty.Calls(test::FileOp::Write), 5);
     faulty.Clear();
     ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.IsSaveFailing());
     EXPECT_EQ(Reload()->GetInt("frame"), 5);
 
     faulty.Inject({.op = test::FileOp::Write, .nth = 1, .errorNumber = EIO});

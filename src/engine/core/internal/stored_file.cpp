@@ -117,8 +117,10 @@ Status StoredFileSaver::Save(FileSystem& fs, const std::filesystem::path& path, 
     {
         if (!m_failureReported)
         {
-            Log(LogLevel::Error, m_failedId, "could not save {}: {}; the previous file was kept", m_what,
-                written.GetError().message);
+            Log(LogLevel::Error, m_failedId, "could not save {}: {}; the previous file was kept, {}", m_what,
+                written.GetError().message,
+                written.GetError().code == ErrorCode::NoSpace ? "free some disk space to save again"
+                                                              : "check the disk and the folder's permissions");
             m_failureReported = true;
         }
         return written;

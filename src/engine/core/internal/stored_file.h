@@ -59,6 +59,8 @@ public:
 
     /// Replaces `path` by `bytes`; on failure the old file is kept and the error returned (and logged once).
     [[nodiscard]] Status Save(FileSystem& fs, const std::filesystem::path& path, std::string_view bytes);
+    /// True from a failed save until the next successful one (for a notice on screen).
+    [[nodiscard]] bool IsFailing() const { return m_failureReported; }
 
 private:
     std::string_view m_failedId;
