@@ -1,5 +1,6 @@
 #include "engine/core/settings.h"
 
+#include "engine/core/atomic_write.h"
 #include "engine/core/file_system.h"
 #include "support/assert_trap.h"
 #include "support/log_capture.h"
@@ -75,6 +76,7 @@ TEST_F(SettingsTest, FileHoldsOnlyChangedKeysAndReadsBack)
     reloaded.ResetToDefault("screen.full");
     ASSERT_TRUE(reloaded.Save());
     EXPECT_EQ(m_posix.ReadFile(m_file).Value().find("full"), std::string::npos);
+    EXPECT_EQ(m_posix.ReadFile(BackupPathFor(m_file)).Value(), text);  // saved through the atomic write
 }
 
 TEST_F(SettingsTest, LoadClampsNumbersAndKeepsDefaultsForWrongTypes)

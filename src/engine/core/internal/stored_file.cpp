@@ -31,7 +31,9 @@ Result<std::filesystem::path> MoveAsideDamaged(FileSystem& fs, const std::filesy
     base += ".corrupt-";
     base += stamp;
     Error lastError;
-    for (int attempt = 1; attempt <= 100; ++attempt)
+    // Any failure but NotFound is retried under the next name: the interface does not tell "name taken" apart
+    // from other refusals, and a few extra failed renames cost nothing at load time.
+    for (int attempt = 1; attempt <= 20; ++attempt)
     {
         std::filesystem::path aside = base;
         if (attempt > 1)
