@@ -270,15 +270,18 @@ void NavAgent::DetachFromNavMesh()
     s.corridor.reset(0, AsFloats(s.position));
 }
 
-bool NavAgent::Rebind(const NavMesh& mesh)
+bool NavAgent::Relocate(const NavMesh& mesh, const core::Vec3& position)
 {
     const bool hadDestination = m_state->phase != Phase::Idle;
     const core::Vec3 destination = m_state->destination;
-    if (!Warp(mesh, m_state->position))
+    const core::Vec3 velocity = m_state->velocity;
+    if (!Warp(mesh, position))
     {
         DetachFromNavMesh();
+        m_state->position = position;
         return false;
     }
+    m_state->velocity = velocity;
     if (hadDestination && !SetDestination(mesh, destination))
     {
         m_state->status = NavPathStatus::Invalid;

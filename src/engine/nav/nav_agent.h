@@ -51,13 +51,14 @@ public:
     /// whose end is reached is dropped. dt <= 0 moves nothing.
     void Step(const NavMesh& mesh, float dt);
 
-    /// True after a successful Warp or Rebind, until DetachFromNavMesh.
+    /// True after a successful Warp or Relocate, until DetachFromNavMesh.
     bool IsOnNavMesh() const;
     /// Forgets the mesh before it is destroyed or rebuilt: the agent keeps its position, destination and settings.
     void DetachFromNavMesh();
-    /// Puts the agent onto a new mesh at its current position and asks again for the destination it was heading
-    /// for. Returns false, leaving the agent off the mesh, when no point of the new mesh is near.
-    bool Rebind(const NavMesh& mesh);
+    /// Puts the agent onto `mesh` (a rebuilt one, say) at the point nearest to `position`, keeping its velocity
+    /// and asking again for the destination it was heading for. Returns false, leaving the agent off the mesh,
+    /// when no mesh point is near.
+    bool Relocate(const NavMesh& mesh, const core::Vec3& position);
 
     /// The agent's position on the mesh surface.
     core::Vec3 GetPosition() const;

@@ -1,0 +1,191 @@
+#include "engine/nav/nav_mesh_agent.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation_system.h"
+
+#include <glm/geometric.hpp>
+
+namespace sf::nav
+{
+namespace
+{
+
+// A script moved the object when it stands farther than this from where the agent left it; a millimetre is well
+// above the float noise of writing and reading back a world position through a parent chain.
+constexpr float kMovedTolerance = 1e-3f;
+
+}  // namespace
+
+SF_DEFINE_CLASS(NavMeshAgent)
+void NavMeshAgent::Describe(Builder& c)
+{
+    c.Field("speed", &NavMeshAgent::m_speed);
+    c.Field("acceleration", &NavMeshAgent::m_acceleration);
+    c.Field("angularSpeed", &NavMeshAgent::m_angularSpeed);
+    c.Field("stoppingDistance", &NavMeshAgent::m_stoppingDistance);
+    c.Field("autoBraking", &NavMeshAgent::m_autoBraking);
+    c.Field("isStopped", &NavMeshAgent::m_isStopped);
+    c.Field("baseOffset", &NavMeshAgent::m_baseOffset);
+    c.Field("updateRotation", &NavMeshAgent::m_updateRotation);
+    c.Operation("ResetPath", &NavMeshAgent::ResetPath);
+}
+
+NavMeshAgent::NavMeshAgent() = default;
+NavMeshAgent::~NavMeshAgent() = default;
+
+bool NavMeshAgent::SetDestination(const core::Vec3& target)
+{
+    const NavMesh* mesh = FindMesh();
+    if (mesh == nullptr)
+    {
+        return false;
+    }
+    if (!m_agent.IsOnNavMesh())
+    {
+        Place(*mesh);
+    }
+    return m_agent.SetDestination(*mesh, target);
+}
+
+void NavMeshAgent::ResetPath()
+{
+    m_agent.ResetPath();
+}
+
+bool NavMeshAgent::Warp(const core::Vec3& position)
+{
+    const NavMesh* mesh = FindMesh();
+    if (mesh == nullptr || !m_agent.Warp(*mesh, position - core::Vec3(0.0f, m_baseOffset, 0.0f)))
+    {
+        return false;
+    }
+    WritePose();
+    return true;
+}
+
+core::Vec3 NavMeshAgent::GetDestination() const
+{
+    return m_agent.GetDestination();
+}
+
+float NavMeshAgent::GetRemainingDistance() const
+{
+    return m_agent.GetRemainingDistance();
+}
+
+bool NavMeshAgent::IsPathPending() const
+{
+    return m_agent.IsPathPending();
+}
+
+bool NavMeshAgent::HasPath() const
+{
+    return m_agent.HasPath();
+}
+
+NavPathStatus NavMeshAgent::GetPathStatus() const
+{
+    return m_agent.GetPathStatus();
+}
+
+bool NavMeshAgent::IsOnNavMesh() const
+{
+    return m_agent.IsOnNavMesh();
+}
+
+core::Vec3 NavMeshAgent::GetVelocity() const
+{
+    return m_agent.GetVelocity();
+}
+
+core::Vec3 NavMeshAgent::GetSteeringTarget() const
+{
+    return m_agent.GetSteeringTarget();
+}
+
+void NavMeshAgent::OnEnable()
+{
+    if (NavigationSystem* system = FindSystem())
+    {
+        system->Register(*this);
+        if (const NavMesh* mesh = system->GetNavMesh())
+        {
+            Place(*mesh);
+        }
+    }
+}
+
+void NavMeshAgent::OnDisable()
+{
+    if (NavigationSystem* system = FindSystem())
+    {
+        system->Unregister(*this);
+    }
+    m_agent.DetachFromNavMesh();
+    m_hasWritten = false;
+}
+
+NavigationSystem* NavMeshAgent::FindSystem() const
+{
+    return GetEngine().GetSubsystem<NavigationSystem>();
+}
+
+const NavMesh* NavMeshAgent::FindMesh() const
+{
+    const NavigationSystem* system = FindSystem();
+    return system != nullptr ? system->GetNavMesh() : nullptr;
+}
+
+void NavMeshAgent::Place(const NavMesh& mesh)
+{
+    const core::Transform& transform = GetTransform();
+    m_agent.SetRotation(transform.GetRotation());
+    if (m_agent.Relocate(mesh, transform.GetPosition() - core::Vec3(0.0f, m_baseOffset, 0.0f)))
+    {
+        WritePose();
+    }
+}
+
+void NavMeshAgent::Advance(const NavMesh& mesh, float dt)
+{
+    const core::Transform& transform = GetTransform();
+    const bool moved = m_hasWritten && glm::distance(transform.GetPosition(), m_writtenPosition) > kMovedTolerance;
+    if (!m_agent.IsOnNavMesh() || moved)
+    {
+        Place(mesh);
+        if (!m_agent.IsOnNavMesh())
+        {
+            return;
+        }
+    }
+    // The object's own facing is the start of this step's turn, so a script that turns the object is respected.
+    if (m_updateRotation)
+    {
+        m_agent.SetRotation(transform.GetRotation());
+    }
+    m_agent.SetSpeed(m_speed);
+    m_agent.SetAcceleration(m_acceleration);
+    m_agent.SetAngularSpeed(m_angularSpeed);
+    m_agent.SetStoppingDistance(m_stoppingDistance);
+    m_agent.SetAutoBraking(m_autoBraking);
+    m_agent.SetStopped(m_isStopped);
+    m_agent.Step(mesh, dt);
+    WritePose();
+}
+
+void NavMeshAgent::WritePose()
+{
+    core::Transform& transform = GetTransform();
+    transform.SetPosition(m_agent.GetPosition() + core::Vec3(0.0f, m_baseOffset, 0.0f));
+    if (m_updateRotation)
+    {
+        transform.SetRotation(m_agent.GetRotation());
+    }
+    m_writtenPosition = transform.GetPosition();
+    m_hasWritten = true;
+}
+
+}  // namespace sf::nav

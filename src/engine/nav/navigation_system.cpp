@@ -1,0 +1,92 @@
+#include "engine/nav/navigation_system.h"
+
+#include "engine/core/log.h"
+#include "engine/nav/nav_mesh_agent.h"
+
+#include <algorithm>
+
+namespace sf::nav
+{
+
+NavigationSystem::NavigationSystem(const NavigationDesc& desc) : m_desc(desc) {}
+NavigationSystem::~NavigationSystem() = default;
+
+Status NavigationSystem::Build(const NavGeometry& geometry)
+{
+    Result<NavMesh> built = NavMesh::Build(geometry, m_desc.mesh);
+    if (!built.IsOk())
+    {
+        Log(LogLevel::Error, "nav.build-failed", "navigation mesh not built ({} triangles, {} solids): {}",
+            geometry.TriangleCount(), geometry.solids.size(), built.GetError().message);
+        return built.GetError();
+    }
+    // Agents hold polygon references into the old mesh: they let go before it is replaced.
+    Clear();
+    m_mesh.emplace(std::move(built.Value()));
+    for (const core::Ref<NavMeshAgent>& ref : m_agents)
+    {
+        if (NavMeshAgent* agent = ref.Get())
+        {
+            agent->Place(*m_mesh);
+        }
+    }
+    return Ok{};
+}
+
+void NavigationSystem::Clear()
+{
+    for (const core::Ref<NavMeshAgent>& ref : m_agents)
+    {
+        if (NavMeshAgent* agent = ref.Get())
+        {
+            agent->m_agent.DetachFromNavMesh();
+        }
+    }
+    m_mesh.reset();
+}
+
+const NavMesh* NavigationSystem::GetNavMesh() const
+{
+    return m_mesh ? &*m_mesh : nullptr;
+}
+
+int NavigationSystem::GetAgentCount() const
+{
+    return static_cast<int>(std::count_if(m_agents.begin(), m_agents.end(),
+                                          [](const core::Ref<NavMeshAgent>& ref) { return ref.Get() != nullptr; }));
+}
+
+void NavigationSystem::FrameUpdate(float deltaTime)
+{
+    if (!m_mesh)
+    {
+        return;
+    }
+    // Agents move in the order they joined, so a run repeats exactly.
+    for (const core::Ref<NavMeshAgent>& ref : m_agents)
+    {
+        if (NavMeshAgent* agent = ref.Get())
+        {
+            agent->Advance(*m_mesh, deltaTime);
+        }
+    }
+}
+
+void NavigationSystem::Register(NavMeshAgent& agent)
+{
+    const core::Ref<NavMeshAgent> ref(&agent);
+    if (std::find(m_agents.begin(), m_agents.end(), ref) == m_agents.end())
+    {
+        m_agents.push_back(ref);
+    }
+}
+
+void NavigationSystem::Unregister(const NavMeshAgent& agent)
+{
+    // Destroyed agents read null; they go too.
+    std::erase_if(m_agents, [&agent](const core::Ref<NavMeshAgent>& ref) {
+        return ref.Get() == nullptr || ref.Get() == &agent;
+    });
+}
+
+}  // namespace sf::nav

@@ -1,0 +1,58 @@
+#pragma once
+// NavigationSystem: the engine module that owns the navigation mesh of the running scene and moves every active
+// NavMeshAgent once per frame, after LateUpdate, by the game delta. The engine owns the system; the system owns the
+// mesh and holds handles (never pointers) to its agents. Main thread only. Units: metres, seconds.
+
+#include "engine/core/ref.h"
+#include "engine/core/result.h"
+#include "engine/core/subsystem.h"
+#include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_mesh.h"
+
+#include <optional>
+#include <vector>
+
+namespace sf::nav
+{
+
+class NavMeshAgent;
+
+/// Settings of the navigation module.
+struct NavigationDesc
+{
+    NavMeshDesc mesh;  ///< How meshes are built.
+};
+
+/// Owns the navigation mesh and steps the agents.
+class NavigationSystem : public core::Subsystem
+{
+public:
+    explicit NavigationSystem(const NavigationDesc& desc = {});
+    ~NavigationSystem() override;
+    NavigationSystem(const NavigationSystem&) = delete;
+    NavigationSystem& operator=(const NavigationSystem&) = delete;
+
+    /// Replaces the mesh with one built from `geometry` and puts every agent onto it where its object stands.
+    /// On failure it logs "nav.build-failed" once with the reason, keeps the current mesh and returns the error.
+    [[nodiscard]] Status Build(const NavGeometry& geometry);
+    /// Drops the mesh; agents stay where they are, off the mesh, until the next build.
+    void Clear();
+
+    /// The current mesh, or nullptr before a build.
+    const NavMesh* GetNavMesh() const;
+    /// Agents taking part (active and enabled).
+    int GetAgentCount() const;
+
+    void FrameUpdate(float deltaTime) override;
+
+private:
+    friend class NavMeshAgent;
+    void Register(NavMeshAgent& agent);
+    void Unregister(const NavMeshAgent& agent);
+
+    NavigationDesc m_desc;
+    std::optional<NavMesh> m_mesh;
+    std::vector<core::Ref<NavMeshAgent>> m_agents;
+};
+
+}  // namespace sf::nav
