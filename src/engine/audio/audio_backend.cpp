@@ -10,4 +10,4 @@ void NullAudioBackend::Update(Mixer& mixer, float realDeltaTime)
     mixer.Advance(realDeltaTime);
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -13,7 +13,7 @@ class Mixer;
 /// Drives a Mixer. A backend must be destroyed before the Mixer it drives.
 class AudioBackend
 {
-public:
+  public:
     virtual ~AudioBackend() = default;
     /// A short name for logs and the developer overlay.
     virtual std::string_view GetName() const = 0;
@@ -25,9 +25,9 @@ public:
 /// follow the engine's frames exactly and repeat from run to run.
 class NullAudioBackend final : public AudioBackend
 {
-public:
+  public:
     std::string_view GetName() const override { return "null"; }
     void Update(Mixer& mixer, float realDeltaTime) override;
 };
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -15,4 +15,4 @@ using ClipHandle = core::Handle<ClipTag>;
 /// One sound being played by the Mixer; invalid once it stops or ends.
 using VoiceHandle = core::Handle<VoiceTag>;
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -25,4 +25,4 @@ void AudioListener::OnDisable()
     }
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -12,9 +12,9 @@ class AudioListener final : public core::Component
 {
     SF_CLASS(AudioListener, core::Component)
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 };
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -122,8 +122,9 @@ bool AudioSource::IsPlaying() const
         return false;
     }
     const Mixer& mixer = system->GetMixer();
-    return mixer.IsPlaying(m_voice) || std::any_of(m_oneShots.begin(), m_oneShots.end(), [&](const OneShot& oneShot)
-                                                   { return mixer.IsPlaying(oneShot.voice); });
+    return mixer.IsPlaying(m_voice) ||
+           std::any_of(m_oneShots.begin(), m_oneShots.end(),
+                       [&](const OneShot& oneShot) { return mixer.IsPlaying(oneShot.voice); });
 }
 
 float AudioSource::GetTime() const
@@ -207,4 +208,4 @@ void PlayClipAtPoint(core::Engine& engine, ClipHandle clip, const core::Vec3& po
     }
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -27,7 +27,7 @@ class AudioSource final : public core::Component
 {
     SF_CLASS(AudioSource, core::Component)
 
-public:
+  public:
     // Designer fields.
     ClipHandle clip;                        ///< The main clip, for Play and play-on-awake.
     float volume = 1.0f;                    ///< 0..1; one-shots are scaled by it too.
@@ -63,12 +63,12 @@ public:
     /// When true the source's object destroys itself once nothing of this source sounds any more.
     void SetDestroyWhenDone(bool destroy) { m_destroyWhenDone = destroy; }
 
-protected:
+  protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class AudioSystem;
 
     struct OneShot
@@ -95,4 +95,4 @@ private:
 /// the clip has ended. Does nothing (logged once) for an empty clip or without an AudioSystem.
 void PlayClipAtPoint(core::Engine& engine, ClipHandle clip, const core::Vec3& position, float volume = 1.0f);
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -39,8 +39,9 @@ SpatialMix AudioSystem::MixFor(const AudioSource& source) const
             break;
         }
     }
-    return Spatialize(position, right, source.GetTransform().GetPosition(), source.spatialBlend,
-                      {.rolloff = source.rolloff, .minDistance = source.minDistance, .maxDistance = source.maxDistance});
+    return Spatialize(
+        position, right, source.GetTransform().GetPosition(), source.spatialBlend,
+        {.rolloff = source.rolloff, .minDistance = source.minDistance, .maxDistance = source.maxDistance});
 }
 
 void AudioSystem::FrameUpdate(float)
@@ -88,4 +89,4 @@ void AudioSystem::RemoveListener(AudioListener& listener)
     std::erase_if(m_listeners, [&](const core::Ref<AudioListener>& other) { return !other || other == ref; });
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

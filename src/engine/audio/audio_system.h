@@ -27,7 +27,7 @@ class AudioSource;
 /// The engine's sound module. Add one per engine; sources and listeners find it with GetSubsystem.
 class AudioSystem final : public core::Subsystem
 {
-public:
+  public:
     /// Starts with a NullAudioBackend; the app swaps in a device backend with SetBackend when one opens.
     explicit AudioSystem(core::Engine& engine, const MixerDesc& mixer = {});
     ~AudioSystem() override;
@@ -46,7 +46,7 @@ public:
 
     void FrameUpdate(float deltaTime) override;
 
-private:
+  private:
     friend class AudioListener;
     friend class AudioSource;
 
@@ -63,4 +63,4 @@ private:
     std::vector<core::Ref<AudioListener>> m_listeners;
 };
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -52,7 +52,7 @@ float SampleAt(const SampleBuffer& buffer, double frame, int channel, bool loop)
     return a + (read(first + 1) - a) * fraction;
 }
 
-}  // namespace
+} // namespace
 
 Mixer::Mixer(const MixerDesc& desc)
     : m_sampleRate(desc.sampleRate), m_clips(desc.maxClips, "audio clips"), m_voices(desc.maxVoices, "audio voices")
@@ -173,7 +173,8 @@ VoiceHandle Mixer::Play(ClipHandle clip, const VoiceParams& params, Bus bus, flo
     SF_FAIL_IF(found == nullptr, "audio.play-missing-clip", VoiceHandle{});
     const double frames = static_cast<double>(found->buffer.FrameCount());
     const double start = std::clamp(static_cast<double>(startTime) * found->buffer.sampleRate, 0.0, frames - 1.0);
-    const VoiceHandle handle = m_voices.Create(Voice{.clip = clip, .bus = bus, .params = Clamped(params), .frame = start});
+    const VoiceHandle handle =
+        m_voices.Create(Voice{.clip = clip, .bus = bus, .params = Clamped(params), .frame = start});
     if (handle)
     {
         ++found->playCount;
@@ -379,4 +380,4 @@ void Mixer::Render(std::span<float> stereo)
     }
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -31,28 +31,28 @@ enum class Bus
 /// Sizes of the mixer's pools and its output rate. Designated initialisers; omitted fields keep these defaults.
 struct MixerDesc
 {
-    int sampleRate = kDefaultSampleRate;  ///< Output frames per second.
-    uint32_t maxClips = 256;              ///< Clips the cache can hold.
-    uint32_t maxVoices = 64;              ///< Sounds that can play at once.
+    int sampleRate = kDefaultSampleRate; ///< Output frames per second.
+    uint32_t maxClips = 256;             ///< Clips the cache can hold.
+    uint32_t maxVoices = 64;             ///< Sounds that can play at once.
 };
 
 /// How one voice plays; can be changed while it plays.
 struct VoiceParams
 {
-    float volume = 1.0f;  ///< Linear gain, clamped to 0..1.
-    float pitch = 1.0f;   ///< Playback speed (2 = an octave up, and twice as fast), clamped to 0.01..8.
-    float pan = 0.0f;     ///< -1 only left, 0 centre, 1 only right.
-    bool loop = false;    ///< Wraps to the start at the end instead of ending.
+    float volume = 1.0f; ///< Linear gain, clamped to 0..1.
+    float pitch = 1.0f;  ///< Playback speed (2 = an octave up, and twice as fast), clamped to 0.01..8.
+    float pan = 0.0f;    ///< -1 only left, 0 centre, 1 only right.
+    bool loop = false;   ///< Wraps to the start at the end instead of ending.
 };
 
 /// What a clip in the cache is.
 struct ClipInfo
 {
-    std::string name;        ///< Name given to AddClip, or the file path for loaded clips.
-    float length = 0.0f;     ///< Seconds at pitch 1.
-    int channels = 1;        ///< 1 or 2.
-    int sampleRate = 0;      ///< Hz.
-    uint64_t playCount = 0;  ///< Voices started on it so far, so tests can see sounds too short to catch playing.
+    std::string name;       ///< Name given to AddClip, or the file path for loaded clips.
+    float length = 0.0f;    ///< Seconds at pitch 1.
+    int channels = 1;       ///< 1 or 2.
+    int sampleRate = 0;     ///< Hz.
+    uint64_t playCount = 0; ///< Voices started on it so far, so tests can see sounds too short to catch playing.
 };
 
 /// A snapshot of one voice.
@@ -61,14 +61,14 @@ struct VoiceState
     ClipHandle clip;
     Bus bus = Bus::Effects;
     VoiceParams params;
-    float time = 0.0f;    ///< Seconds into the clip.
-    bool paused = false;  ///< Paused by SetPaused (the mixer-wide pause is separate).
+    float time = 0.0f;   ///< Seconds into the clip.
+    bool paused = false; ///< Paused by SetPaused (the mixer-wide pause is separate).
 };
 
 /// Clip cache, voice pool and software mixer. Owned by the AudioSystem (or a test); non-copyable.
 class Mixer
 {
-public:
+  public:
     explicit Mixer(const MixerDesc& desc = {});
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -139,7 +139,7 @@ public:
     /// to [-1, 1], and moves the voices on by its length. An odd trailing sample is zeroed.
     void Render(std::span<float> stereo);
 
-private:
+  private:
     struct Clip
     {
         std::string name;
@@ -151,7 +151,7 @@ private:
         ClipHandle clip;
         Bus bus = Bus::Effects;
         VoiceParams params;
-        double frame = 0.0;  // position in clip frames; fractional when the pitch or rates differ
+        double frame = 0.0; // position in clip frames; fractional when the pitch or rates differ
         bool paused = false;
     };
 
@@ -169,4 +169,4 @@ private:
     bool m_pausedAll = false;
 };
 
-}  // namespace sf::audio
+} // namespace sf::audio

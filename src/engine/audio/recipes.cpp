@@ -27,12 +27,15 @@ SampleBuffer Pluck(Waveform waveform, int key, float duration, float amplitude)
     return note;
 }
 
-}  // namespace
+} // namespace
 
 SampleBuffer MakeClick()
 {
-    SampleBuffer click = Tone({.waveform = Waveform::Square, .frequency = 1800.0f, .endFrequency = 900.0f,
-                               .duration = 0.04f, .amplitude = 0.35f});
+    SampleBuffer click = Tone({.waveform = Waveform::Square,
+                               .frequency = 1800.0f,
+                               .endFrequency = 900.0f,
+                               .duration = 0.04f,
+                               .amplitude = 0.35f});
     MixInto(click, Noise({.duration = 0.01f, .amplitude = 0.25f, .seed = 7, .lowPassHz = 4000.0f}));
     ApplyEnvelope(click, {.attack = 0.001f, .decay = 0.015f, .sustain = 0.2f, .release = 0.02f});
     return click;
@@ -46,8 +49,7 @@ SampleBuffer MakeSuccessJingle()
     for (std::size_t i = 0; i < kKeys.size(); ++i)
     {
         const bool last = i + 1 == kKeys.size();
-        MixInto(jingle, Pluck(Waveform::Triangle, kKeys[i], last ? 0.54f : 0.25f, 0.4f),
-                0.12f * static_cast<float>(i));
+        MixInto(jingle, Pluck(Waveform::Triangle, kKeys[i], last ? 0.54f : 0.25f, 0.4f), 0.12f * static_cast<float>(i));
     }
     Normalize(jingle, 0.8f);
     return jingle;
@@ -60,8 +62,11 @@ SampleBuffer MakeFailureJingle()
         Pluck(Waveform::Square, kEFlat4, 0.22f, 0.25f),
     };
     SampleBuffer jingle = Concatenate(pieces);
-    SampleBuffer slide = Tone({.waveform = Waveform::Square, .frequency = KeyFrequency(kC4),
-                               .endFrequency = KeyFrequency(kC4) * 0.5f, .duration = 0.65f, .amplitude = 0.25f});
+    SampleBuffer slide = Tone({.waveform = Waveform::Square,
+                               .frequency = KeyFrequency(kC4),
+                               .endFrequency = KeyFrequency(kC4) * 0.5f,
+                               .duration = 0.65f,
+                               .amplitude = 0.25f});
     ApplyEnvelope(slide, {.attack = 0.005f, .decay = 0.1f, .sustain = 0.7f, .release = 0.4f});
     MixInto(jingle, slide, jingle.Duration());
     ApplyLowPass(jingle, 3000.0f);
@@ -86,10 +91,16 @@ SampleBuffer MakeEngineHum(float frequency)
     // Both layers complete whole cycles in the second, and the filter's state is settled by running the loop twice
     // and keeping the second pass, so the end of the buffer flows into its start.
     constexpr float kLength = 1.0f;
-    SampleBuffer hum = Tone({.waveform = Waveform::Sawtooth, .frequency = frequency, .duration = kLength,
-                             .amplitude = 0.5f, .seamlessLoop = true});
-    MixInto(hum, Tone({.waveform = Waveform::Square, .frequency = frequency * 0.5f, .duration = kLength,
-                       .amplitude = 0.3f, .seamlessLoop = true}));
+    SampleBuffer hum = Tone({.waveform = Waveform::Sawtooth,
+                             .frequency = frequency,
+                             .duration = kLength,
+                             .amplitude = 0.5f,
+                             .seamlessLoop = true});
+    MixInto(hum, Tone({.waveform = Waveform::Square,
+                       .frequency = frequency * 0.5f,
+                       .duration = kLength,
+                       .amplitude = 0.3f,
+                       .seamlessLoop = true}));
     const std::size_t frames = hum.samples.size();
     const std::array twice{hum, hum};
     SampleBuffer settled = Concatenate(twice);
@@ -99,4 +110,4 @@ SampleBuffer MakeEngineHum(float frequency)
     return hum;
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

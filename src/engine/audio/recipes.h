@@ -25,4 +25,4 @@ SampleBuffer MakeExplosion(uint32_t seed = 1);
 /// A one-second loop of a motor droning at `frequency` Hz; play it looped and raise the pitch with speed.
 SampleBuffer MakeEngineHum(float frequency = 55.0f);
 
-}  // namespace sf::audio
+} // namespace sf::audio

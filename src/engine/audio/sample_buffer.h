@@ -14,9 +14,9 @@ inline constexpr int kDefaultSampleRate = 44100;
 /// A block of sound: `channels` interleaved float samples per frame at `sampleRate` frames per second.
 struct SampleBuffer
 {
-    int sampleRate = kDefaultSampleRate;  ///< Frames per second, > 0.
-    int channels = 1;                     ///< 1 (mono) or 2 (stereo: left, right).
-    std::vector<float> samples;           ///< channels * FrameCount() values in [-1, 1].
+    int sampleRate = kDefaultSampleRate; ///< Frames per second, > 0.
+    int channels = 1;                    ///< 1 (mono) or 2 (stereo: left, right).
+    std::vector<float> samples;          ///< channels * FrameCount() values in [-1, 1].
 
     /// Number of frames (one sample per channel).
     std::size_t FrameCount() const { return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0; }
@@ -27,4 +27,4 @@ struct SampleBuffer
     }
 };
 
-}  // namespace sf::audio
+} // namespace sf::audio

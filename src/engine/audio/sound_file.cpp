@@ -90,13 +90,14 @@ Result<SampleBuffer> LoadWav(const std::string& path)
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
     const int channels = std::min<int>(spec.channels, kMaxChannels);
     SDL_AudioCVT convert{};
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                          static_cast<Uint8>(channels), spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          spec.freq) < 0)
     {
         return Fail(ErrorCode::ParseError, "read", path, SDL_GetError());
     }
     // SDL converts in place and may need up to len_mult times the input size while doing so.
-    std::vector<Uint8> bytes(static_cast<std::size_t>(length) * static_cast<std::size_t>(std::max(convert.len_mult, 1)));
+    std::vector<Uint8> bytes(static_cast<std::size_t>(length) *
+                             static_cast<std::size_t>(std::max(convert.len_mult, 1)));
     std::memcpy(bytes.data(), data, length);
     convert.buf = bytes.data();
     convert.len = static_cast<int>(length);
@@ -126,7 +127,7 @@ void PutTag(std::vector<uint8_t>& out, const char (&tag)[5])
     out.insert(out.end(), tag, tag + 4);
 }
 
-}  // namespace
+} // namespace
 
 Result<SampleBuffer> LoadSoundFile(std::string_view path)
 {
@@ -135,8 +136,7 @@ Result<SampleBuffer> LoadSoundFile(std::string_view path)
     if (file == nullptr)
     {
         const int reason = errno;
-        return Fail(reason == ENOENT ? ErrorCode::NotFound : ErrorCode::IoError, "read", path,
-                    std::strerror(reason));
+        return Fail(reason == ENOENT ? ErrorCode::NotFound : ErrorCode::IoError, "read", path, std::strerror(reason));
     }
     std::array<char, 4> magic{};
     const std::size_t got = std::fread(magic.data(), 1, magic.size(), file);
@@ -165,7 +165,7 @@ Status SaveWav(std::string_view path, const SampleBuffer& buffer)
     PutTag(bytes, "WAVE");
     PutTag(bytes, "fmt ");
     PutLittleEndian(bytes, 16, 4);
-    PutLittleEndian(bytes, 1, 2);  // PCM
+    PutLittleEndian(bytes, 1, 2); // PCM
     PutLittleEndian(bytes, channels, 2);
     PutLittleEndian(bytes, static_cast<uint32_t>(buffer.sampleRate), 4);
     PutLittleEndian(bytes, static_cast<uint32_t>(buffer.sampleRate) * channels * kBytesPerSample, 4);
@@ -199,4 +199,4 @@ Status SaveWav(std::string_view path, const SampleBuffer& buffer)
     return Ok{};
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -21,4 +21,4 @@ namespace sf::audio
 /// and the system's reason; a partly written file is removed.
 [[nodiscard]] Status SaveWav(std::string_view path, const SampleBuffer& buffer);
 
-}  // namespace sf::audio
+} // namespace sf::audio

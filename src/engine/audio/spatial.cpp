@@ -38,4 +38,4 @@ SpatialMix Spatialize(const core::Vec3& listener, const core::Vec3& listenerRigh
     return {.gain = core::Lerp(1.0f, DistanceGain(attenuation, distance), blend), .pan = side * blend};
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -10,23 +10,23 @@ namespace sf::audio
 /// The shape of the fall-off with distance.
 enum class Rolloff
 {
-    Logarithmic,  ///< Natural: the gain halves each time the distance doubles beyond minDistance.
-    Linear,       ///< Straight from full gain at minDistance to silence at maxDistance.
+    Logarithmic, ///< Natural: the gain halves each time the distance doubles beyond minDistance.
+    Linear,      ///< Straight from full gain at minDistance to silence at maxDistance.
 };
 
 /// Distance attenuation settings of a source.
 struct Attenuation
 {
     Rolloff rolloff = Rolloff::Logarithmic;
-    float minDistance = 1.0f;    ///< Metres within which the sound plays at full gain (> 0).
-    float maxDistance = 500.0f;  ///< Metres beyond which the gain stops falling (Linear: reaches 0).
+    float minDistance = 1.0f;   ///< Metres within which the sound plays at full gain (> 0).
+    float maxDistance = 500.0f; ///< Metres beyond which the gain stops falling (Linear: reaches 0).
 };
 
 /// The gain and pan a source plays with.
 struct SpatialMix
 {
-    float gain = 1.0f;  ///< 0..1.
-    float pan = 0.0f;   ///< -1 left .. 1 right.
+    float gain = 1.0f; ///< 0..1.
+    float pan = 0.0f;  ///< -1 left .. 1 right.
 };
 
 /// Gain, 0..1, of a sound `distance` metres away.
@@ -38,4 +38,4 @@ float DistanceGain(const Attenuation& attenuation, float distance);
 SpatialMix Spatialize(const core::Vec3& listener, const core::Vec3& listenerRight, const core::Vec3& source,
                       float spatialBlend, const Attenuation& attenuation);
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -63,7 +63,7 @@ SampleBuffer EmptyLike(int sampleRate)
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 float KeyFrequency(int key)
 {
@@ -181,8 +181,7 @@ void ApplyLowPass(SampleBuffer& buffer, float cutoffHz)
     {
         return;
     }
-    const float alpha =
-        1.0f - std::exp(-static_cast<float>(kTwoPi) * cutoffHz / static_cast<float>(buffer.sampleRate));
+    const float alpha = 1.0f - std::exp(-static_cast<float>(kTwoPi) * cutoffHz / static_cast<float>(buffer.sampleRate));
     float state = 0.0f;
     for (float& sample : buffer.samples)
     {
@@ -292,4 +291,4 @@ SampleBuffer MusicLoop(const MusicDesc& desc)
     return loop;
 }
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -16,51 +16,51 @@ namespace sf::audio
 /// The shape of one oscillator cycle.
 enum class Waveform
 {
-    Sine,      ///< Pure tone.
-    Square,    ///< Hollow, buzzy; see ToneDesc::dutyCycle.
-    Triangle,  ///< Soft, flute-like.
-    Sawtooth,  ///< Bright, brassy; good for engines.
+    Sine,     ///< Pure tone.
+    Square,   ///< Hollow, buzzy; see ToneDesc::dutyCycle.
+    Triangle, ///< Soft, flute-like.
+    Sawtooth, ///< Bright, brassy; good for engines.
 };
 
 /// One oscillator run. Designated initialisers; omitted fields keep these defaults.
 struct ToneDesc
 {
     Waveform waveform = Waveform::Sine;
-    float frequency = 440.0f;             ///< Pitch at the start, Hz (> 0).
-    float endFrequency = 0.0f;            ///< Pitch at the end, Hz; 0 keeps `frequency`. The sweep is exponential.
-    float duration = 0.25f;               ///< Seconds (>= 0).
-    float amplitude = 0.5f;               ///< Peak level, 0..1.
-    float dutyCycle = 0.5f;               ///< Square waves: fraction of the cycle spent high, 0..1.
-    bool seamlessLoop = false;            ///< Nudges a constant pitch so a whole number of cycles fills `duration`.
-    int sampleRate = kDefaultSampleRate;  ///< Hz.
+    float frequency = 440.0f;            ///< Pitch at the start, Hz (> 0).
+    float endFrequency = 0.0f;           ///< Pitch at the end, Hz; 0 keeps `frequency`. The sweep is exponential.
+    float duration = 0.25f;              ///< Seconds (>= 0).
+    float amplitude = 0.5f;              ///< Peak level, 0..1.
+    float dutyCycle = 0.5f;              ///< Square waves: fraction of the cycle spent high, 0..1.
+    bool seamlessLoop = false;           ///< Nudges a constant pitch so a whole number of cycles fills `duration`.
+    int sampleRate = kDefaultSampleRate; ///< Hz.
 };
 
 /// White noise, optionally darkened by a low-pass filter.
 struct NoiseDesc
 {
-    float duration = 0.25f;               ///< Seconds (>= 0).
-    float amplitude = 0.5f;               ///< Peak level before filtering, 0..1.
-    uint32_t seed = 1;                    ///< Same seed, same noise.
-    float lowPassHz = 0.0f;               ///< Cut-off of a one-pole low-pass; 0 leaves the noise white.
-    int sampleRate = kDefaultSampleRate;  ///< Hz.
+    float duration = 0.25f;              ///< Seconds (>= 0).
+    float amplitude = 0.5f;              ///< Peak level before filtering, 0..1.
+    uint32_t seed = 1;                   ///< Same seed, same noise.
+    float lowPassHz = 0.0f;              ///< Cut-off of a one-pole low-pass; 0 leaves the noise white.
+    int sampleRate = kDefaultSampleRate; ///< Hz.
 };
 
 /// Attack, decay, sustain, release. The level rises 0 → 1 over `attack`, falls to `sustain` over `decay`, holds, and
 /// falls to 0 over the last `release` seconds of the sound.
 struct Envelope
 {
-    float attack = 0.005f;  ///< Seconds.
-    float decay = 0.05f;    ///< Seconds.
-    float sustain = 0.7f;   ///< Level held after the decay, 0..1.
-    float release = 0.05f;  ///< Seconds at the end of the sound.
+    float attack = 0.005f; ///< Seconds.
+    float decay = 0.05f;   ///< Seconds.
+    float sustain = 0.7f;  ///< Level held after the decay, 0..1.
+    float release = 0.05f; ///< Seconds at the end of the sound.
 };
 
 /// One note of a music part.
 struct Note
 {
-    int key = -1;           ///< Key number: 60 is middle C, 69 is A 440 Hz, one step per semitone; negative is a rest.
-    float beats = 1.0f;     ///< Length in beats (> 0).
-    float velocity = 1.0f;  ///< Loudness of this note relative to the part, 0..1.
+    int key = -1;          ///< Key number: 60 is middle C, 69 is A 440 Hz, one step per semitone; negative is a rest.
+    float beats = 1.0f;    ///< Length in beats (> 0).
+    float velocity = 1.0f; ///< Loudness of this note relative to the part, 0..1.
 };
 
 /// One instrument line of a music loop: notes played one after another.
@@ -69,16 +69,16 @@ struct MusicPart
     std::vector<Note> notes;
     Waveform waveform = Waveform::Triangle;
     Envelope envelope{.attack = 0.01f, .decay = 0.08f, .sustain = 0.6f, .release = 0.12f};
-    float amplitude = 0.3f;  ///< Peak level of a note at velocity 1.
+    float amplitude = 0.3f; ///< Peak level of a note at velocity 1.
 };
 
 /// A looping track: parts played together at one tempo. The loop is as long as the longest part; shorter parts
 /// repeat to fill it.
 struct MusicDesc
 {
-    float tempo = 120.0f;  ///< Beats per minute (> 0).
+    float tempo = 120.0f; ///< Beats per minute (> 0).
     std::vector<MusicPart> parts;
-    int sampleRate = kDefaultSampleRate;  ///< Hz.
+    int sampleRate = kDefaultSampleRate; ///< Hz.
 };
 
 /// The frequency of a key number in Hz (equal temperament, key 69 = 440 Hz).
@@ -123,4 +123,4 @@ SampleBuffer Concatenate(std::span<const SampleBuffer> pieces);
 /// the loop wrap round to its start, so the buffer repeats without a click.
 SampleBuffer MusicLoop(const MusicDesc& desc);
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -1,6 +1,5 @@
-#include "engine/audio/audio_source.h"
-
 #include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/synth.h"
 #include "engine/core/engine.h"
@@ -22,7 +21,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // An engine with an audio system on the null backend and two cached clips: a 0.5 s blip and a 2 s tone.
 class AudioSourceTest : public testing::Test
 {
-protected:
+  protected:
     AudioSourceTest() : m_audio(m_engine.AddSubsystem(std::make_unique<AudioSystem>(m_engine)))
     {
         m_blip = Mixer().AddClip("blip", Tone({.duration = 0.5f}));
@@ -75,7 +74,7 @@ TEST_F(AudioSourceTest, SoundsRunOnRealTimeWhileTheGameIsStopped)
     RunFrames(150);
     EXPECT_FLOAT_EQ(m_engine.GetTime().time, 0.0f);
     ASSERT_TRUE(source.IsPlaying());
-    EXPECT_NEAR(source.GetTime(), 0.5f, 1e-3f);  // 2.5 s into a 2 s loop
+    EXPECT_NEAR(source.GetTime(), 0.5f, 1e-3f); // 2.5 s into a 2 s loop
 }
 
 TEST_F(AudioSourceTest, OneShotsOverlapTheMainClipAndStopEndsAll)
@@ -168,5 +167,5 @@ TEST_F(AudioSourceTest, ClipAtPointRemovesItsObjectWhenDone)
     EXPECT_EQ(capture.Count("audio.play-missing-clip"), 1);
 }
 
-}  // namespace
-}  // namespace sf::audio
+} // namespace
+} // namespace sf::audio

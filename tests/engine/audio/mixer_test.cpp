@@ -1,6 +1,5 @@
-#include "engine/audio/mixer.h"
-
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/mixer.h"
 #include "engine/audio/synth.h"
 #include "support/log_capture.h"
 
@@ -82,8 +81,7 @@ TEST(Mixer, OneShotEndsAfterItsLengthAtItsPitch)
     };
     // A 0.5 s clip lasts 30 frames of 1/60 s at pitch 1 whatever its own rate; pitch 2 halves that.
     constexpr std::array kRows{Row{"mixer rate", kDefaultSampleRate, 1.0f, 30}, Row{"half rate", 22050, 1.0f, 30},
-                               Row{"double pitch", kDefaultSampleRate, 2.0f, 15},
-                               Row{"half pitch", 22050, 0.5f, 60}};
+                               Row{"double pitch", kDefaultSampleRate, 2.0f, 15}, Row{"half pitch", 22050, 0.5f, 60}};
     for (const Row& row : kRows)
     {
         SCOPED_TRACE(row.name);
@@ -151,10 +149,9 @@ TEST(Mixer, RenderAppliesVolumesAndPan)
         float right;
     };
     // Master 0.5 x effects 0.5 x voice 0.8 x level 0.5 = 0.1 on each side at the centre; music is at 1.
-    constexpr std::array kRows{Row{"centre", Bus::Effects, 0.0f, 0.1f, 0.1f},
-                               Row{"right", Bus::Effects, 1.0f, 0.0f, 0.1f},
-                               Row{"half left", Bus::Effects, -0.5f, 0.1f, 0.05f},
-                               Row{"music bus", Bus::Music, 0.0f, 0.2f, 0.2f}};
+    constexpr std::array kRows{
+        Row{"centre", Bus::Effects, 0.0f, 0.1f, 0.1f}, Row{"right", Bus::Effects, 1.0f, 0.0f, 0.1f},
+        Row{"half left", Bus::Effects, -0.5f, 0.1f, 0.05f}, Row{"music bus", Bus::Music, 0.0f, 0.2f, 0.2f}};
     for (const Row& row : kRows)
     {
         SCOPED_TRACE(row.name);
@@ -210,5 +207,5 @@ TEST(Mixer, FullVoicePoolRefusesNewSounds)
     EXPECT_EQ(mixer.GetClipInfo(clip)->playCount, 3u);
 }
 
-}  // namespace
-}  // namespace sf::audio
+} // namespace
+} // namespace sf::audio

@@ -1,5 +1,4 @@
 #include "engine/audio/recipes.h"
-
 #include "engine/audio/synth.h"
 
 #include <gtest/gtest.h>
@@ -66,5 +65,5 @@ TEST(Recipes, ExplosionSeedsDiffer)
     EXPECT_NE(MakeExplosion(3).samples, MakeExplosion(4).samples);
 }
 
-}  // namespace
-}  // namespace sf::audio
+} // namespace
+} // namespace sf::audio

@@ -1,6 +1,5 @@
-#include "engine/audio/sdl/sdl_mixer_backend.h"
-
 #include "engine/audio/mixer.h"
+#include "engine/audio/sdl/sdl_mixer_backend.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -42,5 +41,5 @@ TEST(SdlMixerBackend, MissingDriverIsAClearError)
     EXPECT_EQ(capture.Count("audio.device-failed"), 1);
 }
 
-}  // namespace
-}  // namespace sf::audio
+} // namespace
+} // namespace sf::audio

@@ -1,11 +1,8 @@
 #include "engine/audio/sound_file.h"
-
 #include "engine/audio/synth.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace sf::audio
 {
@@ -22,7 +20,7 @@ namespace
 // A fresh folder per test under the system's temporary folder, removed afterwards.
 class SoundFile : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -42,7 +40,7 @@ protected:
         std::ofstream(PathOf(file), std::ios::binary) << bytes;
     }
 
-private:
+  private:
     std::filesystem::path m_folder;
 };
 
@@ -127,5 +125,5 @@ TEST_F(SoundFile, SavingIntoAMissingFolderFails)
     EXPECT_EQ(capture.Count("audio.save-failed"), 1);
 }
 
-}  // namespace
-}  // namespace sf::audio
+} // namespace
+} // namespace sf::audio

@@ -20,18 +20,17 @@ TEST(Spatial, DistanceGainFollowsTheRolloff)
     const Attenuation logarithmic{.rolloff = Rolloff::Logarithmic, .minDistance = 2.0f, .maxDistance = 40.0f};
     const Attenuation linear{.rolloff = Rolloff::Linear, .minDistance = 2.0f, .maxDistance = 42.0f};
     constexpr std::array kRows{
-        Row{Rolloff::Logarithmic, 0.0f, 1.0f},  Row{Rolloff::Logarithmic, 2.0f, 1.0f},
-        Row{Rolloff::Logarithmic, 4.0f, 0.5f},  Row{Rolloff::Logarithmic, 8.0f, 0.25f},
+        Row{Rolloff::Logarithmic, 0.0f, 1.0f},   Row{Rolloff::Logarithmic, 2.0f, 1.0f},
+        Row{Rolloff::Logarithmic, 4.0f, 0.5f},   Row{Rolloff::Logarithmic, 8.0f, 0.25f},
         Row{Rolloff::Logarithmic, 40.0f, 0.05f}, Row{Rolloff::Logarithmic, 400.0f, 0.05f},
-        Row{Rolloff::Linear, 1.0f, 1.0f},       Row{Rolloff::Linear, 12.0f, 0.75f},
-        Row{Rolloff::Linear, 32.0f, 0.25f},     Row{Rolloff::Linear, 42.0f, 0.0f},
+        Row{Rolloff::Linear, 1.0f, 1.0f},        Row{Rolloff::Linear, 12.0f, 0.75f},
+        Row{Rolloff::Linear, 32.0f, 0.25f},      Row{Rolloff::Linear, 42.0f, 0.0f},
         Row{Rolloff::Linear, 100.0f, 0.0f},
     };
     for (const Row& row : kRows)
     {
         SCOPED_TRACE(testing::Message() << (row.rolloff == Rolloff::Linear ? "linear " : "log ") << row.distance);
-        EXPECT_NEAR(DistanceGain(row.rolloff == Rolloff::Linear ? linear : logarithmic, row.distance), row.gain,
-                    1e-5f);
+        EXPECT_NEAR(DistanceGain(row.rolloff == Rolloff::Linear ? linear : logarithmic, row.distance), row.gain, 1e-5f);
     }
 }
 
@@ -65,5 +64,5 @@ TEST(Spatial, PositionSetsGainAndSideByBlend)
     }
 }
 
-}  // namespace
-}  // namespace sf::audio
+} // namespace
+} // namespace sf::audio

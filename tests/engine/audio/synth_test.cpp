@@ -89,7 +89,7 @@ TEST(Synth, SeamlessToneLoopsWithoutAJump)
         if (seamless)
         {
             EXPECT_LE(steps.seam, steps.interior * 1.01f);
-            EXPECT_EQ(RisingCrossings(tone, 0, tone.samples.size()), 60);  // the 61st starts at the seam
+            EXPECT_EQ(RisingCrossings(tone, 0, tone.samples.size()), 60); // the 61st starts at the seam
         }
         else
         {
@@ -107,9 +107,8 @@ TEST(Synth, EnvelopeFollowsAttackDecaySustainRelease)
         float level;
     };
     // Over 2 s: attack 0..0.1, decay 0.1..0.3, sustain 0.3..1.6, release 1.6..2.
-    constexpr std::array kRows{Row{0.0f, 0.0f},  Row{0.05f, 0.5f}, Row{0.1f, 1.0f},  Row{0.2f, 0.75f},
-                               Row{0.3f, 0.5f},  Row{1.0f, 0.5f},  Row{1.8f, 0.25f}, Row{2.0f, 0.0f},
-                               Row{-0.1f, 0.0f}, Row{3.0f, 0.0f}};
+    constexpr std::array kRows{Row{0.0f, 0.0f}, Row{0.05f, 0.5f}, Row{0.1f, 1.0f}, Row{0.2f, 0.75f}, Row{0.3f, 0.5f},
+                               Row{1.0f, 0.5f}, Row{1.8f, 0.25f}, Row{2.0f, 0.0f}, Row{-0.1f, 0.0f}, Row{3.0f, 0.0f}};
     for (const Row& row : kRows)
     {
         SCOPED_TRACE(row.time);
@@ -142,9 +141,10 @@ TEST(Synth, NoiseIsSeededAndFiltersDarkenIt)
 TEST(Synth, MixingAndConcatenationPlaceSamples)
 {
     SampleBuffer base = Silence(0.1f);
-    const SampleBuffer blip = Tone({.waveform = Waveform::Square, .duration = 0.1f, .amplitude = 0.25f, .dutyCycle = 1.0f});
+    const SampleBuffer blip =
+        Tone({.waveform = Waveform::Square, .duration = 0.1f, .amplitude = 0.25f, .dutyCycle = 1.0f});
     MixInto(base, blip, 0.05f, 2.0f);
-    ASSERT_EQ(base.samples.size(), 6615u);  // grown to 0.15 s
+    ASSERT_EQ(base.samples.size(), 6615u); // grown to 0.15 s
     EXPECT_EQ(base.samples[2204], 0.0f);
     EXPECT_FLOAT_EQ(base.samples[2205], 0.5f);
     EXPECT_FLOAT_EQ(base.samples.back(), 0.5f);
@@ -187,8 +187,8 @@ TEST(Synth, MusicLoopRepeatsWithoutAClick)
     const auto energy = [&](float from)
     {
         double sum = 0.0;
-        for (auto i = static_cast<std::size_t>(from * 44100.0f); i < static_cast<std::size_t>((from + 0.25f) * 44100.0f);
-             ++i)
+        for (auto i = static_cast<std::size_t>(from * 44100.0f);
+             i < static_cast<std::size_t>((from + 0.25f) * 44100.0f); ++i)
         {
             sum += static_cast<double>(loop.samples[i]) * loop.samples[i];
         }
@@ -200,5 +200,5 @@ TEST(Synth, MusicLoopRepeatsWithoutAClick)
     EXPECT_NEAR(secondBass, firstBass, 0.05 * firstBass);
 }
 
-}  // namespace
-}  // namespace sf::audio
+} // namespace
+} // namespace sf::audio

@@ -27,7 +27,7 @@ Error DeviceError(std::string_view what)
     return error;
 }
 
-}  // namespace
+} // namespace
 
 Result<std::unique_ptr<SdlMixerBackend>> SdlMixerBackend::Open(Mixer& mixer, const SdlMixerDesc& desc)
 {
@@ -61,4 +61,4 @@ SdlMixerBackend::~SdlMixerBackend()
 
 void SdlMixerBackend::Update(Mixer&, float) {}
 
-}  // namespace sf::audio
+} // namespace sf::audio

@@ -15,13 +15,13 @@ namespace sf::audio
 /// Device settings. Designated initialisers; omitted fields keep these defaults.
 struct SdlMixerDesc
 {
-    int bufferFrames = 1024;  ///< Frames per device buffer: smaller is quicker to respond, larger safer from gaps.
+    int bufferFrames = 1024; ///< Frames per device buffer: smaller is quicker to respond, larger safer from gaps.
 };
 
 /// Plays a Mixer on the sound device. Non-copyable; destroy it before the Mixer (it stops the device first).
 class SdlMixerBackend final : public AudioBackend
 {
-public:
+  public:
     /// Opens the default device at the mixer's sample rate in stereo and starts pulling from `mixer`.
     /// Fails with Unsupported naming SDL's reason when there is no audio driver or no device opens.
     [[nodiscard]] static Result<std::unique_ptr<SdlMixerBackend>> Open(Mixer& mixer, const SdlMixerDesc& desc = {});
@@ -36,10 +36,10 @@ public:
     /// The SDL audio driver in use ("pulseaudio", "alsa", "dummy", ...).
     const std::string& GetDriverName() const { return m_driver; }
 
-private:
+  private:
     explicit SdlMixerBackend(std::string driver) : m_driver(std::move(driver)) {}
 
     std::string m_driver;
 };
 
-}  // namespace sf::audio
+} // namespace sf::audio
