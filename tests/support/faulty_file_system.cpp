@@ -81,6 +81,10 @@ Status FaultyFileSystem::Link(const std::filesystem::path& existing, const std::
 
 Status FaultyFileSystem::MoveAside(const std::filesystem::path& from, const std::filesystem::path& to)
 {
+    if (ShouldFail(FileOp::MoveAside))
+    {
+        return core::ErrorFromErrno(m_fault.errorNumber, "move aside", from);
+    }
     return m_real.MoveAside(from, to);
 }
 

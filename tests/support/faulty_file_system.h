@@ -1,6 +1,6 @@
 #pragma once
 // FaultyFileSystem: a FileSystem that forwards to a real one and makes the Nth write, fsync, rename or link fail
-// with a chosen errno, the way a full or failing disk would. A failing write first writes half of its bytes, as a
+// (or moving a damaged file aside) fail with a chosen errno, the way a full or failing disk would. A failing write first writes half of its bytes, as a
 // disk filling up does.
 
 #include "engine/core/file_system.h"
@@ -17,6 +17,7 @@ enum class FileOp
     Sync,
     Rename,
     Link,
+    MoveAside,
 };
 
 /// Which call fails and how.
@@ -63,7 +64,7 @@ private:
     FileFault m_fault;
     bool m_armed = false;
     int m_failures = 0;
-    std::array<int, 4> m_calls{};
+    std::array<int, 5> m_calls{};
 };
 
 }  // namespace sf::test

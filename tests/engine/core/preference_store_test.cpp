@@ -270,6 +270,22 @@ TEST_F(PreferenceStoreCorruptFile, SecondDamagedFileGetsItsOwnName)
     EXPECT_EQ(CorruptCopies().size(), 2u);
 }
 
+TEST_F(PreferenceStoreCorruptFile, ThatCannotBeMovedAsideIsNeverSavedOver)
+{
+    const std::string damaged = "count = 1\nformat = 1\n\n[values]\nstars = \"3\n";
+    WriteRaw(m_file, damaged);
+    test::FaultyFileSystem faulty(m_posix);
+    faulty.Inject({.op = test::FileOp::MoveAside, .nth = 1, .errorNumber = EROFS, .persistent = true});
+    test::LogCapture log;
+    PreferenceStore store(faulty, m_file);
+    EXPECT_EQ(store.Load(), PreferenceSource::Defaults);
+    EXPECT_EQ(log.Count(kLogPrefsCorrupt), 1);
+    EXPECT_FALSE(store.IsSavingEnabled());
+    store.SetInt("stars", 1);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(m_posix.ReadFile(m_file).Value(), damaged);
+}
+
 struct FaultCase
 {
     const char* name;
