@@ -15,9 +15,9 @@ namespace sf::ui
 struct HitTarget
 {
     /// The element's rect.
-    Rect rect;
+    Rect rect{};
     /// Only the part inside this rect catches the pointer (a scroll view's viewport); unused when !clipped.
-    Rect clip;
+    Rect clip{};
     bool clipped = false;
 };
 

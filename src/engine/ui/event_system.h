@@ -1,0 +1,148 @@
+#pragma once
+// EventSystem: routes pointer (mouse, which is also the first touch, and further touches), keyboard and gamepad
+// input to UI elements. The pointer goes to the topmost element under it (drawn last: later sibling, deeper child,
+// higher canvas sort order) and bubbles up to the nearest selectable; an inactive element is invisible to it, a
+// non-interactable one swallows the press. A press shows while the pointer is down on the element and clicks on
+// release over it. Arrows, Tab and the d-pad/stick move the focus; Enter, Space and pad A press the focused
+// element. Owned by the UiSystem; main thread only.
+
+#include "engine/core/ref.h"
+#include "engine/ui/rect.h"
+#include "engine/ui/routing.h"
+
+#include <optional>
+#include <vector>
+
+namespace sf::core
+{
+class Input;
+class GameObject;
+}  // namespace sf::core
+
+namespace sf::ui
+{
+
+class Selectable;
+class ScrollView;
+class UiSystem;
+
+/// One pointer's state this frame, in screen pixels (y down).
+struct PointerSample
+{
+    int id = 0;
+    Vec2 position{0.0f};
+    bool began = false;  ///< Went down this frame.
+    bool ended = false;  ///< Went up this frame (position is where it lifted).
+};
+
+/// The input the event system reads in one frame; built from core::Input by ReadFrameInput or by hand in tests.
+struct UiFrameInput
+{
+    std::vector<PointerSample> pointers{};
+    /// The mouse position for hover looks and the wheel; none on touch-only devices.
+    std::optional<Vec2> hover{};
+    /// Wheel steps, positive away from the player.
+    float scroll = 0.0f;
+    /// A focus move this frame (arrow key, d-pad, or the stick crossing its threshold).
+    std::optional<NavDirection> move{};
+    /// The move came from the arrow keys, which only move a focus that exists: they also steer the game, so they
+    /// must not pick a button by surprise. Tab, the d-pad and the stick start the focus when there is none.
+    bool moveFromKeys = false;
+    /// +1 Tab, -1 Shift+Tab, 0 none.
+    int tab = 0;
+    /// Enter, Space or pad A went down this frame.
+    bool submit = false;
+};
+
+/// What a pointer event tells an element.
+struct PointerEvent
+{
+    int pointerId = 0;
+    /// Screen pixels, y down.
+    Vec2 position{0.0f};
+    /// Movement since the last event of this pointer, screen pixels (y down).
+    Vec2 delta{0.0f};
+};
+
+/// The router.
+class EventSystem
+{
+public:
+    explicit EventSystem(UiSystem& ui) : m_ui(ui) {}
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    /// Pixels a pointer must move before a press turns into a drag (a drag of a scroll view cancels the click).
+    static constexpr float kDragThresholdPx = 10.0f;
+    /// Stick deflection that moves the focus, and the delays before and between repeats while held.
+    static constexpr float kStickThreshold = 0.5f;
+    static constexpr float kRepeatDelay = 0.5f;
+    static constexpr float kRepeatInterval = 0.15f;
+
+    /// Reads the frame's input from the engine's devices (keeps the stick's repeat state).
+    UiFrameInput ReadFrameInput(const core::Input& input, float unscaledDeltaTime);
+    /// Routes one frame of input.
+    void Process(const UiFrameInput& input);
+
+    /// Clicks the selectable through the same path as a pointer (down, up, click, sound). False, doing nothing,
+    /// when it is not active in the hierarchy, disabled, or not interactable.
+    bool Click(Selectable& selectable);
+
+    /// The focused element, or nullptr.
+    Selectable* GetSelected() const;
+    /// Moves the focus (nullptr clears it); an inactive or non-interactable element is not taken.
+    void SetSelected(Selectable* selectable);
+    /// Switches keyboard and gamepad focus handling (on by default); a scene whose game keys would clash turns it
+    /// off. Pointers are routed either way.
+    void SetNavigationEnabled(bool enabled) { m_navigationEnabled = enabled; }
+    bool IsNavigationEnabled() const { return m_navigationEnabled; }
+    /// The element under the mouse, or nullptr.
+    Selectable* GetHovered() const;
+
+    /// Active, enabled selectables in drawing order with their screen rects (y down).
+    struct SelectableEntry
+    {
+        Selectable* selectable;
+        Rect screenRect;
+    };
+    std::vector<SelectableEntry> CollectSelectables() const;
+
+private:
+    struct Hit
+    {
+        core::GameObject* object;
+        HitTarget target;
+    };
+    struct PointerTrack
+    {
+        int id = 0;
+        Vec2 start{0.0f};
+        Vec2 last{0.0f};
+        core::Ref<Selectable> press;
+        core::Ref<core::GameObject> dragTarget;
+        bool dragging = false;
+        bool cancelled = false;
+    };
+
+    std::vector<Hit> CollectHits() const;
+    core::GameObject* PickObject(const std::vector<Hit>& hits, Vec2 point) const;
+    void PointerBegan(const std::vector<Hit>& hits, const PointerSample& sample);
+    void PointerMoved(const std::vector<Hit>& hits, PointerTrack& track, const PointerSample& sample);
+    void PointerEnded(const std::vector<Hit>& hits, PointerTrack& track, const PointerSample& sample);
+    void Navigate(const UiFrameInput& input);
+    void RefreshLooks(const std::vector<Hit>& hits);
+    void Activate(Selectable& selectable);
+
+    UiSystem& m_ui;
+    std::vector<PointerTrack> m_pointers;
+    core::Ref<Selectable> m_selected;
+    core::Ref<Selectable> m_hovered;
+    std::optional<NavDirection> m_stickDirection;
+    float m_stickRepeatTimer = 0.0f;
+    bool m_navigationEnabled = true;
+};
+
+/// The nearest active, enabled selectable on the object or above it; nullptr when none.
+Selectable* FindSelectableAbove(core::GameObject* object);
+
+}  // namespace sf::ui

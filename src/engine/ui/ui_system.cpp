@@ -1,0 +1,188 @@
+#include "engine/ui/ui_system.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
+
+#include <algorithm>
+
+namespace sf::ui
+{
+namespace
+{
+
+void VisitTree(core::GameObject& object, const UiSystem::VisitNode& node,
+               const std::function<void(const UiSystem::VisitNode&)>& visit, Vec2 screen)
+{
+    visit(node);
+    UiSystem::VisitNode child = node;
+    const RectMask* mask = object.GetComponent<RectMask>();
+    if (mask != nullptr && mask->IsActiveAndEnabled())
+    {
+        child.clipRect = node.clipped ? Intersect(node.clipRect, node.screenRect) : node.screenRect;
+        child.clipped = true;
+    }
+    for (const core::Transform* t : object.GetTransform().GetChildren())
+    {
+        core::GameObject& childObject = t->GetGameObject();
+        if (!childObject.IsActiveInHierarchy())
+        {
+            continue;
+        }
+        child.object = &childObject;
+        child.node = ComputeChildNode(node.node, childObject);
+        child.screenRect = child.node.ScreenRect(screen);
+        VisitTree(childObject, child, visit, screen);
+    }
+}
+
+}  // namespace
+
+UiSystem::UiSystem(core::Engine& engine) : m_engine(engine), m_events(*this)
+{
+}
+
+void UiSystem::SetScreenSize(Vec2 screenPx)
+{
+    if (screenPx.x > 0.0f && screenPx.y > 0.0f)
+    {
+        m_screenSize = screenPx;
+    }
+}
+
+void UiSystem::PlayClickSound(const core::GameObject& button, ClickSound sound) const
+{
+    if (!sound)
+    {
+        return;
+    }
+    if (m_clickSoundPlayer)
+    {
+        m_clickSoundPlayer(button, sound);
+        return;
+    }
+    if (audio::AudioSystem* audio = m_engine.GetSubsystem<audio::AudioSystem>())
+    {
+        // A one-shot the mixer frees at its end; the voice handle is not needed.
+        (void)audio->GetMixer().Play(sound);
+    }
+}
+
+void UiSystem::Register(Canvas& canvas)
+{
+    const core::Ref<Canvas> ref(&canvas);
+    if (std::find(m_canvases.begin(), m_canvases.end(), ref) == m_canvases.end())
+    {
+        m_canvases.push_back(ref);
+    }
+}
+
+void UiSystem::Unregister(Canvas& canvas)
+{
+    const core::Ref<Canvas> ref(&canvas);
+    m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), ref), m_canvases.end());
+}
+
+std::vector<Canvas*> UiSystem::GetRootCanvases() const
+{
+    std::vector<Canvas*> canvases;
+    for (const core::Ref<Canvas>& ref : m_canvases)
+    {
+        Canvas* canvas = ref.Get();
+        if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
+        {
+            canvases.push_back(canvas);
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->GetSortOrder() < b->GetSortOrder(); });
+    return canvases;
+}
+
+void UiSystem::ForEachNode(const std::function<void(const VisitNode&)>& visit) const
+{
+    for (Canvas* canvas : GetRootCanvases())
+    {
+        VisitNode root;
+        root.object = &canvas->GetGameObject();
+        root.node = canvas->GetRootNode();
+        root.screenRect = root.node.ScreenRect(m_screenSize);
+        root.canvasScale = canvas->GetScaleFactor();
+        root.clipped = false;
+        VisitTree(*root.object, root, visit, m_screenSize);
+    }
+}
+
+std::vector<UiDrawItem> UiSystem::BuildDrawList() const
+{
+    std::vector<UiDrawItem> items;
+    const TextMetrics& metrics = GetTextMetrics();
+    ForEachNode([&](const VisitNode& visit) {
+        for (const std::unique_ptr<core::Component>& component : visit.object->GetAllComponents())
+        {
+            if (!component->IsActiveAndEnabled())
+            {
+                continue;
+            }
+            UiDrawItem item;
+            item.clipped = visit.clipped;
+            item.clipRect = visit.clipRect;
+            if (const auto* image = dynamic_cast<const Image*>(component.get()))
+            {
+                item.kind = UiDrawItem::Kind::Image;
+                item.screenRect = image->FitRect(visit.screenRect);
+                item.color = image->GetDrawColor();
+                item.sprite = image->GetSprite();
+                item.imageType = image->GetType();
+                item.fillPolygon = image->GetVisiblePolygon();
+                if (!item.fillPolygon.empty())
+                {
+                    items.push_back(std::move(item));
+                }
+            }
+            else if (const auto* text = dynamic_cast<const Text*>(component.get()))
+            {
+                item.kind = UiDrawItem::Kind::Text;
+                item.screenRect = visit.screenRect;
+                item.color = text->GetDrawColor();
+                item.runs = text->LayoutInRect(visit.screenRect, visit.canvasScale, metrics).runs;
+                items.push_back(std::move(item));
+            }
+        }
+    });
+    return items;
+}
+
+void UiSystem::FrameUpdate(float /*deltaTime*/)
+{
+    // Menus must answer while the game is paused, so the UI runs on unscaled time.
+    m_events.Process(m_events.ReadFrameInput(m_engine.GetInput(), m_engine.GetTime().unscaledDeltaTime));
+    std::vector<core::Ref<ScrollView>> views;
+    ForEachNode([&](const VisitNode& visit) {
+        for (ScrollView* view : visit.object->GetComponents<ScrollView>())
+        {
+            if (view->IsActiveAndEnabled())
+            {
+                views.emplace_back(view);
+            }
+        }
+    });
+    for (const core::Ref<ScrollView>& view : views)
+    {
+        if (view)
+        {
+            view->Refresh();
+        }
+    }
+}
+
+UiSystem* FindUiSystem(core::Engine& engine)
+{
+    return engine.GetSubsystem<UiSystem>();
+}
+
+}  // namespace sf::ui
