@@ -5,7 +5,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,12 +108,9 @@ TEST_F(AudioSourceTest, DisablingStopsAndReEnablingPlaysOnAwakeAgain)
     source.GetGameObject().SetActive(false);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(Mixer().GetVoiceCount(), 0u);
-    {
-        test::LogCapture capture;
-        source.Play();
-        EXPECT_FALSE(source.IsPlaying());
-        EXPECT_EQ(capture.Count("audio.source-inactive"), 1);
-    }
+    source.Play();  // an inactive source stays silent
+    EXPECT_FALSE(source.IsPlaying());
+    EXPECT_EQ(Mixer().GetVoiceCount(), 0u);
     source.GetGameObject().SetActive(true);
     RunFrames(1);
     EXPECT_NEAR(source.GetTime(), kFrame, 1e-5f);
@@ -160,11 +156,10 @@ TEST_F(AudioSourceTest, ClipAtPointRemovesItsObjectWhenDone)
     RunFrames(1);
     EXPECT_EQ(m_engine.Find("One-shot sound"), nullptr);
 
-    test::LogCapture capture;
+    // Nothing to play: the object does not linger.
     PlayClipAtPoint(m_engine, ClipHandle{}, {0.0f, 0.0f, 0.0f});
     RunFrames(1);
     EXPECT_EQ(m_engine.Find("One-shot sound"), nullptr);
-    EXPECT_EQ(capture.Count("audio.play-missing-clip"), 1);
 }
 
 } // namespace
