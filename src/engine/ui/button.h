@@ -10,18 +10,18 @@ namespace sf::ui
 /// A push button.
 class Button final : public Selectable
 {
-public:
+  public:
     Button() = default;
 
     /// Fired on every click.
     UiEvent& GetOnClick() { return m_onClick; }
     const UiEvent& GetOnClick() const { return m_onClick; }
 
-protected:
+  protected:
     void OnClick() override { m_onClick.Invoke(); }
 
-private:
+  private:
     UiEvent m_onClick;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -51,4 +51,4 @@ void Canvas::OnDisable()
     }
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -14,7 +14,7 @@ struct UiNode;
 /// The root of a UI tree.
 class Canvas final : public core::Component
 {
-public:
+  public:
     Canvas() = default;
     explicit Canvas(const CanvasScalerDesc& scaler, int sortOrder = 0) : m_scaler(scaler), m_sortOrder(sortOrder) {}
 
@@ -31,11 +31,11 @@ public:
     /// The layout node of a root canvas: the whole screen.
     UiNode GetRootNode() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     CanvasScalerDesc m_scaler;
     int m_sortOrder = 0;
 };
@@ -45,4 +45,4 @@ class RectMask final : public core::Component
 {
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

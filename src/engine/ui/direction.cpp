@@ -15,7 +15,7 @@ bool IsReversed(Direction direction)
     return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
 }
 
-}  // namespace
+} // namespace
 
 int AxisOf(Direction direction)
 {
@@ -60,4 +60,4 @@ float LengthAlong(const core::GameObject& area, Direction direction)
     return ComputeNode(area).ScreenRect(GetScreenSize(area)).Size()[AxisOf(direction)];
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -37,4 +37,4 @@ float FractionAlong(const core::GameObject& area, Direction direction, core::Vec
 /// The element's length along the direction in screen pixels.
 float LengthAlong(const core::GameObject& area, Direction direction);
 
-}  // namespace sf::ui
+} // namespace sf::ui

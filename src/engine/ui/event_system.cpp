@@ -42,8 +42,7 @@ bool CatchesPointer(const core::GameObject& object)
 }
 
 /// The nearest live component of type T on the object or above it.
-template <typename T>
-T* FindLiveAbove(core::GameObject* object)
+template <typename T> T* FindLiveAbove(core::GameObject* object)
 {
     for (core::Transform* t = object != nullptr ? &object->GetTransform() : nullptr; t != nullptr; t = t->GetParent())
     {
@@ -74,7 +73,7 @@ std::optional<NavDirection> StickDirection(const core::Input& input)
     return y > 0.0f ? NavDirection::Down : NavDirection::Up;
 }
 
-}  // namespace
+} // namespace
 
 Selectable* FindSelectableAbove(core::GameObject* object)
 {
@@ -157,12 +156,14 @@ UiFrameInput EventSystem::ReadFrameInput(const core::Input& input, float unscale
 std::vector<EventSystem::Hit> EventSystem::CollectHits() const
 {
     std::vector<Hit> hits;
-    m_ui.ForEachNode([&](const UiSystem::VisitNode& visit) {
-        if (CatchesPointer(*visit.object))
+    m_ui.ForEachNode(
+        [&](const UiSystem::VisitNode& visit)
         {
-            hits.push_back({visit.object, {visit.screenRect, visit.clipRect, visit.clipped}});
-        }
-    });
+            if (CatchesPointer(*visit.object))
+            {
+                hits.push_back({visit.object, {visit.screenRect, visit.clipRect, visit.clipped}});
+            }
+        });
     return hits;
 }
 
@@ -181,15 +182,17 @@ core::GameObject* EventSystem::PickObject(const std::vector<Hit>& hits, Vec2 poi
 std::vector<EventSystem::SelectableEntry> EventSystem::CollectSelectables() const
 {
     std::vector<SelectableEntry> entries;
-    m_ui.ForEachNode([&](const UiSystem::VisitNode& visit) {
-        for (Selectable* selectable : visit.object->GetComponents<Selectable>())
+    m_ui.ForEachNode(
+        [&](const UiSystem::VisitNode& visit)
         {
-            if (selectable->IsActiveAndEnabled())
+            for (Selectable* selectable : visit.object->GetComponents<Selectable>())
             {
-                entries.push_back({selectable, visit.screenRect});
+                if (selectable->IsActiveAndEnabled())
+                {
+                    entries.push_back({selectable, visit.screenRect});
+                }
             }
-        }
-    });
+        });
     return entries;
 }
 
@@ -417,19 +420,21 @@ void EventSystem::Process(const UiFrameInput& input)
         }
     }
     // A pointer that vanished without lifting (focus lost, devices released) lets go without a click.
-    std::erase_if(m_pointers, [&](PointerTrack& track) {
-        const bool present = std::any_of(input.pointers.begin(), input.pointers.end(),
-                                         [&](const PointerSample& s) { return s.id == track.id; });
-        if (!present)
-        {
-            if (Selectable* pressed = track.press.Get())
-            {
-                pressed->m_pressed = false;
-                pressed->OnPointerUp({.pointerId = track.id, .position = track.last});
-            }
-        }
-        return !present;
-    });
+    std::erase_if(m_pointers,
+                  [&](PointerTrack& track)
+                  {
+                      const bool present = std::any_of(input.pointers.begin(), input.pointers.end(),
+                                                       [&](const PointerSample& s) { return s.id == track.id; });
+                      if (!present)
+                      {
+                          if (Selectable* pressed = track.press.Get())
+                          {
+                              pressed->m_pressed = false;
+                              pressed->OnPointerUp({.pointerId = track.id, .position = track.last});
+                          }
+                      }
+                      return !present;
+                  });
 
     Selectable* hovered = input.hover ? FindSelectableAbove(PickObject(hits, *input.hover)) : nullptr;
     m_hovered = hovered != nullptr && hovered->CanInteract() ? hovered : nullptr;
@@ -447,4 +452,4 @@ void EventSystem::Process(const UiFrameInput& input)
     RefreshLooks(hits);
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -17,7 +17,7 @@ namespace sf::core
 {
 class Input;
 class GameObject;
-}  // namespace sf::core
+} // namespace sf::core
 
 namespace sf::ui
 {
@@ -31,8 +31,8 @@ struct PointerSample
 {
     int id = 0;
     Vec2 position{0.0f};
-    bool began = false;  ///< Went down this frame.
-    bool ended = false;  ///< Went up this frame (position is where it lifted).
+    bool began = false; ///< Went down this frame.
+    bool ended = false; ///< Went up this frame (position is where it lifted).
 };
 
 /// The input the event system reads in one frame; built from core::Input by ReadFrameInput or by hand in tests.
@@ -67,7 +67,7 @@ struct PointerEvent
 /// The router.
 class EventSystem
 {
-public:
+  public:
     explicit EventSystem(UiSystem& ui) : m_ui(ui) {}
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
@@ -107,7 +107,7 @@ public:
     };
     std::vector<SelectableEntry> CollectSelectables() const;
 
-private:
+  private:
     struct Hit
     {
         core::GameObject* object;
@@ -145,4 +145,4 @@ private:
 /// The nearest active, enabled selectable on the object or above it; nullptr when none.
 Selectable* FindSelectableAbove(core::GameObject* object);
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -13,10 +13,14 @@ float StartAngle(FillOrigin origin)
 {
     switch (origin)
     {
-        case FillOrigin::Right: return 0.0f;
-        case FillOrigin::Top: return core::kPi * 0.5f;
-        case FillOrigin::Left: return core::kPi;
-        case FillOrigin::Bottom: break;
+    case FillOrigin::Right:
+        return 0.0f;
+    case FillOrigin::Top:
+        return core::kPi * 0.5f;
+    case FillOrigin::Left:
+        return core::kPi;
+    case FillOrigin::Bottom:
+        break;
     }
     return core::kPi * 1.5f;
 }
@@ -64,7 +68,7 @@ std::vector<Vec2> RadialPolygon(const FillDesc& desc, float amount)
     return polygon;
 }
 
-}  // namespace
+} // namespace
 
 std::vector<Vec2> ComputeFillPolygon(const FillDesc& desc)
 {
@@ -75,17 +79,18 @@ std::vector<Vec2> ComputeFillPolygon(const FillDesc& desc)
     }
     switch (desc.method)
     {
-        case FillMethod::Horizontal:
-        {
-            const float x0 = desc.origin == FillOrigin::Right ? 1.0f - amount : 0.0f;
-            return {{x0, 0.0f}, {x0 + amount, 0.0f}, {x0 + amount, 1.0f}, {x0, 1.0f}};
-        }
-        case FillMethod::Vertical:
-        {
-            const float y0 = desc.origin == FillOrigin::Top ? 1.0f - amount : 0.0f;
-            return {{0.0f, y0}, {1.0f, y0}, {1.0f, y0 + amount}, {0.0f, y0 + amount}};
-        }
-        case FillMethod::Radial360: break;
+    case FillMethod::Horizontal:
+    {
+        const float x0 = desc.origin == FillOrigin::Right ? 1.0f - amount : 0.0f;
+        return {{x0, 0.0f}, {x0 + amount, 0.0f}, {x0 + amount, 1.0f}, {x0, 1.0f}};
+    }
+    case FillMethod::Vertical:
+    {
+        const float y0 = desc.origin == FillOrigin::Top ? 1.0f - amount : 0.0f;
+        return {{0.0f, y0}, {1.0f, y0}, {1.0f, y0 + amount}, {0.0f, y0 + amount}};
+    }
+    case FillMethod::Radial360:
+        break;
     }
     if (amount >= 1.0f)
     {
@@ -105,4 +110,4 @@ FittedBox FitAspect(Vec2 boxSize, float aspect)
     return {(boxSize - size) * 0.5f, size};
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

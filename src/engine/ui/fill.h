@@ -55,4 +55,4 @@ struct FittedBox
 };
 FittedBox FitAspect(Vec2 boxSize, float aspect);
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -12,7 +12,7 @@ namespace sf::ui
 /// A visible UI element.
 class Graphic : public core::Component
 {
-public:
+  public:
     const Color& GetColor() const { return m_color; }
     void SetColor(const Color& color) { m_color = color; }
     /// Whether the element catches the pointer (and so hides what is under it from clicks).
@@ -25,13 +25,13 @@ public:
     /// Colour times tint: what is painted.
     Color GetDrawColor() const { return m_color * m_tint; }
 
-protected:
+  protected:
     explicit Graphic(bool raycastTarget) : m_raycastTarget(raycastTarget) {}
 
-private:
+  private:
     Color m_color{1.0f, 1.0f, 1.0f, 1.0f};
     Color m_tint{1.0f, 1.0f, 1.0f, 1.0f};
     bool m_raycastTarget;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

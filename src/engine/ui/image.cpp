@@ -29,4 +29,4 @@ std::vector<Vec2> Image::GetVisiblePolygon() const
     return ComputeFillPolygon({.amount = 1.0f});
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -15,15 +15,15 @@ namespace sf::ui
 /// How an image covers its rect.
 enum class ImageType : uint8_t
 {
-    Simple,  ///< Stretched over the rect.
-    Sliced,  ///< Nine-sliced by the sprite's borders: corners keep their size, edges and middle stretch.
-    Filled,  ///< Only the part given by the fill settings shows.
+    Simple, ///< Stretched over the rect.
+    Sliced, ///< Nine-sliced by the sprite's borders: corners keep their size, edges and middle stretch.
+    Filled, ///< Only the part given by the fill settings shows.
 };
 
 /// A picture element.
 class Image final : public Graphic
 {
-public:
+  public:
     Image() : Graphic(true) {}
     explicit Image(Sprite sprite, ImageType type = ImageType::Simple)
         : Graphic(true), m_sprite(std::move(sprite)), m_type(type)
@@ -55,11 +55,11 @@ public:
     /// The visible part in the rect's unit square (a fan; empty when nothing shows); the full quad unless filled.
     std::vector<Vec2> GetVisiblePolygon() const;
 
-private:
+  private:
     Sprite m_sprite;
     ImageType m_type = ImageType::Simple;
     FillDesc m_fill;
     bool m_preserveAspect = false;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -38,11 +38,11 @@ struct NamedColor
 };
 
 constexpr std::array<NamedColor, 22> kNamedColors{{
-    {"aqua", 0x00ffffff},    {"black", 0x000000ff},   {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
-    {"cyan", 0x00ffffff},    {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},  {"green", 0x008000ff},
-    {"grey", 0x808080ff},    {"gray", 0x808080ff},    {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
-    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},  {"navy", 0x000080ff},      {"olive", 0x808000ff},
-    {"orange", 0xffa500ff},  {"purple", 0x800080ff},  {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
+    {"aqua", 0x00ffffff},    {"black", 0x000000ff},    {"blue", 0x0000ffff},      {"brown", 0xa52a2aff},
+    {"cyan", 0x00ffffff},    {"darkblue", 0x0000a0ff}, {"fuchsia", 0xff00ffff},   {"green", 0x008000ff},
+    {"grey", 0x808080ff},    {"gray", 0x808080ff},     {"lightblue", 0xadd8e6ff}, {"lime", 0x00ff00ff},
+    {"magenta", 0xff00ffff}, {"maroon", 0x800000ff},   {"navy", 0x000080ff},      {"olive", 0x808000ff},
+    {"orange", 0xffa500ff},  {"purple", 0x800080ff},   {"red", 0xff0000ff},       {"silver", 0xc0c0c0ff},
     {"white", 0xffffffff},   {"yellow", 0xffff00ff},
 }};
 
@@ -54,9 +54,11 @@ Color FromRgba(uint32_t rgba)
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 std::string_view Unquote(std::string_view value)
@@ -137,7 +139,8 @@ std::vector<Token> Tokenize(std::string_view text)
     std::vector<Token> tokens;
     size_t textStart = 0;
     size_t pos = 0;
-    auto flushText = [&](size_t end) {
+    auto flushText = [&](size_t end)
+    {
         if (end > textStart)
         {
             tokens.push_back({.source = text.substr(textStart, end - textStart)});
@@ -214,7 +217,7 @@ void Append(std::vector<TextRun>& runs, std::string_view text, const TextStyle& 
     runs.push_back({std::string(text), style});
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Color> ParseColor(std::string_view value)
 {
@@ -271,10 +274,18 @@ std::vector<TextRun> ParseMarkup(std::string_view text, const TextStyle& base, b
         TextStyle style = styles.back();
         switch (token.kind)
         {
-            case TagKind::Size: style.fontSize = token.size; break;
-            case TagKind::Color: style.color = token.color; break;
-            case TagKind::Bold: style.bold = true; break;
-            case TagKind::Italic: style.italic = true; break;
+        case TagKind::Size:
+            style.fontSize = token.size;
+            break;
+        case TagKind::Color:
+            style.color = token.color;
+            break;
+        case TagKind::Bold:
+            style.bold = true;
+            break;
+        case TagKind::Italic:
+            style.italic = true;
+            break;
         }
         styles.push_back(style);
     }
@@ -291,4 +302,4 @@ std::string StripMarkup(std::string_view text)
     return plain;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -46,4 +46,4 @@ std::string StripMarkup(std::string_view text);
 /// A colour from "#RRGGBB", "#RRGGBBAA" or a name ("red", "white", "grey", ...); nothing when malformed.
 std::optional<Color> ParseColor(std::string_view value);
 
-}  // namespace sf::ui
+} // namespace sf::ui

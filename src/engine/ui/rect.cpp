@@ -97,4 +97,4 @@ Vec2 ScreenToCanvas(Vec2 screenPoint, float scaleFactor, Vec2 screenPx)
     return Vec2(screenPoint.x, screenPx.y - screenPoint.y) / scaleFactor;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -74,8 +74,8 @@ RectFrame ChildFrame(const RectFrame& parent, const Rect& localRect, Vec2 pivot,
 /// How a canvas turns screen pixels into canvas units.
 enum class ScaleMode
 {
-    ConstantPixelSize,  ///< One canvas unit is `scaleFactor` pixels whatever the screen size.
-    ScaleWithScreenSize,  ///< Canvas units follow the screen relative to a reference resolution.
+    ConstantPixelSize,   ///< One canvas unit is `scaleFactor` pixels whatever the screen size.
+    ScaleWithScreenSize, ///< Canvas units follow the screen relative to a reference resolution.
 };
 
 /// The canvas scaler's settings.
@@ -97,4 +97,4 @@ Rect CanvasToScreen(const Rect& canvasRect, float scaleFactor, Vec2 screenPx);
 /// A screen pixel position as a canvas-root point.
 Vec2 ScreenToCanvas(Vec2 screenPoint, float scaleFactor, Vec2 screenPx);
 
-}  // namespace sf::ui
+} // namespace sf::ui

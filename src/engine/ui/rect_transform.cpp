@@ -17,7 +17,7 @@ const Canvas* RootCanvasOn(const core::GameObject& object)
     return canvas != nullptr && canvas->IsRootCanvas() ? canvas : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Rect UiNode::ScreenRect(Vec2 screenPx) const
 {
@@ -88,4 +88,4 @@ Canvas* RectTransform::GetCanvas() const
     return found;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

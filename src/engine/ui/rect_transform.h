@@ -30,7 +30,7 @@ struct UiNode
 /// The layout of one UI element.
 class RectTransform final : public core::Component
 {
-public:
+  public:
     RectTransform() = default;
     explicit RectTransform(const RectLayout& layout) : m_layout(layout) {}
 
@@ -56,7 +56,7 @@ public:
     /// The root canvas this element is drawn on; nullptr when it is on none.
     Canvas* GetCanvas() const;
 
-private:
+  private:
     RectLayout m_layout;
 };
 
@@ -70,4 +70,4 @@ UiNode ComputeChildNode(const UiNode& parent, const core::GameObject& child);
 /// The screen size the UI lays out for (the UI system's, or the 1280x720 reference when there is none).
 Vec2 GetScreenSize(const core::GameObject& object);
 
-}  // namespace sf::ui
+} // namespace sf::ui

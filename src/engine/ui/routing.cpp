@@ -28,10 +28,18 @@ int FindNeighbour(std::span<const Rect> rects, int from, NavDirection direction,
     Vec2 dir(0.0f);
     switch (direction)
     {
-        case NavDirection::Up: dir = {0.0f, up}; break;
-        case NavDirection::Down: dir = {0.0f, -up}; break;
-        case NavDirection::Left: dir = {-1.0f, 0.0f}; break;
-        case NavDirection::Right: dir = {1.0f, 0.0f}; break;
+    case NavDirection::Up:
+        dir = {0.0f, up};
+        break;
+    case NavDirection::Down:
+        dir = {0.0f, -up};
+        break;
+    case NavDirection::Left:
+        dir = {-1.0f, 0.0f};
+        break;
+    case NavDirection::Right:
+        dir = {1.0f, 0.0f};
+        break;
     }
     const Vec2 origin = rects[static_cast<size_t>(from)].Center();
     int best = -1;
@@ -59,4 +67,4 @@ int FindNeighbour(std::span<const Rect> rects, int from, NavDirection direction,
     return best;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -38,4 +38,4 @@ enum class NavDirection : uint8_t
 /// that is nearest and best lined up (largest cosine / distance). -1 when none lies ahead or `from` is out of range.
 int FindNeighbour(std::span<const Rect> rects, int from, NavDirection direction, bool yDown);
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -19,7 +19,7 @@ Rect RootRect(const core::GameObject& object)
     return node.frame.Map(node.rect);
 }
 
-}  // namespace
+} // namespace
 
 RectTransform* ScrollView::GetContent() const
 {
@@ -41,12 +41,14 @@ void ScrollView::SetHorizontalScrollbar(Scrollbar* bar)
     m_horizontalBar = bar;
     if (bar != nullptr)
     {
-        bar->AddListener([self = core::Ref<ScrollView>(this)](float value) {
-            if (self && !self->m_syncingBars)
+        bar->AddListener(
+            [self = core::Ref<ScrollView>(this)](float value)
             {
-                self->SetAxisPosition(0, value);
-            }
-        });
+                if (self && !self->m_syncingBars)
+                {
+                    self->SetAxisPosition(0, value);
+                }
+            });
     }
 }
 
@@ -55,12 +57,14 @@ void ScrollView::SetVerticalScrollbar(Scrollbar* bar)
     m_verticalBar = bar;
     if (bar != nullptr)
     {
-        bar->AddListener([self = core::Ref<ScrollView>(this)](float value) {
-            if (self && !self->m_syncingBars)
+        bar->AddListener(
+            [self = core::Ref<ScrollView>(this)](float value)
             {
-                self->SetAxisPosition(1, value);
-            }
-        });
+                if (self && !self->m_syncingBars)
+                {
+                    self->SetAxisPosition(1, value);
+                }
+            });
     }
 }
 
@@ -218,4 +222,4 @@ void ScrollView::Refresh()
     m_syncingBars = false;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

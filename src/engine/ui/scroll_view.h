@@ -17,7 +17,7 @@ class Scrollbar;
 /// A scrolling area.
 class ScrollView final : public core::Component, public DragHandler
 {
-public:
+  public:
     ScrollView() = default;
 
     /// The rect that moves.
@@ -50,7 +50,7 @@ public:
 
     void OnDrag(const PointerEvent& event) override;
 
-private:
+  private:
     struct Bounds
     {
         Rect view;
@@ -71,4 +71,4 @@ private:
     bool m_syncingBars = false;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

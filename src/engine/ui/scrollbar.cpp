@@ -112,4 +112,4 @@ bool Scrollbar::OnMove(NavDirection direction)
     return true;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

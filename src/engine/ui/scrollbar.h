@@ -17,7 +17,7 @@ class RectTransform;
 /// A scroll position bar.
 class Scrollbar final : public Selectable, public DragHandler
 {
-public:
+  public:
     Scrollbar() = default;
 
     float GetValue() const { return m_value; }
@@ -39,11 +39,11 @@ public:
 
     void OnDrag(const PointerEvent& event) override;
 
-protected:
+  protected:
     void OnPointerDown(const PointerEvent& event) override;
     bool OnMove(NavDirection direction) override;
 
-private:
+  private:
     float Constrain(float value) const;
     void UpdateVisuals();
     float PointerFraction(Vec2 screenPoint) const;
@@ -57,4 +57,4 @@ private:
     Direction m_direction = Direction::LeftToRight;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -45,11 +45,16 @@ Color Selectable::GetStateColor() const
 {
     switch (m_state)
     {
-        case SelectionState::Highlighted: return m_colors.highlighted;
-        case SelectionState::Pressed: return m_colors.pressed;
-        case SelectionState::Selected: return m_colors.selected;
-        case SelectionState::Disabled: return m_colors.disabled;
-        case SelectionState::Normal: break;
+    case SelectionState::Highlighted:
+        return m_colors.highlighted;
+    case SelectionState::Pressed:
+        return m_colors.pressed;
+    case SelectionState::Selected:
+        return m_colors.selected;
+    case SelectionState::Disabled:
+        return m_colors.disabled;
+    case SelectionState::Normal:
+        break;
     }
     return m_colors.normal;
 }
@@ -85,4 +90,4 @@ void Selectable::ApplyState(SelectionState state)
     }
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

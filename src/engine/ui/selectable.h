@@ -21,10 +21,10 @@ struct PointerEvent;
 enum class SelectionState : uint8_t
 {
     Normal,
-    Highlighted,  ///< The mouse is over it.
-    Pressed,      ///< A pointer went down on it and is still over it.
-    Selected,     ///< It has the keyboard/gamepad focus.
-    Disabled,     ///< Not interactable.
+    Highlighted, ///< The mouse is over it.
+    Pressed,     ///< A pointer went down on it and is still over it.
+    Selected,    ///< It has the keyboard/gamepad focus.
+    Disabled,    ///< Not interactable.
 };
 
 /// The tint for each look.
@@ -40,7 +40,7 @@ struct ColorBlock
 /// Lets an element follow a dragging pointer (sliders, scrollbars, scroll views).
 class DragHandler
 {
-public:
+  public:
     virtual ~DragHandler() = default;
     /// The pointer moved while down on this element or a child, once past the drag threshold.
     virtual void OnDrag(const PointerEvent& event) = 0;
@@ -49,7 +49,7 @@ public:
 /// An interactive element.
 class Selectable : public core::Component
 {
-public:
+  public:
     /// False makes the element ignore presses and show its disabled look; it still catches the pointer.
     bool IsInteractable() const { return m_interactable; }
     void SetInteractable(bool interactable);
@@ -75,7 +75,7 @@ public:
     /// The tint of the current look.
     Color GetStateColor() const;
 
-protected:
+  protected:
     Selectable() = default;
 
     void OnEnable() override;
@@ -90,7 +90,7 @@ protected:
     /// A focus move while this has the focus; true when the element used it (a slider along its axis).
     virtual bool OnMove(NavDirection /*direction*/) { return false; }
 
-private:
+  private:
     friend class EventSystem;
 
     /// Sets the look and tints the target graphic.
@@ -106,4 +106,4 @@ private:
     bool m_pressed = false;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -131,4 +131,4 @@ bool Slider::OnMove(NavDirection direction)
     return true;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

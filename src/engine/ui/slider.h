@@ -17,7 +17,7 @@ class RectTransform;
 /// A value bar.
 class Slider final : public Selectable, public DragHandler
 {
-public:
+  public:
     Slider() = default;
 
     float GetMinValue() const { return m_min; }
@@ -46,11 +46,11 @@ public:
 
     void OnDrag(const PointerEvent& event) override;
 
-protected:
+  protected:
     void OnPointerDown(const PointerEvent& event) override;
     bool OnMove(NavDirection direction) override;
 
-private:
+  private:
     float Constrain(float value) const;
     void UpdateVisuals();
     void SetFromPointer(Vec2 screenPoint);
@@ -65,4 +65,4 @@ private:
     bool m_wholeNumbers = false;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -24,4 +24,4 @@ struct Sprite
     bool operator==(const Sprite&) const = default;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -41,4 +41,4 @@ TextLayout Text::LayoutInRect(const Rect& rectPx, float scale, const TextMetrics
     return layout;
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -30,7 +30,7 @@ struct TextDesc
 /// A label.
 class Text final : public Graphic
 {
-public:
+  public:
     Text() : Graphic(false) { SetColor(m_desc.color); }
     explicit Text(const TextDesc& desc) : Graphic(false), m_desc(desc) { SetColor(desc.color); }
 
@@ -57,8 +57,8 @@ public:
     /// screen positions and pixel font sizes.
     TextLayout LayoutInRect(const Rect& rectPx, float scale, const TextMetrics& metrics) const;
 
-private:
+  private:
     TextDesc m_desc;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -73,13 +73,16 @@ float HorizontalFactor(TextAnchor anchor)
 {
     switch (anchor)
     {
-        case TextAnchor::UpperCenter:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter: return 0.5f;
-        case TextAnchor::UpperRight:
-        case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight: return 1.0f;
-        default: return 0.0f;
+    case TextAnchor::UpperCenter:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::LowerCenter:
+        return 0.5f;
+    case TextAnchor::UpperRight:
+    case TextAnchor::MiddleRight:
+    case TextAnchor::LowerRight:
+        return 1.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -87,20 +90,23 @@ float VerticalFactor(TextAnchor anchor)
 {
     switch (anchor)
     {
-        case TextAnchor::MiddleLeft:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::MiddleRight: return 0.5f;
-        case TextAnchor::LowerLeft:
-        case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight: return 1.0f;
-        default: return 0.0f;
+    case TextAnchor::MiddleLeft:
+    case TextAnchor::MiddleCenter:
+    case TextAnchor::MiddleRight:
+        return 0.5f;
+    case TextAnchor::LowerLeft:
+    case TextAnchor::LowerCenter:
+    case TextAnchor::LowerRight:
+        return 1.0f;
+    default:
+        return 0.0f;
     }
 }
 
 /// Builds lines left to right; runs are placed at y = 0 and moved into place once the lines are known.
 class LineBuilder
 {
-public:
+  public:
     LineBuilder(const TextLayoutDesc& desc, const TextMetrics& metrics) : m_desc(desc), m_metrics(metrics) {}
 
     float Width(const Item& item) const
@@ -185,7 +191,7 @@ public:
         return std::move(m_layout);
     }
 
-private:
+  private:
     struct Line
     {
         size_t first;
@@ -223,14 +229,13 @@ private:
     const Item* m_pendingGap = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 float MonospaceMetrics::Advance(std::string_view utf8, const TextStyle& style) const
 {
     // Count code points: every byte that is not a UTF-8 continuation byte starts one.
-    const auto codePoints = std::count_if(utf8.begin(), utf8.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u;
-    });
+    const auto codePoints = std::count_if(utf8.begin(), utf8.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xc0u) != 0x80u; });
     return static_cast<float>(codePoints) * style.fontSize * 0.6f;
 }
 
@@ -253,13 +258,19 @@ TextLayout LayoutText(std::span<const TextRun> runs, const TextLayoutDesc& desc,
     {
         switch (item.kind)
         {
-            case ItemKind::Word: builder.AddWord(item); break;
-            case ItemKind::Space: builder.AddSpace(item); break;
-            case ItemKind::Newline: builder.EndLine(); break;
+        case ItemKind::Word:
+            builder.AddWord(item);
+            break;
+        case ItemKind::Space:
+            builder.AddSpace(item);
+            break;
+        case ItemKind::Newline:
+            builder.EndLine();
+            break;
         }
     }
     builder.EndLine();
     return builder.Finish();
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

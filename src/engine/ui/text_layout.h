@@ -15,7 +15,7 @@ namespace sf::ui
 /// Measures text for layout. Implementations must be deterministic for equal inputs.
 class TextMetrics
 {
-public:
+  public:
     virtual ~TextMetrics() = default;
     /// The advance width of `utf8` drawn in `style` (style.fontSize is the pixel size).
     virtual float Advance(std::string_view utf8, const TextStyle& style) const = 0;
@@ -26,7 +26,7 @@ public:
 /// Every code point is 0.6 font sizes wide, lines 1.2 font sizes high: a stand-in when no font is loaded.
 class MonospaceMetrics final : public TextMetrics
 {
-public:
+  public:
     float Advance(std::string_view utf8, const TextStyle& style) const override;
     float LineHeight(const TextStyle& style) const override;
 };
@@ -83,4 +83,4 @@ struct TextLayout
 /// Places `runs` in the box. Text may overflow the box; nothing is cut.
 TextLayout LayoutText(std::span<const TextRun> runs, const TextLayoutDesc& desc, const TextMetrics& metrics);
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -33,4 +33,4 @@ void Toggle::ShowCheck() const
     }
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

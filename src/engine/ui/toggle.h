@@ -13,7 +13,7 @@ namespace sf::ui
 /// An on/off switch.
 class Toggle final : public Selectable
 {
-public:
+  public:
     Toggle() = default;
 
     bool IsOn() const { return m_isOn; }
@@ -24,10 +24,10 @@ public:
     /// Called with the new state after each change.
     void AddListener(std::function<void(bool)> listener) { m_listeners.push_back(std::move(listener)); }
 
-protected:
+  protected:
     void OnClick() override { SetIsOn(!m_isOn); }
 
-private:
+  private:
     void ShowCheck() const;
 
     core::Ref<Graphic> m_check;
@@ -35,4 +35,4 @@ private:
     bool m_isOn = false;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

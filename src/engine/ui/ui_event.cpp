@@ -32,7 +32,7 @@ void LogUnresolved(const Binding& binding, std::string_view reason)
     Log(LogLevel::Debug, "ui.binding-unresolved", "button binding {} not called: {}", binding.ToString(), reason);
 }
 
-}  // namespace
+} // namespace
 
 std::string_view Binding::ClassName() const
 {
@@ -50,27 +50,33 @@ std::string ValueToText(const core::Value& value)
 {
     switch (value.kind)
     {
-        case core::Value::Kind::None: return {};
-        case core::Value::Kind::Bool: return value.boolValue ? "true" : "false";
-        case core::Value::Kind::Int: return std::to_string(value.intValue);
-        case core::Value::Kind::Float: return fmt::format("{}", value.floatValue);
-        case core::Value::Kind::String: return value.stringValue;
-        case core::Value::Kind::Vector:
-            return fmt::format("{} {} {}", value.vectorValue.x, value.vectorValue.y, value.vectorValue.z);
-        case core::Value::Kind::Object:
+    case core::Value::Kind::None:
+        return {};
+    case core::Value::Kind::Bool:
+        return value.boolValue ? "true" : "false";
+    case core::Value::Kind::Int:
+        return std::to_string(value.intValue);
+    case core::Value::Kind::Float:
+        return fmt::format("{}", value.floatValue);
+    case core::Value::Kind::String:
+        return value.stringValue;
+    case core::Value::Kind::Vector:
+        return fmt::format("{} {} {}", value.vectorValue.x, value.vectorValue.y, value.vectorValue.z);
+    case core::Value::Kind::Object:
+    {
+        const core::Object* object = value.objectValue.Get();
+        if (const auto* go = dynamic_cast<const core::GameObject*>(object))
         {
-            const core::Object* object = value.objectValue.Get();
-            if (const auto* go = dynamic_cast<const core::GameObject*>(object))
-            {
-                return go->GetPath();
-            }
-            if (const auto* component = dynamic_cast<const core::Component*>(object))
-            {
-                return component->GetGameObject().GetPath();
-            }
-            return "null";
+            return go->GetPath();
         }
-        case core::Value::Kind::List: return fmt::format("[{} values]", value.listValue.size());
+        if (const auto* component = dynamic_cast<const core::Component*>(object))
+        {
+            return component->GetGameObject().GetPath();
+        }
+        return "null";
+    }
+    case core::Value::Kind::List:
+        return fmt::format("[{} values]", value.listValue.size());
     }
     return {};
 }
@@ -125,4 +131,4 @@ void UiEvent::Invoke() const
     }
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -45,7 +45,7 @@ bool InvokeBinding(const Binding& binding);
 /// A list of bindings and listeners fired together.
 class UiEvent
 {
-public:
+  public:
     /// Adds a call by name.
     void AddBinding(Binding binding) { m_bindings.push_back(std::move(binding)); }
     /// Adds a call from code.
@@ -56,9 +56,9 @@ public:
     /// Fires every binding, then every listener.
     void Invoke() const;
 
-private:
+  private:
     std::vector<Binding> m_bindings;
     std::vector<std::function<void()>> m_listeners;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

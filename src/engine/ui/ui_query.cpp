@@ -11,13 +11,13 @@ namespace
 {
 
 /// Visits the components of type T live in the hierarchy, active scene first.
-template <typename T, typename Visit>
-void ForEachLive(core::Engine& engine, Visit visit)
+template <typename T, typename Visit> void ForEachLive(core::Engine& engine, Visit visit)
 {
     for (core::Scene* scene : {&engine.GetActiveScene(), &engine.GetPersistentScene()})
     {
         scene->ForEachObject(
-            [&](core::GameObject& object) {
+            [&](core::GameObject& object)
+            {
                 for (T* component : object.GetComponents<T>())
                 {
                     if (component->IsActiveAndEnabled() && !visit(*component))
@@ -31,58 +31,65 @@ void ForEachLive(core::Engine& engine, Visit visit)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::vector<ButtonInfo> ListButtons(core::Engine& engine)
 {
     std::vector<ButtonInfo> buttons;
-    ForEachLive<Button>(engine, [&](Button& button) {
-        ButtonInfo info;
-        info.button = &button;
-        info.path = button.GetGameObject().GetPath();
-        if (const Text* label = button.GetGameObject().GetComponentInChildren<Text>())
-        {
-            info.label = label->GetPlainText();
-        }
-        info.interactable = button.IsInteractable();
-        for (const Binding& binding : button.GetOnClick().GetBindings())
-        {
-            info.bindings.push_back(binding.ToString());
-        }
-        buttons.push_back(std::move(info));
-        return true;
-    });
+    ForEachLive<Button>(engine,
+                        [&](Button& button)
+                        {
+                            ButtonInfo info;
+                            info.button = &button;
+                            info.path = button.GetGameObject().GetPath();
+                            if (const Text* label = button.GetGameObject().GetComponentInChildren<Text>())
+                            {
+                                info.label = label->GetPlainText();
+                            }
+                            info.interactable = button.IsInteractable();
+                            for (const Binding& binding : button.GetOnClick().GetBindings())
+                            {
+                                info.bindings.push_back(binding.ToString());
+                            }
+                            buttons.push_back(std::move(info));
+                            return true;
+                        });
     return buttons;
 }
 
 Button* FindButtonByBinding(core::Engine& engine, std::string_view operation, const std::string* argument)
 {
     Button* found = nullptr;
-    ForEachLive<Button>(engine, [&](Button& button) {
-        if (!button.CanInteract())
-        {
-            return true;
-        }
-        for (const Binding& binding : button.GetOnClick().GetBindings())
-        {
-            if (binding.operation == operation && (argument == nullptr || ValueToText(binding.argument) == *argument))
-            {
-                found = &button;
-                return false;
-            }
-        }
-        return true;
-    });
+    ForEachLive<Button>(engine,
+                        [&](Button& button)
+                        {
+                            if (!button.CanInteract())
+                            {
+                                return true;
+                            }
+                            for (const Binding& binding : button.GetOnClick().GetBindings())
+                            {
+                                if (binding.operation == operation &&
+                                    (argument == nullptr || ValueToText(binding.argument) == *argument))
+                                {
+                                    found = &button;
+                                    return false;
+                                }
+                            }
+                            return true;
+                        });
     return found;
 }
 
 std::vector<TextInfo> ListTexts(core::Engine& engine)
 {
     std::vector<TextInfo> texts;
-    ForEachLive<Text>(engine, [&](Text& text) {
-        texts.push_back({&text, text.GetGameObject().GetPath(), text.GetText()});
-        return true;
-    });
+    ForEachLive<Text>(engine,
+                      [&](Text& text)
+                      {
+                          texts.push_back({&text, text.GetGameObject().GetPath(), text.GetText()});
+                          return true;
+                      });
     return texts;
 }
 
@@ -92,4 +99,4 @@ bool ClickButton(core::Engine& engine, Button& button)
     return ui != nullptr && ui->GetEventSystem().Click(button);
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

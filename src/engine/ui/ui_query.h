@@ -57,4 +57,4 @@ std::vector<TextInfo> ListTexts(core::Engine& engine);
 /// clicked now (inactive or not interactable).
 bool ClickButton(core::Engine& engine, Button& button);
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -40,11 +40,9 @@ void VisitTree(core::GameObject& object, const UiSystem::VisitNode& node,
     }
 }
 
-}  // namespace
+} // namespace
 
-UiSystem::UiSystem(core::Engine& engine) : m_engine(engine), m_events(*this)
-{
-}
+UiSystem::UiSystem(core::Engine& engine) : m_engine(engine), m_events(*this) {}
 
 void UiSystem::SetScreenSize(Vec2 screenPx)
 {
@@ -121,39 +119,41 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const
 {
     std::vector<UiDrawItem> items;
     const TextMetrics& metrics = GetTextMetrics();
-    ForEachNode([&](const VisitNode& visit) {
-        for (const std::unique_ptr<core::Component>& component : visit.object->GetAllComponents())
+    ForEachNode(
+        [&](const VisitNode& visit)
         {
-            if (!component->IsActiveAndEnabled())
+            for (const std::unique_ptr<core::Component>& component : visit.object->GetAllComponents())
             {
-                continue;
-            }
-            UiDrawItem item;
-            item.clipped = visit.clipped;
-            item.clipRect = visit.clipRect;
-            if (const auto* image = dynamic_cast<const Image*>(component.get()))
-            {
-                item.kind = UiDrawItem::Kind::Image;
-                item.screenRect = image->FitRect(visit.screenRect);
-                item.color = image->GetDrawColor();
-                item.sprite = image->GetSprite();
-                item.imageType = image->GetType();
-                item.fillPolygon = image->GetVisiblePolygon();
-                if (!item.fillPolygon.empty())
+                if (!component->IsActiveAndEnabled())
                 {
+                    continue;
+                }
+                UiDrawItem item;
+                item.clipped = visit.clipped;
+                item.clipRect = visit.clipRect;
+                if (const auto* image = dynamic_cast<const Image*>(component.get()))
+                {
+                    item.kind = UiDrawItem::Kind::Image;
+                    item.screenRect = image->FitRect(visit.screenRect);
+                    item.color = image->GetDrawColor();
+                    item.sprite = image->GetSprite();
+                    item.imageType = image->GetType();
+                    item.fillPolygon = image->GetVisiblePolygon();
+                    if (!item.fillPolygon.empty())
+                    {
+                        items.push_back(std::move(item));
+                    }
+                }
+                else if (const auto* text = dynamic_cast<const Text*>(component.get()))
+                {
+                    item.kind = UiDrawItem::Kind::Text;
+                    item.screenRect = visit.screenRect;
+                    item.color = text->GetDrawColor();
+                    item.runs = text->LayoutInRect(visit.screenRect, visit.canvasScale, metrics).runs;
                     items.push_back(std::move(item));
                 }
             }
-            else if (const auto* text = dynamic_cast<const Text*>(component.get()))
-            {
-                item.kind = UiDrawItem::Kind::Text;
-                item.screenRect = visit.screenRect;
-                item.color = text->GetDrawColor();
-                item.runs = text->LayoutInRect(visit.screenRect, visit.canvasScale, metrics).runs;
-                items.push_back(std::move(item));
-            }
-        }
-    });
+        });
     return items;
 }
 
@@ -162,15 +162,17 @@ void UiSystem::FrameUpdate(float /*deltaTime*/)
     // Menus must answer while the game is paused, so the UI runs on unscaled time.
     m_events.Process(m_events.ReadFrameInput(m_engine.GetInput(), m_engine.GetTime().unscaledDeltaTime));
     std::vector<core::Ref<ScrollView>> views;
-    ForEachNode([&](const VisitNode& visit) {
-        for (ScrollView* view : visit.object->GetComponents<ScrollView>())
+    ForEachNode(
+        [&](const VisitNode& visit)
         {
-            if (view->IsActiveAndEnabled())
+            for (ScrollView* view : visit.object->GetComponents<ScrollView>())
             {
-                views.emplace_back(view);
+                if (view->IsActiveAndEnabled())
+                {
+                    views.emplace_back(view);
+                }
             }
-        }
-    });
+        });
     for (const core::Ref<ScrollView>& view : views)
     {
         if (view)
@@ -185,4 +187,4 @@ UiSystem* FindUiSystem(core::Engine& engine)
     return engine.GetSubsystem<UiSystem>();
 }
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -22,7 +22,7 @@ namespace sf::core
 {
 class Engine;
 class GameObject;
-}  // namespace sf::core
+} // namespace sf::core
 
 namespace sf::ui
 {
@@ -59,7 +59,7 @@ struct UiDrawItem
 /// The UI module.
 class UiSystem final : public core::Subsystem
 {
-public:
+  public:
     explicit UiSystem(core::Engine& engine);
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
@@ -93,10 +93,10 @@ public:
     {
         core::GameObject* object;
         UiNode node;
-        Rect screenRect;    ///< The node's rect in screen pixels, y down.
-        float canvasScale;  ///< Pixels per canvas unit of its root canvas.
+        Rect screenRect;   ///< The node's rect in screen pixels, y down.
+        float canvasScale; ///< Pixels per canvas unit of its root canvas.
         bool clipped;
-        Rect clipRect;  ///< Screen pixels, y down.
+        Rect clipRect; ///< Screen pixels, y down.
     };
     void ForEachNode(const std::function<void(const VisitNode&)>& visit) const;
 
@@ -106,7 +106,7 @@ public:
     /// Routes the frame's input and keeps scroll views in bounds.
     void FrameUpdate(float deltaTime) override;
 
-private:
+  private:
     friend class Canvas;
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
@@ -122,4 +122,4 @@ private:
 /// The engine's UI module, or nullptr when none was added.
 UiSystem* FindUiSystem(core::Engine& engine);
 
-}  // namespace sf::ui
+} // namespace sf::ui

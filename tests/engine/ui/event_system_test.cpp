@@ -172,5 +172,5 @@ TEST_F(UiTest, FrameInputComesFromTheEngineDevices)
     EXPECT_EQ(focus.back(), "far right");
 }
 
-}  // namespace
-}  // namespace sf::ui
+} // namespace
+} // namespace sf::ui

@@ -79,7 +79,7 @@ TEST(Fill, RadialSweepEndsAtTheAmountsAngle)
         FillOrigin origin;
         float amount;
         bool clockwise;
-        float endDeg;  // counter-clockwise from +x
+        float endDeg; // counter-clockwise from +x
     };
     const Row rows[] = {
         {FillOrigin::Bottom, 0.1f, true, 270.0f - 36.0f},
@@ -90,8 +90,8 @@ TEST(Fill, RadialSweepEndsAtTheAmountsAngle)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.amount);
-        const std::vector<Vec2> polygon = ComputeFillPolygon({FillMethod::Radial360, row.origin, row.amount,
-                                                              row.clockwise});
+        const std::vector<Vec2> polygon =
+            ComputeFillPolygon({FillMethod::Radial360, row.origin, row.amount, row.clockwise});
         ASSERT_GE(polygon.size(), 3u);
         const Vec2 end = polygon.back() - Vec2(0.5f);
         float deg = std::atan2(end.y, end.x) * core::kRad2Deg;
@@ -110,5 +110,5 @@ TEST(Fill, PreserveAspectFitsAndCentres)
     EXPECT_EQ(tall.offset, Vec2(50.0f, 0.0f));
 }
 
-}  // namespace
-}  // namespace sf::ui
+} // namespace
+} // namespace sf::ui

@@ -31,18 +31,21 @@ TEST(Markup, ParsesIntoStyledRuns)
         {"size", "<size=35>42%</size>", {{"42%", Style(35.0f)}}},
         {"size around plain", "a<size=10>b</size>c", {{"a", base}, {"b", Style(10.0f)}, {"c", base}}},
         {"hex colour", "<color=#FF0000>x</color>", {{"x", Style(20.0f, kRed)}}},
-        {"hex colour with alpha", "<color=#00ff0080>x</color>",
+        {"hex colour with alpha",
+         "<color=#00ff0080>x</color>",
          {{"x", Style(20.0f, {0.0f, 1.0f, 0.0f, 128.0f / 255.0f})}}},
         {"named colour", "<color=red>x</color>", {{"x", Style(20.0f, kRed)}}},
         {"quoted colour", "<color=\"red\">x</color>", {{"x", Style(20.0f, kRed)}}},
         {"bold", "<b>x</b>", {{"x", Style(20.0f, kWhite, true)}}},
-        {"nested", "<b><size=30>a<color=red>b</color></size>c</b>",
+        {"nested",
+         "<b><size=30>a<color=red>b</color></size>c</b>",
          {{"a", Style(30.0f, kWhite, true)}, {"b", Style(30.0f, kRed, true)}, {"c", Style(20.0f, kWhite, true)}}},
         {"tag names ignore case", "<B>x</B>", {{"x", Style(20.0f, kWhite, true)}}},
         {"equal styles merge", "<b>a</b><b>b</b>", {{"ab", Style(20.0f, kWhite, true)}}},
         {"unclosed tag is literal", "<b>bold", {{"<b>bold", base}}},
         {"stray end tag is literal", "a</b>", {{"a</b>", base}}},
-        {"crossed tags: the outer pair stays literal", "<b><i>x</b></i>",
+        {"crossed tags: the outer pair stays literal",
+         "<b><i>x</b></i>",
          {{"<b>", base}, {"x</b>", Style(20.0f, kWhite, false, true)}}},
         {"unknown tag is literal", "<u>x</u>", {{"<u>x</u>", base}}},
         {"bad size is literal", "<size=big>x</size>", {{"<size=big>x</size>", base}}},
@@ -73,5 +76,5 @@ TEST(Markup, StripKeepsOnlyMalformedTags)
     EXPECT_EQ(StripMarkup("<b>a</b> <i>b"), "a <i>b");
 }
 
-}  // namespace
-}  // namespace sf::ui
+} // namespace
+} // namespace sf::ui

@@ -42,21 +42,34 @@ TEST(RectLayout, PlacesElementsInScreenPixels)
     const Row rows[] = {
         {"centred at reference size", hd, centred, {540.0f, 310.0f, 200.0f, 100.0f}},
         {"centred at 1920x1080 grows by 1.5", fullHd, centred, {810.0f, 465.0f, 300.0f, 150.0f}},
-        {"top-right corner with offset", fullHd,
-         {.anchorMin = {1.0f, 1.0f}, .anchorMax = {1.0f, 1.0f}, .pivot = {1.0f, 1.0f},
-          .anchoredPosition = {-10.0f, -20.0f}, .sizeDelta = {100.0f, 50.0f}},
+        {"top-right corner with offset",
+         fullHd,
+         {.anchorMin = {1.0f, 1.0f},
+          .anchorMax = {1.0f, 1.0f},
+          .pivot = {1.0f, 1.0f},
+          .anchoredPosition = {-10.0f, -20.0f},
+          .sizeDelta = {100.0f, 50.0f}},
          {1755.0f, 30.0f, 150.0f, 75.0f}},
-        {"stretched with a 20 unit margin", hd,
+        {"stretched with a 20 unit margin",
+         hd,
          {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 1.0f}, .sizeDelta = {-40.0f, -40.0f}},
          {20.0f, 20.0f, 1240.0f, 680.0f}},
-        {"bottom bar stretched across", fullHd,
-         {.anchorMin = {0.0f, 0.0f}, .anchorMax = {1.0f, 0.0f}, .pivot = {0.5f, 0.0f},
-          .anchoredPosition = {0.0f, 10.0f}, .sizeDelta = {0.0f, 60.0f}},
+        {"bottom bar stretched across",
+         fullHd,
+         {.anchorMin = {0.0f, 0.0f},
+          .anchorMax = {1.0f, 0.0f},
+          .pivot = {0.5f, 0.0f},
+          .anchoredPosition = {0.0f, 10.0f},
+          .sizeDelta = {0.0f, 60.0f}},
          {0.0f, 975.0f, 1920.0f, 90.0f}},
-        {"pivot does not move a stretched element", hd, {fill.anchorMin, fill.anchorMax, {0.0f, 1.0f}, {}, {}},
+        {"pivot does not move a stretched element",
+         hd,
+         {fill.anchorMin, fill.anchorMax, {0.0f, 1.0f}, {}, {}},
          {0.0f, 0.0f, 1280.0f, 720.0f}},
         {"wide screen: fill covers the screen", wide, fill, {0.0f, 0.0f, 2560.0f, 1080.0f}},
-        {"wide screen: centred scales by the blended factor", wide, centred,
+        {"wide screen: centred scales by the blended factor",
+         wide,
+         centred,
          {1280.0f - 100.0f * std::sqrt(3.0f), 540.0f - 50.0f * std::sqrt(3.0f), 200.0f * std::sqrt(3.0f),
           100.0f * std::sqrt(3.0f)}},
     };
@@ -121,5 +134,5 @@ TEST(CanvasScaler, ScreenAndCanvasPointsRoundTrip)
     EXPECT_NEAR(px.y, 100.0f, 1e-3f);
 }
 
-}  // namespace
-}  // namespace sf::ui
+} // namespace
+} // namespace sf::ui

@@ -42,8 +42,8 @@ TEST(TextLayout, WrapsAtSpacesAndDropsTheSpaceAtTheBreak)
     EXPECT_EQ(LineTexts(layout), (std::vector<std::string>{"one two", "three", "four"}));
     EXPECT_EQ(layout.lineCount, 3);
     EXPECT_FLOAT_EQ(layout.size.y, 36.0f);
-    const TextLayout unwrapped = LayoutText(runs, Box(60.0f, 100.0f, TextAnchor::UpperLeft, false),
-                                            DefaultTextMetrics());
+    const TextLayout unwrapped =
+        LayoutText(runs, Box(60.0f, 100.0f, TextAnchor::UpperLeft, false), DefaultTextMetrics());
     EXPECT_EQ(LineTexts(unwrapped), (std::vector<std::string>{"one two three", "four"}));
 }
 
@@ -92,5 +92,5 @@ TEST(TextLayout, LineHeightFollowsTheLargestRun)
     EXPECT_FLOAT_EQ(layout.size.y, 36.0f);
 }
 
-}  // namespace
-}  // namespace sf::ui
+} // namespace
+} // namespace sf::ui

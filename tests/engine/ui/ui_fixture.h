@@ -24,7 +24,7 @@ namespace sf::ui
 class Counter : public core::Script
 {
     SF_CLASS(Counter, core::Script)
-public:
+  public:
     void Hit() { ++hits; }
     void Add(int amount) { total += amount; }
     int hits = 0;
@@ -34,18 +34,22 @@ public:
 /// A placed rect in canvas units (y up from the bottom left of a 1280x720 canvas).
 inline RectLayout At(float x, float y, float width, float height)
 {
-    return {.anchorMin = {0.0f, 0.0f}, .anchorMax = {0.0f, 0.0f}, .pivot = {0.0f, 0.0f},
-            .anchoredPosition = {x, y}, .sizeDelta = {width, height}};
+    return {.anchorMin = {0.0f, 0.0f},
+            .anchorMax = {0.0f, 0.0f},
+            .pivot = {0.0f, 0.0f},
+            .anchoredPosition = {x, y},
+            .sizeDelta = {width, height}};
 }
 
 class UiTest : public testing::Test
 {
-protected:
+  protected:
     UiTest()
     {
         canvas = &engine.CreateObject("Canvas");
         canvas->AddComponent<Canvas>();
-        ui.SetClickSoundPlayer([this](const core::GameObject& button, ClickSound) { sounds.push_back(button.GetName()); });
+        ui.SetClickSoundPlayer([this](const core::GameObject& button, ClickSound)
+                               { sounds.push_back(button.GetName()); });
     }
 
     core::GameObject& AddObject(core::GameObject& parent, std::string_view name, const RectLayout& layout)
@@ -84,4 +88,4 @@ protected:
     std::vector<std::string> sounds;
 };
 
-}  // namespace sf::ui
+} // namespace sf::ui

@@ -101,7 +101,7 @@ TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer)
     slider->SetWholeNumbers(false);
     slider->SetRange(0.0f, 1.0f);
     EXPECT_EQ(slider->GetValue(), 1.0f);
-    Down({150.0f, 610.0f});  // a quarter of the way along
+    Down({150.0f, 610.0f}); // a quarter of the way along
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.25f);
     Move({250.0f, 610.0f});
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.75f);
@@ -117,7 +117,7 @@ TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer)
 
 class ScrollViewTest : public UiTest
 {
-protected:
+  protected:
     ScrollViewTest()
     {
         // A 200x200 viewport at (100, 100) over a 200x600 content pinned at its top left.
@@ -127,8 +127,10 @@ protected:
         view = viewport.AddComponent<ScrollView>();
         view->SetHorizontal(false);
         core::GameObject& contentObject = AddObject(viewport, "Content",
-                                                    {.anchorMin = {0.0f, 1.0f}, .anchorMax = {0.0f, 1.0f},
-                                                     .pivot = {0.0f, 1.0f}, .sizeDelta = {200.0f, 600.0f}});
+                                                    {.anchorMin = {0.0f, 1.0f},
+                                                     .anchorMax = {0.0f, 1.0f},
+                                                     .pivot = {0.0f, 1.0f},
+                                                     .sizeDelta = {200.0f, 600.0f}});
         content = contentObject.GetComponent<RectTransform>();
         view->SetContent(content);
         top = &AddButton(contentObject, "Top", At(0, 550, 200, 50));
@@ -182,7 +184,8 @@ TEST_F(ScrollViewTest, ScrollbarShowsAndSetsThePosition)
     core::GameObject& barObject = AddObject(*canvas, "Bar", At(300, 100, 20, 200));
     Scrollbar* bar = barObject.AddComponent<Scrollbar>();
     bar->SetDirection(Direction::BottomToTop);
-    RectTransform* handle = AddObject(AddObject(barObject, "Area", kFill), "Handle", kFill).GetComponent<RectTransform>();
+    RectTransform* handle =
+        AddObject(AddObject(barObject, "Area", kFill), "Handle", kFill).GetComponent<RectTransform>();
     bar->SetHandleRect(handle);
     view->SetVerticalScrollbar(bar);
     view->Refresh();
@@ -251,5 +254,5 @@ TEST_F(UiTest, DrawListCarriesScreenRectsColoursFillAndTextRuns)
     EXPECT_FLOAT_EQ(text.runs[1].position.x, 150.0f + 14.0f * 1.5f * 0.6f);
 }
 
-}  // namespace
-}  // namespace sf::ui
+} // namespace
+} // namespace sf::ui
