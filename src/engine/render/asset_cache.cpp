@@ -7,17 +7,6 @@ namespace sf::render
 namespace
 {
 
-template <typename H>
-H Checked(H h, std::string_view pool, uint32_t capacity)
-{
-    if (h.IsNull())
-    {
-        Log(LogLevel::Error, "render.pool-full",
-            "the {} pool is full ({} entries): raise AssetCacheDesc or destroy unused assets", pool, capacity);
-    }
-    return h;
-}
-
 template <typename Map, typename H>
 H FindName(const Map& names, std::string_view name)
 {
@@ -28,14 +17,15 @@ H FindName(const Map& names, std::string_view name)
 }  // namespace
 
 AssetCache::AssetCache(const AssetCacheDesc& desc)
-    : m_meshes(desc.maxMeshes), m_textures(desc.maxTextures), m_materials(desc.maxMaterials)
+    : m_meshes(desc.maxMeshes, "render meshes"),
+      m_textures(desc.maxTextures, "render textures"),
+      m_materials(desc.maxMaterials, "render materials")
 {
 }
 
 MeshHandle AssetCache::CreateMesh(MeshData data, std::string_view name)
 {
-    const MeshHandle h =
-        Checked(m_meshes.Create({.data = std::move(data), .name = std::string(name)}), "mesh", m_meshes.Capacity());
+    const MeshHandle h = m_meshes.Create(Mesh{.data = std::move(data), .name = std::string(name)});
     if (!h.IsNull() && !name.empty())
     {
         m_meshNames[std::string(name)] = h;
@@ -62,9 +52,8 @@ TextureHandle AssetCache::CreateTexture(Image image, const TextureDesc& desc, st
             image.width, image.height);
         return {};
     }
-    const TextureHandle h = Checked(
-        m_textures.Create({.image = std::move(image), .desc = desc, .name = std::string(name), .version = 1}),
-        "texture", m_textures.Capacity());
+    const TextureHandle h =
+        m_textures.Create(Texture{.image = std::move(image), .desc = desc, .name = std::string(name), .version = 1});
     if (!h.IsNull() && !name.empty())
     {
         m_textureNames[std::string(name)] = h;
@@ -97,7 +86,7 @@ bool AssetCache::DestroyTexture(TextureHandle h)
 
 MaterialHandle AssetCache::CreateMaterial(Material material)
 {
-    return Checked(m_materials.Create(std::move(material)), "material", m_materials.Capacity());
+    return m_materials.Create(std::move(material));
 }
 
 MaterialHandle AssetCache::CopyMaterial(MaterialHandle h)

@@ -1,12 +1,12 @@
 #pragma once
 // AssetCache owns the render assets: meshes and textures (immutable once made, except for a whole-image texture
 // update) and materials (mutable, shared by every renderer holding their handle). Handles read null after destroy;
-// a full pool returns a null handle and logs "render.pool-full" with the pool's name and size.
+// a full pool returns a null handle and logs "pool.full" once with the pool's name and size.
 // The owner (the render system) outlives every handle user; backends read assets through it. Main thread only.
 
+#include "engine/core/pool.h"
 #include "engine/render/handle.h"
 #include "engine/render/image.h"
-#include "engine/render/internal/slot_pool.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
@@ -89,9 +89,9 @@ public:
     uint32_t GetMaterialCount() const { return m_materials.Size(); }
 
 private:
-    detail::SlotPool<Mesh, MeshTag> m_meshes;
-    detail::SlotPool<Texture, TextureTag> m_textures;
-    detail::SlotPool<Material, MaterialTag> m_materials;
+    core::Pool<Mesh, MeshTag> m_meshes;
+    core::Pool<Texture, TextureTag> m_textures;
+    core::Pool<Material, MaterialTag> m_materials;
     std::unordered_map<std::string, MeshHandle> m_meshNames;
     std::unordered_map<std::string, TextureHandle> m_textureNames;
 };

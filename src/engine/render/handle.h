@@ -1,31 +1,18 @@
 #pragma once
-// Typed handles to the assets of the render module (meshes, textures, materials). A handle holds the slot index
-// plus one (so a zero handle is null) and the slot's generation; it reads null once its asset is destroyed.
-// FIXME: replace with the engine-wide Handle<Tag>/Pool<T, Tag> once engine/core provides them.
+// Typed handles to the assets of the render module (meshes, textures, materials): engine handles that read null
+// once their asset is destroyed (see engine/core/handle.h).
 
-#include <cstdint>
+#include "engine/core/handle.h"
 
 namespace sf::render
 {
-
-/// Generation-checked handle; `Tag` only tells the kinds apart.
-template <typename Tag>
-struct Handle
-{
-    uint32_t index1 = 0;      ///< Slot index + 1; 0 is the null handle.
-    uint32_t generation = 0;  ///< Must match the slot's generation to resolve.
-
-    /// False for the null handle (a non-null handle may still be stale: ask the cache).
-    bool IsNull() const { return index1 == 0; }
-    friend bool operator==(const Handle&, const Handle&) = default;
-};
 
 struct MeshTag;
 struct TextureTag;
 struct MaterialTag;
 
-using MeshHandle = Handle<MeshTag>;
-using TextureHandle = Handle<TextureTag>;
-using MaterialHandle = Handle<MaterialTag>;
+using MeshHandle = core::Handle<MeshTag>;
+using TextureHandle = core::Handle<TextureTag>;
+using MaterialHandle = core::Handle<MaterialTag>;
 
 }  // namespace sf::render

@@ -82,7 +82,7 @@ TEST(AssetCache, FullPoolGivesNullHandleAndLogs)
     EXPECT_TRUE(cache.CreateMaterial(Material()).IsNull());
     EXPECT_FALSE(cache.CreateTexture(Image::Solid(2, 2, Vec4(1))).IsNull());
     EXPECT_TRUE(cache.CreateTexture(Image::Solid(2, 2, Vec4(1))).IsNull());
-    EXPECT_EQ(log.Count("render.pool-full"), 2);
+    EXPECT_EQ(log.Count("pool.full"), 2);
 }
 
 TEST(AssetCache, TextureUpdateBumpsVersionAndRejectsEmptyImages)

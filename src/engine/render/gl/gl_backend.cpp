@@ -1,0 +1,1024 @@
+#include "engine/render/gl/gl_backend.h"
+
+// [SECTION] Setup: programs, uniform locations, target, shadow map
+// [SECTION] GPU copies of meshes and textures
+// [SECTION] Frame: shadow pass, cameras (sky, surfaces, particles, lines), UI, present
+
+#include "engine/core/log.h"
+#include "engine/render/asset_cache.h"
+#include "engine/render/frame_plan.h"
+#include "engine/render/gl/internal/font_atlas.h"
+#include "engine/render/gl/internal/gl_program.h"
+#include "engine/render/gl/internal/gl_shaders.h"
+#include "engine/render/render_frame.h"
+
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+namespace sf::render::gl
+{
+namespace
+{
+
+using core::Mat4;
+using core::Vec2;
+using core::Vec3;
+using core::Vec4;
+using detail::Program;
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] Setup: programs, uniform locations, target, shadow map
+// ---------------------------------------------------------------------------------------------------------------
+
+/// Uniform locations of the surface program, looked up once: it is set for every draw.
+struct SurfaceLocations
+{
+    GLint model, normalMatrix, viewProjection, lightViewProjection;
+    GLint color, mainTex, glossiness, emission, damage, burn, visibility, lit;
+    GLint lightCount, lightPosition, lightColor, shadowLight, shadowStrength, shadowMap, ambient, cameraPosition;
+    GLint fog, fogColor;
+
+    void Load(Program& p)
+    {
+        model = p.Uniform("uModel");
+        normalMatrix = p.Uniform("uNormalMatrix");
+        viewProjection = p.Uniform("uViewProjection");
+        lightViewProjection = p.Uniform("uLightViewProjection");
+        color = p.Uniform("_Color");
+        mainTex = p.Uniform("_MainTex");
+        glossiness = p.Uniform("_Glossiness");
+        emission = p.Uniform("_EmissionColor");
+        damage = p.Uniform("_DamageColor");
+        burn = p.Uniform("_BurnLevel");
+        visibility = p.Uniform("_Visibility");
+        lit = p.Uniform("uLit");
+        lightCount = p.Uniform("uLightCount");
+        lightPosition = p.Uniform("uLightPosition");
+        lightColor = p.Uniform("uLightColor");
+        shadowLight = p.Uniform("uShadowLight");
+        shadowStrength = p.Uniform("uShadowStrength");
+        shadowMap = p.Uniform("uShadowMap");
+        ambient = p.Uniform("uAmbient");
+        cameraPosition = p.Uniform("uCameraPosition");
+        fog = p.Uniform("uFog");
+        fogColor = p.Uniform("uFogColor");
+    }
+};
+
+/// Texture units: material textures on 0, the shadow map on 1.
+constexpr GLint kUnitMain = 0;
+constexpr GLint kUnitShadow = 1;
+
+struct GpuMesh
+{
+    MeshHandle handle;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+};
+
+struct GpuTexture
+{
+    TextureHandle handle;
+    GLuint id = 0;
+    uint64_t version = 0;
+};
+
+template <typename Tag>
+uint64_t Key(core::Handle<Tag> h)
+{
+    return (static_cast<uint64_t>(h.index1) << 32) | h.generation;
+}
+
+/// A vertex of line ribbons.
+struct LineVertex
+{
+    Vec3 position;
+    Vec4 color;
+};
+
+void SetFloatAttribute(GLuint location, GLint components, GLsizei stride, size_t offset)
+{
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+}  // namespace
+
+struct GlBackend::State
+{
+    GlBackendDesc desc;
+    Program surface;
+    Program shadow;
+    Program sky;
+    Program particle;
+    Program line;
+    Program ui;
+    SurfaceLocations loc{};
+    detail::FontAtlas fonts;
+
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    GLuint white = 0;
+
+    GLuint shadowFbo = 0;
+    GLuint shadowTexture = 0;
+    GLuint targetFbo = 0;
+    GLuint targetColor = 0;
+    GLuint targetDepth = 0;
+    int width = 0;
+    int height = 0;
+
+    GLuint emptyVao = 0;
+    GLuint particleVao = 0;
+    GLuint cornerVbo = 0;
+    GLuint instanceVbo = 0;
+    GLuint lineVao = 0;
+    GLuint lineVbo = 0;
+    GLuint uiVao = 0;
+    GLuint uiVbo = 0;
+
+    std::vector<LineVertex> lineScratch;
+    std::vector<UiVertex> uiScratch;
+    GlFrameStats stats;
+    uint64_t frameIndex = 0;
+
+    ~State();
+    Status Init();
+    void ResizeTarget(int w, int h);
+    const GpuMesh* Mesh(const AssetCache& assets, MeshHandle h);
+    GLuint Texture(const AssetCache& assets, TextureHandle h);
+    void DropStale(const AssetCache& assets);
+
+    void ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan);
+    void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
+                        const CameraPass& pass);
+    void SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
+    void SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan, const CameraPass& pass,
+                     const PlannedDraw& planned);
+    void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
+    void LineDraw(const RenderFrame& frame, const CameraPass& pass);
+    void UiDraw(const RenderFrame& frame, const AssetCache& assets);
+};
+
+GlBackend::State::~State()
+{
+    for (auto& [key, m] : meshes)
+    {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [key, t] : textures)
+    {
+        glDeleteTextures(1, &t.id);
+    }
+    const GLuint textureIds[] = {white, shadowTexture, targetColor};
+    glDeleteTextures(3, textureIds);
+    glDeleteRenderbuffers(1, &targetDepth);
+    const GLuint fbos[] = {shadowFbo, targetFbo};
+    glDeleteFramebuffers(2, fbos);
+    const GLuint vaos[] = {emptyVao, particleVao, lineVao, uiVao};
+    glDeleteVertexArrays(4, vaos);
+    const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo};
+    glDeleteBuffers(4, buffers);
+}
+
+Status GlBackend::State::Init()
+{
+    struct ProgramSource
+    {
+        Program* program;
+        const char* name;
+        const char* vs;
+        const char* fs;
+    };
+    const ProgramSource programs[] = {
+        {&surface, "surface", detail::kSurfaceVertex, detail::kSurfaceFragment},
+        {&shadow, "shadow", detail::kShadowVertex, detail::kShadowFragment},
+        {&sky, "sky", detail::kSkyVertex, detail::kSkyFragment},
+        {&particle, "particle", detail::kParticleVertex, detail::kParticleFragment},
+        {&line, "line", detail::kLineVertex, detail::kLineFragment},
+        {&ui, "ui", detail::kUiVertex, detail::kUiFragment},
+    };
+    for (const ProgramSource& p : programs)
+    {
+        Result<Program> built = Program::Build(p.name, p.vs, p.fs);
+        if (!built)
+        {
+            return built.GetError();
+        }
+        *p.program = std::move(built.Value());
+    }
+    loc.Load(surface);
+
+    Status fontStatus = fonts.Init(desc.regularFont, desc.boldFont, desc.glyphAtlasSizePx);
+    if (!fontStatus)
+    {
+        return fontStatus;
+    }
+
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // Shadow map: depth texture compared in the shader through sampler2DShadow (hardware 2 x 2 filtering).
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, desc.shadowMapSizePx, desc.shadowMapSizePx, 0,
+                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        return Error{ErrorCode::Unsupported, "the GL driver cannot render into a depth texture (shadow map)"};
+    }
+
+    glGenFramebuffers(1, &targetFbo);
+    glGenTextures(1, &targetColor);
+    glGenRenderbuffers(1, &targetDepth);
+    ResizeTarget(desc.widthPx, desc.heightPx);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        return Error{ErrorCode::Unsupported, "the GL driver cannot render into an RGBA8 + depth24 framebuffer"};
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &emptyVao);
+
+    // Particles: one unit quad of corners, instanced with ParticleInstance records straight from the frame.
+    const Vec2 corners[6] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    glGenVertexArrays(1, &particleVao);
+    glBindVertexArray(particleVao);
+    glGenBuffers(1, &cornerVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, cornerVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    SetFloatAttribute(detail::kAttrPosition, 2, sizeof(Vec2), 0);
+    glGenBuffers(1, &instanceVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    constexpr GLsizei kInstance = sizeof(ParticleInstance);
+    SetFloatAttribute(detail::kAttrInstanceA, 4, kInstance, offsetof(ParticleInstance, position));
+    SetFloatAttribute(detail::kAttrInstanceB, 4, kInstance, offsetof(ParticleInstance, color));
+    SetFloatAttribute(detail::kAttrInstanceC, 1, kInstance, offsetof(ParticleInstance, rotationDeg));
+    glVertexAttribDivisor(detail::kAttrInstanceA, 1);
+    glVertexAttribDivisor(detail::kAttrInstanceB, 1);
+    glVertexAttribDivisor(detail::kAttrInstanceC, 1);
+
+    glGenVertexArrays(1, &lineVao);
+    glBindVertexArray(lineVao);
+    glGenBuffers(1, &lineVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+    SetFloatAttribute(detail::kAttrPosition, 3, sizeof(LineVertex), offsetof(LineVertex, position));
+    SetFloatAttribute(detail::kAttrColor, 4, sizeof(LineVertex), offsetof(LineVertex, color));
+
+    glGenVertexArrays(1, &uiVao);
+    glBindVertexArray(uiVao);
+    glGenBuffers(1, &uiVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    SetFloatAttribute(detail::kAttrPosition, 2, sizeof(UiVertex), offsetof(UiVertex, position));
+    SetFloatAttribute(detail::kAttrUv, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
+    SetFloatAttribute(detail::kAttrColor, 4, sizeof(UiVertex), offsetof(UiVertex, color));
+    glBindVertexArray(0);
+
+    const GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+    {
+        return Error{ErrorCode::Unsupported, fmt::format("GL error 0x{:x} while setting up the renderer", error)};
+    }
+    return Ok{};
+}
+
+void GlBackend::State::ResizeTarget(int w, int h)
+{
+    width = std::max(w, 1);
+    height = std::max(h, 1);
+    glBindTexture(GL_TEXTURE_2D, targetColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] GPU copies of meshes and textures
+// ---------------------------------------------------------------------------------------------------------------
+
+const GpuMesh* GlBackend::State::Mesh(const AssetCache& assets, MeshHandle h)
+{
+    const auto it = meshes.find(Key(h));
+    if (it != meshes.end())
+    {
+        return &it->second;
+    }
+    const render::Mesh* mesh = assets.GetMesh(h);
+    if (mesh == nullptr)
+    {
+        return nullptr;
+    }
+    GpuMesh gpu;
+    gpu.handle = h;
+    glGenVertexArrays(1, &gpu.vao);
+    glBindVertexArray(gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    const auto vertices = mesh->data.GetVertices();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &gpu.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    const auto indices = mesh->data.GetIndices();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                 GL_STATIC_DRAW);
+    SetFloatAttribute(detail::kAttrPosition, 3, sizeof(Vertex), offsetof(Vertex, position));
+    SetFloatAttribute(detail::kAttrNormal, 3, sizeof(Vertex), offsetof(Vertex, normal));
+    SetFloatAttribute(detail::kAttrUv, 2, sizeof(Vertex), offsetof(Vertex, uv));
+    SetFloatAttribute(detail::kAttrColor, 4, sizeof(Vertex), offsetof(Vertex, color));
+    glBindVertexArray(0);
+    return &meshes.emplace(Key(h), gpu).first->second;
+}
+
+GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
+{
+    const render::Texture* texture = assets.GetTexture(h);
+    if (texture == nullptr)
+    {
+        return white;
+    }
+    GpuTexture& gpu = textures[Key(h)];
+    if (gpu.id != 0 && gpu.version == texture->version)
+    {
+        return gpu.id;
+    }
+    if (gpu.id == 0)
+    {
+        glGenTextures(1, &gpu.id);
+    }
+    gpu.handle = h;
+    gpu.version = texture->version;
+    glBindTexture(GL_TEXTURE_2D, gpu.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->image.width, texture->image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->image.pixels.data());
+    const bool smooth = texture->desc.smooth;
+    if (smooth)
+    {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = texture->desc.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return gpu.id;
+}
+
+void GlBackend::State::DropStale(const AssetCache& assets)
+{
+    for (auto it = meshes.begin(); it != meshes.end();)
+    {
+        if (assets.GetMesh(it->second.handle) == nullptr)
+        {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();)
+    {
+        if (assets.GetTexture(it->second.handle) == nullptr)
+        {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// [SECTION] Frame: shadow pass, cameras (sky, surfaces, particles, lines), UI, present
+// ---------------------------------------------------------------------------------------------------------------
+
+namespace
+{
+
+void SetBlend(BlendMode mode)
+{
+    if (mode == BlendMode::Opaque)
+    {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    if (mode == BlendMode::Additive)
+    {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    else
+    {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void Uniform(GLint location, const Vec4& v)
+{
+    glUniform4fv(location, 1, glm::value_ptr(v));
+}
+
+void Uniform(GLint location, const Vec3& v)
+{
+    glUniform3fv(location, 1, glm::value_ptr(v));
+}
+
+void Uniform(GLint location, const Mat4& m)
+{
+    glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
+}
+
+Vec4 FogVector(const FogDesc& fog)
+{
+    return Vec4(fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
+}
+
+}  // namespace
+
+void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, desc.shadowMapSizePx, desc.shadowMapSizePx);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!plan.shadow.enabled)
+    {
+        return;
+    }
+    glUseProgram(shadow.GetId());
+    Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
+    const GLint model = shadow.Uniform("uModel");
+    // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (const uint32_t i : plan.shadow.casters)
+    {
+        const MeshDraw& d = frame.draws[i];
+        const GpuMesh* gpu = Mesh(assets, d.mesh);
+        const render::Mesh* mesh = assets.GetMesh(d.mesh);
+        if (gpu == nullptr || d.subMesh >= mesh->data.GetSubMeshes().size())
+        {
+            continue;
+        }
+        const SubMesh& sub = mesh->data.GetSubMeshes()[d.subMesh];
+        Uniform(model, d.localToWorld);
+        glBindVertexArray(gpu->vao);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)));
+        ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    stats.shadowCasters = static_cast<int>(plan.shadow.casters.size());
+}
+
+void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass)
+{
+    const Material* skyMaterial = assets.GetMaterial(frame.settings.skyMaterial);
+    const CameraView& camera = frame.cameras[pass.cameraIndex];
+    if (skyMaterial == nullptr || skyMaterial->GetShader() != ShaderKind::Sky)
+    {
+        const Vec4& c = camera.backgroundColor;
+        glClearColor(c.x, c.y, c.z, c.w);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glUseProgram(sky.GetId());
+    Mat4 rotationOnly = pass.view;
+    rotationOnly[3] = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    Uniform(sky.Uniform("uInverseViewProjection"), glm::inverse(pass.projection * rotationOnly));
+    for (const MaterialProperty& p : skyMaterial->GetProperties())
+    {
+        const GLint location = sky.Uniform(p.name.c_str());
+        p.type == PropertyType::Float ? glUniform1f(location, p.value.x) : Uniform(location, p.value);
+    }
+    Vec3 sun(0.0f);
+    for (const LightDesc& l : frame.lights)
+    {
+        if (l.type == LightType::Directional)
+        {
+            sun = -glm::normalize(l.direction);
+            break;
+        }
+    }
+    Uniform(sky.Uniform("uSunDirection"), sun);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+}
+
+void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
+                                   const CameraPass& pass, const PlannedDraw& planned)
+{
+    const MeshDraw& d = frame.draws[planned.drawIndex];
+    const Material* material = assets.GetMaterial(d.material);
+    const GpuMesh* gpu = Mesh(assets, d.mesh);
+    if (material == nullptr || gpu == nullptr)
+    {
+        return;
+    }
+    const SubMesh& sub = assets.GetMesh(d.mesh)->data.GetSubMeshes()[d.subMesh];
+    Uniform(loc.model, d.localToWorld);
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.localToWorld)));
+    glUniformMatrix3fv(loc.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+
+    const bool lit = material->GetShader() == ShaderKind::Standard;
+    glUniform1i(loc.lit, lit ? 1 : 0);
+    Uniform(loc.color, material->GetColor("_Color"));
+    glUniform1f(loc.glossiness, lit ? material->GetFloat("_Glossiness") : 0.0f);
+    Uniform(loc.emission, lit ? material->GetColor("_EmissionColor") : Vec4(0.0f));
+    Uniform(loc.damage, lit ? material->GetColor("_DamageColor") : Vec4(0.0f));
+    glUniform1f(loc.burn, lit ? material->GetFloat("_BurnLevel") : 0.0f);
+    glUniform1f(loc.visibility, lit ? material->GetFloat("_Visibility") : 1.0f);
+    glActiveTexture(GL_TEXTURE0 + kUnitMain);
+    glBindTexture(GL_TEXTURE_2D, Texture(assets, material->GetTexture("_MainTex")));
+
+    std::array<Vec4, kMaxLightsPerDraw> positions{};
+    std::array<Vec4, kMaxLightsPerDraw> colors{};
+    int shadowSlot = -1;
+    for (int k = 0; k < planned.lightCount; ++k)
+    {
+        const uint32_t li = planned.lights[k];
+        const LightDesc& l = frame.lights[li];
+        const bool directional = l.type == LightType::Directional;
+        positions[static_cast<size_t>(k)] =
+            directional ? Vec4(glm::normalize(l.direction), 0.0f) : Vec4(l.position, 1.0f);
+        colors[static_cast<size_t>(k)] = Vec4(l.color * l.intensity, std::max(l.range, 1e-3f));
+        if (plan.shadow.enabled && plan.shadow.lightIndex == li && d.receiveShadows)
+        {
+            shadowSlot = k;
+        }
+    }
+    glUniform1i(loc.lightCount, planned.lightCount);
+    glUniform4fv(loc.lightPosition, kMaxLightsPerDraw, glm::value_ptr(positions[0]));
+    glUniform4fv(loc.lightColor, kMaxLightsPerDraw, glm::value_ptr(colors[0]));
+    glUniform1i(loc.shadowLight, shadowSlot);
+    glUniform1f(loc.shadowStrength,
+                plan.shadow.enabled ? frame.lights[plan.shadow.lightIndex].shadowStrength : 0.0f);
+
+    glBindVertexArray(gpu->vao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<int>(sub.indexCount / 3);
+    (void)pass;
+}
+
+void GlBackend::State::ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass)
+{
+    if (pass.particleBatches.empty())
+    {
+        return;
+    }
+    const CameraView& camera = frame.cameras[pass.cameraIndex];
+    glUseProgram(particle.GetId());
+    Uniform(particle.Uniform("uViewProjection"), pass.projection * pass.view);
+    Uniform(particle.Uniform("uCameraRight"), glm::normalize(Vec3(camera.cameraToWorld[0])));
+    Uniform(particle.Uniform("uCameraUp"), glm::normalize(Vec3(camera.cameraToWorld[1])));
+    Uniform(particle.Uniform("uCameraPosition"), Vec3(camera.cameraToWorld[3]));
+    Uniform(particle.Uniform("uFog"), FogVector(frame.settings.fog));
+    Uniform(particle.Uniform("uFogColor"), frame.settings.fog.color);
+    glUniform1i(particle.Uniform("_MainTex"), kUnitMain);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (const uint32_t bi : pass.particleBatches)
+    {
+        const ParticleBatch& batch = frame.particleBatches[bi];
+        if (batch.first + batch.count > frame.particles.size())
+        {
+            continue;
+        }
+        const Material* material = assets.GetMaterial(batch.material);
+        SetBlend(material ? material->GetEffectiveBlendMode() : BlendMode::Alpha);
+        Uniform(particle.Uniform("_Color"), material ? material->GetColor("_Color") : Vec4(1.0f));
+        const TextureHandle texture = material ? material->GetTexture("_MainTex") : TextureHandle{};
+        glUniform1i(particle.Uniform("uHasTexture"), assets.GetTexture(texture) != nullptr ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0 + kUnitMain);
+        glBindTexture(GL_TEXTURE_2D, Texture(assets, texture));
+        // Orphan the buffer each batch so the driver need not wait for the previous draw.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.count * sizeof(ParticleInstance)), nullptr,
+                     GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.count * sizeof(ParticleInstance)),
+                        &frame.particles[batch.first]);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.count));
+        ++stats.drawCalls;
+        stats.particles += static_cast<int>(batch.count);
+    }
+    glEnable(GL_CULL_FACE);
+}
+
+void GlBackend::State::LineDraw(const RenderFrame& frame, const CameraPass& pass)
+{
+    if (pass.lines.empty())
+    {
+        return;
+    }
+    const Vec3 eye(frame.cameras[pass.cameraIndex].cameraToWorld[3]);
+    lineScratch.clear();
+    for (const uint32_t li : pass.lines)
+    {
+        const LineStrip& strip = frame.lines[li];
+        if (strip.firstPoint + strip.pointCount > frame.linePoints.size())
+        {
+            continue;
+        }
+        const Vec3* p = &frame.linePoints[strip.firstPoint];
+        const uint32_t n = strip.pointCount;
+        const uint32_t total = strip.loop ? n + 1 : n;
+        auto at = [&](uint32_t i) { return p[strip.loop ? i % n : std::min(i, n - 1)]; };
+        // A ribbon facing the camera: two vertices per point, offset across the line's direction.
+        Vec3 prevLeft(0.0f);
+        Vec3 prevRight(0.0f);
+        Vec4 prevColor(0.0f);
+        for (uint32_t i = 0; i < total; ++i)
+        {
+            const float t = total > 1 ? static_cast<float>(i) / static_cast<float>(total - 1) : 0.0f;
+            const Vec3 here = at(i);
+            const Vec3 before = i > 0 ? at(i - 1) : (strip.loop ? at(n - 1) : here);
+            const Vec3 after = i + 1 < total ? at(i + 1) : (strip.loop ? at(1) : here);
+            Vec3 tangent = after - before;
+            if (glm::length(tangent) < 1e-6f)
+            {
+                tangent = Vec3(1.0f, 0.0f, 0.0f);
+            }
+            Vec3 side = glm::cross(glm::normalize(tangent), eye - here);
+            side = glm::length(side) > 1e-6f ? glm::normalize(side) : Vec3(0.0f, 1.0f, 0.0f);
+            const float halfWidth = 0.5f * (strip.startWidth + (strip.endWidth - strip.startWidth) * t);
+            const Vec4 color = strip.startColor + (strip.endColor - strip.startColor) * t;
+            const Vec3 left = here - side * halfWidth;
+            const Vec3 right = here + side * halfWidth;
+            if (i > 0)
+            {
+                lineScratch.insert(lineScratch.end(), {{prevLeft, prevColor}, {prevRight, prevColor}, {right, color},
+                                                       {prevLeft, prevColor}, {right, color}, {left, color}});
+            }
+            prevLeft = left;
+            prevRight = right;
+            prevColor = color;
+        }
+    }
+    if (lineScratch.empty())
+    {
+        return;
+    }
+    glUseProgram(line.GetId());
+    Uniform(line.Uniform("uViewProjection"), pass.projection * pass.view);
+    SetBlend(BlendMode::Alpha);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineScratch.size() * sizeof(LineVertex)),
+                 lineScratch.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineScratch.size()));
+    ++stats.drawCalls;
+    glEnable(GL_CULL_FACE);
+}
+
+void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
+                                      const CameraPass& pass)
+{
+    const CameraView& camera = frame.cameras[pass.cameraIndex];
+    const Rect& v = camera.viewport;
+    const auto x = static_cast<GLint>(v.x * static_cast<float>(width));
+    const auto y = static_cast<GLint>(v.y * static_cast<float>(height));
+    const auto w = static_cast<GLsizei>(v.width * static_cast<float>(width));
+    const auto h = static_cast<GLsizei>(v.height * static_cast<float>(height));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (camera.clear)
+    {
+    case CameraClear::Skybox:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        SkyDraw(frame, assets, pass);
+        break;
+    case CameraClear::SolidColor:
+        glClearColor(camera.backgroundColor.x, camera.backgroundColor.y, camera.backgroundColor.z,
+                     camera.backgroundColor.w);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::DepthOnly:
+        glClear(GL_DEPTH_BUFFER_BIT);
+        break;
+    case CameraClear::Nothing:
+        break;
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Camera space is left-handed like the world, so outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+
+    glUseProgram(surface.GetId());
+    Uniform(loc.viewProjection, pass.projection * pass.view);
+    Uniform(loc.lightViewProjection, plan.shadow.lightViewProjection);
+    Uniform(loc.ambient, frame.settings.ambientColor);
+    Uniform(loc.cameraPosition, Vec3(camera.cameraToWorld[3]));
+    Uniform(loc.fog, FogVector(frame.settings.fog));
+    Uniform(loc.fogColor, frame.settings.fog.color);
+    glUniform1i(loc.mainTex, kUnitMain);
+    glUniform1i(loc.shadowMap, kUnitShadow);
+    glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+
+    glDepthMask(GL_TRUE);
+    SetBlend(BlendMode::Opaque);
+    for (const PlannedDraw& d : pass.opaque)
+    {
+        SurfaceDraw(frame, assets, plan, pass, d);
+    }
+    glDepthMask(GL_FALSE);
+    for (const PlannedDraw& d : pass.transparent)
+    {
+        const Material* material = assets.GetMaterial(frame.draws[d.drawIndex].material);
+        SetBlend(material->GetEffectiveBlendMode());
+        SurfaceDraw(frame, assets, plan, pass, d);
+    }
+    LineDraw(frame, pass);
+    ParticleDraw(frame, assets, pass);
+    glDepthMask(GL_TRUE);
+    SetBlend(BlendMode::Opaque);
+}
+
+void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets)
+{
+    const UiDrawList& list = frame.ui;
+    if (list.IsEmpty())
+    {
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    SetBlend(BlendMode::Alpha);
+    glUseProgram(ui.GetId());
+    glUniform2f(ui.Uniform("uScreenSize"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(ui.Uniform("uTexture"), kUnitMain);
+    const GLint alphaOnly = ui.Uniform("uAlphaOnly");
+    glActiveTexture(GL_TEXTURE0 + kUnitMain);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+
+    // Consecutive items with the same texture, kind and clip go out as one draw call.
+    GLuint batchTexture = 0;
+    bool batchText = false;
+    bool batchClipped = false;
+    Rect batchClip;
+    auto flush = [&] {
+        if (uiScratch.empty())
+        {
+            return;
+        }
+        if (batchClipped)
+        {
+            glEnable(GL_SCISSOR_TEST);
+            // Pixels with y down to GL's window coordinates with y up.
+            glScissor(static_cast<GLint>(batchClip.x), static_cast<GLint>(static_cast<float>(height) - batchClip.Bottom()),
+                      static_cast<GLsizei>(batchClip.width), static_cast<GLsizei>(batchClip.height));
+        }
+        else
+        {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glBindTexture(GL_TEXTURE_2D, batchTexture);
+        glUniform1i(alphaOnly, batchText ? 1 : 0);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch.size() * sizeof(UiVertex)), uiScratch.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch.size()));
+        ++stats.drawCalls;
+        uiScratch.clear();
+    };
+    for (const UiDrawList::Item& item : list.GetItems())
+    {
+        const bool text = item.kind == UiDrawList::Kind::Text;
+        GLuint texture = fonts.GetTexture();
+        const UiQuad* quad = nullptr;
+        if (!text)
+        {
+            quad = &list.GetQuads()[item.index];
+            texture = Texture(assets, quad->texture);
+        }
+        if (texture != batchTexture || text != batchText || item.clipped != batchClipped ||
+            (item.clipped && !(item.clip == batchClip)))
+        {
+            flush();
+            batchTexture = texture;
+            batchText = text;
+            batchClipped = item.clipped;
+            batchClip = item.clip;
+        }
+        if (!text)
+        {
+            const render::Texture* t = assets.GetTexture(quad->texture);
+            const Vec2 size = t ? Vec2(static_cast<float>(t->image.width), static_cast<float>(t->image.height)) : Vec2(0);
+            AppendQuadTriangles(*quad, size, &uiScratch);
+            continue;
+        }
+        for (const UiTextRun& run : list.GetTexts()[item.index].runs)
+        {
+            float pen = run.position.x;
+            size_t i = 0;
+            while (i < run.text.size())
+            {
+                const char32_t c = detail::NextCodepoint(run.text, &i);
+                const detail::AtlasGlyph& g = fonts.GetGlyph(c, run.sizePx, run.bold);
+                if (g.size.x > 0.0f)
+                {
+                    UiQuad glyph;
+                    glyph.rect = {std::round(pen + g.offset.x), std::round(run.position.y + g.offset.y), g.size.x,
+                                  g.size.y};
+                    glyph.uv = {g.uv.x, g.uv.y, g.uv.z - g.uv.x, g.uv.w - g.uv.y};
+                    glyph.color = run.color;
+                    AppendQuadTriangles(glyph, Vec2(0.0f), &uiScratch);
+                }
+                pen += g.advance;
+            }
+        }
+    }
+    flush();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+GlBackend::GlBackend(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+GlBackend::~GlBackend() = default;
+
+Result<std::unique_ptr<GlBackend>> GlBackend::Create(const GlBackendDesc& desc)
+{
+    if (!epoxy_is_desktop_gl() || epoxy_gl_version() < 33)
+    {
+        return Error{ErrorCode::Unsupported,
+                     fmt::format("OpenGL 3.3 core is needed, the current context offers {}.{}{}: update the graphics "
+                                 "driver or run with --headless",
+                                 epoxy_gl_version() / 10, epoxy_gl_version() % 10,
+                                 epoxy_is_desktop_gl() ? "" : " (OpenGL ES)")};
+    }
+    auto state = std::make_unique<State>();
+    state->desc = desc;
+    Status status = state->Init();
+    if (!status)
+    {
+        Log(LogLevel::Error, "render.gl-init", "{}", status.GetError().message);
+        return status.GetError();
+    }
+    return std::unique_ptr<GlBackend>(new GlBackend(std::move(state)));
+}
+
+void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
+{
+    State& s = *m_state;
+    s.stats = {};
+    if (++s.frameIndex % 120 == 0)
+    {
+        s.DropStale(assets);
+    }
+    const FramePlan plan = PlanFrame(frame, assets, s.width, s.height);
+    s.ShadowPass(frame, assets, plan);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, s.targetFbo);
+    glViewport(0, 0, s.width, s.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const CameraPass& pass : plan.passes)
+    {
+        s.CameraPassDraw(frame, assets, plan, pass);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    const uint32_t epoch = s.fonts.GetEpoch();
+    s.UiDraw(frame, assets);
+    if (s.fonts.GetEpoch() != epoch)
+    {
+        // The glyph atlas filled up and was cleared half-way: glyphs placed before that point at old spots.
+        s.UiDraw(frame, assets);
+    }
+
+    if (s.desc.present)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targetFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindVertexArray(0);
+}
+
+Result<Image> GlBackend::ReadPixels()
+{
+    State& s = *m_state;
+    Image image;
+    image.width = s.width;
+    image.height = s.height;
+    image.pixels.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targetFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR)
+    {
+        return Error{ErrorCode::IoError, fmt::format("cannot read the frame back from GL (error 0x{:x})", error)};
+    }
+    // GL's rows run bottom to top; images run top to bottom. Screenshots are opaque.
+    const size_t row = static_cast<size_t>(s.width) * 4;
+    for (int y = 0; y < s.height / 2; ++y)
+    {
+        std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
+                         image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
+                         image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(s.height - 1 - y) * row));
+    }
+    for (size_t i = 3; i < image.pixels.size(); i += 4)
+    {
+        image.pixels[i] = 255;
+    }
+    return image;
+}
+
+void GlBackend::SetTargetSize(int widthPx, int heightPx)
+{
+    if (widthPx != m_state->width || heightPx != m_state->height)
+    {
+        m_state->ResizeTarget(widthPx, heightPx);
+    }
+}
+
+int GlBackend::GetTargetWidth() const
+{
+    return m_state->width;
+}
+
+int GlBackend::GetTargetHeight() const
+{
+    return m_state->height;
+}
+
+float GlBackend::MeasureText(std::string_view utf8, float sizePx, bool bold)
+{
+    return m_state->fonts.MeasureAdvance(utf8, sizePx, bold);
+}
+
+float GlBackend::GetLineHeight(float sizePx, bool bold)
+{
+    return m_state->fonts.GetLineHeight(sizePx, bold);
+}
+
+const GlFrameStats& GlBackend::GetLastFrameStats() const
+{
+    return m_state->stats;
+}
+
+}  // namespace sf::render::gl

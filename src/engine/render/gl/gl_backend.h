@@ -1,0 +1,69 @@
+#pragma once
+// GlBackend: draws RenderFrames with OpenGL 3.3 core (through libepoxy) into an offscreen colour + depth target of
+// the requested size, then (when presenting) copies it to the window's back buffer. It owns the GPU copies of the
+// AssetCache's meshes and textures, made on first use and dropped when their asset goes. Text comes from a
+// TrueType font rasterised into a glyph atlas. Create it with the GL context current; main thread only.
+
+#include "engine/core/result.h"
+#include "engine/render/render_backend.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace sf::render::gl
+{
+
+/// Settings of the backend.
+struct GlBackendDesc
+{
+    int widthPx = 1280;
+    int heightPx = 720;
+    bool present = true;  ///< Copy each frame to the default framebuffer (a window); off for pure offscreen use.
+    std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    int shadowMapSizePx = 2048;
+    int glyphAtlasSizePx = 2048;
+};
+
+/// Counters of the last frame, for the overlay and the benchmark.
+struct GlFrameStats
+{
+    int drawCalls = 0;
+    int triangles = 0;
+    int shadowCasters = 0;
+    int particles = 0;
+};
+
+/// The OpenGL 3.3 backend.
+class GlBackend final : public RenderBackend
+{
+public:
+    /// Builds the programs, shadow map, glyph atlas and target. Needs a current GL 3.3 core context; fails with
+    /// Unsupported naming what is missing (GL version, a shader's info log) or NotFound for a font file.
+    [[nodiscard]] static Result<std::unique_ptr<GlBackend>> Create(const GlBackendDesc& desc = {});
+    ~GlBackend() override;
+    GlBackend(const GlBackend&) = delete;
+    GlBackend& operator=(const GlBackend&) = delete;
+
+    void Draw(const RenderFrame& frame, const AssetCache& assets) override;
+    /// The last frame's pixels (top row first), read from the offscreen target.
+    [[nodiscard]] Result<Image> ReadPixels() override;
+    void SetTargetSize(int widthPx, int heightPx) override;
+    int GetTargetWidth() const override;
+    int GetTargetHeight() const override;
+
+    /// Width of a one-line UTF-8 string in pixels at that font size and weight (for the UI's text layout).
+    float MeasureText(std::string_view utf8, float sizePx, bool bold);
+    /// Baseline-to-baseline distance of the font at that size, pixels.
+    float GetLineHeight(float sizePx, bool bold);
+
+    const GlFrameStats& GetLastFrameStats() const;
+
+private:
+    struct State;
+    explicit GlBackend(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace sf::render::gl

@@ -1,0 +1,326 @@
+#include "engine/render/gl/gl_window.h"
+
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace sf::render::gl
+{
+namespace
+{
+
+using core::Key;
+using core::PadAxis;
+using core::PadButton;
+
+std::optional<Key> MapKey(SDL_Keycode k)
+{
+    if (k >= SDLK_a && k <= SDLK_z)
+    {
+        return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+    }
+    if (k >= SDLK_0 && k <= SDLK_9)
+    {
+        return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+    }
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+    {
+        return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+    }
+    switch (k)
+    {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftControl;
+    case SDLK_RCTRL: return Key::RightControl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<PadButton> MapPadButton(Uint8 b)
+{
+    switch (b)
+    {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<PadAxis> MapPadAxis(Uint8 a)
+{
+    switch (a)
+    {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+struct GlWindow::State
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    SDL_GameController* pad = nullptr;
+    bool offscreen = false;
+    bool fullscreen = false;
+
+    ~State()
+    {
+        if (pad != nullptr)
+        {
+            SDL_GameControllerClose(pad);
+        }
+        if (context != nullptr)
+        {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window != nullptr)
+        {
+            SDL_DestroyWindow(window);
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+    }
+};
+
+GlWindow::GlWindow(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+GlWindow::~GlWindow() = default;
+
+Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
+{
+    if (desc.offscreen)
+    {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
+    // The app handles SIGINT/SIGTERM itself and quits after the frame.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    {
+        return Error{ErrorCode::Unsupported,
+                     fmt::format("no display: SDL cannot start video ({}); run with --headless, or set "
+                                 "SDL_VIDEODRIVER=offscreen for offscreen rendering",
+                                 SDL_GetError())};
+    }
+    auto state = std::make_unique<State>();
+    state->offscreen = desc.offscreen || std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (desc.resizable)
+    {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (desc.fullscreen)
+    {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    if (state->offscreen)
+    {
+        flags |= SDL_WINDOW_HIDDEN;
+    }
+    state->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.widthPx,
+                                     desc.heightPx, flags);
+    if (state->window == nullptr)
+    {
+        return Error{ErrorCode::Unsupported, fmt::format("cannot open a {}x{} OpenGL window ({}); run with --headless",
+                                                         desc.widthPx, desc.heightPx, SDL_GetError())};
+    }
+    state->context = SDL_GL_CreateContext(state->window);
+    if (state->context == nullptr)
+    {
+        return Error{ErrorCode::Unsupported,
+                     fmt::format("no OpenGL 3.3 core context ({}): update the graphics driver or run with --headless",
+                                 SDL_GetError())};
+    }
+    if (epoxy_gl_version() < 33)
+    {
+        return Error{ErrorCode::Unsupported,
+                     fmt::format("OpenGL 3.3 is needed but the driver offers {}.{}: update it or run with --headless",
+                                 epoxy_gl_version() / 10, epoxy_gl_version() % 10)};
+    }
+    // Adaptive vsync when the driver has it, else plain vsync, else none (offscreen has no refresh to wait for).
+    if (desc.vsync && !state->offscreen && SDL_GL_SetSwapInterval(-1) != 0)
+    {
+        SDL_GL_SetSwapInterval(1);
+    }
+    else if (!desc.vsync || state->offscreen)
+    {
+        SDL_GL_SetSwapInterval(0);
+    }
+    state->fullscreen = desc.fullscreen;
+    auto window = std::unique_ptr<GlWindow>(new GlWindow(std::move(state)));
+    Log(LogLevel::Info, "render.context", "OpenGL {}", window->DescribeContext());
+    return window;
+}
+
+WindowEvents GlWindow::PumpEvents(core::Input& input)
+{
+    WindowEvents events;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0)
+    {
+        switch (e.type)
+        {
+        case SDL_QUIT:
+            events.quitRequested = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            {
+                events.resized = true;
+            }
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            {
+                events.focusLost = true;
+                input.ReleaseAll();
+            }
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            {
+                events.focusGained = true;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat != 0)
+            {
+                break;
+            }
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11)
+            {
+                ToggleFullscreen();
+                events.resized = true;
+            }
+            if (const std::optional<Key> key = MapKey(e.key.keysym.sym))
+            {
+                input.QueueKey(*key, e.type == SDL_KEYDOWN);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            input.SetMousePosition(core::Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        {
+            const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+            input.SetMousePosition(core::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            input.QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            input.AddScroll(e.wheel.preciseY);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (m_state->pad == nullptr)
+            {
+                m_state->pad = SDL_GameControllerOpen(e.cdevice.which);
+                input.SetPadConnected(m_state->pad != nullptr);
+            }
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (m_state->pad != nullptr &&
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_state->pad)) == e.cdevice.which)
+            {
+                SDL_GameControllerClose(m_state->pad);
+                m_state->pad = nullptr;
+                input.SetPadConnected(false);
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const std::optional<PadButton> b = MapPadButton(e.cbutton.button))
+            {
+                input.QueuePadButton(*b, e.type == SDL_CONTROLLERBUTTONDOWN);
+            }
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (const std::optional<PadAxis> a = MapPadAxis(e.caxis.axis))
+            {
+                input.SetPadAxis(*a, static_cast<float>(e.caxis.value) / 32767.0f);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return events;
+}
+
+void GlWindow::SwapBuffers()
+{
+    SDL_GL_SwapWindow(m_state->window);
+}
+
+void GlWindow::ToggleFullscreen()
+{
+    m_state->fullscreen = !m_state->fullscreen;
+    SDL_SetWindowFullscreen(m_state->window, m_state->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+bool GlWindow::IsFullscreen() const
+{
+    return m_state->fullscreen;
+}
+
+bool GlWindow::IsOffscreen() const
+{
+    return m_state->offscreen;
+}
+
+core::Vec2 GlWindow::GetDrawableSize() const
+{
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(m_state->window, &w, &h);
+    return core::Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+std::string GlWindow::DescribeContext() const
+{
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return fmt::format("{} on {}", version ? version : "?", renderer ? renderer : "?");
+}
+
+}  // namespace sf::render::gl

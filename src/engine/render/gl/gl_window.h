@@ -1,0 +1,71 @@
+#pragma once
+// GlWindow: the SDL2 window with its OpenGL 3.3 core context, or with SDL's offscreen video driver an EGL context
+// without any display server (screenshots, automation, GL tests). It turns SDL events into engine input and
+// reports quit, resize and focus changes; F11 toggles fullscreen. Only the app (and GL tests) use it; main thread.
+
+#include "engine/core/math.h"
+#include "engine/core/result.h"
+
+#include <memory>
+#include <string>
+
+namespace sf::core
+{
+class Input;
+}
+
+namespace sf::render::gl
+{
+
+/// How to open the window.
+struct WindowDesc
+{
+    std::string title = "Shiftframe";
+    int widthPx = 1280;
+    int heightPx = 720;
+    bool resizable = true;
+    bool vsync = true;
+    bool fullscreen = false;  ///< Desktop fullscreen.
+    bool offscreen = false;   ///< Use SDL's offscreen driver: no display needed, nothing shown.
+};
+
+/// What happened since the last PumpEvents.
+struct WindowEvents
+{
+    bool quitRequested = false;  ///< Window closed, or SIGINT/SIGTERM through SDL.
+    bool resized = false;        ///< The drawable size changed; read GetDrawableSize().
+    bool focusLost = false;
+    bool focusGained = false;
+};
+
+/// The window and its GL context. Non-copyable; destroying it closes the window and shuts SDL's video down.
+class GlWindow
+{
+public:
+    /// Opens the window and makes its GL 3.3 core context current. Fails with Unsupported and a one-line message
+    /// naming what is missing (no display, no GL 3.3) and what to do about it.
+    [[nodiscard]] static Result<std::unique_ptr<GlWindow>> Create(const WindowDesc& desc = {});
+    ~GlWindow();
+    GlWindow(const GlWindow&) = delete;
+    GlWindow& operator=(const GlWindow&) = delete;
+
+    /// Drains SDL's event queue into `input` (keys, mouse, gamepad) and returns the window events.
+    WindowEvents PumpEvents(core::Input& input);
+    /// Shows the frame drawn into the default framebuffer.
+    void SwapBuffers();
+    /// Switches between windowed and desktop fullscreen.
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+    bool IsOffscreen() const;
+    /// Size of the GL drawable in pixels (differs from the window size on high-density displays).
+    core::Vec2 GetDrawableSize() const;
+    /// "4.5 (Core Profile) Mesa 22.3.6 on llvmpipe (...)", for the log.
+    std::string DescribeContext() const;
+
+private:
+    struct State;
+    explicit GlWindow(std::unique_ptr<State> state);
+    std::unique_ptr<State> m_state;
+};
+
+}  // namespace sf::render::gl

@@ -1,0 +1,329 @@
+#include "engine/render/gl/internal/gl_shaders.h"
+
+namespace sf::render::gl::detail
+{
+
+// Fog and the light loop are shared by the surface and particle programs through this prefix.
+#define SF_GLSL_VERSION "#version 330 core\n"
+
+#define SF_GLSL_FOG                                                                          \
+    "uniform vec4 uFog;\n" /* x start, y end, z enabled */                                   \
+    "uniform vec3 uFogColor;\n"                                                              \
+    "vec3 ApplyFog(vec3 c, float dist) {\n"                                                  \
+    "    if (uFog.z < 0.5) return c;\n"                                                      \
+    "    float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);\n"         \
+    "    return mix(c, uFogColor, f);\n"                                                     \
+    "}\n"
+
+const char* const kSurfaceVertex = SF_GLSL_VERSION R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+void main()
+{
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    vUv = aUv;
+    vColor = aColor;
+    // A small push along the normal keeps lit faces from shadowing themselves.
+    vShadow = uLightViewProjection * vec4(world.xyz + vNormal * 0.04, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kSurfaceFragment = SF_GLSL_VERSION SF_GLSL_FOG R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+out vec4 oColor;
+
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform float _Glossiness;
+uniform vec4 _EmissionColor;
+uniform vec4 _DamageColor;
+uniform float _BurnLevel;
+uniform float _Visibility;
+uniform int uLit;
+
+const int kMaxLights = 8;
+uniform int uLightCount;
+uniform vec4 uLightPosition[kMaxLights];  // xyz position or travel direction, w: 0 directional, 1 point
+uniform vec4 uLightColor[kMaxLights];     // rgb colour x intensity, a range
+uniform int uShadowLight;                 // index into the arrays, -1 for none
+uniform float uShadowStrength;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+
+float Hash(vec3 p)
+{
+    p = fract(p * 0.3183099 + 0.1);
+    p *= 17.0;
+    return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+
+float Noise(vec3 x)
+{
+    vec3 i = floor(x);
+    vec3 f = fract(x);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(mix(Hash(i), Hash(i + vec3(1, 0, 0)), f.x), mix(Hash(i + vec3(0, 1, 0)), Hash(i + vec3(1, 1, 0)), f.x), f.y),
+               mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
+               f.z);
+}
+
+float Shadow()
+{
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // 3 x 3 percentage-closer filter.
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float lit = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - 0.0015));
+    return mix(1.0, lit / 9.0, uShadowStrength);
+}
+
+void main()
+{
+    vec4 albedo = _Color * texture(_MainTex, vUv) * vColor;
+    vec3 emission = _EmissionColor.rgb;
+    // Damage flash: the colour blends over the surface by its alpha and glows a little.
+    albedo.rgb = mix(albedo.rgb, _DamageColor.rgb, clamp(_DamageColor.a, 0.0, 1.0));
+    emission += _DamageColor.rgb * clamp(_DamageColor.a, 0.0, 1.0) * 0.35;
+    // Burning: patchy charring with glowing edges while the burn is under way.
+    if (_BurnLevel > 0.0)
+    {
+        float n = Noise(vWorld * 6.0) * 0.6 + Noise(vWorld * 17.0) * 0.4;
+        float charred = smoothstep(n - 0.15, n + 0.15, _BurnLevel * 1.3 - 0.15);
+        albedo.rgb = mix(albedo.rgb, vec3(0.045, 0.04, 0.035), charred);
+        float edge = charred * (1.0 - charred) * 4.0 * (1.0 - _BurnLevel);
+        emission += vec3(1.0, 0.38, 0.06) * edge * 1.5;
+    }
+    float alpha = albedo.a * clamp(_Visibility, 0.0, 1.0);
+
+    vec3 color;
+    if (uLit == 0)
+    {
+        color = albedo.rgb + emission;
+    }
+    else
+    {
+        vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
+        vec3 v = normalize(uCameraPosition - vWorld);
+        // Sky above, ground below: a cheap hemisphere ambient.
+        vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+        vec3 specular = vec3(0.0);
+        float shininess = exp2(10.0 * _Glossiness + 1.0);
+        for (int i = 0; i < uLightCount; ++i)
+        {
+            vec3 l;
+            float attenuation = 1.0;
+            if (uLightPosition[i].w < 0.5)
+            {
+                l = -uLightPosition[i].xyz;
+            }
+            else
+            {
+                vec3 d = uLightPosition[i].xyz - vWorld;
+                float dist = length(d);
+                l = d / max(dist, 1e-4);
+                float k = clamp(1.0 - (dist * dist) / (uLightColor[i].a * uLightColor[i].a), 0.0, 1.0);
+                attenuation = k * k;
+            }
+            if (i == uShadowLight) attenuation *= Shadow();
+            float ndl = max(dot(n, l), 0.0);
+            light += uLightColor[i].rgb * ndl * attenuation;
+            vec3 h = normalize(l + v);
+            specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), shininess) * _Glossiness * attenuation * step(0.0, ndl);
+        }
+        color = albedo.rgb * light + specular + emission;
+    }
+    color = ApplyFog(color, length(uCameraPosition - vWorld));
+    oColor = vec4(color, alpha);
+}
+)";
+
+const char* const kShadowVertex = SF_GLSL_VERSION R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main()
+{
+    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kShadowFragment = SF_GLSL_VERSION R"(
+void main() {}
+)";
+
+const char* const kSkyVertex = SF_GLSL_VERSION R"(
+out vec2 vNdc;
+void main()
+{
+    // One triangle that covers the viewport.
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = SF_GLSL_VERSION R"(
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInverseViewProjection;  // without the camera's translation
+uniform vec4 _SkyTint;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+uniform vec4 _SunColor;
+uniform float _SunSize;
+uniform float _Exposure;
+uniform float _Rotation;
+uniform vec3 uSunDirection;  // towards the sun; zero when there is no directional light
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p)
+{
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1, 0)), f.x), mix(Hash(i + vec2(0, 1)), Hash(i + vec2(1, 1)), f.x), f.y);
+}
+
+void main()
+{
+    vec4 p = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w);
+    // The sky turns about Y by _Rotation degrees (clouds move; the sun stays with its light).
+    float a = radians(_Rotation);
+    vec3 r = vec3(cos(a) * dir.x - sin(a) * dir.z, dir.y, sin(a) * dir.x + cos(a) * dir.z);
+    vec3 color;
+    if (dir.y >= 0.0)
+    {
+        color = mix(_HorizonColor.rgb, _SkyTint.rgb, pow(dir.y, 0.45));
+        // A layer of soft clouds projected onto a plane above the camera.
+        vec2 uv = r.xz / (r.y + 0.12) * 1.4;
+        float c = Noise(uv) * 0.55 + Noise(uv * 2.3 + 7.1) * 0.3 + Noise(uv * 5.1 + 3.7) * 0.15;
+        float cover = smoothstep(0.5, 0.78, c) * smoothstep(0.0, 0.18, dir.y);
+        color = mix(color, vec3(0.97, 0.98, 1.0), cover * 0.75);
+    }
+    else
+    {
+        color = mix(_HorizonColor.rgb, _GroundColor.rgb, pow(min(-dir.y * 4.0, 1.0), 0.6));
+    }
+    if (dot(uSunDirection, uSunDirection) > 0.0)
+    {
+        float s = dot(dir, uSunDirection);
+        float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, s);
+        color += _SunColor.rgb * (disc + pow(max(s, 0.0), 200.0) * 0.35);
+    }
+    oColor = vec4(color * _Exposure, 1.0);
+}
+)";
+
+const char* const kParticleVertex = SF_GLSL_VERSION R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 4) in vec4 aCentreSize;
+layout(location = 5) in vec4 aColor;
+layout(location = 6) in float aRotation;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraRight;
+uniform vec3 uCameraUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main()
+{
+    float c = cos(radians(aRotation));
+    float s = sin(radians(aRotation));
+    vec2 q = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * aCentreSize.w;
+    vec3 world = aCentreSize.xyz + uCameraRight * q.x + uCameraUp * q.y;
+    vWorld = world;
+    vUv = aCorner + 0.5;
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = SF_GLSL_VERSION SF_GLSL_FOG R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 oColor;
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform int uHasTexture;
+uniform vec3 uCameraPosition;
+void main()
+{
+    vec4 t = uHasTexture != 0 ? texture(_MainTex, vUv) : vec4(1.0, 1.0, 1.0, 1.0 - smoothstep(0.25, 0.5, length(vUv - 0.5)));
+    vec4 c = t * vColor * _Color;
+    if (c.a <= 0.002) discard;
+    oColor = vec4(ApplyFog(c.rgb, length(uCameraPosition - vWorld)), c.a);
+}
+)";
+
+const char* const kLineVertex = SF_GLSL_VERSION R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main()
+{
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = SF_GLSL_VERSION R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+const char* const kUiVertex = SF_GLSL_VERSION R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform vec2 uScreenSize;
+out vec2 vUv;
+out vec4 vColor;
+void main()
+{
+    vUv = aUv;
+    vColor = aColor;
+    // Pixels with y down to clip space with y up.
+    gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUiFragment = SF_GLSL_VERSION R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 oColor;
+uniform sampler2D uTexture;
+uniform int uAlphaOnly;  // glyph atlas: the red channel is coverage
+void main()
+{
+    vec4 t = texture(uTexture, vUv);
+    oColor = uAlphaOnly != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+}
+)";
+
+}  // namespace sf::render::gl::detail

@@ -1,0 +1,33 @@
+#pragma once
+// GLSL 3.30 core sources of the backend's programs. The shaders declare their attribute locations with
+// layout qualifiers matching AttributeLocation, so the vertex layouts in gl_backend.cpp can rely on them.
+
+namespace sf::render::gl::detail
+{
+
+/// Attribute locations shared by every program.
+enum AttributeLocation : unsigned
+{
+    kAttrPosition = 0,
+    kAttrNormal = 1,
+    kAttrUv = 2,
+    kAttrColor = 3,
+    kAttrInstanceA = 4,  ///< Particles: position (xyz) and size (w).
+    kAttrInstanceB = 5,  ///< Particles: colour.
+    kAttrInstanceC = 6,  ///< Particles: rotation in degrees (x).
+};
+
+extern const char* const kSurfaceVertex;
+extern const char* const kSurfaceFragment;
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kParticleVertex;
+extern const char* const kParticleFragment;
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace sf::render::gl::detail

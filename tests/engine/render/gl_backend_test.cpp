@@ -1,0 +1,265 @@
+#include "engine/render/gl/gl_backend.h"
+
+#include "engine/render/asset_cache.h"
+#include "engine/render/frame_plan.h"
+#include "engine/render/gl/gl_window.h"
+#include "engine/render/gl/internal/gl_program.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/render_frame.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace sf::render
+{
+namespace
+{
+
+using core::Vec2;
+using core::Vec3;
+using core::Vec4;
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+float Luminance(const Vec4& c)
+{
+    return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
+}
+
+/// One offscreen GL context for the whole suite; every test skips when none can be made.
+class GlRender : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Result<std::unique_ptr<gl::GlWindow>> window =
+            gl::GlWindow::Create({.widthPx = kWidth, .heightPx = kHeight, .offscreen = true});
+        if (!window)
+        {
+            s_skipReason = window.GetError().message;
+            return;
+        }
+        s_window = std::move(window.Value()).release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_window;
+        s_window = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (s_window == nullptr)
+        {
+            GTEST_SKIP() << "no GL context: " << s_skipReason;
+        }
+        Result<std::unique_ptr<gl::GlBackend>> backend =
+            gl::GlBackend::Create({.widthPx = kWidth, .heightPx = kHeight, .present = false});
+        ASSERT_TRUE(backend.IsOk()) << backend.GetError().message;
+        m_backend = std::move(backend.Value());
+    }
+
+    /// Draws the frame and returns its pixels; saved as <name>.png when SF_RENDER_TEST_SHOTS names a folder.
+    Image Render(const std::string& name)
+    {
+        m_backend->Draw(m_frame, m_assets);
+        Result<Image> image = m_backend->ReadPixels();
+        EXPECT_TRUE(image.IsOk());
+        if (const char* dir = std::getenv("SF_RENDER_TEST_SHOTS"))
+        {
+            EXPECT_TRUE(SavePng(image.Value(), std::string(dir) + "/" + name + ".png").IsOk());
+        }
+        return image.Value();
+    }
+
+    /// Where a world point lands in the image of camera 0 (pixels, y down).
+    Vec2 Project(const Vec3& world) const
+    {
+        const CameraView& c = m_frame.cameras[0];
+        const core::Vec4 clip = CameraProjection(c, static_cast<float>(kWidth) / static_cast<float>(kHeight)) *
+                                glm::inverse(c.cameraToWorld) * core::Vec4(world, 1.0f);
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        return Vec2((ndc.x * 0.5f + 0.5f) * kWidth, (0.5f - ndc.y * 0.5f) * kHeight);
+    }
+
+    static Vec4 At(const Image& image, Vec2 p) { return image.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)); }
+
+    void LookAt(const Vec3& eye, const Vec3& target)
+    {
+        CameraView camera;
+        camera.cameraToWorld = glm::inverse(glm::lookAtLH(eye, target, Vec3(0, 1, 0)));
+        camera.clear = CameraClear::SolidColor;
+        camera.backgroundColor = Vec4(0.05f, 0.05f, 0.08f, 1.0f);
+        m_frame.cameras.push_back(camera);
+    }
+
+    MaterialHandle Colored(const Vec4& color)
+    {
+        Material m(ShaderKind::Standard);
+        m.SetMainColor(color);
+        m.SetFloat("_Glossiness", 0.0f);
+        return m_assets.CreateMaterial(m);
+    }
+
+    static gl::GlWindow* s_window;
+    static std::string s_skipReason;
+    std::unique_ptr<gl::GlBackend> m_backend;
+    AssetCache m_assets;
+    RenderFrame m_frame;
+};
+
+gl::GlWindow* GlRender::s_window = nullptr;
+std::string GlRender::s_skipReason;
+
+TEST_F(GlRender, LitRedCubeIsRedFacingTheLightAndDarkerOnItsShadedSide)
+{
+    LookAt(Vec3(2.5f, 2.0f, -4.0f), Vec3(0.0f));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = Colored(Vec4(0.9f, 0.1f, 0.1f, 1))});
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(0.4f, -0.6f, 1.0f)),
+                              .intensity = 1.0f});
+    m_frame.settings.ambientColor = Vec3(0.15f);
+    const Image image = Render("lit_cube");
+
+    const Vec4 front = At(image, Project(Vec3(0.0f, 0.0f, -0.5f)));
+    const Vec4 side = At(image, Project(Vec3(0.5f, 0.0f, 0.0f)));
+    EXPECT_GT(front.x, 0.5f);
+    EXPECT_LT(front.y, front.x * 0.3f);
+    EXPECT_LT(front.z, front.x * 0.3f);
+    EXPECT_GT(side.x, side.y * 2.0f) << "the shaded side is still red";
+    EXPECT_LT(Luminance(side), Luminance(front) * 0.5f);
+}
+
+TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
+{
+    LookAt(Vec3(0.0f, 3.0f, -6.0f), Vec3(0.0f, 0.0f, 0.0f));
+    const MeshHandle ground = m_assets.CreateMesh(MakePlane(20.0f, 20.0f));
+    const MeshHandle box = m_assets.CreateMesh(MakeBox());
+    m_frame.draws.push_back({.mesh = ground, .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
+    m_frame.draws.push_back({.mesh = box, .material = Colored(Vec4(0.2f, 0.4f, 0.9f, 1)),
+                             .localToWorld = PartMatrix(Vec3(0.0f, 1.5f, 0.0f))});
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(0.05f, -1.0f, 0.05f)),
+                              .intensity = 1.0f, .shadows = true, .shadowStrength = 1.0f});
+    m_frame.settings.ambientColor = Vec3(0.2f);
+
+    const Vec2 under = Project(Vec3(0.0f, 0.0f, 0.0f));
+    const Vec2 open = Project(Vec3(2.5f, 0.0f, 0.0f));
+    const Image shadowed = Render("shadow_on");
+    EXPECT_LT(Luminance(At(shadowed, under)), Luminance(At(shadowed, open)) * 0.5f);
+
+    m_frame.lights[0].shadows = false;
+    const Image unshadowed = Render("shadow_off");
+    EXPECT_NEAR(Luminance(At(unshadowed, under)), Luminance(At(unshadowed, open)), 0.05f);
+}
+
+TEST_F(GlRender, UiTextDrawsGlyphPixelsInsideItsRectOnly)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    const Rect box{40.0f, 60.0f, 240.0f, 40.0f};
+    UiText text;
+    text.runs.push_back({.text = "Shiftframe", .position = Vec2(box.x, box.y), .sizePx = 32.0f,
+                         .color = Vec4(1), .bold = true});
+    m_frame.ui.AddText(text);
+    const Image image = Render("ui_text");
+
+    int inside = 0;
+    int outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            if (Luminance(image.GetPixel(x, y)) > 0.5f)
+            {
+                box.Contains(Vec2(static_cast<float>(x), static_cast<float>(y))) ? ++inside : ++outside;
+            }
+        }
+    }
+    EXPECT_GT(inside, 300);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(m_backend->MeasureText("Shiftframe", 32.0f, true), m_backend->MeasureText("Shiftframe", 32.0f, false));
+    EXPECT_GT(m_backend->MeasureText("Shiftframe", 32.0f, false), m_backend->MeasureText("Shiftframe", 16.0f, false));
+}
+
+TEST_F(GlRender, FilledImageAtHalfCoversHalfItsRect)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    UiQuad quad;
+    quad.rect = {60.0f, 40.0f, 200.0f, 100.0f};
+    quad.color = Vec4(0, 1, 0, 1);
+    quad.fillPolygon = {Vec2(0, 0), Vec2(0.5f, 0), Vec2(0.5f, 1), Vec2(0, 1)};  // horizontal fill at 0.5
+    m_frame.ui.AddQuad(quad);
+    const Image image = Render("ui_fill");
+
+    int green = 0;
+    int greenRightHalf = 0;
+    for (int y = 40; y < 140; ++y)
+    {
+        for (int x = 60; x < 260; ++x)
+        {
+            if (image.GetPixel(x, y).y > 0.5f)
+            {
+                ++green;
+                greenRightHalf += x >= 160 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_NEAR(green, 200 * 100 / 2, 200);
+    EXPECT_EQ(greenRightHalf, 0);
+}
+
+TEST_F(GlRender, CamerasDrawByDepthIntoTheirViewports)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 1, 1);
+    m_frame.cameras[1].backgroundColor = Vec4(1, 1, 0, 1);
+    m_frame.cameras[1].viewport = {0.75f, 0.75f, 0.25f, 0.25f};  // top right, as a minimap
+    m_frame.cameras[1].depth = 1.0f;
+    const Image image = Render("viewports");
+    EXPECT_EQ(image.GetPixel(kWidth - 10, 10), Vec4(1, 1, 0, 1));
+    EXPECT_EQ(image.GetPixel(10, kHeight - 10), Vec4(0, 0, 1, 1));
+
+    // With the depths swapped the full-screen camera paints over the small one.
+    m_frame.cameras[1].depth = -1.0f;
+    EXPECT_EQ(Render("viewports_swapped").GetPixel(kWidth - 10, 10), Vec4(0, 0, 1, 1));
+}
+
+TEST_F(GlRender, ParticlesAndLinesDrawCameraFacing)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    m_frame.particles.push_back({.position = Vec3(-1.0f, 0.0f, 0.0f), .size = 1.0f, .color = Vec4(0, 1, 0, 1)});
+    m_frame.particleBatches.push_back({.material = {}, .layer = 0, .first = 0, .count = 1});
+    m_frame.linePoints = {Vec3(0.5f, -1.0f, 0.0f), Vec3(1.5f, 1.0f, 0.0f)};
+    m_frame.lines.push_back({.pointCount = 2, .startWidth = 0.2f, .endWidth = 0.2f, .startColor = Vec4(1, 0, 0, 1),
+                             .endColor = Vec4(1, 0, 0, 1)});
+    const Image image = Render("particles_lines");
+    const Vec4 particle = At(image, Project(Vec3(-1.0f, 0.0f, 0.0f)));
+    const Vec4 lineMiddle = At(image, Project(Vec3(1.0f, 0.0f, 0.0f)));
+    EXPECT_GT(particle.y, 0.8f);
+    EXPECT_GT(lineMiddle.x, 0.8f);
+    // The disc is soft: its corner stays dark.
+    EXPECT_LT(Luminance(At(image, Project(Vec3(-1.45f, 0.45f, 0.0f)))), 0.1f);
+}
+
+TEST_F(GlRender, BrokenShaderReportsItsNameAndInfoLog)
+{
+    const Result<gl::detail::Program> program =
+        gl::detail::Program::Build("broken", "#version 330 core\nvoid main() { gl_Position = vec4(0); }",
+                                   "#version 330 core\nvoid main() { this is not glsl; }");
+    ASSERT_FALSE(program.IsOk());
+    EXPECT_EQ(program.GetError().code, ErrorCode::Unsupported);
+    EXPECT_NE(program.GetError().message.find("broken"), std::string::npos);
+    EXPECT_GT(program.GetError().message.size(), std::string("shader 'broken' (fragment) does not compile: ").size());
+}
+
+}  // namespace
+}  // namespace sf::render
