@@ -3,6 +3,7 @@
 // query results. Units are SI (metres, kilograms, seconds); rotations are quaternions; Y is up.
 // Nothing here refers to the physics library underneath; these types cross the module boundary freely.
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 #include <cstdint>
@@ -19,17 +20,10 @@ inline constexpr uint32_t kLayerCount = 32;
 /// A layer mask that selects every layer.
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 
+struct BodyTag;
 /// A generation-checked reference to a body of a PhysicsWorld. Zero-initialised it is null; after the body
 /// is destroyed it reads as invalid (PhysicsWorld::IsValid is false), even when its slot is reused.
-struct BodyHandle
-{
-    uint32_t index1 = 0;      ///< Slot + 1; 0 is the null handle.
-    uint32_t generation = 0;  ///< Generation of the slot when the body was made.
-
-    /// True when this is not the null handle (it may still be stale: ask the world).
-    explicit operator bool() const { return index1 != 0; }
-    friend bool operator==(const BodyHandle&, const BodyHandle&) = default;
-};
+using BodyHandle = core::Handle<BodyTag>;
 
 /// How a body moves.
 enum class BodyType
@@ -182,6 +176,8 @@ class ContactListener
 {
 public:
     virtual ~ContactListener() = default;
+    /// Called by Step() after the bodies have moved and before the step's first event (e.g. to copy poses out).
+    virtual void OnSimulated() {}
     /// One event; the listener may create, change and destroy bodies (destruction is then queued).
     virtual void OnContact(const ContactEvent& event) = 0;
 };

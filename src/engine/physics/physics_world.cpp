@@ -1235,6 +1235,7 @@ void PhysicsWorld::Step(float dt)
     if (s.listener != nullptr)
     {
         ++s.dispatchDepth;
+        s.listener->OnSimulated();
         for (size_t i = 0; i < s.events.size(); ++i)
         {
             if (i < touchingEvents)

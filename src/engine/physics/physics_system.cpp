@@ -1,0 +1,329 @@
+#include "engine/physics/physics_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/script.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+
+#include <algorithm>
+
+namespace sf::physics
+{
+
+namespace
+{
+
+Collider* ColliderOf(uint64_t shapeUserData)
+{
+    return reinterpret_cast<Collider*>(shapeUserData);
+}
+
+// Calls fn on every active, enabled script of the object. Indexes, because a callback may add components.
+// An object that is being deactivated hears nothing, even from scripts whose own OnDisable has not come yet.
+template <typename Fn>
+void ForEachScript(core::GameObject& object, Fn&& fn)
+{
+    if (!object.IsActiveInHierarchy())
+    {
+        return;
+    }
+    const auto& components = object.GetAllComponents();
+    for (size_t i = 0; i < components.size(); ++i)
+    {
+        auto* script = dynamic_cast<core::Script*>(components[i].get());
+        if (script != nullptr && script->IsActiveAndEnabled())
+        {
+            fn(*script);
+        }
+    }
+}
+
+// The scripts of a collider's object, then those of its rigid body's object when that is another one.
+template <typename Fn>
+void ForEachListener(Collider& collider, Fn&& fn)
+{
+    core::GameObject& own = collider.GetGameObject();
+    ForEachScript(own, fn);
+    Rigidbody* carrier = collider.GetAttachedRigidbody();
+    if (carrier != nullptr && &carrier->GetGameObject() != &own)
+    {
+        ForEachScript(carrier->GetGameObject(), fn);
+    }
+}
+
+}  // namespace
+
+template <typename T>
+void PhysicsSystem::RemoveFromList(std::vector<T*>& list, T& item)
+{
+    size_t& index = item.m_listIndex;
+    if (index >= list.size() || list[index] != &item)
+    {
+        return;
+    }
+    list[index] = list.back();
+    list[index]->m_listIndex = index;
+    list.pop_back();
+    index = SIZE_MAX;
+}
+
+// Copies a pose that a script set on the transform into the body, and a changed layer.
+template <typename Owner>
+void PhysicsSystem::SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body)
+{
+    const core::Transform& transform = owner.GetTransform();
+    const Vec3 position = transform.GetPosition();
+    const Quat rotation = transform.GetRotation();
+    if (position != owner.m_lastPosition || rotation != owner.m_lastRotation)
+    {
+        owner.m_lastPosition = position;
+        owner.m_lastRotation = rotation;
+        world.SetPose(body, position, rotation);
+    }
+    const int layer = owner.GetGameObject().GetLayer();
+    if (layer != owner.m_lastLayer)
+    {
+        owner.m_lastLayer = layer;
+        world.SetLayer(body, static_cast<uint32_t>(layer));
+    }
+}
+
+PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc)
+{
+    m_world.SetContactListener(this);
+}
+
+PhysicsSystem::~PhysicsSystem()
+{
+    // Components that outlive the system (an engine torn down before its scenes) must not call back into it.
+    for (Rigidbody* body : m_rigidbodies)
+    {
+        body->m_system = nullptr;
+        body->m_body = {};
+        body->m_listIndex = SIZE_MAX;
+    }
+    for (Collider* collider : m_colliders)
+    {
+        collider->m_system = nullptr;
+        collider->m_ownBody = {};
+        collider->m_listIndex = SIZE_MAX;
+    }
+    m_world.SetContactListener(nullptr);
+}
+
+void PhysicsSystem::Register(Rigidbody& body)
+{
+    body.m_listIndex = m_rigidbodies.size();
+    m_rigidbodies.push_back(&body);
+}
+
+void PhysicsSystem::Unregister(Rigidbody& body)
+{
+    RemoveFromList(m_rigidbodies, body);
+}
+
+void PhysicsSystem::Register(Collider& collider)
+{
+    collider.m_listIndex = m_colliders.size();
+    m_colliders.push_back(&collider);
+}
+
+void PhysicsSystem::Unregister(Collider& collider)
+{
+    RemoveFromList(m_colliders, collider);
+}
+
+void PhysicsSystem::FixedStep(float fixedDeltaTime)
+{
+    for (Rigidbody* body : m_rigidbodies)
+    {
+        SyncIn(m_world, *body, body->m_body);
+    }
+    for (Collider* collider : m_colliders)
+    {
+        SyncIn(m_world, *collider, collider->m_ownBody);
+    }
+    m_world.Step(fixedDeltaTime);
+}
+
+void PhysicsSystem::OnSimulated()
+{
+    // Moved bodies back to their transforms, before any contact callback looks at them. What the transform
+    // reads back is kept, so the next step's comparison sees only what a script changed.
+    for (Rigidbody* body : m_rigidbodies)
+    {
+        if (body->m_isKinematic || m_world.IsSleeping(body->m_body))
+        {
+            continue;
+        }
+        core::Transform& transform = body->GetTransform();
+        transform.SetPositionAndRotation(m_world.GetPosition(body->m_body), m_world.GetRotation(body->m_body));
+        body->m_lastPosition = transform.GetPosition();
+        body->m_lastRotation = transform.GetRotation();
+    }
+}
+
+void PhysicsSystem::OnContact(const ContactEvent& event)
+{
+    Collider* a = ColliderOf(event.shapeUserDataA);
+    Collider* b = ColliderOf(event.shapeUserDataB);
+    if (a == nullptr || b == nullptr)
+    {
+        return;  // a body made directly on the world, not by a component
+    }
+    if (event.isTrigger)
+    {
+        const auto deliver = [&](Collider& self, Collider& other)
+        {
+            ForEachListener(self,
+                            [&](core::Script& script)
+                            {
+                                switch (event.phase)
+                                {
+                                case ContactPhase::Enter:
+                                    script.OnTriggerEnter(other);
+                                    break;
+                                case ContactPhase::Stay:
+                                    script.OnTriggerStay(other);
+                                    break;
+                                case ContactPhase::Exit:
+                                    script.OnTriggerExit(other);
+                                    break;
+                                }
+                            });
+        };
+        deliver(*a, *b);
+        deliver(*b, *a);
+        return;
+    }
+
+    const auto deliver = [&](Collider& self, const Collision& collision)
+    {
+        ForEachListener(self,
+                        [&](core::Script& script)
+                        {
+                            switch (event.phase)
+                            {
+                            case ContactPhase::Enter:
+                                script.OnCollisionEnter(collision);
+                                break;
+                            case ContactPhase::Stay:
+                                script.OnCollisionStay(collision);
+                                break;
+                            case ContactPhase::Exit:
+                                script.OnCollisionExit(collision);
+                                break;
+                            }
+                        });
+    };
+    // The event's normals point from B to A: A sees them as they are, B sees them turned round.
+    const Collision forA{.collider = b,
+                         .rigidbody = b->GetAttachedRigidbody(),
+                         .gameObject = &b->GetGameObject(),
+                         .contacts = event.points,
+                         .relativeVelocity = -event.relativeVelocity};
+    deliver(*a, forA);
+    // A callback may cause a nested event (a deactivated body sends its exits at once): each nesting level
+    // turns its normals round in a buffer of its own.
+    if (m_flipped.size() <= m_contactDepth)
+    {
+        m_flipped.emplace_back();
+    }
+    std::vector<ContactPoint>& flipped = m_flipped[m_contactDepth];
+    flipped.assign(event.points.begin(), event.points.end());
+    for (ContactPoint& point : flipped)
+    {
+        point.normal = -point.normal;
+    }
+    const Collision forB{.collider = a,
+                         .rigidbody = a->GetAttachedRigidbody(),
+                         .gameObject = &a->GetGameObject(),
+                         .contacts = flipped,
+                         .relativeVelocity = event.relativeVelocity};
+    ++m_contactDepth;
+    deliver(*b, forB);
+    --m_contactDepth;
+}
+
+QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
+{
+    QueryFilter filter{.layerMask = query.layerMask, .triggers = query.triggers};
+    if (const auto* body = dynamic_cast<const Rigidbody*>(query.ignore))
+    {
+        filter.ignore = body->GetBody();
+    }
+    else if (const auto* collider = dynamic_cast<const Collider*>(query.ignore))
+    {
+        filter.ignore = collider->GetBody();
+    }
+    return filter;
+}
+
+std::optional<ColliderHit> PhysicsSystem::ToColliderHit(const std::optional<RaycastHit>& hit) const
+{
+    if (!hit.has_value() || hit->shapeUserData == 0)
+    {
+        return std::nullopt;
+    }
+    Collider* collider = ColliderOf(hit->shapeUserData);
+    return ColliderHit{.collider = collider,
+                       .rigidbody = collider->GetAttachedRigidbody(),
+                       .point = hit->point,
+                       .normal = hit->normal,
+                       .distance = hit->distance};
+}
+
+std::optional<ColliderHit> PhysicsSystem::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                  const ColliderQuery& query) const
+{
+    return ToColliderHit(m_world.Raycast(origin, direction, maxDistance, ToFilter(query)));
+}
+
+std::vector<ColliderHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                   const ColliderQuery& query) const
+{
+    std::vector<ColliderHit> result;
+    for (const RaycastHit& hit : m_world.RaycastAll(origin, direction, maxDistance, ToFilter(query)))
+    {
+        if (std::optional<ColliderHit> converted = ToColliderHit(hit))
+        {
+            result.push_back(*converted);
+        }
+    }
+    return result;
+}
+
+std::optional<ColliderHit> PhysicsSystem::Linecast(const Vec3& start, const Vec3& end,
+                                                   const ColliderQuery& query) const
+{
+    return ToColliderHit(m_world.Linecast(start, end, ToFilter(query)));
+}
+
+std::optional<ColliderHit> PhysicsSystem::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                     float maxDistance, const ColliderQuery& query) const
+{
+    return ToColliderHit(m_world.SphereCast(origin, radius, direction, maxDistance, ToFilter(query)));
+}
+
+std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius,
+                                                    const ColliderQuery& query) const
+{
+    std::vector<Collider*> result;
+    for (const OverlapHit& hit : m_world.OverlapSphere(center, radius, ToFilter(query)))
+    {
+        if (hit.shapeUserData != 0)
+        {
+            result.push_back(ColliderOf(hit.shapeUserData));
+        }
+    }
+    return result;
+}
+
+PhysicsSystem* GetPhysics(core::Engine& engine)
+{
+    return engine.GetSubsystem<PhysicsSystem>();
+}
+
+}  // namespace sf::physics

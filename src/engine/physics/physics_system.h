@@ -1,0 +1,104 @@
+#pragma once
+// PhysicsSystem: the engine subsystem that owns the PhysicsWorld of the Rigidbody and Collider components.
+// On every fixed step (after the scripts' FixedUpdate) it copies poses that scripts set on transforms into the
+// bodies, steps the world, writes the moved bodies back to their transforms, and calls the contact callbacks of
+// the scripts on both objects (OnTriggerEnter/Stay/Exit, OnCollisionEnter/Stay/Exit). Scripts reach it with
+// GetPhysics(engine) for queries that answer in colliders. Main thread only; SI units.
+
+#include "engine/core/subsystem.h"
+#include "engine/physics/physics_world.h"
+
+#include <optional>
+#include <vector>
+
+namespace sf::core
+{
+class Component;
+class Engine;
+class GameObject;
+}  // namespace sf::core
+
+namespace sf::physics
+{
+
+class Collider;
+class Rigidbody;
+
+/// What a script-facing query hit.
+struct ColliderHit
+{
+    Collider* collider = nullptr;    ///< Valid during the current call only.
+    Rigidbody* rigidbody = nullptr;  ///< The collider's rigid body, or nullptr.
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+/// Which colliders a script-facing query considers.
+struct ColliderQuery
+{
+    uint32_t layerMask = kAllLayers;
+    TriggerQuery triggers = TriggerQuery::UseWorldDefault;
+    const core::Component* ignore = nullptr;  ///< A Rigidbody or Collider whose body is skipped.
+};
+
+/// The physics of an engine.
+class PhysicsSystem final : public core::Subsystem, private ContactListener
+{
+public:
+    explicit PhysicsSystem(const WorldDesc& desc = {});
+    ~PhysicsSystem() override;
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    /// The world, for settings (gravity, layer matrix) and handle-level access.
+    PhysicsWorld& GetWorld() { return m_world; }
+    const PhysicsWorld& GetWorld() const { return m_world; }
+
+    void FixedStep(float fixedDeltaTime) override;
+
+    /// Nearest collider on the ray within maxDistance (direction need not be unit length), or nothing.
+    [[nodiscard]] std::optional<ColliderHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                     const ColliderQuery& query = {}) const;
+    /// Every collider on the ray, nearest first.
+    [[nodiscard]] std::vector<ColliderHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                      const ColliderQuery& query = {}) const;
+    /// Nearest collider on the segment, or nothing.
+    [[nodiscard]] std::optional<ColliderHit> Linecast(const Vec3& start, const Vec3& end,
+                                                      const ColliderQuery& query = {}) const;
+    /// Nearest collider touched by a sphere swept along direction, or nothing.
+    [[nodiscard]] std::optional<ColliderHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                        float maxDistance, const ColliderQuery& query = {}) const;
+    /// Every collider overlapping the sphere.
+    [[nodiscard]] std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
+                                                       const ColliderQuery& query = {}) const;
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    void OnSimulated() override;
+    void OnContact(const ContactEvent& event) override;
+    QueryFilter ToFilter(const ColliderQuery& query) const;
+    std::optional<ColliderHit> ToColliderHit(const std::optional<RaycastHit>& hit) const;
+
+    template <typename T>
+    static void RemoveFromList(std::vector<T*>& list, T& item);
+    template <typename Owner>
+    static void SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body);
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+
+    PhysicsWorld m_world;
+    std::vector<Rigidbody*> m_rigidbodies;  // with a body in the world
+    std::vector<Collider*> m_colliders;     // with a body of their own in the world
+    std::vector<std::vector<ContactPoint>> m_flipped;  // B's view of a contact's points, by nesting depth
+    size_t m_contactDepth = 0;
+};
+
+/// The engine's PhysicsSystem, or nullptr when it has none.
+PhysicsSystem* GetPhysics(core::Engine& engine);
+
+}  // namespace sf::physics

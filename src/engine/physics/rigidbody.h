@@ -1,0 +1,109 @@
+#pragma once
+// Rigidbody: makes a GameObject move by physics. Its body is made of the solid colliders on the object and on
+// its children (down to the next Rigidbody); the body appears in the world while the component is active and
+// enabled and has at least one such collider. Every fixed step the PhysicsSystem copies a pose that a script
+// set on the transform into the body, steps the world, and writes the body's pose back to the transform.
+// Values set while the body is absent are kept and used when it appears. SI units; angles in radians here.
+// Main thread only.
+
+#include "engine/core/component.h"
+#include "engine/physics/physics_types.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace sf::physics
+{
+
+class Collider;
+class PhysicsSystem;
+class PhysicsWorld;
+
+/// A simulated rigid body.
+class Rigidbody : public core::Component
+{
+    SF_CLASS(Rigidbody, core::Component)
+public:
+    /// Mass in kg (> 0; others are refused and logged).
+    float GetMass() const { return m_mass; }
+    void SetMass(float mass);
+    /// Linear drag, 1/s: each step v *= 1 / (1 + drag·dt).
+    float GetDrag() const { return m_drag; }
+    void SetDrag(float drag);
+    /// Angular drag, 1/s, same rule (0.05 by default).
+    float GetAngularDrag() const { return m_angularDrag; }
+    void SetAngularDrag(float angularDrag);
+    bool GetUseGravity() const { return m_useGravity; }
+    void SetUseGravity(bool useGravity);
+    /// A kinematic body follows its transform and pushes dynamic ones without being pushed.
+    bool IsKinematic() const { return m_isKinematic; }
+    void SetKinematic(bool isKinematic);
+    /// Axes the body may not move along or turn about (world axes).
+    Constraints GetConstraints() const { return m_constraints; }
+    void SetConstraints(Constraints constraints);
+
+    /// Linear velocity, m/s.
+    Vec3 GetVelocity() const;
+    void SetVelocity(const Vec3& velocity);
+    /// Angular velocity, rad/s about world axes.
+    Vec3 GetAngularVelocity() const;
+    void SetAngularVelocity(const Vec3& angularVelocity);
+    /// Velocity of the body's material at a world point.
+    Vec3 GetPointVelocity(const Vec3& worldPoint) const;
+    /// Position and rotation of the body (the transform's after every fixed step).
+    Vec3 GetPosition() const;
+    Quat GetRotation() const;
+
+    /// Pushes at the centre of mass; see ForceMode. Does nothing while the body is absent or not dynamic.
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
+    /// The same with the force given in the object's own axes.
+    void AddRelativeForce(const Vec3& localForce, ForceMode mode = ForceMode::Force);
+    /// Pushes at a world point, which also turns the body.
+    void AddForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    /// Turns about world axes; see ForceMode.
+    void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+    /// Blast: see PhysicsWorld::AddExplosionForce.
+    void AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier = 0.0f,
+                           ForceMode mode = ForceMode::Force);
+    /// Moves the body and its transform at once (teleport; for kinematic bodies the usual way to move).
+    void MovePosition(const Vec3& position);
+    void MoveRotation(const Quat& rotation);
+    void WakeUp();
+    bool IsSleeping() const;
+
+    /// The world body; null while absent.
+    BodyHandle GetBody() const { return m_body; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Collider;
+    friend class PhysicsSystem;
+
+    /// Collects the attached solid colliders and makes, reshapes or removes the body to match.
+    void RebuildBody();
+    void DestroyBody();
+    BodyDesc MakeDesc() const;
+    PhysicsWorld* World() const;
+
+    float m_mass = 1.0f;
+    float m_drag = 0.0f;
+    float m_angularDrag = 0.05f;
+    bool m_useGravity = true;
+    bool m_isKinematic = false;
+    Constraints m_constraints = Constraints::None;
+    Vec3 m_velocity{0.0f};         // kept while the body is absent
+    Vec3 m_angularVelocity{0.0f};
+
+    PhysicsSystem* m_system = nullptr;  // set while active and enabled
+    BodyHandle m_body;
+    std::vector<Collider*> m_parts;     // colliders whose shapes make the body, in shape order
+    size_t m_listIndex = SIZE_MAX;      // place in the system's list of rigid bodies
+    Vec3 m_lastPosition{0.0f};          // pose last given to or read from the body
+    Quat m_lastRotation = core::QuatIdentity();
+    int m_lastLayer = 0;
+};
+
+}  // namespace sf::physics

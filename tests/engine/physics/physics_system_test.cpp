@@ -1,0 +1,221 @@
+#include "engine/physics/physics_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/script.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sf::physics
+{
+namespace
+{
+
+using core::GameObject;
+
+constexpr float kDt = 0.02f;
+
+// Writes every contact callback as "<Kind> <other object>" with the fixed step it came in.
+class ContactLog final : public core::Script
+{
+public:
+    void OnTriggerEnter(Collider& other) override { Add("TriggerEnter", other.GetGameObject()); }
+    void OnTriggerStay(Collider& other) override { Add("TriggerStay", other.GetGameObject()); }
+    void OnTriggerExit(Collider& other) override { Add("TriggerExit", other.GetGameObject()); }
+    void OnCollisionEnter(const Collision& c) override
+    {
+        Add("CollisionEnter", *c.gameObject);
+        lastCollision = c;
+        lastPoints.assign(c.contacts.begin(), c.contacts.end());
+    }
+    void OnCollisionStay(const Collision& c) override { Add("CollisionStay", *c.gameObject); }
+    void OnCollisionExit(const Collision& c) override { Add("CollisionExit", *c.gameObject); }
+
+    int Count(const std::string& entry) const
+    {
+        int count = 0;
+        for (const Line& line : lines)
+        {
+            count += line.text == entry ? 1 : 0;
+        }
+        return count;
+    }
+    int FirstStep(const std::string& entry) const
+    {
+        for (const Line& line : lines)
+        {
+            if (line.text == entry)
+            {
+                return line.step;
+            }
+        }
+        return -1;
+    }
+
+    struct Line
+    {
+        int step;
+        std::string text;
+    };
+    std::vector<Line> lines;
+    Collision lastCollision;
+    std::vector<ContactPoint> lastPoints;
+    int* step = nullptr;
+
+private:
+    void Add(const char* kind, const GameObject& other) { lines.push_back({*step, std::string(kind) + " " + other.GetName()}); }
+};
+
+// An engine with physics, stepped one fixed step per frame.
+class PhysicsScene
+{
+public:
+    PhysicsScene() { engine.AddSubsystem(std::make_unique<PhysicsSystem>()); }
+
+    GameObject& Ground()
+    {
+        GameObject& ground = engine.CreateObject("Ground");
+        ground.GetTransform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+        ground.AddComponent<BoxCollider>()->SetSize(Vec3(100.0f, 1.0f, 100.0f));
+        return ground;
+    }
+
+    GameObject& Ball(const char* name, const Vec3& position, float radius)
+    {
+        GameObject& ball = engine.CreateObject(name);
+        ball.GetTransform().SetPosition(position);
+        ball.AddComponent<Rigidbody>();
+        ball.AddComponent<SphereCollider>()->SetRadius(radius);
+        return ball;
+    }
+
+    ContactLog& Log(GameObject& object)
+    {
+        ContactLog* log = object.AddComponent<ContactLog>();
+        log->step = &step;
+        return *log;
+    }
+
+    void Run(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            ++step;
+            engine.RunFrame(kDt);
+        }
+    }
+
+    PhysicsSystem& Physics() { return *GetPhysics(engine); }
+
+    core::Engine engine;
+    int step = 0;
+};
+
+TEST(PhysicsSystem, TriggerCallbacksReachScriptsOnBothObjectsOnce)
+{
+    PhysicsScene scene;
+    GameObject& gate = scene.engine.CreateObject("Gate");
+    gate.GetTransform().SetPosition(Vec3(0.0f, 2.0f, 0.0f));
+    BoxCollider* gateBox = gate.AddComponent<BoxCollider>();
+    gateBox->SetSize(Vec3(2.0f));
+    gateBox->SetTrigger(true);
+    ContactLog& gateLog = scene.Log(gate);
+
+    GameObject& ball = scene.Ball("Ball", Vec3(-3.0f, 2.0f, 0.0f), 0.25f);
+    Rigidbody* body = ball.GetComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    body->SetVelocity(Vec3(5.0f, 0.0f, 0.0f));
+    ContactLog& ballLog = scene.Log(ball);
+
+    scene.Run(60);
+    for (ContactLog* log : {&gateLog, &ballLog})
+    {
+        const std::string other = log == &gateLog ? "Ball" : "Gate";
+        SCOPED_TRACE(other);
+        EXPECT_EQ(log->Count("TriggerEnter " + other), 1);
+        EXPECT_EQ(log->Count("TriggerExit " + other), 1);
+        EXPECT_NEAR(log->FirstStep("TriggerEnter " + other), 18, 1);
+        EXPECT_NEAR(log->FirstStep("TriggerExit " + other), 43, 1);
+        EXPECT_EQ(log->Count("CollisionEnter " + other), 0);
+    }
+    // The transform follows the body: 60 steps of 0.1 m from x = -3.
+    EXPECT_NEAR(ball.GetTransform().GetPosition().x, 3.0f, 1e-3f);
+}
+
+TEST(PhysicsSystem, DeactivationAndDestructionSendTheOtherSideItsExit)
+{
+    PhysicsScene scene;
+    GameObject& ground = scene.Ground();
+    ContactLog& groundLog = scene.Log(ground);
+    GameObject& ball = scene.Ball("Ball", Vec3(0.0f, 0.5f, 0.0f), 0.5f);
+    ContactLog& ballLog = scene.Log(ball);
+
+    scene.Run(5);
+    ASSERT_EQ(groundLog.Count("CollisionEnter Ball"), 1);
+    ASSERT_EQ(ballLog.Count("CollisionEnter Ground"), 1);
+    // Seen from the ball, the ground pushes up; the two sides see opposite normals.
+    ASSERT_FALSE(ballLog.lastPoints.empty());
+    EXPECT_NEAR(ballLog.lastPoints[0].normal.y, 1.0f, 1e-3f);
+    EXPECT_NEAR(groundLog.lastPoints[0].normal.y, -1.0f, 1e-3f);
+    EXPECT_EQ(ballLog.lastCollision.collider, ground.GetComponent<BoxCollider>());
+    EXPECT_EQ(groundLog.lastCollision.rigidbody, ball.GetComponent<Rigidbody>());
+
+    ball.SetActive(false);
+    EXPECT_EQ(groundLog.Count("CollisionExit Ball"), 1);  // at once, while the ball's collider still stands
+    EXPECT_EQ(ballLog.Count("CollisionExit Ground"), 0);  // an inactive object hears nothing
+    scene.Run(3);
+    EXPECT_EQ(groundLog.Count("CollisionExit Ball"), 1);
+
+    ball.SetActive(true);
+    scene.Run(2);
+    EXPECT_EQ(groundLog.Count("CollisionEnter Ball"), 2);
+    scene.engine.Destroy(ball);
+    scene.Run(3);
+    EXPECT_EQ(groundLog.Count("CollisionExit Ball"), 2);
+    EXPECT_EQ(scene.Physics().GetWorld().BodyCount(), 1u);
+}
+
+TEST(PhysicsSystem, TransformsMovedByScriptsMoveTheirBodies)
+{
+    PhysicsScene scene;
+    GameObject& post = scene.engine.CreateObject("Post");
+    post.AddComponent<BoxCollider>();
+    post.GetTransform().SetPosition(Vec3(0.0f, 0.0f, 10.0f));
+    GameObject& caster = scene.Ball("Caster", Vec3(0.0f, 0.0f, 0.0f), 0.5f);
+    caster.GetComponent<Rigidbody>()->SetUseGravity(false);
+    scene.Run(1);
+
+    const ColliderQuery ignoreSelf{.ignore = caster.GetComponent<Rigidbody>()};
+    const Vec3 forward(0.0f, 0.0f, 1.0f);
+    // Static colliders moved by a script follow at the next step.
+    post.GetTransform().SetPosition(Vec3(0.0f, 0.0f, 20.0f));
+    scene.Run(1);
+    std::optional<ColliderHit> hit = scene.Physics().Raycast(Vec3(0.0f), forward, 100.0f, ignoreSelf);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, post.GetComponent<BoxCollider>());
+    EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
+
+    // Without the ignore, a ray from inside the caster's sphere may report the caster; with it, never.
+    const std::vector<ColliderHit> all = scene.Physics().RaycastAll(Vec3(0.0f, 0.0f, -5.0f), forward, 100.0f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].rigidbody, caster.GetComponent<Rigidbody>());
+    EXPECT_EQ(all[1].rigidbody, nullptr);
+
+    // A teleported rigid body is found at its new place, and its transform is not pulled back.
+    caster.GetTransform().SetPosition(Vec3(0.0f, 0.0f, 30.0f));
+    scene.Run(1);
+    EXPECT_NEAR(caster.GetTransform().GetPosition().z, 30.0f, 1e-4f);
+    hit = scene.Physics().Raycast(Vec3(0.0f, 0.0f, 25.0f), forward, 10.0f, {.ignore = post.GetComponent<BoxCollider>()});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->rigidbody, caster.GetComponent<Rigidbody>());
+}
+
+}  // namespace
+}  // namespace sf::physics
