@@ -27,7 +27,7 @@ core::Vec4 FromQuat(const core::Quat& q)
     return core::Vec4(q.x, q.y, q.z, q.w);
 }
 
-}  // namespace
+} // namespace
 
 core::Vec4 BlendProperty(ClipProperty property, const core::Vec4& a, const core::Vec4& b, float t)
 {
@@ -38,9 +38,7 @@ core::Vec4 BlendProperty(ClipProperty property, const core::Vec4& a, const core:
     return a + (b - a) * t;
 }
 
-AnimationClip::AnimationClip(std::string_view name, WrapMode wrapMode) : m_name(name), m_wrapMode(wrapMode)
-{
-}
+AnimationClip::AnimationClip(std::string_view name, WrapMode wrapMode) : m_name(name), m_wrapMode(wrapMode) {}
 
 void AnimationClip::SetLength(float seconds)
 {
@@ -102,8 +100,7 @@ void AnimationClip::AddRotationKeys(std::string_view path, std::initializer_list
     AddSortedChannel({std::string(path), ClipProperty::LocalRotation, {}}, std::move(raw));
 }
 
-void AnimationClip::AddFloatKeys(std::string_view path, std::string_view property,
-                                 std::initializer_list<FloatKey> keys)
+void AnimationClip::AddFloatKeys(std::string_view path, std::string_view property, std::initializer_list<FloatKey> keys)
 {
     std::vector<ClipKey> raw;
     for (const FloatKey& key : keys)
@@ -113,8 +110,7 @@ void AnimationClip::AddFloatKeys(std::string_view path, std::string_view propert
     AddSortedChannel({std::string(path), ClipProperty::MaterialFloat, std::string(property)}, std::move(raw));
 }
 
-void AnimationClip::AddColorKeys(std::string_view path, std::string_view property,
-                                 std::initializer_list<ColorKey> keys)
+void AnimationClip::AddColorKeys(std::string_view path, std::string_view property, std::initializer_list<ColorKey> keys)
 {
     std::vector<ClipKey> raw;
     for (const ColorKey& key : keys)
@@ -175,8 +171,8 @@ core::Vec4 AnimationClip::SampleChannel(size_t channel, float clipTime) const
     {
         return keys.back().value;
     }
-    auto next = std::upper_bound(keys.begin(), keys.end(), clipTime,
-                                 [](float t, const ClipKey& key) { return t < key.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), clipTime, [](float t, const ClipKey& key) { return t < key.time; });
     auto prev = next - 1;
     const float span = next->time - prev->time;
     const float t = span > 0.0f ? (clipTime - prev->time) / span : 1.0f;
@@ -223,4 +219,4 @@ void AnimationClip::CollectEvents(float from, float to, bool includeFrom,
     }
 }
 
-}  // namespace sf::anim
+} // namespace sf::anim

@@ -20,28 +20,28 @@ namespace sf::anim
 /// What happens when play runs past the clip's length.
 enum class WrapMode
 {
-    Once,          ///< Plays to the end once; a clip player stops there, holding the last frame.
-    Loop,          ///< Starts again from the beginning.
-    PingPong,      ///< Plays backwards to the beginning, then forwards again.
-    ClampForever,  ///< Holds the last frame and keeps playing.
+    Once,         ///< Plays to the end once; a clip player stops there, holding the last frame.
+    Loop,         ///< Starts again from the beginning.
+    PingPong,     ///< Plays backwards to the beginning, then forwards again.
+    ClampForever, ///< Holds the last frame and keeps playing.
 };
 
 /// The property a channel drives.
 enum class ClipProperty
 {
-    LocalPosition,  ///< Vec3 in metres, in the parent's frame.
-    LocalRotation,  ///< Quat, stored x, y, z, w.
-    LocalScale,     ///< Vec3.
-    MaterialFloat,  ///< A named float of the renderer's material (value in x).
-    MaterialColor,  ///< A named colour of the renderer's material (r, g, b, a).
+    LocalPosition, ///< Vec3 in metres, in the parent's frame.
+    LocalRotation, ///< Quat, stored x, y, z, w.
+    LocalScale,    ///< Vec3.
+    MaterialFloat, ///< A named float of the renderer's material (value in x).
+    MaterialColor, ///< A named colour of the renderer's material (r, g, b, a).
 };
 
 /// Where a channel writes: a path below the animated object, a property and, for materials, its name.
 struct ClipTarget
 {
-    std::string path;          ///< Child path ("Body/Head"), a bone name of the rig, or "" for the object itself.
+    std::string path; ///< Child path ("Body/Head"), a bone name of the rig, or "" for the object itself.
     ClipProperty property = ClipProperty::LocalPosition;
-    std::string propertyName;  ///< Material property ("_Color"); empty for transform properties.
+    std::string propertyName; ///< Material property ("_Color"); empty for transform properties.
 
     friend bool operator==(const ClipTarget&, const ClipTarget&) = default;
 };
@@ -63,9 +63,9 @@ struct ClipChannel
 /// An operation called by name when play passes a normalised time of the clip.
 struct AnimationEvent
 {
-    float normalizedTime = 0.0f;  ///< 0 = start of the clip, 1 = its end.
-    std::string operation;        ///< Operation name in the receivers' class tables.
-    core::Value argument;         ///< The operation's one argument; None for none.
+    float normalizedTime = 0.0f; ///< 0 = start of the clip, 1 = its end.
+    std::string operation;       ///< Operation name in the receivers' class tables.
+    core::Value argument;        ///< The operation's one argument; None for none.
 };
 
 /// Key helpers for building clips in code.
@@ -93,7 +93,7 @@ struct ColorKey
 /// A keyframed clip.
 class AnimationClip
 {
-public:
+  public:
     /// An empty clip; its length grows with the keys added (or is set with SetLength).
     explicit AnimationClip(std::string_view name, WrapMode wrapMode = WrapMode::Once);
 
@@ -131,7 +131,7 @@ public:
     /// `includeFrom` (the first step after play starts). Once and ClampForever clips have one pass only.
     void CollectEvents(float from, float to, bool includeFrom, std::vector<const AnimationEvent*>* outEvents) const;
 
-private:
+  private:
     ClipChannel& AddSortedChannel(ClipTarget target, std::vector<ClipKey> keys);
 
     std::string m_name;
@@ -144,4 +144,4 @@ private:
 /// Blends two values of a property: linear for vectors and colours, spherical for rotations.
 core::Vec4 BlendProperty(ClipProperty property, const core::Vec4& a, const core::Vec4& b, float t);
 
-}  // namespace sf::anim
+} // namespace sf::anim

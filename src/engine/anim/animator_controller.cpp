@@ -199,4 +199,4 @@ StateId AnimatorController::FindState(std::string_view name, int layer) const
     return {};
 }
 
-}  // namespace sf::anim
+} // namespace sf::anim

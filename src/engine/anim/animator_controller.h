@@ -25,7 +25,7 @@ enum class ParameterType
     Float,
     Int,
     Bool,
-    Trigger,  ///< A bool that stays set until a transition uses it (or ResetTrigger clears it).
+    Trigger, ///< A bool that stays set until a transition uses it (or ResetTrigger clears it).
 };
 
 /// A parameter of the controller.
@@ -34,18 +34,18 @@ struct AnimatorParameter
     std::string name;
     int nameHash = 0;
     ParameterType type = ParameterType::Float;
-    float defaultValue = 0.0f;  ///< For Bool: 0 or 1; for Int: a whole number; triggers start cleared.
+    float defaultValue = 0.0f; ///< For Bool: 0 or 1; for Int: a whole number; triggers start cleared.
 };
 
 /// How a condition compares its parameter.
 enum class ConditionMode
 {
-    If,        ///< Bool or trigger is set.
-    IfNot,     ///< Bool is clear.
-    Greater,   ///< Float or int is greater than the threshold.
-    Less,      ///< Float or int is less than the threshold.
-    Equals,    ///< Int equals the threshold.
-    NotEqual,  ///< Int differs from the threshold.
+    If,       ///< Bool or trigger is set.
+    IfNot,    ///< Bool is clear.
+    Greater,  ///< Float or int is greater than the threshold.
+    Less,     ///< Float or int is less than the threshold.
+    Equals,   ///< Int equals the threshold.
+    NotEqual, ///< Int differs from the threshold.
 };
 
 /// One condition of a transition, by parameter name.
@@ -59,19 +59,19 @@ struct Condition
 /// How a transition is taken.
 struct TransitionDesc
 {
-    std::vector<Condition> conditions;  ///< All must hold.
-    bool hasExitTime = false;           ///< Also wait for the source state's normalised time to reach exitTime.
-    float exitTime = 1.0f;              ///< Normalised; below 1 on a looping state it is reached once per loop.
-    float duration = 0.0f;              ///< Cross-fade length in seconds; 0 switches at once.
-    float offset = 0.0f;                ///< Normalised time at which the destination starts.
-    bool canTransitionToSelf = false;   ///< Any-state transitions only: may restart the current state.
+    std::vector<Condition> conditions; ///< All must hold.
+    bool hasExitTime = false;          ///< Also wait for the source state's normalised time to reach exitTime.
+    float exitTime = 1.0f;             ///< Normalised; below 1 on a looping state it is reached once per loop.
+    float duration = 0.0f;             ///< Cross-fade length in seconds; 0 switches at once.
+    float offset = 0.0f;               ///< Normalised time at which the destination starts.
+    bool canTransitionToSelf = false;  ///< Any-state transitions only: may restart the current state.
 };
 
 /// How a state plays.
 struct StateDesc
 {
-    const AnimationClip* clip = nullptr;  ///< nullptr: an empty state of kEmptyStateLength seconds.
-    float speed = 1.0f;                   ///< Multiplies the animator's speed for this state.
+    const AnimationClip* clip = nullptr; ///< nullptr: an empty state of kEmptyStateLength seconds.
+    float speed = 1.0f;                  ///< Multiplies the animator's speed for this state.
 };
 
 /// Length of a state without clip (or with a clip of length 0), in seconds, for normalised and exit times.
@@ -95,7 +95,7 @@ struct AnimatorTransition
         ConditionMode mode = ConditionMode::If;
         float threshold = 0.0f;
     };
-    int destination = -1;  ///< State index in the same layer.
+    int destination = -1; ///< State index in the same layer.
     std::vector<ResolvedCondition> conditions;
     bool hasExitTime = false;
     float exitTime = 1.0f;
@@ -107,12 +107,12 @@ struct AnimatorTransition
 /// A state of a layer.
 struct AnimatorState
 {
-    std::string name;      ///< "Active".
-    std::string fullName;  ///< "Base Layer.Active".
+    std::string name;     ///< "Active".
+    std::string fullName; ///< "Base Layer.Active".
     const AnimationClip* clip = nullptr;
     float speed = 1.0f;
-    std::vector<AnimatorTransition> transitions;  ///< Checked in the order added.
-    std::vector<uint32_t> channelTargets;         ///< Controller target index of each channel of the clip.
+    std::vector<AnimatorTransition> transitions; ///< Checked in the order added.
+    std::vector<uint32_t> channelTargets;        ///< Controller target index of each channel of the clip.
 
     /// Length in seconds used for normalised time.
     float GetLength() const;
@@ -125,14 +125,14 @@ struct AnimatorLayer
 {
     std::string name;
     std::vector<AnimatorState> states;
-    int defaultState = -1;                             ///< The first state added unless set.
-    std::vector<AnimatorTransition> anyStateTransitions;  ///< Checked before the current state's own.
+    int defaultState = -1;                               ///< The first state added unless set.
+    std::vector<AnimatorTransition> anyStateTransitions; ///< Checked before the current state's own.
 };
 
 /// A state machine definition.
 class AnimatorController
 {
-public:
+  public:
     /// A controller with one layer named "Base Layer".
     explicit AnimatorController(std::string_view name);
     AnimatorController(const AnimatorController&) = delete;
@@ -167,7 +167,7 @@ public:
     /// Every distinct property the states' clips write; a pose holds one value per entry.
     const std::vector<ClipTarget>& GetTargets() const { return m_targets; }
 
-private:
+  private:
     AnimatorTransition Resolve(StateId to, const TransitionDesc& desc) const;
     uint32_t TargetIndex(const ClipTarget& target);
 
@@ -177,4 +177,4 @@ private:
     std::vector<ClipTarget> m_targets;
 };
 
-}  // namespace sf::anim
+} // namespace sf::anim

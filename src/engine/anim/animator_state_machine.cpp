@@ -29,7 +29,7 @@ bool ExitTimeReached(float from, float to, float exitTime, bool looping)
     return ExitPointsUpTo(to, exitTime) > ExitPointsUpTo(from, exitTime);
 }
 
-}  // namespace
+} // namespace
 
 AnimatorStateMachine::AnimatorStateMachine(const AnimatorController& controller) : m_controller(&controller)
 {
@@ -292,7 +292,8 @@ const AnimatorTransition* AnimatorStateMachine::ChooseTransition(int layer, floa
     const AnimatorLayer& l = m_controller->GetLayer(layer);
     const LayerState& run = m_layers[static_cast<size_t>(layer)];
     const AnimatorState& current = l.states[static_cast<size_t>(run.state)];
-    auto ready = [&](const AnimatorTransition& t) {
+    auto ready = [&](const AnimatorTransition& t)
+    {
         if (t.hasExitTime && !ExitTimeReached(fromNormalized, toNormalized, t.exitTime, current.IsLooping()))
         {
             return false;
@@ -439,8 +440,8 @@ void AnimatorStateMachine::EvaluatePose(Pose* pose) const
         SamplePose(m_controller->GetState({layer, run.state}), run.time, 1.0f, writer, pose);
         if (run.next >= 0)
         {
-            SamplePose(m_controller->GetState({layer, run.next}), run.nextTime, GetTransitionProgress(layer),
-                       writer, pose);
+            SamplePose(m_controller->GetState({layer, run.next}), run.nextTime, GetTransitionProgress(layer), writer,
+                       pose);
         }
     }
 }
@@ -473,4 +474,4 @@ float AnimatorStateMachine::GetTransitionProgress(int layer) const
     return std::clamp(run.fadeElapsed / run.fadeDuration, 0.0f, 1.0f);
 }
 
-}  // namespace sf::anim
+} // namespace sf::anim

@@ -17,7 +17,7 @@ namespace sf::anim
 /// The runtime of a controller.
 class AnimatorStateMachine
 {
-public:
+  public:
     /// Starts every layer in its default state with default parameter values. The controller must outlive it.
     explicit AnimatorStateMachine(const AnimatorController& controller);
 
@@ -68,22 +68,22 @@ public:
     /// Cross-fade progress 0..1; 0 when not in transition.
     float GetTransitionProgress(int layer = 0) const;
 
-private:
+  private:
     /// A value of any parameter kind.
     struct ParameterValue
     {
-        float number = 0.0f;  ///< Float and Int values.
-        bool flag = false;    ///< Bool and Trigger values.
+        float number = 0.0f; ///< Float and Int values.
+        bool flag = false;   ///< Bool and Trigger values.
     };
     struct LayerState
     {
         int state = -1;
-        float time = 0.0f;         ///< Seconds of play in the current state (scaled by the state's speed).
-        bool entered = true;       ///< Next step is the first of this state: events at its start time fire.
-        int next = -1;             ///< Cross-fade destination, -1 for none.
+        float time = 0.0f;   ///< Seconds of play in the current state (scaled by the state's speed).
+        bool entered = true; ///< Next step is the first of this state: events at its start time fire.
+        int next = -1;       ///< Cross-fade destination, -1 for none.
         float nextTime = 0.0f;
         bool nextEntered = true;
-        float fadeElapsed = 0.0f;  ///< Seconds of the cross-fade so far.
+        float fadeElapsed = 0.0f; ///< Seconds of the cross-fade so far.
         float fadeDuration = 0.0f;
     };
 
@@ -103,7 +103,7 @@ private:
     const AnimatorController* m_controller;
     std::vector<ParameterValue> m_values;
     std::vector<LayerState> m_layers;
-    mutable std::vector<std::string> m_reported;  ///< Names already logged as missing, so a per-frame call logs once.
+    mutable std::vector<std::string> m_reported; ///< Names already logged as missing, so a per-frame call logs once.
 };
 
-}  // namespace sf::anim
+} // namespace sf::anim

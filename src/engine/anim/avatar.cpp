@@ -36,4 +36,4 @@ std::string_view Avatar::ResolvePath(std::string_view boneOrPath) const
     return boneOrPath;
 }
 
-}  // namespace sf::anim
+} // namespace sf::anim

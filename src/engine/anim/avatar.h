@@ -13,14 +13,14 @@ namespace sf::anim
 /// One bone of the rig.
 struct BoneMapping
 {
-    std::string bone;  ///< Name used by clip channels ("Hips", "LeftArm").
-    std::string path;  ///< Child path below the animated object ("Armature/Hips").
+    std::string bone; ///< Name used by clip channels ("Hips", "LeftArm").
+    std::string path; ///< Child path below the animated object ("Armature/Hips").
 };
 
 /// A named set of bone mappings.
 class Avatar
 {
-public:
+  public:
     Avatar() = default;
     explicit Avatar(std::string_view name, std::vector<BoneMapping> bones = {});
 
@@ -33,9 +33,9 @@ public:
     std::string_view ResolvePath(std::string_view boneOrPath) const;
     const std::vector<BoneMapping>& GetBones() const { return m_bones; }
 
-private:
+  private:
     std::string m_name;
     std::vector<BoneMapping> m_bones;
 };
 
-}  // namespace sf::anim
+} // namespace sf::anim

@@ -15,7 +15,7 @@ namespace sf::anim
 struct Pose
 {
     std::vector<core::Vec4> values;
-    std::vector<uint8_t> writer;  ///< 0: not written; otherwise the layer index + 1 that wrote it.
+    std::vector<uint8_t> writer; ///< 0: not written; otherwise the layer index + 1 that wrote it.
 
     /// Clears to `count` unwritten slots.
     void Reset(size_t count)
@@ -26,4 +26,4 @@ struct Pose
     bool IsWritten(size_t target) const { return writer[target] != 0; }
 };
 
-}  // namespace sf::anim
+} // namespace sf::anim

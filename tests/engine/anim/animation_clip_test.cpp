@@ -1,8 +1,7 @@
 #include "engine/anim/animation_clip.h"
 
-#include <gtest/gtest.h>
-
 #include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
@@ -67,9 +66,9 @@ TEST(AnimationClip, WrapModesMapPlayTimeIntoTheClip)
         float expected;
     };
     const Row rows[] = {
-        {WrapMode::Once, 0.5f, 0.5f},       {WrapMode::Once, 5.0f, 2.0f},      {WrapMode::ClampForever, 9.0f, 2.0f},
-        {WrapMode::Loop, 2.5f, 0.5f},       {WrapMode::Loop, 4.0f, 0.0f},      {WrapMode::Loop, -0.5f, 1.5f},
-        {WrapMode::PingPong, 1.5f, 1.5f},   {WrapMode::PingPong, 3.0f, 1.0f},  {WrapMode::PingPong, 4.5f, 0.5f},
+        {WrapMode::Once, 0.5f, 0.5f},     {WrapMode::Once, 5.0f, 2.0f},     {WrapMode::ClampForever, 9.0f, 2.0f},
+        {WrapMode::Loop, 2.5f, 0.5f},     {WrapMode::Loop, 4.0f, 0.0f},     {WrapMode::Loop, -0.5f, 1.5f},
+        {WrapMode::PingPong, 1.5f, 1.5f}, {WrapMode::PingPong, 3.0f, 1.0f}, {WrapMode::PingPong, 4.5f, 0.5f},
     };
     for (const Row& row : rows)
     {
@@ -115,10 +114,10 @@ TEST(AnimationClip, EventsFireOncePerPass)
         const char* name;
         WrapMode mode;
         std::vector<float> steps;
-        std::vector<int> counts;  // Start, Middle, End
+        std::vector<int> counts; // Start, Middle, End
         std::vector<std::string> order;
     };
-    const std::vector<float> small(24, 0.125f);  // three seconds in small steps
+    const std::vector<float> small(24, 0.125f); // three seconds in small steps
     const Row rows[] = {
         {"once in small steps, held past the end", WrapMode::Once, small, {1, 1, 1}, {"Start", "Middle", "End"}},
         {"once in one large step", WrapMode::Once, {5.0f}, {1, 1, 1}, {"Start", "Middle", "End"}},
@@ -127,9 +126,15 @@ TEST(AnimationClip, EventsFireOncePerPass)
          small,
          {4, 3, 3},
          {"Start", "Middle", "End", "Start", "Middle", "End", "Start", "Middle", "End", "Start"}},
-        {"loop skipped in one large step fires every pass", WrapMode::Loop, {0.25f, 2.5f}, {3, 3, 2},
+        {"loop skipped in one large step fires every pass",
+         WrapMode::Loop,
+         {0.25f, 2.5f},
+         {3, 3, 2},
          {"Start", "Middle", "End", "Start", "Middle", "End", "Start", "Middle"}},
-        {"ping-pong passes back through the middle", WrapMode::PingPong, {0.75f, 0.5f, 0.5f}, {1, 2, 1},
+        {"ping-pong passes back through the middle",
+         WrapMode::PingPong,
+         {0.75f, 0.5f, 0.5f},
+         {1, 2, 1},
          {"Start", "Middle", "End", "Middle"}},
     };
     for (const Row& row : rows)
@@ -158,5 +163,5 @@ TEST(AnimationClip, EventArgumentTravelsWithTheEvent)
     EXPECT_EQ(fired[0]->argument.intValue, 7);
 }
 
-}  // namespace
-}  // namespace sf::anim
+} // namespace
+} // namespace sf::anim

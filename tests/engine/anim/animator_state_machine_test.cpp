@@ -1,5 +1,4 @@
 #include "engine/anim/animator_state_machine.h"
-
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@ namespace
 
 using core::Vec3;
 
-constexpr float kDt = 1.0f / 64.0f;  // exact in binary, so step counts land on the times below
+constexpr float kDt = 1.0f / 64.0f; // exact in binary, so step counts land on the times below
 
 /// Steps the machine for `seconds` in kDt steps; returns the events passed.
 std::vector<std::string> Advance(AnimatorStateMachine& machine, float seconds)
@@ -36,7 +35,7 @@ std::vector<std::string> Advance(AnimatorStateMachine& machine, float seconds)
 /// a "Hit" reaction taken from any state by the trigger "damage" that returns to "Active" at its end.
 class AnimatorStateMachineTest : public testing::Test
 {
-protected:
+  protected:
     AnimatorStateMachineTest()
     {
         m_inactive.AddPositionKeys("Head", {{0.0f, Vec3(0.0f)}});
@@ -81,7 +80,7 @@ TEST_F(AnimatorStateMachineTest, StateNameIsTheSourceDuringTheCrossFadeAndTheDes
     ASSERT_NE(machine.GetNextState(), nullptr);
     EXPECT_EQ(machine.GetNextState()->fullName, "Base Layer.Active");
 
-    Advance(machine, 0.125f);  // half way through the 0.25 s fade
+    Advance(machine, 0.125f); // half way through the 0.25 s fade
     EXPECT_EQ(machine.GetCurrentState().fullName, "Base Layer.Inactive");
     EXPECT_FLOAT_EQ(machine.GetTransitionProgress(), 0.5f);
     Pose pose;
@@ -108,7 +107,7 @@ TEST_F(AnimatorStateMachineTest, TriggerIsConsumedOnceByTheTransitionThatUsesIt)
     machine.Play("Active");
     machine.SetBool("active", true);
     machine.SetTrigger("damage");
-    machine.SetTrigger("damage");  // setting it twice is still one trigger
+    machine.SetTrigger("damage"); // setting it twice is still one trigger
     EXPECT_TRUE(machine.GetBool("damage"));
     Advance(machine, kDt);
     EXPECT_EQ(machine.GetCurrentState().name, "Hit");
@@ -223,5 +222,5 @@ TEST_F(AnimatorStateMachineTest, ZeroStepFreezesEverything)
     EXPECT_TRUE(machine.GetBool("damage"));
 }
 
-}  // namespace
-}  // namespace sf::anim
+} // namespace
+} // namespace sf::anim
