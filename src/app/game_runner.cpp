@@ -1,5 +1,6 @@
 #include "app/game_runner.h"
 
+#include "app/automation/automation_session.h"
 #include "engine/core/class_info.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
@@ -13,6 +14,8 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace sf::app
 {
@@ -71,6 +74,19 @@ bool LoadFirstScene(core::Engine& engine, const std::optional<std::string>& requ
     return engine.LoadSceneNow(name);
 }
 
+// One command a line until `quit`, the end of input or a signal; answers on standard output only.
+void RunAutomation(core::Engine& engine, float frameTime)
+{
+    AutomationHooks hooks;
+    hooks.runFrame = [&engine, frameTime] { engine.RunFrame(frameTime); };
+    AutomationSession session(engine, frameTime, std::move(hooks));
+    std::string line;
+    while (!session.IsQuitRequested() && !s_signalled && std::getline(std::cin, line))
+    {
+        std::cout << session.Execute(line) << '\n' << std::flush;
+    }
+}
+
 }  // namespace
 
 int RunGame(const LaunchOptions& options)
@@ -106,13 +122,20 @@ int RunGame(const LaunchOptions& options)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     const float frameTime = options.frameTime.value_or(1.0f / 60.0f);
-    for (int64_t frame = 0; !engine.IsQuitRequested() && !s_signalled; ++frame)
+    if (options.automation)
     {
-        if (options.frames && frame >= *options.frames)
+        RunAutomation(engine, frameTime);
+    }
+    else
+    {
+        for (int64_t frame = 0; !engine.IsQuitRequested() && !s_signalled; ++frame)
         {
-            break;
+            if (options.frames && frame >= *options.frames)
+            {
+                break;
+            }
+            engine.RunFrame(frameTime);
         }
-        engine.RunFrame(frameTime);
     }
     engine.SaveStorage();
     return 0;

@@ -41,6 +41,8 @@ void Engine::FinishConstruction()
 void Engine::OnComponentAttached(Component& component)
 {
     component.m_isScript = dynamic_cast<Script*>(&component) != nullptr;
+    // Building the class table registers the class, so tools can find it by name once an instance exists.
+    (void)component.GetClass();
     GameObject& object = component.GetGameObject();
     if (!object.m_activeInHierarchy)
     {

@@ -1,0 +1,583 @@
+#include "app/automation/automation_session.h"
+
+#include "app/automation/command_words.h"
+#include "app/automation/object_json.h"
+#include "engine/core/class_info.h"
+#include "engine/core/engine.h"
+#include "engine/core/preference_store.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <span>
+
+namespace sf::app
+{
+namespace
+{
+
+using nlohmann::json;
+using Words = std::span<const std::string>;
+
+// A command's outcome: the answer's fields, or what was wrong.
+struct Answer
+{
+    json fields = json::object();
+    std::string error;
+};
+
+Answer Fail(std::string error)
+{
+    Answer answer;
+    answer.error = std::move(error);
+    return answer;
+}
+
+Answer Value(json value)
+{
+    Answer answer;
+    answer.fields["value"] = std::move(value);
+    return answer;
+}
+
+class Commands
+{
+public:
+    Commands(core::Engine& engine, float frameTime, const AutomationHooks& hooks, bool& quit)
+        : m_engine(engine), m_frameTime(frameTime), m_hooks(hooks), m_quit(quit)
+    {
+    }
+
+    Answer Run(const std::string& name, Words args)
+    {
+        struct Entry
+        {
+            size_t minArgs;
+            size_t maxArgs;
+            const char* usage;
+            Answer (Commands::*handler)(Words);
+        };
+        static const std::map<std::string, Entry, std::less<>> kTable = {
+            {"advance", {1, 1, "advance SECONDS", &Commands::Advance}},
+            {"frames", {1, 1, "frames N", &Commands::Frames}},
+            {"scene", {0, 0, "scene", &Commands::SceneInfo}},
+            {"until-scene", {2, 2, "until-scene NAME|NUMBER TIMEOUT", &Commands::UntilScene}},
+            {"invoke", {1, 2, "invoke Class.operation [ARG]", &Commands::Invoke}},
+            {"get", {1, 1, "get Class.field", &Commands::Get}},
+            {"set", {2, 2, "set Class.field VALUE", &Commands::Set}},
+            {"active", {1, 1, "active PATH", &Commands::Active}},
+            {"find-tag", {1, 1, "find-tag TAG", &Commands::FindTag}},
+            {"pose", {1, 1, "pose PATH", &Commands::Pose}},
+            {"pref-get", {1, 1, "pref-get KEY", &Commands::PrefGet}},
+            {"pref-set", {2, 2, "pref-set KEY INT", &Commands::PrefSet}},
+            {"key", {2, 2, "key NAME down|up|tap", &Commands::Key}},
+            {"axis", {2, 2, "axis NAME VALUE", &Commands::Axis}},
+            {"timescale", {0, 0, "timescale", &Commands::TimeScale}},
+            {"screenshot", {1, 1, "screenshot FILE", &Commands::Screenshot}},
+            {"quit", {0, 0, "quit", &Commands::Quit}},
+        };
+        const auto found = kTable.find(name);
+        if (found == kTable.end())
+        {
+            return Fail("unknown command \"" + name + "\" (see shiftframe --help)");
+        }
+        const Entry& entry = found->second;
+        if (args.size() < entry.minArgs || args.size() > entry.maxArgs)
+        {
+            return Fail(std::string(args.size() < entry.minArgs ? "missing" : "extra") + " argument; usage: " +
+                        entry.usage);
+        }
+        return (this->*entry.handler)(args);
+    }
+
+private:
+    // [SECTION] Time
+
+    Answer RunFrames(int64_t count)
+    {
+        for (int64_t i = 0; i < count && !m_engine.IsQuitRequested(); ++i)
+        {
+            m_hooks.runFrame();
+        }
+        Answer answer;
+        answer.fields["frames"] = count;
+        answer.fields["time"] = m_engine.GetTime().time;
+        return answer;
+    }
+
+    Answer Advance(Words args)
+    {
+        const std::optional<double> seconds = ParseNumber(args[0]);
+        if (!seconds || *seconds < 0.0)
+        {
+            return Fail("advance needs a number of seconds >= 0, not \"" + args[0] + "\"");
+        }
+        const double frames = std::round(*seconds / m_frameTime);
+        if (frames > kMaxFramesPerCommand)
+        {
+            return Fail("advance runs at most " + std::to_string(kMaxFramesPerCommand) + " frames a command");
+        }
+        return RunFrames(static_cast<int64_t>(frames));
+    }
+
+    Answer Frames(Words args)
+    {
+        const std::optional<double> count = ParseNumber(args[0]);
+        if (!count || *count < 0.0 || *count != std::floor(*count))
+        {
+            return Fail("frames needs a whole number >= 0, not \"" + args[0] + "\"");
+        }
+        if (*count > kMaxFramesPerCommand)
+        {
+            return Fail("frames runs at most " + std::to_string(kMaxFramesPerCommand) + " frames a command");
+        }
+        return RunFrames(static_cast<int64_t>(*count));
+    }
+
+    Answer SceneInfo(Words)
+    {
+        Answer answer;
+        answer.fields["name"] = m_engine.GetActiveScene().GetName();
+        answer.fields["number"] = m_engine.GetActiveScene().GetBuildIndex();
+        return answer;
+    }
+
+    Answer UntilScene(Words args)
+    {
+        std::string wanted = args[0];
+        if (const std::optional<double> number = ParseNumber(wanted))
+        {
+            const auto& list = m_engine.GetBuildList();
+            if (*number < 0 || *number >= static_cast<double>(list.size()) || *number != std::floor(*number))
+            {
+                return Fail("no scene number " + wanted + " in the build list");
+            }
+            wanted = list[static_cast<size_t>(*number)];
+        }
+        else if (!m_engine.HasScene(wanted))
+        {
+            return Fail("no scene named \"" + wanted + "\"");
+        }
+        const std::optional<double> timeout = ParseNumber(args[1]);
+        if (!timeout || *timeout < 0.0)
+        {
+            return Fail("until-scene needs a timeout in seconds >= 0, not \"" + args[1] + "\"");
+        }
+        const auto limit = static_cast<int64_t>(std::min<double>(std::ceil(*timeout / m_frameTime),
+                                                                  kMaxFramesPerCommand));
+        int64_t frames = 0;
+        while (m_engine.GetActiveScene().GetName() != wanted)
+        {
+            if (frames >= limit || m_engine.IsQuitRequested())
+            {
+                return Fail("scene \"" + wanted + "\" not active after " + args[1] + " s (active: \"" +
+                            m_engine.GetActiveScene().GetName() + "\")");
+            }
+            m_hooks.runFrame();
+            ++frames;
+        }
+        Answer answer;
+        answer.fields["frames"] = frames;
+        answer.fields["time"] = m_engine.GetTime().time;
+        return answer;
+    }
+
+    Answer TimeScale(Words) { return Value(m_engine.GetTime().timeScale); }
+
+    // [SECTION] Scripts and statics
+
+    struct Member
+    {
+        const core::ClassInfo* info = nullptr;
+        std::string member;
+        std::string error;
+    };
+
+    static Member ResolveMember(const std::string& qualified)
+    {
+        Member result;
+        const size_t dot = qualified.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == qualified.size())
+        {
+            result.error = "expected Class.member, not \"" + qualified + "\"";
+            return result;
+        }
+        const std::string className = qualified.substr(0, dot);
+        result.member = qualified.substr(dot + 1);
+        result.info = core::ClassRegistry::Instance().Find(className);
+        if (result.info == nullptr)
+        {
+            result.error = "unknown class \"" + className + "\"";
+        }
+        return result;
+    }
+
+    // The first component of the class on an active object, active scene first.
+    core::Component* FirstActiveInstance(const core::ClassInfo& info) const
+    {
+        core::Component* found = nullptr;
+        for (core::Scene* scene : {&m_engine.GetActiveScene(), &m_engine.GetPersistentScene()})
+        {
+            scene->ForEachObject(
+                [&](core::GameObject& object) {
+                    for (const auto& component : object.GetAllComponents())
+                    {
+                        if (component->GetClass().IsA(info))
+                        {
+                            found = component.get();
+                            return false;
+                        }
+                    }
+                    return true;
+                },
+                false);
+            if (found != nullptr)
+            {
+                break;
+            }
+        }
+        return found;
+    }
+
+    Answer Invoke(Words args)
+    {
+        const Member member = ResolveMember(args[0]);
+        if (!member.error.empty())
+        {
+            return Fail(member.error);
+        }
+        const core::OperationInfo* operation = member.info->FindOperation(member.member);
+        if (operation == nullptr)
+        {
+            return Fail(member.info->GetName() + " has no operation \"" + member.member + "\"");
+        }
+        if (operation->arg == core::ArgKind::None && args.size() > 1)
+        {
+            return Fail(args[0] + " takes no argument");
+        }
+        if (operation->arg != core::ArgKind::None && args.size() < 2)
+        {
+            return Fail(args[0] + " needs an argument");
+        }
+        core::Component* target = FirstActiveInstance(*member.info);
+        if (target == nullptr)
+        {
+            return Fail("no active " + member.info->GetName() + " in the running scenes");
+        }
+        core::Value arg;
+        if (args.size() > 1)
+        {
+            std::string error;
+            arg = ParseArgument(args[1], operation->arg, &error);
+            if (!error.empty())
+            {
+                return Fail(error);
+            }
+        }
+        if (!core::Engine::CallOperation(*target, member.member, arg))
+        {
+            return Fail("argument \"" + args[1] + "\" does not fit " + args[0]);
+        }
+        return Answer{};
+    }
+
+    // Reads an argument the way the operation wants it; strings are taken as written.
+    core::Value ParseArgument(const std::string& word, core::ArgKind kind, std::string* error) const
+    {
+        if (kind == core::ArgKind::String)
+        {
+            return core::Value::String(word);
+        }
+        if (kind == core::ArgKind::Object || kind == core::ArgKind::Other)
+        {
+            if (core::GameObject* object = FindObject(word))
+            {
+                return core::Value::ObjectRef(core::Ref<core::Object>(object));
+            }
+            *error = "no object at path \"" + word + "\"";
+            return {};
+        }
+        return ParseScalar(word, error);
+    }
+
+    static core::Value ParseScalar(const std::string& word, std::string* error)
+    {
+        if (word == "true" || word == "false")
+        {
+            return core::Value::Bool(word == "true");
+        }
+        if (const std::optional<double> number = ParseNumber(word))
+        {
+            if (*number == std::floor(*number) && std::fabs(*number) <= std::numeric_limits<int>::max())
+            {
+                return core::Value::Int(static_cast<int>(*number));
+            }
+            return core::Value::Float(static_cast<float>(*number));
+        }
+        if (word == "null")
+        {
+            return {};
+        }
+        if (error != nullptr && word.empty())
+        {
+            *error = "empty value";
+        }
+        return core::Value::String(word);
+    }
+
+    Answer Get(Words args)
+    {
+        const Member member = ResolveMember(args[0]);
+        if (!member.error.empty())
+        {
+            return Fail(member.error);
+        }
+        const core::FieldInfo* field = member.info->FindField(member.member);
+        if (field == nullptr)
+        {
+            return Fail(member.info->GetName() + " has no field \"" + member.member + "\"");
+        }
+        const core::Component* target = field->isStatic ? nullptr : FirstActiveInstance(*member.info);
+        if (!field->isStatic && target == nullptr)
+        {
+            return Fail("no active " + member.info->GetName() + " in the running scenes");
+        }
+        Answer answer;
+        answer.fields = ValueToAnswer(field->get(target));
+        return answer;
+    }
+
+    Answer Set(Words args)
+    {
+        const Member member = ResolveMember(args[0]);
+        if (!member.error.empty())
+        {
+            return Fail(member.error);
+        }
+        const core::FieldInfo* field = member.info->FindField(member.member);
+        if (field == nullptr)
+        {
+            return Fail(member.info->GetName() + " has no field \"" + member.member + "\"");
+        }
+        core::Component* target = field->isStatic ? nullptr : FirstActiveInstance(*member.info);
+        if (!field->isStatic && target == nullptr)
+        {
+            return Fail("no active " + member.info->GetName() + " in the running scenes");
+        }
+        // An object field takes a path: try the object, then each of its components.
+        if (core::GameObject* object = FindObject(args[1]))
+        {
+            if (field->set(target, core::Value::ObjectRef(core::Ref<core::Object>(object))))
+            {
+                return Answer{};
+            }
+            for (const auto& component : object->GetAllComponents())
+            {
+                if (field->set(target, core::Value::ObjectRef(core::Ref<core::Object>(component.get()))))
+                {
+                    return Answer{};
+                }
+            }
+        }
+        std::string error;
+        const core::Value value = ParseScalar(args[1], &error);
+        if (!error.empty() || !field->set(target, value))
+        {
+            return Fail("value \"" + args[1] + "\" does not fit " + args[0]);
+        }
+        return Answer{};
+    }
+
+    // [SECTION] Objects
+
+    core::GameObject* FindObject(const std::string& path) const
+    {
+        if (path.empty())
+        {
+            return nullptr;
+        }
+        core::GameObject* found = m_engine.GetActiveScene().FindByPath(path);
+        return found != nullptr ? found : m_engine.GetPersistentScene().FindByPath(path);
+    }
+
+    Answer Active(Words args)
+    {
+        const core::GameObject* object = FindObject(args[0]);
+        if (object == nullptr)
+        {
+            return Fail("no object at path \"" + args[0] + "\"");
+        }
+        return Value(object->IsActiveInHierarchy());
+    }
+
+    Answer FindTag(Words args)
+    {
+        json paths = json::array();
+        for (const core::GameObject* object : m_engine.FindAllWithTag(args[0]))
+        {
+            paths.push_back(object->GetPath());
+        }
+        return Value(std::move(paths));
+    }
+
+    Answer Pose(Words args)
+    {
+        const core::GameObject* object = FindObject(args[0]);
+        if (object == nullptr)
+        {
+            return Fail("no object at path \"" + args[0] + "\"");
+        }
+        const core::Vec3 p = object->GetTransform().GetPosition();
+        const core::Vec3 e = object->GetTransform().GetEulerAngles();
+        Answer answer;
+        answer.fields["position"] = {p.x, p.y, p.z};
+        answer.fields["euler"] = {e.x, e.y, e.z};
+        return answer;
+    }
+
+    // [SECTION] Preferences and input
+
+    Answer PrefGet(Words args) { return Value(m_engine.GetPrefs().GetInt(args[0], 0)); }
+
+    Answer PrefSet(Words args)
+    {
+        const std::optional<double> value = ParseNumber(args[1]);
+        if (!value || *value != std::floor(*value) || *value < std::numeric_limits<int32_t>::min() ||
+            *value > std::numeric_limits<int32_t>::max())
+        {
+            return Fail("pref-set needs a 32-bit integer, not \"" + args[1] + "\"");
+        }
+        if (args[0].empty())
+        {
+            return Fail("pref-set needs a key");
+        }
+        m_engine.GetPrefs().SetInt(args[0], static_cast<int>(*value));
+        return Answer{};
+    }
+
+    Answer Key(Words args)
+    {
+        const std::string& action = args[1];
+        if (action != "down" && action != "up" && action != "tap")
+        {
+            return Fail("key needs down, up or tap, not \"" + action + "\"");
+        }
+        core::Input& input = m_engine.GetInput();
+        // "pad_back", "pad_a", ...: gamepad buttons; anything else is a keyboard key.
+        if (args[0].rfind("pad_", 0) == 0)
+        {
+            const std::optional<core::PadButton> button = core::PadButtonFromName(args[0].substr(4));
+            if (!button)
+            {
+                return Fail("unknown gamepad button \"" + args[0] + "\"");
+            }
+            if (action != "up")
+            {
+                input.QueuePadButton(*button, true);
+            }
+            if (action != "down")
+            {
+                input.QueuePadButton(*button, false);
+            }
+            return Answer{};
+        }
+        const std::optional<core::Key> key = core::KeyFromName(args[0]);
+        if (!key)
+        {
+            return Fail("unknown key \"" + args[0] + "\"");
+        }
+        if (action != "up")
+        {
+            input.QueueKey(*key, true);
+        }
+        if (action != "down")
+        {
+            input.QueueKey(*key, false);
+        }
+        return Answer{};
+    }
+
+    Answer Axis(Words args)
+    {
+        if (args[0] != "Horizontal" && args[0] != "Vertical")
+        {
+            return Fail("unknown axis \"" + args[0] + "\" (Horizontal or Vertical)");
+        }
+        const std::optional<double> value = ParseNumber(args[1]);
+        if (!value || *value < -1.0 || *value > 1.0)
+        {
+            return Fail("axis needs a value from -1 to 1, not \"" + args[1] + "\"");
+        }
+        m_engine.GetInput().SetVirtualAxis(args[0], static_cast<float>(*value));
+        return Answer{};
+    }
+
+    // [SECTION] Output
+
+    Answer Screenshot(Words args)
+    {
+        if (!m_hooks.screenshot)
+        {
+            return Fail("no renderer: this run cannot take screenshots");
+        }
+        const std::string error = m_hooks.screenshot(args[0]);
+        return error.empty() ? Answer{} : Fail(error);
+    }
+
+    Answer Quit(Words)
+    {
+        m_quit = true;
+        m_engine.RequestQuit();
+        return Answer{};
+    }
+
+    core::Engine& m_engine;
+    float m_frameTime;
+    const AutomationHooks& m_hooks;
+    bool& m_quit;
+};
+
+}  // namespace
+
+AutomationSession::AutomationSession(core::Engine& engine, float frameTime, AutomationHooks hooks)
+    : m_engine(engine), m_frameTime(frameTime), m_hooks(std::move(hooks))
+{
+}
+
+std::string AutomationSession::Execute(std::string_view line)
+{
+    const CommandWords split = SplitCommandLine(line);
+    Answer answer;
+    if (!split.error.empty())
+    {
+        answer = Fail(split.error);
+    }
+    else if (split.words.empty())
+    {
+        answer = Fail("empty command");
+    }
+    else
+    {
+        Commands commands(m_engine, m_frameTime, m_hooks, m_quit);
+        answer = commands.Run(split.words.front(), Words(split.words).subspan(1));
+    }
+    json out = json::object();
+    out["ok"] = answer.error.empty();
+    if (answer.error.empty())
+    {
+        for (auto& [key, value] : answer.fields.items())
+        {
+            out[key] = value;
+        }
+    }
+    else
+    {
+        out["error"] = answer.error;
+    }
+    // Text from the game may hold any bytes; never let an odd one break the answer line.
+    return out.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace sf::app

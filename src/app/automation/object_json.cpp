@@ -1,0 +1,109 @@
+#include "app/automation/object_json.h"
+
+#include "engine/core/class_info.h"
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/value.h"
+
+namespace sf::app
+{
+namespace
+{
+
+using nlohmann::json;
+
+// A text element is a component whose class table has a string field "text".
+const core::Component* TextElementOf(const core::Object* object)
+{
+    auto hasText = [](const core::Component& c) {
+        const core::FieldInfo* field = c.GetClass().FindField("text");
+        return field != nullptr && !field->isStatic;
+    };
+    if (const auto* component = dynamic_cast<const core::Component*>(object))
+    {
+        return hasText(*component) ? component : nullptr;
+    }
+    if (const auto* gameObject = dynamic_cast<const core::GameObject*>(object))
+    {
+        for (const auto& component : gameObject->GetAllComponents())
+        {
+            if (hasText(*component))
+            {
+                return component.get();
+            }
+        }
+    }
+    return nullptr;
+}
+
+json ObjectToJson(const core::Object* object)
+{
+    json out = json::object();
+    const core::GameObject* gameObject = dynamic_cast<const core::GameObject*>(object);
+    if (const auto* component = dynamic_cast<const core::Component*>(object))
+    {
+        gameObject = &component->GetGameObject();
+    }
+    if (gameObject == nullptr)
+    {
+        out["path"] = nullptr;
+        out["active"] = false;
+        return out;
+    }
+    out["path"] = gameObject->GetPath();
+    out["active"] = gameObject->IsActiveInHierarchy();
+    if (const core::Component* text = TextElementOf(object))
+    {
+        const core::Value value = text->GetClass().FindField("text")->get(text);
+        if (value.kind == core::Value::Kind::String)
+        {
+            out["text"] = value.stringValue;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+json ValueToJson(const core::Value& value)
+{
+    switch (value.kind)
+    {
+    case core::Value::Kind::None:
+        return nullptr;
+    case core::Value::Kind::Bool:
+        return value.boolValue;
+    case core::Value::Kind::Int:
+        return value.intValue;
+    case core::Value::Kind::Float:
+        return value.floatValue;
+    case core::Value::Kind::String:
+        return value.stringValue;
+    case core::Value::Kind::Vector:
+        return json::array({value.vectorValue.x, value.vectorValue.y, value.vectorValue.z});
+    case core::Value::Kind::Object:
+        return ObjectToJson(value.objectValue.Get());
+    case core::Value::Kind::List: {
+        json list = json::array();
+        for (const core::Value& item : value.listValue)
+        {
+            list.push_back(ValueToJson(item));
+        }
+        return list;
+    }
+    }
+    return nullptr;
+}
+
+json ValueToAnswer(const core::Value& value)
+{
+    if (value.kind == core::Value::Kind::Object)
+    {
+        return ObjectToJson(value.objectValue.Get());
+    }
+    json out = json::object();
+    out["value"] = ValueToJson(value);
+    return out;
+}
+
+}  // namespace sf::app

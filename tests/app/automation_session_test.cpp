@@ -1,0 +1,217 @@
+#include "app/automation/automation_session.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/preference_store.h"
+#include "engine/core/script.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+namespace sf::app
+{
+namespace
+{
+
+using nlohmann::json;
+
+struct Board
+{
+    static inline int level = 0;
+};
+
+class Scoreboard : public core::Script
+{
+    SF_CLASS(Scoreboard, core::Script)
+public:
+    void AddPoints(int points) { score += points; }
+    void Reset() { score = 0; }
+    void Rename(std::string name) { title = std::move(name); }
+    int score = 0;
+    float speed = 1.0f;
+    std::string title = "board";
+    core::Ref<core::GameObject> target;
+};
+SF_DEFINE_CLASS(Scoreboard)
+void Scoreboard::Describe(Builder& c)
+{
+    c.Operation("AddPoints", &Scoreboard::AddPoints);
+    c.Operation("Reset", &Scoreboard::Reset);
+    c.Operation("Rename", &Scoreboard::Rename);
+    c.Field("score", &Scoreboard::score);
+    c.Field("speed", &Scoreboard::speed);
+    c.Field("title", &Scoreboard::title);
+    c.Field("target", &Scoreboard::target);
+    c.Static("level", &Board::level);
+}
+
+class AutomationTest : public testing::Test
+{
+protected:
+    AutomationTest()
+        : session(engine, 1.0f / 60.0f, AutomationHooks{nullptr, [this] { engine.RunFrame(1.0f / 60.0f); }})
+    {
+        engine.RegisterScene("Arena", [](core::SceneBuild& build) {
+            core::Scene& scene = build.GetScene();
+            core::GameObject& root = scene.CreateObject("Root");
+            root.AddComponent<Scoreboard>();
+            core::GameObject& child = scene.CreateObject("Main Panel", &root.GetTransform());
+            child.SetTag("Enemy");
+            child.GetTransform().SetPosition(core::Vec3(1, 2, 3));
+        });
+        engine.RegisterScene("Yard", [](core::SceneBuild&) {});
+        engine.SetBuildList({"Arena", "Yard"});
+        engine.LoadSceneNow("Arena");
+    }
+
+    json Run(const std::string& line)
+    {
+        const std::string answer = session.Execute(line);
+        EXPECT_EQ(answer.find('\n'), std::string::npos);
+        return json::parse(answer);
+    }
+
+    core::Engine engine;
+    AutomationSession session;
+};
+
+TEST_F(AutomationTest, AnswersEachCommandWithItsNamedFields)
+{
+    EXPECT_EQ(Run("scene"), json::parse(R"({"ok":true,"name":"Arena","number":0})"));
+    const json advanced = Run("advance 1");
+    EXPECT_EQ(advanced["frames"], 60);
+    EXPECT_NEAR(advanced["time"].get<double>(), 1.0, 1e-3);
+    EXPECT_EQ(Run("frames 3")["frames"], 3);
+    EXPECT_EQ(Run("invoke Scoreboard.AddPoints 5")["ok"], true);
+    EXPECT_EQ(Run("get Scoreboard.score")["value"], 5);
+    EXPECT_EQ(Run("set Scoreboard.speed 2.5")["ok"], true);
+    EXPECT_FLOAT_EQ(Run("get Scoreboard.speed")["value"].get<float>(), 2.5f);
+    EXPECT_EQ(Run("invoke Scoreboard.Rename \"Night Shift\"")["ok"], true);
+    EXPECT_EQ(Run("get Scoreboard.title")["value"], "Night Shift");
+    EXPECT_EQ(Run("get Scoreboard.target"), json::parse(R"({"ok":true,"path":null,"active":false})"));
+    EXPECT_EQ(Run("set Scoreboard.target \"Root/Main Panel\"")["ok"], true);
+    EXPECT_EQ(Run("get Scoreboard.target"), json::parse(R"({"ok":true,"path":"Root/Main Panel","active":true})"));
+    EXPECT_EQ(Run("set Scoreboard.level 7")["ok"], true);
+    EXPECT_EQ(Board::level, 7);
+    EXPECT_EQ(Run("active \"Root/Main Panel\"")["value"], true);
+    EXPECT_EQ(Run("find-tag Enemy")["value"], json::parse(R"(["Root/Main Panel"])"));
+    EXPECT_EQ(Run("pose \"Root/Main Panel\"")["position"], json::parse("[1.0,2.0,3.0]"));
+    EXPECT_EQ(Run("pref-set LevelOpen 3")["ok"], true);
+    EXPECT_EQ(Run("pref-get LevelOpen")["value"], 3);
+    EXPECT_EQ(Run("timescale")["value"], 1.0);
+    engine.LoadScene("Yard");
+    EXPECT_EQ(Run("until-scene Yard 1")["frames"], 1);
+    EXPECT_EQ(Run("quit")["ok"], true);
+    EXPECT_TRUE(session.IsQuitRequested());
+}
+
+TEST_F(AutomationTest, KeyTapIsDownInTheNextFrameAndUpInTheOneAfter)
+{
+    Run("key escape tap");
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(engine.GetInput().GetKeyDown(core::Key::Escape));
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_TRUE(engine.GetInput().GetKeyUp(core::Key::Escape));
+    Run("axis Horizontal -1");
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(engine.GetInput().GetAxisRaw("Horizontal"), -1.0f);
+}
+
+TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
+{
+    struct Row
+    {
+        const char* line;
+        const char* mentions;
+    };
+    const Row rows[] = {
+        {"fly", "unknown command"},
+        {"advance", "missing argument"},
+        {"advance 1 2", "extra argument"},
+        {"advance soon", "number of seconds"},
+        {"advance -1", "number of seconds"},
+        {"frames 2.5", "whole number"},
+        {"frames 100000000", "at most"},
+        {"get Nobody.score", "unknown class"},
+        {"get Scoreboard.nothing", "no field"},
+        {"get score", "Class.member"},
+        {"invoke Scoreboard.Fly", "no operation"},
+        {"invoke Scoreboard.AddPoints", "needs an argument"},
+        {"invoke Scoreboard.AddPoints lots", "does not fit"},
+        {"invoke Scoreboard.Reset 3", "takes no argument"},
+        {"set Scoreboard.score ten", "does not fit"},
+        {"active Root/Nothing", "no object"},
+        {"pose \"\"", "no object"},
+        {"pref-set LevelOpen 2.5", "32-bit integer"},
+        {"pref-set LevelOpen 99999999999", "32-bit integer"},
+        {"key warp tap", "unknown key"},
+        {"key escape press", "down, up or tap"},
+        {"axis Horizontal 3", "from -1 to 1"},
+        {"axis Sideways 0", "unknown axis"},
+        {"until-scene Nowhere 1", "no scene named"},
+        {"until-scene Yard 0.1", "not active after"},
+        {"screenshot out.png", "no renderer"},
+        {"click \"Root", "unterminated quote"},
+        {"", "empty command"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.line);
+        const json answer = Run(row.line);
+        EXPECT_EQ(answer["ok"], false);
+        EXPECT_NE(answer["error"].get<std::string>().find(row.mentions), std::string::npos) << answer.dump();
+    }
+    EXPECT_EQ(Run("get Scoreboard.score")["value"], 0);
+    EXPECT_EQ(engine.GetPrefs().GetInt("LevelOpen"), 0);
+}
+
+TEST_F(AutomationTest, FuzzedLinesAlwaysGetOneJsonAnswer)
+{
+    const std::vector<std::string> seeds = {
+        "advance 0.1",         "frames 2",          "get Scoreboard.score", "set Scoreboard.title \"a b\"",
+        "invoke Scoreboard.AddPoints 1", "pose Root", "key a tap",          "axis Vertical 0.5",
+        "pref-set k 1",        "until-scene Arena 0.1", "find-tag Enemy",  "scene",
+    };
+    std::mt19937 random(1234);
+    const std::string alphabet = "abcAZ09 .\"\\/-+e\t\x01\xff{}[]:,";
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string line = seeds[random() % seeds.size()];
+        const int edits = static_cast<int>(random() % 4);
+        for (int e = 0; e < edits; ++e)
+        {
+            const size_t at = line.empty() ? 0 : random() % line.size();
+            switch (random() % 3)
+            {
+            case 0:
+                line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), alphabet[random() % alphabet.size()]);
+                break;
+            case 1:
+                if (!line.empty())
+                {
+                    line.erase(at, 1);
+                }
+                break;
+            default:
+                if (!line.empty())
+                {
+                    line[at] = alphabet[random() % alphabet.size()];
+                }
+                break;
+            }
+        }
+        SCOPED_TRACE(line);
+        const std::string answer = session.Execute(line);
+        const json parsed = json::parse(answer, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << answer;
+        ASSERT_TRUE(parsed.contains("ok"));
+        if (session.IsQuitRequested())
+        {
+            break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sf::app
