@@ -57,7 +57,7 @@ AnimatorStateMachine* Animator::Machine() const
     if (m_machine == nullptr && !m_reportedNoController)
     {
         // Logged once per animator: scripts set parameters every frame.
-        const_cast<Animator*>(this)->m_reportedNoController = true;
+        m_reportedNoController = true;
         Log(LogLevel::Warning, "anim.no-controller", "the animator on '{}' has no controller: give it one",
             GetGameObject().GetPath());
     }
@@ -210,7 +210,7 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const
     {
         return {};
     }
-    return {next, 0.0f, next->GetLength()};
+    return {next, m_machine->GetNextNormalizedTime(layer), next->GetLength()};
 }
 
 std::string_view Animator::GetCurrentStateName(int layer) const

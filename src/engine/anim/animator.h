@@ -117,7 +117,7 @@ class Animator : public core::Component
     std::vector<const AnimationEvent*> m_events;
     bool m_poseDirty = true;   ///< Write the pose on the next step even if no time passes.
     bool m_wasEnabled = false; ///< Enabled before: the next OnEnable restarts the machine.
-    bool m_reportedNoController = false;
+    mutable bool m_reportedNoController = false;
     bool m_reportedNoSystem = false;
 };
 

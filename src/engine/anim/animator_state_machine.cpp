@@ -409,7 +409,8 @@ void AnimatorStateMachine::SamplePose(const AnimatorState& state, float time, fl
     }
     const float clipTime = state.clip->WrapTime(time);
     const std::vector<ClipChannel>& channels = state.clip->GetChannels();
-    for (size_t c = 0; c < channels.size(); ++c)
+    SF_ASSERT(channels.size() == state.channelTargets.size(), "a clip gained channels after its state was added");
+    for (size_t c = 0; c < channels.size() && c < state.channelTargets.size(); ++c)
     {
         const uint32_t target = state.channelTargets[c];
         const core::Vec4 value = state.clip->SampleChannel(c, clipTime);
@@ -462,6 +463,12 @@ const AnimatorState* AnimatorStateMachine::GetNextState(int layer) const
 float AnimatorStateMachine::GetNormalizedTime(int layer) const
 {
     return LayerAt(layer).time / GetCurrentState(layer).GetLength();
+}
+
+float AnimatorStateMachine::GetNextNormalizedTime(int layer) const
+{
+    const AnimatorState* next = GetNextState(layer);
+    return next != nullptr ? LayerAt(layer).nextTime / next->GetLength() : 0.0f;
 }
 
 float AnimatorStateMachine::GetTransitionProgress(int layer) const

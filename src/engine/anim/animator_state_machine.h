@@ -65,6 +65,8 @@ class AnimatorStateMachine
     bool IsInTransition(int layer = 0) const { return LayerAt(layer).next >= 0; }
     /// Play time of the current state over its length (1 = one full pass; grows past 1).
     float GetNormalizedTime(int layer = 0) const;
+    /// Play time of the cross-fade's destination over its length; 0 when not in transition.
+    float GetNextNormalizedTime(int layer = 0) const;
     /// Cross-fade progress 0..1; 0 when not in transition.
     float GetTransitionProgress(int layer = 0) const;
 

@@ -83,6 +83,7 @@ TEST_F(AnimatorStateMachineTest, StateNameIsTheSourceDuringTheCrossFadeAndTheDes
     Advance(machine, 0.125f); // half way through the 0.25 s fade
     EXPECT_EQ(machine.GetCurrentState().fullName, "Base Layer.Inactive");
     EXPECT_FLOAT_EQ(machine.GetTransitionProgress(), 0.5f);
+    EXPECT_FLOAT_EQ(machine.GetNextNormalizedTime(), 0.125f) << "the destination plays from its start";
     Pose pose;
     machine.EvaluatePose(&pose);
     ASSERT_EQ(pose.values.size(), 1u);
