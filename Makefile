@@ -19,6 +19,8 @@ build-ci: deps
 	@cmake --build --preset ci -j $(JOBS)
 
 test: build-ci
+	@tools/check-layering
+	@cmake --build --preset ci -j $(JOBS) --target sf_header_check
 	ctest --preset ci -j $(JOBS)
 
 test-asan: deps

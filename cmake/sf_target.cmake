@@ -14,6 +14,7 @@ endfunction()
 # exceptions are off everywhere but in src/app.
 function(sf_library name)
     add_library(${name} STATIC ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY SF_LIBRARIES ${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_options(${name} PRIVATE -fno-exceptions)
     sf_apply_warnings(${name})

@@ -1,0 +1,23 @@
+# sf_header_check: one translation unit per public header, so every header is known to compile on its own.
+# Headers are found by a glob (unlike sources) because the check must cover every header, also new ones.
+function(sf_add_header_check)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/*.h)
+    set(units "")
+    foreach(header ${headers})
+        if(header MATCHES "/internal/")
+            continue()
+        endif()
+        string(MAKE_C_IDENTIFIER ${header} unit_name)
+        set(unit ${CMAKE_BINARY_DIR}/header_check/${unit_name}.cpp)
+        if(NOT EXISTS ${unit})
+            file(WRITE ${unit} "#include \"${header}\"\n")
+        endif()
+        list(APPEND units ${unit})
+    endforeach()
+    add_library(sf_header_check OBJECT EXCLUDE_FROM_ALL ${units})
+    # Every library of src/ that exists in this build, for its include folders and definitions.
+    get_property(libraries GLOBAL PROPERTY SF_LIBRARIES)
+    target_link_libraries(sf_header_check PRIVATE ${libraries})
+    target_compile_options(sf_header_check PRIVATE -fno-exceptions)
+    sf_apply_warnings(sf_header_check)
+endfunction()
