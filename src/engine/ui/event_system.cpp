@@ -153,30 +153,25 @@ UiFrameInput EventSystem::ReadFrameInput(const core::Input& input, float unscale
     return frame;
 }
 
-std::vector<EventSystem::Hit> EventSystem::CollectHits() const
+EventSystem::HitList EventSystem::CollectHits() const
 {
-    std::vector<Hit> hits;
+    HitList hits;
     m_ui.ForEachNode(
         [&](const UiSystem::VisitNode& visit)
         {
             if (CatchesPointer(*visit.object))
             {
-                hits.push_back({visit.object, {visit.screenRect, visit.clipRect, visit.clipped}});
+                hits.objects.push_back(visit.object);
+                hits.targets.push_back({visit.screenRect, visit.clipRect, visit.clipped});
             }
         });
     return hits;
 }
 
-core::GameObject* EventSystem::PickObject(const std::vector<Hit>& hits, Vec2 point) const
+core::GameObject* EventSystem::PickObject(const HitList& hits, Vec2 point)
 {
-    std::vector<HitTarget> targets;
-    targets.reserve(hits.size());
-    for (const Hit& hit : hits)
-    {
-        targets.push_back(hit.target);
-    }
-    const int index = PickTopmost(targets, point);
-    return index < 0 ? nullptr : hits[static_cast<size_t>(index)].object;
+    const int index = PickTopmost(hits.targets, point);
+    return index < 0 ? nullptr : hits.objects[static_cast<size_t>(index)];
 }
 
 std::vector<EventSystem::SelectableEntry> EventSystem::CollectSelectables() const
@@ -233,7 +228,7 @@ bool EventSystem::Click(Selectable& selectable)
     return true;
 }
 
-void EventSystem::PointerBegan(const std::vector<Hit>& hits, const PointerSample& sample)
+void EventSystem::PointerBegan(const HitList& hits, const PointerSample& sample)
 {
     PointerTrack track;
     track.id = sample.id;
@@ -259,7 +254,7 @@ void EventSystem::PointerBegan(const std::vector<Hit>& hits, const PointerSample
     m_pointers.push_back(track);
 }
 
-void EventSystem::PointerMoved(const std::vector<Hit>& /*hits*/, PointerTrack& track, const PointerSample& sample)
+void EventSystem::PointerMoved(PointerTrack& track, const PointerSample& sample)
 {
     if (sample.position == track.last)
     {
@@ -288,9 +283,9 @@ void EventSystem::PointerMoved(const std::vector<Hit>& /*hits*/, PointerTrack& t
     track.last = sample.position;
 }
 
-void EventSystem::PointerEnded(const std::vector<Hit>& hits, PointerTrack& track, const PointerSample& sample)
+void EventSystem::PointerEnded(const HitList& hits, PointerTrack& track, const PointerSample& sample)
 {
-    PointerMoved(hits, track, sample);
+    PointerMoved(track, sample);
     Selectable* pressed = track.press.Get();
     if (pressed == nullptr)
     {
@@ -362,22 +357,23 @@ void EventSystem::Navigate(const UiFrameInput& input)
     }
 }
 
-void EventSystem::RefreshLooks(const std::vector<Hit>& hits)
+void EventSystem::RefreshLooks(const HitList& hits)
 {
+    // The pressed look shows only while the pressing pointer is still over the element.
+    std::vector<const Selectable*> pressedInside;
+    for (const PointerTrack& track : m_pointers)
+    {
+        const Selectable* pressed = track.press.Get();
+        if (pressed != nullptr && pressed->m_pressed && FindSelectableAbove(PickObject(hits, track.last)) == pressed)
+        {
+            pressedInside.push_back(pressed);
+        }
+    }
     for (const SelectableEntry& entry : CollectSelectables())
     {
         Selectable& selectable = *entry.selectable;
-        bool pressedInside = false;
-        for (const PointerTrack& track : m_pointers)
-        {
-            if (track.press.Get() == &selectable && selectable.m_pressed &&
-                FindSelectableAbove(PickObject(hits, track.last)) == &selectable)
-            {
-                pressedInside = true;
-            }
-        }
         SelectionState state = SelectionState::Normal;
-        if (pressedInside)
+        if (std::find(pressedInside.begin(), pressedInside.end(), &selectable) != pressedInside.end())
         {
             state = SelectionState::Pressed;
         }
@@ -395,7 +391,7 @@ void EventSystem::RefreshLooks(const std::vector<Hit>& hits)
 
 void EventSystem::Process(const UiFrameInput& input)
 {
-    const std::vector<Hit> hits = CollectHits();
+    const HitList hits = CollectHits();
     for (const PointerSample& sample : input.pointers)
     {
         auto track = std::find_if(m_pointers.begin(), m_pointers.end(),
@@ -411,7 +407,7 @@ void EventSystem::Process(const UiFrameInput& input)
         }
         else
         {
-            PointerMoved(hits, *track, sample);
+            PointerMoved(*track, sample);
         }
         if (sample.ended)
         {

@@ -108,10 +108,11 @@ class EventSystem
     std::vector<SelectableEntry> CollectSelectables() const;
 
   private:
-    struct Hit
+    /// The elements that catch the pointer this frame, in drawing order.
+    struct HitList
     {
-        core::GameObject* object;
-        HitTarget target;
+        std::vector<core::GameObject*> objects;
+        std::vector<HitTarget> targets;
     };
     struct PointerTrack
     {
@@ -124,13 +125,13 @@ class EventSystem
         bool cancelled = false;
     };
 
-    std::vector<Hit> CollectHits() const;
-    core::GameObject* PickObject(const std::vector<Hit>& hits, Vec2 point) const;
-    void PointerBegan(const std::vector<Hit>& hits, const PointerSample& sample);
-    void PointerMoved(const std::vector<Hit>& hits, PointerTrack& track, const PointerSample& sample);
-    void PointerEnded(const std::vector<Hit>& hits, PointerTrack& track, const PointerSample& sample);
+    HitList CollectHits() const;
+    static core::GameObject* PickObject(const HitList& hits, Vec2 point);
+    void PointerBegan(const HitList& hits, const PointerSample& sample);
+    void PointerMoved(PointerTrack& track, const PointerSample& sample);
+    void PointerEnded(const HitList& hits, PointerTrack& track, const PointerSample& sample);
     void Navigate(const UiFrameInput& input);
-    void RefreshLooks(const std::vector<Hit>& hits);
+    void RefreshLooks(const HitList& hits);
     void Activate(Selectable& selectable);
 
     UiSystem& m_ui;

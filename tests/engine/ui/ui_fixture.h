@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
 #include "engine/ui/ui_system.h"
 
 #include <gtest/gtest.h>
@@ -46,28 +47,23 @@ class UiTest : public testing::Test
   protected:
     UiTest()
     {
-        canvas = &engine.CreateObject("Canvas");
-        canvas->AddComponent<Canvas>();
+        canvas = &CreateCanvas(engine.GetActiveScene(), "Canvas");
         ui.SetClickSoundPlayer([this](const core::GameObject& button, ClickSound)
                                { sounds.push_back(button.GetName()); });
     }
 
     core::GameObject& AddObject(core::GameObject& parent, std::string_view name, const RectLayout& layout)
     {
-        core::GameObject& object = engine.GetActiveScene().CreateObject(name, &parent.GetTransform());
-        object.AddComponent<RectTransform>(layout);
-        return object;
+        return CreateElement(parent, name, layout);
     }
 
-    /// A button with an image and a click counter (clicks[name]).
+    /// A button with an image, a click sound and a listener that records its name in `clicks`.
     Button& AddButton(core::GameObject& parent, std::string_view name, const RectLayout& layout)
     {
-        core::GameObject& object = AddObject(parent, name, layout);
-        object.AddComponent<Image>();
-        Button* button = object.AddComponent<Button>();
-        button->SetClickSound(ClickSound{1, 1});
-        button->GetOnClick().AddListener([this, n = std::string(name)] { clicks.push_back(n); });
-        return *button;
+        Button& button = CreateButton(parent, name, layout);
+        button.SetClickSound(ClickSound{1, 1});
+        button.GetOnClick().AddListener([this, n = std::string(name)] { clicks.push_back(n); });
+        return button;
     }
 
     void Frame(const UiFrameInput& input) { ui.GetEventSystem().Process(input); }

@@ -73,11 +73,9 @@ TEST_F(UiTest, TextsAreListedAsWritten)
 
 TEST_F(UiTest, SliderClampsRoundsAndFollowsThePointer)
 {
-    core::GameObject& object = AddObject(*canvas, "Slider", At(100, 100, 200, 20));
-    Slider* slider = object.AddComponent<Slider>();
-    core::GameObject& area = AddObject(object, "Fill Area", kFill);
-    RectTransform* fill = AddObject(area, "Fill", kFill).GetComponent<RectTransform>();
-    slider->SetFillRect(fill);
+    Slider* slider = &CreateSlider(*canvas, "Slider", At(100, 100, 200, 20), 0.0f, 1.0f, 0.0f);
+    const RectTransform* fill =
+        slider->GetGameObject().GetTransform().Find("Fill Area/Fill")->GetGameObject().GetComponent<RectTransform>();
     std::vector<float> heard;
     slider->AddListener([&](float v) { heard.push_back(v); });
 
@@ -120,19 +118,10 @@ class ScrollViewTest : public UiTest
   protected:
     ScrollViewTest()
     {
-        // A 200x200 viewport at (100, 100) over a 200x600 content pinned at its top left.
-        core::GameObject& viewport = AddObject(*canvas, "View", At(100, 100, 200, 200));
-        viewport.AddComponent<Image>();
-        viewport.AddComponent<RectMask>();
-        view = viewport.AddComponent<ScrollView>();
-        view->SetHorizontal(false);
-        core::GameObject& contentObject = AddObject(viewport, "Content",
-                                                    {.anchorMin = {0.0f, 1.0f},
-                                                     .anchorMax = {0.0f, 1.0f},
-                                                     .pivot = {0.0f, 1.0f},
-                                                     .sizeDelta = {200.0f, 600.0f}});
-        content = contentObject.GetComponent<RectTransform>();
-        view->SetContent(content);
+        // A 200x200 viewport at (100, 100) over a 200x600 content pinned at its top.
+        view = &CreateScrollView(*canvas, "View", At(100, 100, 200, 200), 600.0f);
+        content = view->GetContent();
+        core::GameObject& contentObject = content->GetGameObject();
         top = &AddButton(contentObject, "Top", At(0, 550, 200, 50));
         bottom = &AddButton(contentObject, "Bottom", At(0, 0, 200, 50));
     }
