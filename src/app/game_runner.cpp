@@ -1,11 +1,13 @@
 #include "app/game_runner.h"
 
 #include "app/automation/automation_session.h"
+#include "app/engine_modules.h"
 #include "engine/core/class_info.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
+#include "engine/core/settings.h"
 #include "scenes/scene_list.h"
 
 #include <fmt/format.h>
@@ -109,7 +111,9 @@ int RunGame(const LaunchOptions& options)
 
     core::Engine engine({.seed = options.seed});
     engine.OpenStorage(paths.Value(), fileSystem);
+    InstallEngineModules(engine);
     scenes::RegisterScenes(engine);
+    engine.GetSettings().ReportUnknownKeys();
     if (options.level)
     {
         SetStartLevel(*options.level);
