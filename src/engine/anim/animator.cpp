@@ -66,120 +66,98 @@ AnimatorStateMachine* Animator::Machine() const
 
 // [SECTION] Parameters
 
+template <typename F> void Animator::WithMachine(F action)
+{
+    if (AnimatorStateMachine* machine = Machine())
+    {
+        action(*machine);
+    }
+}
+
 void Animator::SetFloat(std::string_view name, float value)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetFloat(name, value);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetFloat(name, value); });
 }
 
 void Animator::SetFloat(int id, float value)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetFloat(id, value);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetFloat(id, value); });
 }
 
 void Animator::SetInteger(std::string_view name, int value)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetInteger(name, value);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetInteger(name, value); });
 }
 
 void Animator::SetInteger(int id, int value)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetInteger(id, value);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetInteger(id, value); });
 }
 
 void Animator::SetBool(std::string_view name, bool value)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetBool(name, value);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetBool(name, value); });
 }
 
 void Animator::SetBool(int id, bool value)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetBool(id, value);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetBool(id, value); });
 }
 
 void Animator::SetTrigger(std::string_view name)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetTrigger(name);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetTrigger(name); });
 }
 
 void Animator::SetTrigger(int id)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->SetTrigger(id);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.SetTrigger(id); });
 }
 
 void Animator::ResetTrigger(std::string_view name)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->ResetTrigger(name);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.ResetTrigger(name); });
 }
 
 void Animator::ResetTrigger(int id)
 {
-    if (AnimatorStateMachine* m = Machine())
-    {
-        m->ResetTrigger(id);
-    }
+    WithMachine([&](AnimatorStateMachine& machine) { machine.ResetTrigger(id); });
 }
 
 float Animator::GetFloat(std::string_view name) const
 {
-    const AnimatorStateMachine* m = Machine();
-    return m != nullptr ? m->GetFloat(name) : 0.0f;
+    const AnimatorStateMachine* machine = Machine();
+    return machine != nullptr ? machine->GetFloat(name) : 0.0f;
 }
 
 float Animator::GetFloat(int id) const
 {
-    const AnimatorStateMachine* m = Machine();
-    return m != nullptr ? m->GetFloat(id) : 0.0f;
+    const AnimatorStateMachine* machine = Machine();
+    return machine != nullptr ? machine->GetFloat(id) : 0.0f;
 }
 
 int Animator::GetInteger(std::string_view name) const
 {
-    const AnimatorStateMachine* m = Machine();
-    return m != nullptr ? m->GetInteger(name) : 0;
+    const AnimatorStateMachine* machine = Machine();
+    return machine != nullptr ? machine->GetInteger(name) : 0;
 }
 
 int Animator::GetInteger(int id) const
 {
-    const AnimatorStateMachine* m = Machine();
-    return m != nullptr ? m->GetInteger(id) : 0;
+    const AnimatorStateMachine* machine = Machine();
+    return machine != nullptr ? machine->GetInteger(id) : 0;
 }
 
 bool Animator::GetBool(std::string_view name) const
 {
-    const AnimatorStateMachine* m = Machine();
-    return m != nullptr && m->GetBool(name);
+    const AnimatorStateMachine* machine = Machine();
+    return machine != nullptr ? machine->GetBool(name) : false;
 }
 
 bool Animator::GetBool(int id) const
 {
-    const AnimatorStateMachine* m = Machine();
-    return m != nullptr && m->GetBool(id);
+    const AnimatorStateMachine* machine = Machine();
+    return machine != nullptr ? machine->GetBool(id) : false;
 }
 
 // [SECTION] States

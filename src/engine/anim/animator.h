@@ -108,6 +108,8 @@ class Animator : public core::Component
     void PlayByName(std::string name) { Play(name); }
     /// The machine, or nullptr (logged once) without controller.
     AnimatorStateMachine* Machine() const;
+    /// Runs `action` on the machine when there is one.
+    template <typename F> void WithMachine(F action);
 
     std::unique_ptr<AnimatorStateMachine> m_machine;
     Avatar m_avatar;

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+// [SECTION] Parameters
+// [SECTION] Playback
+// [SECTION] Queries
+
 namespace sf::anim
 {
 
@@ -95,140 +99,106 @@ int AnimatorStateMachine::Lookup(int nameHash, ParameterType a, ParameterType b)
     return Lookup(parameter, m_controller->GetParameters()[static_cast<size_t>(parameter)].name, a, b);
 }
 
-bool AnimatorStateMachine::SetFloat(std::string_view name, float value)
+template <typename Key, typename Write> bool AnimatorStateMachine::Assign(Key key, ParameterType type, Write write)
 {
-    const int p = Lookup(name, ParameterType::Float, ParameterType::Float);
+    const int p = Lookup(key, type, type);
     if (p >= 0)
     {
-        m_values[static_cast<size_t>(p)].number = value;
+        write(m_values[static_cast<size_t>(p)]);
     }
     return p >= 0;
+}
+
+template <typename Key> float AnimatorStateMachine::ReadNumber(Key key, ParameterType type) const
+{
+    const int p = Lookup(key, type, type);
+    return p >= 0 ? m_values[static_cast<size_t>(p)].number : 0.0f;
+}
+
+template <typename Key> bool AnimatorStateMachine::ReadFlag(Key key) const
+{
+    const int p = Lookup(key, ParameterType::Bool, ParameterType::Trigger);
+    return p >= 0 && m_values[static_cast<size_t>(p)].flag;
+}
+
+bool AnimatorStateMachine::SetFloat(std::string_view name, float value)
+{
+    return Assign(name, ParameterType::Float, [value](ParameterValue& v) { v.number = value; });
 }
 
 bool AnimatorStateMachine::SetFloat(int nameHash, float value)
 {
-    const int p = Lookup(nameHash, ParameterType::Float, ParameterType::Float);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].number = value;
-    }
-    return p >= 0;
+    return Assign(nameHash, ParameterType::Float, [value](ParameterValue& v) { v.number = value; });
 }
 
 bool AnimatorStateMachine::SetInteger(std::string_view name, int value)
 {
-    const int p = Lookup(name, ParameterType::Int, ParameterType::Int);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].number = static_cast<float>(value);
-    }
-    return p >= 0;
+    return Assign(name, ParameterType::Int, [value](ParameterValue& v) { v.number = static_cast<float>(value); });
 }
 
 bool AnimatorStateMachine::SetInteger(int nameHash, int value)
 {
-    const int p = Lookup(nameHash, ParameterType::Int, ParameterType::Int);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].number = static_cast<float>(value);
-    }
-    return p >= 0;
+    return Assign(nameHash, ParameterType::Int, [value](ParameterValue& v) { v.number = static_cast<float>(value); });
 }
 
 bool AnimatorStateMachine::SetBool(std::string_view name, bool value)
 {
-    const int p = Lookup(name, ParameterType::Bool, ParameterType::Bool);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].flag = value;
-    }
-    return p >= 0;
+    return Assign(name, ParameterType::Bool, [value](ParameterValue& v) { v.flag = value; });
 }
 
 bool AnimatorStateMachine::SetBool(int nameHash, bool value)
 {
-    const int p = Lookup(nameHash, ParameterType::Bool, ParameterType::Bool);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].flag = value;
-    }
-    return p >= 0;
+    return Assign(nameHash, ParameterType::Bool, [value](ParameterValue& v) { v.flag = value; });
 }
 
 bool AnimatorStateMachine::SetTrigger(std::string_view name)
 {
-    const int p = Lookup(name, ParameterType::Trigger, ParameterType::Trigger);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].flag = true;
-    }
-    return p >= 0;
+    return Assign(name, ParameterType::Trigger, [](ParameterValue& v) { v.flag = true; });
 }
 
 bool AnimatorStateMachine::SetTrigger(int nameHash)
 {
-    const int p = Lookup(nameHash, ParameterType::Trigger, ParameterType::Trigger);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].flag = true;
-    }
-    return p >= 0;
+    return Assign(nameHash, ParameterType::Trigger, [](ParameterValue& v) { v.flag = true; });
 }
 
 bool AnimatorStateMachine::ResetTrigger(std::string_view name)
 {
-    const int p = Lookup(name, ParameterType::Trigger, ParameterType::Trigger);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].flag = false;
-    }
-    return p >= 0;
+    return Assign(name, ParameterType::Trigger, [](ParameterValue& v) { v.flag = false; });
 }
 
 bool AnimatorStateMachine::ResetTrigger(int nameHash)
 {
-    const int p = Lookup(nameHash, ParameterType::Trigger, ParameterType::Trigger);
-    if (p >= 0)
-    {
-        m_values[static_cast<size_t>(p)].flag = false;
-    }
-    return p >= 0;
+    return Assign(nameHash, ParameterType::Trigger, [](ParameterValue& v) { v.flag = false; });
 }
 
 float AnimatorStateMachine::GetFloat(std::string_view name) const
 {
-    const int p = Lookup(name, ParameterType::Float, ParameterType::Float);
-    return p >= 0 ? m_values[static_cast<size_t>(p)].number : 0.0f;
+    return ReadNumber(name, ParameterType::Float);
 }
 
 float AnimatorStateMachine::GetFloat(int nameHash) const
 {
-    const int p = Lookup(nameHash, ParameterType::Float, ParameterType::Float);
-    return p >= 0 ? m_values[static_cast<size_t>(p)].number : 0.0f;
+    return ReadNumber(nameHash, ParameterType::Float);
 }
 
 int AnimatorStateMachine::GetInteger(std::string_view name) const
 {
-    const int p = Lookup(name, ParameterType::Int, ParameterType::Int);
-    return p >= 0 ? static_cast<int>(m_values[static_cast<size_t>(p)].number) : 0;
+    return static_cast<int>(ReadNumber(name, ParameterType::Int));
 }
 
 int AnimatorStateMachine::GetInteger(int nameHash) const
 {
-    const int p = Lookup(nameHash, ParameterType::Int, ParameterType::Int);
-    return p >= 0 ? static_cast<int>(m_values[static_cast<size_t>(p)].number) : 0;
+    return static_cast<int>(ReadNumber(nameHash, ParameterType::Int));
 }
 
 bool AnimatorStateMachine::GetBool(std::string_view name) const
 {
-    const int p = Lookup(name, ParameterType::Bool, ParameterType::Trigger);
-    return p >= 0 && m_values[static_cast<size_t>(p)].flag;
+    return ReadFlag(name);
 }
 
 bool AnimatorStateMachine::GetBool(int nameHash) const
 {
-    const int p = Lookup(nameHash, ParameterType::Bool, ParameterType::Trigger);
-    return p >= 0 && m_values[static_cast<size_t>(p)].flag;
+    return ReadFlag(nameHash);
 }
 
 // [SECTION] Playback

@@ -95,6 +95,11 @@ class AnimatorStateMachine
     int Lookup(std::string_view name, ParameterType a, ParameterType b) const;
     int Lookup(int nameHash, ParameterType a, ParameterType b) const;
     void ReportMissing(std::string_view label, std::string_view what) const;
+    /// Writes a parameter of that type through `write`; false when there is none.
+    template <typename Key, typename Write> bool Assign(Key key, ParameterType type, Write write);
+    template <typename Key> float ReadNumber(Key key, ParameterType type) const;
+    /// Bools and triggers.
+    template <typename Key> bool ReadFlag(Key key) const;
     void AdvanceState(const AnimatorState& state, float deltaTime, float* time, bool* entered,
                       std::vector<const AnimationEvent*>* outEvents) const;
     bool ConditionsHold(const AnimatorTransition& transition) const;

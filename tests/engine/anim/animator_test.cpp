@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/script.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,24 @@ TEST_F(AnimatorTest, SwappedAvatarDrivesTheOtherModel)
     EXPECT_EQ(animator->GetAvatar().GetName(), "green");
     EXPECT_FLOAT_EQ(hands[0]->GetTransform().GetLocalPosition().y, 0.0f);
     EXPECT_FLOAT_EQ(hands[1]->GetTransform().GetLocalPosition().y, 5.0f);
+}
+
+TEST_F(AnimatorTest, WithoutControllerItIsIdleAndSaysSoOnce)
+{
+    test::LogCapture log;
+    core::GameObject& crate = m_engine.CreateObject("Crate");
+    auto* animator = crate.AddComponent<Animator>();
+    animator->SetBool("active", true);
+    animator->SetTrigger("go");
+    Frames(kFrame);
+    EXPECT_FALSE(animator->GetBool("active"));
+    EXPECT_EQ(animator->GetCurrentStateName(), "");
+    EXPECT_FALSE(animator->GetCurrentAnimatorStateInfo().IsName("Base Layer.Active"));
+    EXPECT_EQ(log.Count("anim.no-controller"), 1);
+
+    animator->SetController(m_system->FindController("droid"));
+    animator->SetBool("active", true);
+    EXPECT_TRUE(animator->GetBool("active"));
 }
 
 } // namespace
