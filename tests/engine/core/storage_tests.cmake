@@ -1,5 +1,5 @@
 # Tests of files, data folders, the preference store and the settings file (included by this folder's
-# CMakeLists.txt into sf_core_tests), with their test doubles from tests/support.
+# CMakeLists.txt into sf_core_tests); their test doubles are in tests/support.
 set(SF_STORAGE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/atomic_write_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data_paths_test.cpp
@@ -7,6 +7,4 @@ set(SF_STORAGE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/preference_store_crash_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preference_store_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../../support/faulty_file_system.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../../support/temp_folder.cpp
 )
