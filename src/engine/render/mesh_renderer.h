@@ -1,0 +1,70 @@
+#pragma once
+// MeshRenderer: draws a mesh of the AssetCache with one material per sub-mesh (the last material serves any extra
+// sub-meshes). Materials are shared by handle: a change to a shared material shows on every renderer that uses it,
+// until GetMaterial() gives this renderer its own copy (made once, owned and destroyed by the renderer).
+// Joins the RenderSystem while active and enabled. Main thread only.
+
+#include "engine/core/component.h"
+#include "engine/render/handle.h"
+#include "engine/render/mesh.h"
+
+#include <vector>
+
+namespace sf::render
+{
+
+class Material;
+class RenderSystem;
+
+/// Draws a mesh with materials at its object's transform.
+class MeshRenderer final : public core::Component
+{
+    SF_CLASS(MeshRenderer, sf::core::Component)
+
+public:
+    MeshRenderer() = default;
+    /// A renderer of `mesh` with one shared material.
+    MeshRenderer(MeshHandle mesh, MaterialHandle material);
+
+    MeshHandle GetMesh() const { return m_mesh; }
+    void SetMesh(MeshHandle mesh) { m_mesh = mesh; }
+
+    /// The first shared material (null when none).
+    MaterialHandle GetSharedMaterialHandle() const;
+    /// Replaces every material slot with this shared one (dropping an own copy).
+    void SetSharedMaterial(MaterialHandle material);
+    const std::vector<MaterialHandle>& GetSharedMaterials() const { return m_materials; }
+    void SetSharedMaterials(std::vector<MaterialHandle> materials);
+
+    /// The first shared material itself; nullptr when there is none or the render system is missing.
+    Material* GetSharedMaterial() const;
+    /// This renderer's own copy of its first material, made on first use (so changes touch no other renderer);
+    /// nullptr when there is no material or no render system.
+    Material* GetMaterial();
+    /// The handle of the own copy (made on first use, as GetMaterial); null when there is no material.
+    [[nodiscard]] MaterialHandle GetMaterialHandle();
+
+    bool GetCastShadows() const { return m_castShadows; }
+    void SetCastShadows(bool cast) { m_castShadows = cast; }
+    bool GetReceiveShadows() const { return m_receiveShadows; }
+    void SetReceiveShadows(bool receive) { m_receiveShadows = receive; }
+
+    /// World-space box around the mesh; empty without a mesh or render system.
+    Bounds GetBounds() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    RenderSystem* System() const;
+
+    MeshHandle m_mesh;
+    std::vector<MaterialHandle> m_materials;
+    MaterialHandle m_ownCopy;  ///< Made by GetMaterial; destroyed with the renderer.
+    bool m_castShadows = true;
+    bool m_receiveShadows = true;
+};
+
+}  // namespace sf::render

@@ -1,0 +1,178 @@
+#include "engine/render/render_system.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/line_renderer.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_settings.h"
+
+#include <algorithm>
+
+namespace sf::render
+{
+namespace
+{
+
+template <typename T>
+void Remove(std::vector<T*>& list, T& item)
+{
+    // Keeps the order: cameras of equal depth and settings resolve by the order they became live.
+    const auto it = std::find(list.begin(), list.end(), &item);
+    if (it != list.end())
+    {
+        list.erase(it);
+    }
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(core::Engine& engine, const RenderSystemDesc& desc)
+    : m_engine(engine), m_assets(desc.assets), m_screenSize(desc.screenSizePx), m_pixelLightCount(desc.pixelLightCount)
+{
+}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::SetScreenSize(core::Vec2 sizePx)
+{
+    if (sizePx.x > 0.0f && sizePx.y > 0.0f)
+    {
+        m_screenSize = sizePx;
+    }
+}
+
+Camera* RenderSystem::GetMainCamera() const
+{
+    for (Camera* c : m_cameras)
+    {
+        if (c->GetGameObject().CompareTag("MainCamera"))
+        {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+RenderSettings* RenderSystem::GetActiveSettings() const
+{
+    const core::Scene* active = &m_engine.GetActiveScene();
+    for (auto it = m_settings.rbegin(); it != m_settings.rend(); ++it)
+    {
+        if (&(*it)->GetGameObject().GetScene() == active)
+        {
+            return *it;
+        }
+    }
+    return m_settings.empty() ? nullptr : m_settings.back();
+}
+
+Material* RenderSystem::GetSkyMaterial()
+{
+    const RenderSettings* settings = GetActiveSettings();
+    return settings ? m_assets.GetMaterial(settings->GetSkyMaterial()) : nullptr;
+}
+
+void RenderSystem::FrameUpdate(float deltaTime)
+{
+    for (ParticleSystem* p : m_particles)
+    {
+        p->Step(deltaTime);
+    }
+}
+
+RenderFrame& RenderSystem::CollectFrame()
+{
+    m_frame.Clear();
+    m_frame.settings.pixelLightCount = m_pixelLightCount;
+    if (const RenderSettings* s = GetActiveSettings())
+    {
+        m_frame.settings.skyMaterial = s->GetSkyMaterial();
+        m_frame.settings.ambientColor = s->GetAmbientColor();
+        m_frame.settings.fog = s->GetFog();
+        m_frame.settings.shadowDistance = s->GetShadowDistance();
+    }
+    for (const Camera* c : m_cameras)
+    {
+        m_frame.cameras.push_back(c->BuildView());
+    }
+    for (const Light* l : m_lights)
+    {
+        m_frame.lights.push_back(l->BuildDesc());
+    }
+    for (const MeshRenderer* r : m_renderers)
+    {
+        const Mesh* mesh = m_assets.GetMesh(r->GetMesh());
+        const std::vector<MaterialHandle>& materials = r->GetSharedMaterials();
+        if (mesh == nullptr || materials.empty())
+        {
+            continue;
+        }
+        const core::GameObject& object = r->GetGameObject();
+        const core::Mat4 toWorld = object.GetTransform().GetLocalToWorldMatrix();
+        const uint32_t subMeshes = static_cast<uint32_t>(mesh->data.GetSubMeshes().size());
+        for (uint32_t s = 0; s < subMeshes; ++s)
+        {
+            m_frame.draws.push_back({.mesh = r->GetMesh(),
+                                     .subMesh = s,
+                                     .material = materials[std::min<size_t>(s, materials.size() - 1)],
+                                     .localToWorld = toWorld,
+                                     .layer = static_cast<uint32_t>(object.GetLayer()),
+                                     .castShadows = r->GetCastShadows(),
+                                     .receiveShadows = r->GetReceiveShadows()});
+        }
+    }
+    for (const ParticleSystem* p : m_particles)
+    {
+        p->AppendTo(m_frame);
+    }
+    for (const LineRenderer* l : m_lines)
+    {
+        l->AppendTo(m_frame);
+    }
+    return m_frame;
+}
+
+void RenderSystem::Draw(RenderBackend& backend, bool collect)
+{
+    if (collect)
+    {
+        CollectFrame();
+    }
+    backend.Draw(m_frame, m_assets);
+}
+
+void RenderSystem::Unregister(Camera& c)
+{
+    Remove(m_cameras, c);
+}
+
+void RenderSystem::Unregister(MeshRenderer& r)
+{
+    Remove(m_renderers, r);
+}
+
+void RenderSystem::Unregister(Light& l)
+{
+    Remove(m_lights, l);
+}
+
+void RenderSystem::Unregister(ParticleSystem& p)
+{
+    Remove(m_particles, p);
+}
+
+void RenderSystem::Unregister(LineRenderer& l)
+{
+    Remove(m_lines, l);
+}
+
+void RenderSystem::Unregister(RenderSettings& s)
+{
+    Remove(m_settings, s);
+}
+
+}  // namespace sf::render
