@@ -15,7 +15,7 @@ namespace sf::nav
 namespace
 {
 
-constexpr int kMaxPathPolys = 256;
+constexpr int kMaxPathPolys = 512;
 // Enough corners to measure the remaining distance of any path the corridor holds; beyond it the rest is estimated.
 constexpr int kMaxCorners = 64;
 // Closer than this to the end of its path the agent has arrived; the corridor itself prunes corners within 1 cm.

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/static_geometry.h"
 
 #include <algorithm>
 
@@ -31,6 +32,17 @@ Status NavigationSystem::Build(const NavGeometry& geometry)
         }
     }
     return Ok{};
+}
+
+Status NavigationSystem::BuildFromScene(const core::Scene& scene)
+{
+    const NavGeometry geometry = GatherStaticGeometry(scene);
+    if (geometry.IsEmpty())
+    {
+        Clear();
+        return Ok{};
+    }
+    return Build(geometry);
 }
 
 void NavigationSystem::Clear()
@@ -70,6 +82,21 @@ void NavigationSystem::FrameUpdate(float deltaTime)
             agent->Advance(*m_mesh, deltaTime);
         }
     }
+}
+
+void NavigationSystem::OnSceneActivated(core::Scene& scene)
+{
+    if (m_desc.buildOnSceneActivated)
+    {
+        // A failed build has been logged; the scene plays on with agents standing still.
+        (void)BuildFromScene(scene);
+    }
+}
+
+void NavigationSystem::OnSceneUnloading(core::Scene& /*scene*/)
+{
+    // Only the active scene is ever unloaded while the game runs, and the mesh was built from it.
+    Clear();
 }
 
 void NavigationSystem::Register(NavMeshAgent& agent)

@@ -1,7 +1,9 @@
 #pragma once
 // NavigationSystem: the engine module that owns the navigation mesh of the running scene and moves every active
-// NavMeshAgent once per frame, after LateUpdate, by the game delta. The engine owns the system; the system owns the
-// mesh and holds handles (never pointers) to its agents. Main thread only. Units: metres, seconds.
+// NavMeshAgent once per frame, after LateUpdate, by the game delta. When a scene becomes active the mesh is built from
+// its static colliders; when it unloads the mesh goes. Add the system to the engine before loading scenes. The engine
+// owns the system; the system owns the mesh and holds handles (never pointers) to its agents. Main thread only.
+// Units: metres, seconds.
 
 #include "engine/core/ref.h"
 #include "engine/core/result.h"
@@ -20,7 +22,8 @@ class NavMeshAgent;
 /// Settings of the navigation module.
 struct NavigationDesc
 {
-    NavMeshDesc mesh;  ///< How meshes are built.
+    NavMeshDesc mesh;                   ///< How meshes are built.
+    bool buildOnSceneActivated = true;  ///< Build from the static colliders of each scene that becomes active.
 };
 
 /// Owns the navigation mesh and steps the agents.
@@ -35,6 +38,9 @@ public:
     /// Replaces the mesh with one built from `geometry` and puts every agent onto it where its object stands.
     /// On failure it logs "nav.build-failed" once with the reason, keeps the current mesh and returns the error.
     [[nodiscard]] Status Build(const NavGeometry& geometry);
+    /// Builds the mesh from the static colliders of `scene` (see GatherStaticGeometry). A scene without any static
+    /// collider has no mesh: the current one is dropped, nothing is logged, and the result is success.
+    [[nodiscard]] Status BuildFromScene(const core::Scene& scene);
     /// Drops the mesh; agents stay where they are, off the mesh, until the next build.
     void Clear();
 
@@ -44,6 +50,8 @@ public:
     int GetAgentCount() const;
 
     void FrameUpdate(float deltaTime) override;
+    void OnSceneActivated(core::Scene& scene) override;
+    void OnSceneUnloading(core::Scene& scene) override;
 
 private:
     friend class NavMeshAgent;
