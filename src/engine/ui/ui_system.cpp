@@ -131,6 +131,7 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const
                 UiDrawItem item;
                 item.clipped = visit.clipped;
                 item.clipRect = visit.clipRect;
+                item.canvasScale = visit.canvasScale;
                 if (const auto* image = dynamic_cast<const Image*>(component.get()))
                 {
                     item.kind = UiDrawItem::Kind::Image;

@@ -42,6 +42,8 @@ struct UiDrawItem
     Kind kind = Kind::Image;
     /// The element's rect (for images, after keeping the sprite's aspect).
     Rect screenRect;
+    /// Screen pixels per canvas unit of the element's canvas (nine-slice borders scale by it).
+    float canvasScale = 1.0f;
     /// Colour with the button state tint applied; text runs carry their own.
     Color color{1.0f};
     /// Only the part inside clipRect shows (scroll view viewports); unused when !clipped.

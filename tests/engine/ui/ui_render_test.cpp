@@ -1,0 +1,55 @@
+#include "ui_fixture.h"
+
+#include "engine/render/asset_cache.h"
+#include "engine/render/ui_draw_list.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_render.h"
+
+namespace sf::ui
+{
+namespace
+{
+
+TEST_F(UiTest, EmitterHandsQuadsTextsAndClipsToTheRenderer)
+{
+    ui.SetScreenSize({1920.0f, 1080.0f});
+    render::AssetCache assets;
+    const render::TextureHandle panelTexture =
+        assets.CreateTexture(render::Image::Solid(32, 32, core::Vec4(1.0f)), {}, "panel");
+
+    Image& panel = CreateImage(*canvas, "Panel", At(0, 0, 400, 300), {.name = "panel", .borderPx = {8, 8, 8, 8}});
+    panel.SetType(ImageType::Sliced);
+    Image& bar = CreateImage(*canvas, "Bar", At(0, 400, 200, 20), {.name = "unknown"});
+    bar.SetType(ImageType::Filled);
+    bar.SetFillAmount(0.25f);
+    ScrollView& view = CreateScrollView(*canvas, "View", At(500, 0, 200, 200), 400.0f);
+    CreateText(view.GetContent()->GetGameObject(), "Line", Stretch(), {.text = "<b>hi</b>"});
+
+    render::UiDrawList list;
+    EmitDrawList(ui, assets, &list);
+    ASSERT_EQ(list.GetItems().size(), 4u);
+    ASSERT_EQ(list.GetQuads().size(), 3u);
+    const render::UiQuad& sliced = list.GetQuads()[0];
+    EXPECT_EQ(sliced.texture, panelTexture);
+    EXPECT_EQ(sliced.border, core::Vec4(8.0f));
+    EXPECT_FLOAT_EQ(sliced.borderScale, 1.5f);
+    EXPECT_TRUE(sliced.fillPolygon.empty());
+    EXPECT_EQ(sliced.rect, (render::Rect{0.0f, 1080.0f - 450.0f, 600.0f, 450.0f}));
+
+    const render::UiQuad& filled = list.GetQuads()[1];
+    EXPECT_TRUE(filled.texture.IsNull()) << "an unknown sprite draws as its colour";
+    ASSERT_EQ(filled.fillPolygon.size(), 4u);
+    EXPECT_FLOAT_EQ(filled.fillPolygon[1].x, 0.25f);
+
+    const render::UiDrawList::Item& textItem = list.GetItems()[3];
+    EXPECT_EQ(textItem.kind, render::UiDrawList::Kind::Text);
+    EXPECT_TRUE(textItem.clipped);
+    EXPECT_EQ(textItem.clip, (render::Rect{750.0f, 1080.0f - 300.0f, 300.0f, 300.0f}));
+    ASSERT_EQ(list.GetTexts().size(), 1u);
+    ASSERT_EQ(list.GetTexts()[0].runs.size(), 1u);
+    EXPECT_TRUE(list.GetTexts()[0].runs[0].bold);
+    EXPECT_FLOAT_EQ(list.GetTexts()[0].runs[0].sizePx, 21.0f);
+}
+
+} // namespace
+} // namespace sf::ui
