@@ -46,7 +46,7 @@ float MoveTowardsAngle(float current, float target, float maxDelta)
     return std::remainder(current + delta, 360.0f);
 }
 
-}  // namespace
+} // namespace
 
 struct NavAgent::State
 {
@@ -85,9 +85,9 @@ struct NavAgent::State
     {
         dtPolyRef polys[kMaxPathPolys];
         int count = 0;
-        const dtStatus searched = mesh.query->findPath(corridor.getFirstPoly(), destinationRef, AsFloats(position),
-                                                       AsFloats(destination), &mesh.filter, polys, &count,
-                                                       kMaxPathPolys);
+        const dtStatus searched =
+            mesh.query->findPath(corridor.getFirstPoly(), destinationRef, AsFloats(position), AsFloats(destination),
+                                 &mesh.filter, polys, &count, kMaxPathPolys);
         if (dtStatusFailed(searched) || count == 0)
         {
             status = NavPathStatus::Invalid;
@@ -383,4 +383,4 @@ void NavAgent::SetAutoBraking(bool enabled)
     m_state->desc.autoBraking = enabled;
 }
 
-}  // namespace sf::nav
+} // namespace sf::nav

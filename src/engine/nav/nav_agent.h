@@ -16,17 +16,17 @@ enum class NavPathStatus;
 /// Movement settings of an agent; all have defaults.
 struct NavAgentDesc
 {
-    float speed = 3.5f;              ///< Top speed along the path, m/s.
-    float acceleration = 8.0f;       ///< Largest change of velocity, m/s²; also the braking rate.
-    float angularSpeed = 120.0f;     ///< Largest turning rate towards the direction of travel, degrees/s.
-    float stoppingDistance = 0.0f;   ///< The agent halts when this close (along the path) to its destination, m.
-    bool autoBraking = true;         ///< Slow down in time to halt at the stopping distance instead of overshooting.
+    float speed = 3.5f;            ///< Top speed along the path, m/s.
+    float acceleration = 8.0f;     ///< Largest change of velocity, m/s²; also the braking rate.
+    float angularSpeed = 120.0f;   ///< Largest turning rate towards the direction of travel, degrees/s.
+    float stoppingDistance = 0.0f; ///< The agent halts when this close (along the path) to its destination, m.
+    bool autoBraking = true;       ///< Slow down in time to halt at the stopping distance instead of overshooting.
 };
 
 /// Path following over a navigation mesh.
 class NavAgent
 {
-public:
+  public:
     explicit NavAgent(const NavAgentDesc& desc = {});
     NavAgent(NavAgent&& other) noexcept;
     NavAgent& operator=(NavAgent&& other) noexcept;
@@ -94,9 +94,9 @@ public:
     void SetStoppingDistance(float metres);
     void SetAutoBraking(bool enabled);
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> m_state;
 };
 
-}  // namespace sf::nav
+} // namespace sf::nav

@@ -24,12 +24,12 @@ void NavGeometry::AddBox(const core::Mat4& localToWorld, const core::Vec3& cente
     }
     // Two triangles per face, each face's normal (v1 - v0) x (v2 - v0) pointing out of the box.
     static constexpr std::array<std::uint32_t, 36> kFaces = {
-        0, 2, 1, 1, 2, 3,  // -z
-        4, 5, 6, 5, 7, 6,  // +z
-        0, 4, 2, 2, 4, 6,  // -x
-        1, 3, 5, 3, 7, 5,  // +x
-        0, 1, 4, 1, 5, 4,  // -y
-        2, 6, 3, 3, 6, 7,  // +y
+        0, 2, 1, 1, 2, 3, // -z
+        4, 5, 6, 5, 7, 6, // +z
+        0, 4, 2, 2, 4, 6, // -x
+        1, 3, 5, 3, 7, 5, // +x
+        0, 1, 4, 1, 5, 4, // -y
+        2, 6, 3, 3, 6, 7, // +y
     };
     AddTriangles(localToWorld, corners, kFaces);
     // The box frame has its origin at `center`, so the fill only needs the half extents.
@@ -71,4 +71,4 @@ void NavGeometry::AddTriangles(const core::Mat4& localToWorld, std::span<const c
     }
 }
 
-}  // namespace sf::nav
+} // namespace sf::nav

@@ -16,19 +16,19 @@ namespace sf::nav
 enum class NavSolidShape
 {
     Box,
-    Capsule,  ///< Also a sphere: a capsule whose two ends coincide.
+    Capsule, ///< Also a sphere: a capsule whose two ends coincide.
 };
 
 /// A solid shape in world space. Build them with NavGeometry's Add functions.
 struct NavSolid
 {
     NavSolidShape shape = NavSolidShape::Box;
-    core::Mat4 worldToLocal{1.0f};  ///< Box: from world space into the box frame, where it spans ±halfExtents.
-    core::Vec3 halfExtents{0.0f};   ///< Box only.
-    core::Vec3 a{0.0f};             ///< Sphere centre, or one end of a capsule's inner segment.
-    core::Vec3 b{0.0f};             ///< The other end of a capsule's inner segment (= a for a sphere).
-    float radius = 0.0f;            ///< Sphere and capsule.
-    core::Vec3 boundsMin{0.0f};     ///< World-space bounds.
+    core::Mat4 worldToLocal{1.0f}; ///< Box: from world space into the box frame, where it spans ±halfExtents.
+    core::Vec3 halfExtents{0.0f};  ///< Box only.
+    core::Vec3 a{0.0f};            ///< Sphere centre, or one end of a capsule's inner segment.
+    core::Vec3 b{0.0f};            ///< The other end of a capsule's inner segment (= a for a sphere).
+    float radius = 0.0f;           ///< Sphere and capsule.
+    core::Vec3 boundsMin{0.0f};    ///< World-space bounds.
     core::Vec3 boundsMax{0.0f};
 };
 
@@ -36,7 +36,7 @@ struct NavSolid
 struct NavGeometry
 {
     std::vector<core::Vec3> vertices;
-    std::vector<std::uint32_t> indices;  ///< Three per triangle.
+    std::vector<std::uint32_t> indices; ///< Three per triangle.
     std::vector<NavSolid> solids;
 
     /// Adds a solid box of half size `halfExtents` centred on `center` in the local frame of `localToWorld` (which
@@ -56,4 +56,4 @@ struct NavGeometry
     bool IsEmpty() const { return indices.empty() && solids.empty(); }
 };
 
-}  // namespace sf::nav
+} // namespace sf::nav

@@ -30,11 +30,11 @@ constexpr unsigned short kWalkableFlag = 1;
 // Collects Recast's error lines so that a failed build can say why.
 class BuildContext final : public rcContext
 {
-public:
+  public:
     BuildContext() : rcContext(true) {}
     const std::string& LastError() const { return m_lastError; }
 
-protected:
+  protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override
     {
         if (category == RC_LOG_ERROR && len > 0)
@@ -43,12 +43,11 @@ protected:
         }
     }
 
-private:
+  private:
     std::string m_lastError;
 };
 
-template <typename T, void (*Free)(T*)>
-struct RecastDeleter
+template <typename T, void (*Free)(T*)> struct RecastDeleter
 {
     void operator()(T* p) const { Free(p); }
 };
@@ -95,7 +94,8 @@ std::optional<Error> CheckGeometry(std::span<const core::Vec3> vertices, std::sp
 {
     if (indices.size() % 3 != 0 || (indices.empty() && solids.empty()))
     {
-        return Invalid(fmt::format("navigation mesh geometry needs three indices per triangle, got {}", indices.size()));
+        return Invalid(
+            fmt::format("navigation mesh geometry needs three indices per triangle, got {}", indices.size()));
     }
     if (vertices.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()) ||
         indices.size() / 3 > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -114,8 +114,8 @@ std::optional<Error> CheckGeometry(std::span<const core::Vec3> vertices, std::sp
     {
         if (indices[i] >= vertices.size())
         {
-            return Invalid(fmt::format("navigation mesh index {} refers to vertex {} of {}", i, indices[i],
-                                       vertices.size()));
+            return Invalid(
+                fmt::format("navigation mesh index {} refers to vertex {} of {}", i, indices[i], vertices.size()));
         }
     }
     for (std::size_t i = 0; i < solids.size(); ++i)
@@ -172,7 +172,7 @@ int Cells(float metres, float cell)
     return static_cast<int>(std::ceil(metres / cell));
 }
 
-}  // namespace
+} // namespace
 
 float NavPath::Length() const
 {
@@ -195,8 +195,8 @@ dtPolyRef NavMesh::Impl::FindNearestPoly(const core::Vec3& point, const core::Ve
 {
     dtPolyRef ref = 0;
     core::Vec3 nearest = point;
-    if (dtStatusFailed(query->findNearestPoly(AsFloats(point), AsFloats(halfExtents), &filter, &ref,
-                                              AsFloats(nearest))))
+    if (dtStatusFailed(
+            query->findNearestPoly(AsFloats(point), AsFloats(halfExtents), &filter, &ref, AsFloats(nearest))))
     {
         return 0;
     }
@@ -276,8 +276,7 @@ Result<NavMesh> NavMesh::BuildFrom(std::span<const core::Vec3> vertices, std::sp
     {
         return StepFailed(ctx, "rasterising triangles");
     }
-    if (!detail::FillSolids(ctx, *solid, solids, std::cos(desc.walkableSlopeDeg * core::kDeg2Rad),
-                            cfg.walkableClimb))
+    if (!detail::FillSolids(ctx, *solid, solids, std::cos(desc.walkableSlopeDeg * core::kDeg2Rad), cfg.walkableClimb))
     {
         return StepFailed(ctx, "filling solids");
     }
@@ -321,8 +320,8 @@ Result<NavMesh> NavMesh::BuildFrom(std::span<const core::Vec3> vertices, std::sp
     }
     if (poly->nverts >= 0xffff)
     {
-        return Invalid(fmt::format("navigation mesh has {} vertices, more than one mesh holds: raise cellSize",
-                                   poly->nverts));
+        return Invalid(
+            fmt::format("navigation mesh has {} vertices, more than one mesh holds: raise cellSize", poly->nverts));
     }
     for (int i = 0; i < poly->npolys; ++i)
     {
@@ -475,4 +474,4 @@ NavRaycastHit NavMesh::Raycast(const core::Vec3& start, const core::Vec3& end) c
     return result;
 }
 
-}  // namespace sf::nav
+} // namespace sf::nav

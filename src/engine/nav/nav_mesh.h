@@ -19,27 +19,27 @@ namespace sf::nav
 /// How a navigation mesh is built. Every field has a default suited to a human-sized agent.
 struct NavMeshDesc
 {
-    float cellSize = 0.15f;            ///< Horizontal voxel size in metres; smaller is finer and slower to build.
-    float cellHeight = 0.1f;           ///< Vertical voxel size in metres.
-    float agentRadius = 0.5f;          ///< The walkable area keeps this far from walls and edges, in metres.
-    float agentHeight = 2.0f;          ///< Minimum free height above a walkable surface, in metres.
-    float agentMaxClimb = 0.4f;        ///< Highest step an agent walks up or down, in metres.
-    float walkableSlopeDeg = 45.0f;    ///< Steepest walkable surface, in degrees from horizontal.
-    float maxEdgeLength = 12.0f;       ///< Longest polygon edge along walls, in metres (0: no limit).
-    float maxSimplificationError = 1.3f;  ///< How far a simplified wall outline may stray, in cells.
-    float minRegionArea = 1.0f;        ///< Walkable islands smaller than this, in square metres, are dropped.
-    float mergeRegionArea = 8.0f;      ///< Regions smaller than this, in square metres, merge into neighbours.
-    float detailSampleDistance = 6.0f; ///< Height detail sampling step, in cells (0: no height detail).
-    float detailSampleMaxError = 1.0f; ///< Allowed height error of the detail mesh, in cells.
-    int maxSearchNodes = 4096;         ///< Size of the path search's node pool; long paths in big levels need more.
+    float cellSize = 0.15f;              ///< Horizontal voxel size in metres; smaller is finer and slower to build.
+    float cellHeight = 0.1f;             ///< Vertical voxel size in metres.
+    float agentRadius = 0.5f;            ///< The walkable area keeps this far from walls and edges, in metres.
+    float agentHeight = 2.0f;            ///< Minimum free height above a walkable surface, in metres.
+    float agentMaxClimb = 0.4f;          ///< Highest step an agent walks up or down, in metres.
+    float walkableSlopeDeg = 45.0f;      ///< Steepest walkable surface, in degrees from horizontal.
+    float maxEdgeLength = 12.0f;         ///< Longest polygon edge along walls, in metres (0: no limit).
+    float maxSimplificationError = 1.3f; ///< How far a simplified wall outline may stray, in cells.
+    float minRegionArea = 1.0f;          ///< Walkable islands smaller than this, in square metres, are dropped.
+    float mergeRegionArea = 8.0f;        ///< Regions smaller than this, in square metres, merge into neighbours.
+    float detailSampleDistance = 6.0f;   ///< Height detail sampling step, in cells (0: no height detail).
+    float detailSampleMaxError = 1.0f;   ///< Allowed height error of the detail mesh, in cells.
+    int maxSearchNodes = 4096;           ///< Size of the path search's node pool; long paths in big levels need more.
 };
 
 /// Whether a path reaches the requested end.
 enum class NavPathStatus
 {
-    Complete,  ///< The path ends at the requested end point.
-    Partial,   ///< The end cannot be reached; the path ends at the closest reachable point.
-    Invalid,   ///< No path: the start or the end is not near the navigation mesh.
+    Complete, ///< The path ends at the requested end point.
+    Partial,  ///< The end cannot be reached; the path ends at the closest reachable point.
+    Invalid,  ///< No path: the start or the end is not near the navigation mesh.
 };
 
 /// A path as straight segments over the mesh: corners from the start to the end, both included.
@@ -55,10 +55,10 @@ struct NavPath
 /// The result of a raycast along the mesh surface.
 struct NavRaycastHit
 {
-    bool hit = false;        ///< True when an edge of the walkable area stopped the ray before the end.
-    core::Vec3 position{};   ///< Where the ray stopped: the hit point, or the end when nothing was hit.
-    core::Vec3 normal{};     ///< Horizontal normal of the edge that was hit; zero when nothing was hit.
-    float distance = 0.0f;   ///< Horizontal distance from the start to `position`, in metres.
+    bool hit = false;      ///< True when an edge of the walkable area stopped the ray before the end.
+    core::Vec3 position{}; ///< Where the ray stopped: the hit point, or the end when nothing was hit.
+    core::Vec3 normal{};   ///< Horizontal normal of the edge that was hit; zero when nothing was hit.
+    float distance = 0.0f; ///< Horizontal distance from the start to `position`, in metres.
 };
 
 class NavAgent;
@@ -66,7 +66,7 @@ class NavAgent;
 /// A built navigation mesh and its queries.
 class NavMesh
 {
-public:
+  public:
     /// Builds a mesh from triangles: `indices` holds three vertex indices per triangle. Triangles are walkable from
     /// either side when their slope is at most `desc.walkableSlopeDeg`. Fails with InvalidInput (and a message saying
     /// what to change) for bad settings, malformed or non-finite geometry, a grid too large for the cell size, or
@@ -102,7 +102,7 @@ public:
     /// mesh, `hit` is true at `start` with distance 0.
     [[nodiscard]] NavRaycastHit Raycast(const core::Vec3& start, const core::Vec3& end) const;
 
-private:
+  private:
     friend class NavAgent;
     struct Impl;
 
@@ -113,4 +113,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-}  // namespace sf::nav
+} // namespace sf::nav

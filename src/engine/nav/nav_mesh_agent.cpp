@@ -17,7 +17,7 @@ namespace
 // above the float noise of writing and reading back a world position through a parent chain.
 constexpr float kMovedTolerance = 1e-3f;
 
-}  // namespace
+} // namespace
 
 SF_DEFINE_CLASS(NavMeshAgent)
 void NavMeshAgent::Describe(Builder& c)
@@ -188,4 +188,4 @@ void NavMeshAgent::WritePose()
     m_hasWritten = true;
 }
 
-}  // namespace sf::nav
+} // namespace sf::nav

@@ -19,7 +19,7 @@ class NavMeshAgent : public core::Component
 {
     SF_CLASS(NavMeshAgent, core::Component)
 
-public:
+  public:
     NavMeshAgent();
     ~NavMeshAgent() override;
 
@@ -76,11 +76,11 @@ public:
     bool GetUpdateRotation() const { return m_updateRotation; }
     void SetUpdateRotation(bool enabled) { m_updateRotation = enabled; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class NavigationSystem;
 
     NavigationSystem* FindSystem() const;
@@ -106,4 +106,4 @@ private:
     bool m_hasWritten = false;
 };
 
-}  // namespace sf::nav
+} // namespace sf::nav

@@ -111,9 +111,8 @@ void NavigationSystem::Register(NavMeshAgent& agent)
 void NavigationSystem::Unregister(const NavMeshAgent& agent)
 {
     // Destroyed agents read null; they go too.
-    std::erase_if(m_agents, [&agent](const core::Ref<NavMeshAgent>& ref) {
-        return ref.Get() == nullptr || ref.Get() == &agent;
-    });
+    std::erase_if(m_agents,
+                  [&agent](const core::Ref<NavMeshAgent>& ref) { return ref.Get() == nullptr || ref.Get() == &agent; });
 }
 
-}  // namespace sf::nav
+} // namespace sf::nav

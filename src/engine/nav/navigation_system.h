@@ -22,14 +22,14 @@ class NavMeshAgent;
 /// Settings of the navigation module.
 struct NavigationDesc
 {
-    NavMeshDesc mesh;                   ///< How meshes are built.
-    bool buildOnSceneActivated = true;  ///< Build from the static colliders of each scene that becomes active.
+    NavMeshDesc mesh;                  ///< How meshes are built.
+    bool buildOnSceneActivated = true; ///< Build from the static colliders of each scene that becomes active.
 };
 
 /// Owns the navigation mesh and steps the agents.
 class NavigationSystem : public core::Subsystem
 {
-public:
+  public:
     explicit NavigationSystem(const NavigationDesc& desc = {});
     ~NavigationSystem() override;
     NavigationSystem(const NavigationSystem&) = delete;
@@ -53,7 +53,7 @@ public:
     void OnSceneActivated(core::Scene& scene) override;
     void OnSceneUnloading(core::Scene& scene) override;
 
-private:
+  private:
     friend class NavMeshAgent;
     void Register(NavMeshAgent& agent);
     void Unregister(const NavMeshAgent& agent);
@@ -63,4 +63,4 @@ private:
     std::vector<core::Ref<NavMeshAgent>> m_agents;
 };
 
-}  // namespace sf::nav
+} // namespace sf::nav

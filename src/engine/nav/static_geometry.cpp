@@ -16,7 +16,8 @@ NavGeometry GatherStaticGeometry(const core::Scene& scene)
 {
     NavGeometry geometry;
     scene.ForEachObject(
-        [&geometry](core::GameObject& object) {
+        [&geometry](core::GameObject& object)
+        {
             for (const physics::Collider* collider : object.GetComponents<physics::Collider>())
             {
                 // Triggers block nothing, and a collider that a Rigidbody carries can move away.
@@ -38,8 +39,7 @@ void AddShape(NavGeometry& geometry, const physics::ShapeDesc& shape, const core
               const core::Quat& rotation)
 {
     const core::Mat4 bodyToWorld = glm::translate(core::Mat4(1.0f), position) * glm::mat4_cast(rotation);
-    const core::Mat4 shapeToWorld =
-        glm::translate(bodyToWorld, shape.center) * glm::mat4_cast(shape.rotation);
+    const core::Mat4 shapeToWorld = glm::translate(bodyToWorld, shape.center) * glm::mat4_cast(shape.rotation);
     const core::Vec3 origin(shapeToWorld * core::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
     switch (shape.type)
     {
@@ -65,4 +65,4 @@ void AddShape(NavGeometry& geometry, const physics::ShapeDesc& shape, const core
     }
 }
 
-}  // namespace sf::nav
+} // namespace sf::nav

@@ -25,4 +25,4 @@ NavGeometry GatherStaticGeometry(const core::Scene& scene);
 void AddShape(NavGeometry& geometry, const physics::ShapeDesc& shape, const core::Vec3& position,
               const core::Quat& rotation);
 
-}  // namespace sf::nav
+} // namespace sf::nav

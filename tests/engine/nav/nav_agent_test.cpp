@@ -1,5 +1,4 @@
 #include "engine/nav/nav_agent.h"
-
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/obstacle_course.h"
 
@@ -27,7 +26,7 @@ float YawChange(float from, float to)
 
 class NavAgentTest : public ::testing::Test
 {
-protected:
+  protected:
     // Steps until the agent has halted (or `seconds` pass); returns the steps taken.
     int RunUntilHalted(NavAgent& agent, float seconds)
     {
@@ -121,7 +120,9 @@ class NavAgentStopping : public NavAgentTest, public ::testing::WithParamInterfa
 TEST_P(NavAgentStopping, HaltsAtTheStoppingDistance)
 {
     const StopRow& row = GetParam();
-    NavAgent agent({.speed = 4.0f, .acceleration = 8.0f, .stoppingDistance = row.stoppingDistance,
+    NavAgent agent({.speed = 4.0f,
+                    .acceleration = 8.0f,
+                    .stoppingDistance = row.stoppingDistance,
                     .autoBraking = row.autoBraking});
     ASSERT_TRUE(agent.Warp(mesh, {-8.0f, 0.0f, -6.0f}));
     const core::Vec3 goal(8.0f, 0.0f, -6.0f);
@@ -182,5 +183,5 @@ TEST_F(NavAgentTest, StoppedAgentBrakesAndKeepsItsPath)
     EXPECT_NEAR(agent.GetPosition().x, 8.0f, 0.05f);
 }
 
-}  // namespace
-}  // namespace sf::nav
+} // namespace
+} // namespace sf::nav

@@ -1,5 +1,4 @@
 #include "engine/nav/nav_mesh.h"
-
 #include "engine/nav/obstacle_course.h"
 
 #include <gtest/gtest.h>
@@ -104,19 +103,36 @@ TEST(NavMesh, SolidsLeaveNoWalkableGroundInside)
     {
         const char* name;
         void (*add)(NavGeometry&);
-        float halfWidth;  // horizontal half size of the footprint along x
+        float halfWidth; // horizontal half size of the footprint along x
     };
     const Row rows[] = {
-        {"box", [](NavGeometry& g) { g.AddBox(core::Mat4(1.0f), {0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f}); }, 2.0f},
-        {"turned box",
+        {"box",
          [](NavGeometry& g) {
+             g.AddBox(core::Mat4(1.0f), {0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f});
+         },
+         2.0f},
+        {"turned box",
+         [](NavGeometry& g)
+         {
              const core::Mat4 turn = glm::mat4_cast(glm::angleAxis(0.6f, core::Vec3(0.0f, 1.0f, 0.0f)));
              g.AddBox(turn, {0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f});
          },
          2.0f},
-        {"sphere", [](NavGeometry& g) { g.AddSphere({0.0f, 2.0f, 0.0f}, 2.0f); }, 2.0f},
-        {"standing capsule", [](NavGeometry& g) { g.AddCapsule({0.0f, 1.5f, 0.0f}, {0.0f, 3.5f, 0.0f}, 1.5f); }, 1.5f},
-        {"lying capsule", [](NavGeometry& g) { g.AddCapsule({-1.0f, 2.5f, 0.0f}, {1.0f, 2.5f, 0.0f}, 2.5f); }, 3.5f},
+        {"sphere",
+         [](NavGeometry& g) {
+             g.AddSphere({0.0f, 2.0f, 0.0f}, 2.0f);
+         },
+         2.0f},
+        {"standing capsule",
+         [](NavGeometry& g) {
+             g.AddCapsule({0.0f, 1.5f, 0.0f}, {0.0f, 3.5f, 0.0f}, 1.5f);
+         },
+         1.5f},
+        {"lying capsule",
+         [](NavGeometry& g) {
+             g.AddCapsule({-1.0f, 2.5f, 0.0f}, {1.0f, 2.5f, 0.0f}, 2.5f);
+         },
+         3.5f},
     };
     for (const Row& row : rows)
     {
@@ -186,5 +202,5 @@ TEST(NavMesh, RaycastStopsAtTheWalkableEdge)
     EXPECT_NEAR(clear.distance, 12.0f, 1e-3f);
 }
 
-}  // namespace
-}  // namespace sf::nav
+} // namespace
+} // namespace sf::nav

@@ -1,7 +1,6 @@
-#include "engine/nav/navigation_system.h"
-
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/nav/obstacle_course.h"
 #include "support/log_capture.h"
 
@@ -16,7 +15,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class NavigationSystemTest : public ::testing::Test
 {
-protected:
+  protected:
     NavigationSystemTest() : system(engine.AddSubsystem(std::make_unique<NavigationSystem>()))
     {
         EXPECT_TRUE(system.Build(test::ObstacleCourse()).IsOk());
@@ -128,5 +127,5 @@ TEST_F(NavigationSystemTest, FailedBuildKeepsTheMeshAndSaysWhy)
     EXPECT_FALSE(agent.IsOnNavMesh());
 }
 
-}  // namespace
-}  // namespace sf::nav
+} // namespace
+} // namespace sf::nav

@@ -58,4 +58,4 @@ inline NavMesh BuildCourse()
     return std::move(built.Value());
 }
 
-}  // namespace sf::nav::test
+} // namespace sf::nav::test

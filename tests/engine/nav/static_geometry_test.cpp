@@ -1,9 +1,8 @@
-#include "engine/nav/static_geometry.h"
-
 #include "engine/core/engine.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/nav/obstacle_course.h"
+#include "engine/nav/static_geometry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -29,7 +28,7 @@ void ExpectNear(const core::Vec3& actual, const core::Vec3& expected)
 
 class StaticGeometryTest : public ::testing::Test
 {
-protected:
+  protected:
     StaticGeometryTest() { engine.AddSubsystem(std::make_unique<physics::PhysicsSystem>()); }
 
     core::GameObject& CreateAt(const core::Vec3& position)
@@ -102,19 +101,21 @@ TEST_F(StaticGeometryTest, StaticCollidersBecomeWorldSpaceShapes)
 TEST_F(StaticGeometryTest, ActivatedSceneGetsAMeshFromItsColliders)
 {
     NavigationSystem& navigation = engine.AddSubsystem(std::make_unique<NavigationSystem>());
-    engine.RegisterScene("course", [](core::SceneBuild& build) {
-        core::Scene& scene = build.GetScene();
-        core::GameObject& ground = scene.CreateObject("Ground");
-        ground.GetTransform().SetPosition({0.0f, -0.05f, 0.0f});
-        ground.AddComponent<physics::BoxCollider>()->SetSize({24.0f, 0.1f, 24.0f});
-        core::GameObject& block = scene.CreateObject("Block");
-        block.GetTransform().SetPosition({0.0f, test::kObstacleHeight * 0.5f, 0.0f});
-        block.AddComponent<physics::BoxCollider>()->SetSize(
-            {2.0f * test::kObstacleHalf, test::kObstacleHeight, 2.0f * test::kObstacleHalf});
-        core::GameObject& droid = scene.CreateObject("Droid");
-        droid.GetTransform().SetPosition({-6.0f, 0.0f, 0.5f});
-        droid.AddComponent<NavMeshAgent>();
-    });
+    engine.RegisterScene("course",
+                         [](core::SceneBuild& build)
+                         {
+                             core::Scene& scene = build.GetScene();
+                             core::GameObject& ground = scene.CreateObject("Ground");
+                             ground.GetTransform().SetPosition({0.0f, -0.05f, 0.0f});
+                             ground.AddComponent<physics::BoxCollider>()->SetSize({24.0f, 0.1f, 24.0f});
+                             core::GameObject& block = scene.CreateObject("Block");
+                             block.GetTransform().SetPosition({0.0f, test::kObstacleHeight * 0.5f, 0.0f});
+                             block.AddComponent<physics::BoxCollider>()->SetSize(
+                                 {2.0f * test::kObstacleHalf, test::kObstacleHeight, 2.0f * test::kObstacleHalf});
+                             core::GameObject& droid = scene.CreateObject("Droid");
+                             droid.GetTransform().SetPosition({-6.0f, 0.0f, 0.5f});
+                             droid.AddComponent<NavMeshAgent>();
+                         });
     engine.RegisterScene("empty", [](core::SceneBuild&) {});
 
     ASSERT_TRUE(engine.LoadSceneNow("course"));
@@ -137,5 +138,5 @@ TEST_F(StaticGeometryTest, ActivatedSceneGetsAMeshFromItsColliders)
     EXPECT_EQ(navigation.GetAgentCount(), 0);
 }
 
-}  // namespace
-}  // namespace sf::nav
+} // namespace
+} // namespace sf::nav

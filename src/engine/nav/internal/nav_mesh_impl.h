@@ -39,4 +39,4 @@ inline float* AsFloats(core::Vec3& v)
     return &v.x;
 }
 
-}  // namespace sf::nav
+} // namespace sf::nav

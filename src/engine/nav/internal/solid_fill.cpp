@@ -69,7 +69,8 @@ std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, f
 {
     // A capsule is convex, so its hull of the two end spheres and the cylinder between them is one interval.
     Range hull{kInfinity, -kInfinity};
-    auto merge = [&hull](const Range& part) {
+    auto merge = [&hull](const Range& part)
+    {
         if (!part.IsEmpty())
         {
             hull.low = std::min(hull.low, part.low);
@@ -103,8 +104,9 @@ std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, f
         else
         {
             const float disc = qb * qb - 4.0f * qa * qc;
-            cylinder = disc < 0.0f ? Range{kInfinity, -kInfinity}
-                                   : Range{(-qb - std::sqrt(disc)) / (2.0f * qa), (-qb + std::sqrt(disc)) / (2.0f * qa)};
+            cylinder = disc < 0.0f
+                           ? Range{kInfinity, -kInfinity}
+                           : Range{(-qb - std::sqrt(disc)) / (2.0f * qa), (-qb + std::sqrt(disc)) / (2.0f * qa)};
         }
         // Between the planes through the two ends: 0 <= (m + tY).u <= |u|^2.
         if (std::abs(u.y) < kParallel)
@@ -132,7 +134,7 @@ std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, f
     return SolidInterval{hull.low, hull.high, walkable};
 }
 
-}  // namespace
+} // namespace
 
 std::optional<SolidInterval> VerticalInterval(const NavSolid& solid, float x, float z, float minUp)
 {
@@ -142,9 +144,8 @@ std::optional<SolidInterval> VerticalInterval(const NavSolid& solid, float x, fl
 bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
                 int flagMergeThreshold)
 {
-    auto column = [&field](float world, float origin, int count) {
-        return std::clamp(static_cast<int>(std::floor((world - origin) / field.cs)), 0, count - 1);
-    };
+    auto column = [&field](float world, float origin, int count)
+    { return std::clamp(static_cast<int>(std::floor((world - origin) / field.cs)), 0, count - 1); };
     for (const NavSolid& solid : solids)
     {
         const int x0 = column(solid.boundsMin.x, field.bmin[0], field.width);
@@ -164,13 +165,13 @@ bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> 
                 }
                 // Quantised as the triangle rasteriser does, so a fill and the solid's own faces line up.
                 const int maxHeight = RC_SPAN_MAX_HEIGHT;
-                const int low = std::clamp(static_cast<int>(std::floor((inside->bottom - field.bmin[1]) / field.ch)),
-                                           0, maxHeight);
+                const int low =
+                    std::clamp(static_cast<int>(std::floor((inside->bottom - field.bmin[1]) / field.ch)), 0, maxHeight);
                 const int high = std::clamp(static_cast<int>(std::ceil((inside->top - field.bmin[1]) / field.ch)),
                                             low + 1, maxHeight);
                 const unsigned char area = inside->walkableTop ? RC_WALKABLE_AREA : RC_NULL_AREA;
-                if (!rcAddSpan(&ctx, field, cx, cz, static_cast<unsigned short>(low),
-                               static_cast<unsigned short>(high), area, flagMergeThreshold))
+                if (!rcAddSpan(&ctx, field, cx, cz, static_cast<unsigned short>(low), static_cast<unsigned short>(high),
+                               area, flagMergeThreshold))
                 {
                     return false;
                 }
@@ -180,4 +181,4 @@ bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> 
     return true;
 }
 
-}  // namespace sf::nav::detail
+} // namespace sf::nav::detail

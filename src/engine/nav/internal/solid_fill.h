@@ -18,7 +18,7 @@ struct SolidInterval
 {
     float bottom = 0.0f;
     float top = 0.0f;
-    bool walkableTop = false;  ///< The surface where the line leaves the solid is no steeper than the limit.
+    bool walkableTop = false; ///< The surface where the line leaves the solid is no steeper than the limit.
 };
 
 /// The part of the vertical line through (x, z) inside `solid`, or empty when the line misses it. `minUp` is the
@@ -29,4 +29,4 @@ std::optional<SolidInterval> VerticalInterval(const NavSolid& solid, float x, fl
 bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
                 int flagMergeThreshold);
 
-}  // namespace sf::nav::detail
+} // namespace sf::nav::detail
