@@ -396,13 +396,19 @@ void EventSystem::Process(const UiFrameInput& input)
     {
         auto track = std::find_if(m_pointers.begin(), m_pointers.end(),
                                   [&](const PointerTrack& t) { return t.id == sample.id; });
-        if (sample.began || track == m_pointers.end())
+        if (sample.began)
         {
             if (track != m_pointers.end())
             {
                 m_pointers.erase(track);
             }
             PointerBegan(hits, sample);
+            track = m_pointers.end() - 1;
+        }
+        else if (track == m_pointers.end())
+        {
+            // Already down before the UI saw it (held through a scene switch): followed, but it presses nothing.
+            m_pointers.push_back({.id = sample.id, .start = sample.position, .last = sample.position});
             track = m_pointers.end() - 1;
         }
         else

@@ -119,8 +119,8 @@ class EventSystem
         int id = 0;
         Vec2 start{0.0f};
         Vec2 last{0.0f};
-        core::Ref<Selectable> press;
-        core::Ref<core::GameObject> dragTarget;
+        core::Ref<Selectable> press{};
+        core::Ref<core::GameObject> dragTarget{};
         bool dragging = false;
         bool cancelled = false;
     };

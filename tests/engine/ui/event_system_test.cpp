@@ -101,6 +101,24 @@ TEST_F(UiTest, PressShowsWhileDownOverItAndClicksOnReleaseInside)
     EXPECT_EQ(button.GetState(), SelectionState::Normal);
 }
 
+TEST_F(UiTest, EachFingerPressesItsOwnButton)
+{
+    Button& left = AddButton(*canvas, "left", At(0, 0, 100, 100));
+    Button& right = AddButton(*canvas, "right", At(1000, 0, 100, 100));
+    const Vec2 onLeft{50.0f, 670.0f};
+    const Vec2 onRight{1050.0f, 670.0f};
+    Frame({.pointers = {{.id = 0, .position = onLeft, .began = true}, {.id = 1, .position = onRight, .began = true}}});
+    EXPECT_EQ(left.GetState(), SelectionState::Pressed);
+    EXPECT_EQ(right.GetState(), SelectionState::Pressed);
+    Frame({.pointers = {{.id = 0, .position = onLeft}, {.id = 1, .position = onRight, .ended = true}}});
+    EXPECT_EQ(clicks, (std::vector<std::string>{"right"}));
+    EXPECT_EQ(left.GetState(), SelectionState::Pressed);
+    // A finger that vanishes without lifting (devices released) lets go without a click.
+    Frame({});
+    EXPECT_EQ(left.GetState(), SelectionState::Normal);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(UiTest, KeyboardAndGamepadMoveTheFocusAndPressIt)
 {
     // A 2x2 grid in drawing order: top-left, top-right, bottom-left, bottom-right.
