@@ -2,6 +2,7 @@
 
 #include "app/automation/automation_session.h"
 #include "app/engine_modules.h"
+#include "app/presentation/window_presenter.h"
 #include "engine/core/class_info.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
@@ -14,10 +15,12 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace sf::app
 {
@@ -30,6 +33,9 @@ void OnSignal(int)
 {
     s_signalled = true;
 }
+
+// While the window is unfocused the game draws about ten frames a second.
+constexpr auto kUnfocusedFrame = std::chrono::milliseconds(100);
 
 // The level index is a static of the game scripts; reach it through its class table so the runner
 // needs no game header.
@@ -45,29 +51,24 @@ void SetStartLevel(int level)
 
 bool LoadFirstScene(core::Engine& engine, const std::optional<std::string>& requested)
 {
-    const std::string name = [&]() -> std::string {
-        if (!requested)
-        {
-            const auto& list = engine.GetBuildList();
-            return list.empty() ? std::string() : list.front();
-        }
+    const auto& list = engine.GetBuildList();
+    std::string name = requested.value_or(list.empty() ? std::string() : list.front());
+    if (requested)
+    {
         int number = -1;
         const char* begin = requested->data();
         const char* end = begin + requested->size();
         if (const auto [ptr, ec] = std::from_chars(begin, end, number); ec == std::errc() && ptr == end)
         {
-            const auto& list = engine.GetBuildList();
-            return number >= 0 && number < static_cast<int>(list.size()) ? list[static_cast<size_t>(number)]
-                                                                          : std::string();
+            name = number >= 0 && number < static_cast<int>(list.size()) ? list[static_cast<size_t>(number)] : "";
         }
-        return *requested;
-    }();
+    }
     if (name.empty() || !engine.HasScene(name))
     {
         std::string known;
-        for (size_t i = 0; i < engine.GetBuildList().size(); ++i)
+        for (size_t i = 0; i < list.size(); ++i)
         {
-            known += fmt::format("  {}  \"{}\"\n", i, engine.GetBuildList()[i]);
+            known += fmt::format("  {}  \"{}\"\n", i, list[i]);
         }
         std::fprintf(stderr, "shiftframe: no scene \"%s\"; the build list is:\n%s", requested.value_or("0").c_str(),
                      known.c_str());
@@ -76,29 +77,118 @@ bool LoadFirstScene(core::Engine& engine, const std::optional<std::string>& requ
     return engine.LoadSceneNow(name);
 }
 
-// One command a line until `quit`, the end of input or a signal; answers on standard output only.
-void RunAutomation(core::Engine& engine, float frameTime)
+// The loop of one run: frames of the engine, drawn when there is a presenter.
+class Runner
 {
-    AutomationHooks hooks;
-    hooks.runFrame = [&engine, frameTime] { engine.RunFrame(frameTime); };
-    AutomationSession session(engine, frameTime, std::move(hooks));
-    std::string line;
-    while (!session.IsQuitRequested() && !s_signalled && std::getline(std::cin, line))
+public:
+    Runner(core::Engine& engine, const LaunchOptions& options, std::filesystem::path screenshotsDir)
+        : m_engine(engine), m_options(options), m_screenshotsDir(std::move(screenshotsDir))
     {
-        std::cout << session.Execute(line) << '\n' << std::flush;
     }
-}
+
+    // A window unless headless; headless runs get an offscreen presenter for screenshots.
+    bool OpenPresenter(bool offscreen)
+    {
+        auto presenter = WindowPresenter::Create(m_engine, {.offscreen = offscreen, .screenshotsDir = m_screenshotsDir});
+        if (!presenter)
+        {
+            std::fprintf(stderr, "shiftframe: %s\n", presenter.GetError().message.c_str());
+            return false;
+        }
+        m_presenter = std::move(presenter.Value());
+        return true;
+    }
+
+    void RunFrame(float frameTime)
+    {
+        if (m_presenter && !m_presenter->PumpEvents())
+        {
+            m_engine.RequestQuit();
+        }
+        m_engine.RunFrame(frameTime);
+        if (m_presenter)
+        {
+            m_presenter->Present();
+        }
+    }
+
+    std::string Screenshot(const std::string& file)
+    {
+        if (!m_presenter && !OpenPresenter(true))
+        {
+            return "no offscreen GL context could be made";
+        }
+        if (!m_presenter->HasDrawnFrame())
+        {
+            m_presenter->Present();
+        }
+        const Status saved = m_presenter->Screenshot(file);
+        return saved ? std::string() : saved.GetError().message;
+    }
+
+    void RunFrames()
+    {
+        const bool realClock = m_presenter && !m_options.frameTime;
+        const float fixed = m_options.frameTime.value_or(1.0f / 60.0f);
+        auto last = std::chrono::steady_clock::now();
+        for (int64_t frame = 0; !m_engine.IsQuitRequested() && !s_signalled; ++frame)
+        {
+            if (m_options.frames && frame >= *m_options.frames)
+            {
+                break;
+            }
+            if (m_presenter && m_presenter->IsUnfocused())
+            {
+                std::this_thread::sleep_for(kUnfocusedFrame);
+            }
+            const auto now = std::chrono::steady_clock::now();
+            const float delta = realClock ? std::chrono::duration<float>(now - last).count() : fixed;
+            last = now;
+            RunFrame(delta);
+        }
+    }
+
+    // One command a line until `quit`, the end of input or a signal; answers on standard output only.
+    void RunAutomation()
+    {
+        const float frameTime = m_options.frameTime.value_or(1.0f / 60.0f);
+        AutomationHooks hooks;
+        hooks.runFrame = [this, frameTime] { RunFrame(frameTime); };
+        hooks.screenshot = [this](const std::string& file) { return Screenshot(file); };
+        AutomationSession session(m_engine, frameTime, std::move(hooks));
+        std::string line;
+        while (!session.IsQuitRequested() && !s_signalled && std::getline(std::cin, line))
+        {
+            std::cout << session.Execute(line) << '\n' << std::flush;
+        }
+    }
+
+    bool FinalScreenshot()
+    {
+        if (!m_options.screenshot)
+        {
+            return true;
+        }
+        const std::string error = Screenshot(m_options.screenshot->string());
+        if (!error.empty())
+        {
+            std::fprintf(stderr, "shiftframe: screenshot not written: %s\n", error.c_str());
+        }
+        return error.empty();
+    }
+
+private:
+    core::Engine& m_engine;
+    const LaunchOptions& m_options;
+    std::filesystem::path m_screenshotsDir;
+    std::unique_ptr<WindowPresenter> m_presenter;
+};
 
 }  // namespace
 
 int RunGame(const LaunchOptions& options)
 {
     SetLogLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
-    if (!options.headless)
-    {
-        std::fprintf(stderr, "shiftframe: this build has no window yet; run with --headless\n");
-        return 1;
-    }
 
     core::PosixFileSystem fileSystem;
     auto paths = core::DataPaths::Resolve(options.dataDir, core::DataPaths::ReadProcessEnvironment);
@@ -114,6 +204,12 @@ int RunGame(const LaunchOptions& options)
     InstallEngineModules(engine);
     scenes::RegisterScenes(engine);
     engine.GetSettings().ReportUnknownKeys();
+
+    Runner runner(engine, options, paths.Value().GetScreenshotsDir());
+    if (!options.headless && !runner.OpenPresenter(false))
+    {
+        return 1;
+    }
     if (options.level)
     {
         SetStartLevel(*options.level);
@@ -125,24 +221,17 @@ int RunGame(const LaunchOptions& options)
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    const float frameTime = options.frameTime.value_or(1.0f / 60.0f);
     if (options.automation)
     {
-        RunAutomation(engine, frameTime);
+        runner.RunAutomation();
     }
     else
     {
-        for (int64_t frame = 0; !engine.IsQuitRequested() && !s_signalled; ++frame)
-        {
-            if (options.frames && frame >= *options.frames)
-            {
-                break;
-            }
-            engine.RunFrame(frameTime);
-        }
+        runner.RunFrames();
     }
+    const bool screenshotWritten = runner.FinalScreenshot();
     engine.SaveStorage();
-    return 0;
+    return screenshotWritten ? 0 : 1;
 }
 
 }  // namespace sf::app
