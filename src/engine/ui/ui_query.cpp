@@ -31,6 +31,24 @@ template <typename T, typename Visit> void ForEachLive(core::Engine& engine, Vis
     }
 }
 
+/// Visits a button's bindings: click first, then press and release, each with how automation tags it.
+template <typename Visit> bool ForEachBinding(Button& button, Visit visit)
+{
+    const std::pair<const UiEvent*, const char*> events[] = {
+        {&button.GetOnClick(), ""}, {&button.GetOnPointerDown(), " (down)"}, {&button.GetOnPointerUp(), " (up)"}};
+    for (const auto& [event, tag] : events)
+    {
+        for (const Binding& binding : event->GetBindings())
+        {
+            if (!visit(binding, tag))
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::vector<ButtonInfo> ListButtons(core::Engine& engine)
@@ -47,10 +65,12 @@ std::vector<ButtonInfo> ListButtons(core::Engine& engine)
                                 info.label = label->GetPlainText();
                             }
                             info.interactable = button.IsInteractable();
-                            for (const Binding& binding : button.GetOnClick().GetBindings())
-                            {
-                                info.bindings.push_back(binding.ToString());
-                            }
+                            ForEachBinding(button,
+                                           [&](const Binding& binding, const char* tag)
+                                           {
+                                               info.bindings.push_back(binding.ToString() + tag);
+                                               return true;
+                                           });
                             buttons.push_back(std::move(info));
                             return true;
                         });
@@ -67,16 +87,18 @@ Button* FindButtonByBinding(core::Engine& engine, std::string_view operation, co
                             {
                                 return true;
                             }
-                            for (const Binding& binding : button.GetOnClick().GetBindings())
-                            {
-                                if (binding.operation == operation &&
-                                    (argument == nullptr || ValueToText(binding.argument) == *argument))
+                            return ForEachBinding(
+                                button,
+                                [&](const Binding& binding, const char*)
                                 {
-                                    found = &button;
-                                    return false;
-                                }
-                            }
-                            return true;
+                                    if (binding.operation == operation &&
+                                        (argument == nullptr || ValueToText(binding.argument) == *argument))
+                                    {
+                                        found = &button;
+                                        return false;
+                                    }
+                                    return true;
+                                });
                         });
     return found;
 }

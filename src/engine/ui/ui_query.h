@@ -30,15 +30,17 @@ struct ButtonInfo
     /// The plain text of its first active child text ("" when none).
     std::string label;
     bool interactable = false;
-    /// Its click bindings as "Class.operation" or "Class.operation ARG".
+    /// Its bindings as "Class.operation" or "Class.operation ARG": click bindings first, then press and release
+    /// bindings tagged " (down)" and " (up)".
     std::vector<std::string> bindings;
 };
 
 /// Every button active in the hierarchy, in hierarchy order (the active scene, then the persistent one).
 std::vector<ButtonInfo> ListButtons(core::Engine& engine);
 
-/// The first active, interactable button with a click binding to `operation` ("Class.operation"); when `argument`
-/// is given, the binding's argument must read the same (as ValueToText writes it). nullptr when none.
+/// The first active, interactable button with a binding to `operation` ("Class.operation") on its click, press or
+/// release; when `argument` is given, the binding's argument must read the same (as ValueToText writes it).
+/// nullptr when none. Clicking it fires all three, so a button bound on press and release works too.
 Button* FindButtonByBinding(core::Engine& engine, std::string_view operation, const std::string* argument);
 
 /// One active text.

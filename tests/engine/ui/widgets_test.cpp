@@ -28,19 +28,25 @@ TEST_F(UiTest, BindingsCallOperationsByNameAndAutomationSeesThem)
     broken.GetOnClick().AddBinding({&logic, "Counter.NoSuchOperation", {}});
     broken.GetOnClick().AddBinding({&logic, "Missing.Hit", {}});
     broken.GetOnClick().AddBinding({&logic, "Counter.Hit", {}});
+    Button& fire = AddButton(*canvas, "Fire", At(600, 0, 100, 50));
+    fire.GetOnPointerDown().AddBinding({&logic, "Counter.Add", core::Value::Int(10)});
+    fire.GetOnPointerUp().AddBinding({&logic, "Counter.Add", core::Value::Int(-4)});
 
     const std::vector<ButtonInfo> buttons = ListButtons(engine);
-    ASSERT_EQ(buttons.size(), 3u);
+    ASSERT_EQ(buttons.size(), 4u);
     EXPECT_EQ(buttons[0].path, "Canvas/Panel/Add");
     EXPECT_EQ(buttons[0].label, "Add three");
     EXPECT_EQ(buttons[0].bindings, (std::vector<std::string>{"Counter.Add 3"}));
     EXPECT_EQ(buttons[1].bindings, (std::vector<std::string>{"GameObject.SetActive false"}));
+    EXPECT_EQ(buttons[3].bindings, (std::vector<std::string>{"Counter.Add 10 (down)", "Counter.Add -4 (up)"}));
 
     const std::string three = "3";
     const std::string four = "4";
     EXPECT_EQ(FindButtonByBinding(engine, "Counter.Add", &three), &add);
     EXPECT_EQ(FindButtonByBinding(engine, "Counter.Add", &four), nullptr);
     EXPECT_EQ(FindButtonByBinding(engine, "Counter.Add", nullptr), &add);
+    const std::string ten = "10";
+    EXPECT_EQ(FindButtonByBinding(engine, "Counter.Add", &ten), &fire);
 
     ASSERT_TRUE(ClickButton(engine, add));
     EXPECT_EQ(counter->total, 3);
@@ -50,12 +56,16 @@ TEST_F(UiTest, BindingsCallOperationsByNameAndAutomationSeesThem)
     ASSERT_TRUE(ClickButton(engine, broken));
     EXPECT_EQ(counter->hits, 1);
 
+    // A click presses and releases: both of the fire button's bindings run.
+    ASSERT_TRUE(ClickButton(engine, fire));
+    EXPECT_EQ(counter->total, 3 + 10 - 4);
+
     ASSERT_TRUE(ClickButton(engine, hide));
     EXPECT_FALSE(panel.IsActiveInHierarchy());
-    EXPECT_EQ(ListButtons(engine).size(), 2u);
-    EXPECT_EQ(FindButtonByBinding(engine, "Counter.Add", nullptr), nullptr);
+    EXPECT_EQ(ListButtons(engine).size(), 3u);
+    EXPECT_EQ(FindButtonByBinding(engine, "Counter.Add", &three), nullptr);
     EXPECT_FALSE(ClickButton(engine, add));
-    EXPECT_EQ(counter->total, 3);
+    EXPECT_EQ(counter->total, 9);
 }
 
 TEST_F(UiTest, TextsAreListedAsWritten)
