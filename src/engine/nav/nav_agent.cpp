@@ -110,6 +110,14 @@ struct NavAgent::State
         }
     }
 
+    // Slides the agent over the surface towards `target`; returns where it ended up.
+    core::Vec3 MoveOnSurface(const NavMesh::Impl& mesh, const core::Vec3& target)
+    {
+        corridor.movePosition(AsFloats(target), mesh.query, &mesh.filter);
+        const float* moved = corridor.getPos();
+        return core::Vec3(moved[0], moved[1], moved[2]);
+    }
+
     // Drops the path, keeping the agent where it is.
     void Arrive()
     {
@@ -155,10 +163,7 @@ struct NavAgent::State
         }
         if (stepLength > 0.0f)
         {
-            const core::Vec3 target = position + step;
-            corridor.movePosition(AsFloats(target), mesh.query, &mesh.filter);
-            const float* moved = corridor.getPos();
-            const core::Vec3 next(moved[0], moved[1], moved[2]);
+            const core::Vec3 next = MoveOnSurface(mesh, position + step);
             // Sliding along an edge shortens the step: the velocity is what the agent really did.
             velocity = (next - position) / dt;
             position = next;
@@ -237,6 +242,20 @@ void NavAgent::ResetPath()
     s.remaining = 0.0f;
     s.steeringTarget = s.position;
     s.corridor.reset(s.corridor.getFirstPoly(), AsFloats(s.position));
+}
+
+void NavAgent::Move(const NavMesh& mesh, const core::Vec3& offset)
+{
+    State& s = *m_state;
+    if (!s.onMesh)
+    {
+        return;
+    }
+    s.position = s.MoveOnSurface(*mesh.m_impl, s.position + offset);
+    if (s.phase == Phase::Following && s.UpdateCorners(*mesh.m_impl))
+    {
+        s.Arrive();
+    }
 }
 
 void NavAgent::Step(const NavMesh& mesh, float dt)

@@ -46,6 +46,11 @@ class NavAgent
     /// Drops the current path (and a pending one); the agent brakes to a halt.
     void ResetPath();
 
+    /// Moves the agent at once by `offset` over the mesh surface, sliding along the edges of the walkable area; the
+    /// path (if any) is kept and follows the new position. Velocity and facing are unchanged. Nothing happens while
+    /// the agent is off the mesh.
+    void Move(const NavMesh& mesh, const core::Vec3& offset);
+
     /// Searches a pending path, then moves the agent by one step of `dt` seconds: it accelerates towards the next
     /// corner, brakes for the stopping distance, turns at the angular speed and slides along mesh edges. A path
     /// whose end is reached is dropped. dt <= 0 moves nothing.

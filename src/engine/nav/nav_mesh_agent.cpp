@@ -31,6 +31,7 @@ void NavMeshAgent::Describe(Builder& c)
     c.Field("baseOffset", &NavMeshAgent::m_baseOffset);
     c.Field("updateRotation", &NavMeshAgent::m_updateRotation);
     c.Operation("ResetPath", &NavMeshAgent::ResetPath);
+    c.Operation("Move", &NavMeshAgent::Move);
 }
 
 NavMeshAgent::NavMeshAgent() = default;
@@ -53,6 +54,24 @@ bool NavMeshAgent::SetDestination(const core::Vec3& target)
 void NavMeshAgent::ResetPath()
 {
     m_agent.ResetPath();
+}
+
+void NavMeshAgent::Move(const core::Vec3& offset)
+{
+    const NavMesh* mesh = FindMesh();
+    if (mesh == nullptr)
+    {
+        return;
+    }
+    if (!m_agent.IsOnNavMesh())
+    {
+        Place(*mesh);
+    }
+    if (m_agent.IsOnNavMesh())
+    {
+        m_agent.Move(*mesh, offset);
+        WritePose();
+    }
 }
 
 bool NavMeshAgent::Warp(const core::Vec3& position)

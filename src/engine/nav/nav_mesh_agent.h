@@ -29,6 +29,9 @@ class NavMeshAgent : public core::Component
     bool SetDestination(const core::Vec3& target);
     /// Drops the current path; the agent brakes to a halt.
     void ResetPath();
+    /// Moves the object at once by `offset` over the mesh, sliding along its edges; the path is kept. Does nothing
+    /// when the agent is not on a mesh.
+    void Move(const core::Vec3& offset);
     /// Moves the object at once to the mesh point nearest to `position`, dropping the path. Returns false, leaving
     /// the object where it was, when there is no mesh or no point of it near.
     bool Warp(const core::Vec3& position);

@@ -153,6 +153,26 @@ INSTANTIATE_TEST_SUITE_P(Rows, NavAgentStopping,
                                            StopRow{"Long", 4.0f, true}, StopRow{"NoBraking", 2.0f, false}),
                          [](const ::testing::TestParamInfo<StopRow>& row) { return std::string(row.param.name); });
 
+TEST_F(NavAgentTest, MoveSlidesOverTheMeshAndKeepsThePath)
+{
+    NavAgent agent;
+    ASSERT_TRUE(agent.Warp(mesh, {-6.0f, 0.0f, -6.0f}));
+    ASSERT_TRUE(agent.SetDestination(mesh, {6.0f, 0.0f, -6.0f}));
+    agent.Step(mesh, kDt);
+    const float before = agent.GetRemainingDistance();
+
+    agent.Move(mesh, {1.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(agent.GetPosition().x, -6.0f + 1.0f + glm::length(agent.GetVelocity()) * kDt, 1e-3f);
+    EXPECT_NEAR(agent.GetRemainingDistance(), before - 1.0f, 0.01f);
+    EXPECT_TRUE(agent.HasPath());
+
+    // A move into the obstacle ends at the edge of the walkable area, beside it.
+    ASSERT_TRUE(agent.Warp(mesh, {-4.0f, 0.0f, 0.0f}));
+    agent.Move(mesh, {3.0f, 0.0f, 0.0f});
+    EXPECT_NEAR(agent.GetPosition().x, -test::kObstacleHalf - mesh.GetDesc().agentRadius, 0.2f);
+    EXPECT_FALSE(test::OverFootprint(agent.GetPosition(), 0.25f));
+}
+
 TEST_F(NavAgentTest, StoppedAgentBrakesAndKeepsItsPath)
 {
     NavAgent agent({.speed = 4.0f, .acceleration = 8.0f});
