@@ -11,6 +11,7 @@ namespace sf::ui
 class Button final : public Selectable
 {
   public:
+    /// Interactable, silent, with no bindings.
     Button() = default;
 
     /// Fired on every click.

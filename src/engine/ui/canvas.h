@@ -15,12 +15,15 @@ struct UiNode;
 class Canvas final : public core::Component
 {
   public:
+    /// Scaled from 1280x720, matching width and height equally, sort order 0.
     Canvas() = default;
+    /// With its own scaling and sort order.
     explicit Canvas(const CanvasScalerDesc& scaler, int sortOrder = 0) : m_scaler(scaler), m_sortOrder(sortOrder) {}
 
     /// Higher sort orders draw later, on top, and get the pointer first.
     int GetSortOrder() const { return m_sortOrder; }
     void SetSortOrder(int order) { m_sortOrder = order; }
+    /// How screen pixels map to canvas units.
     const CanvasScalerDesc& GetScaler() const { return m_scaler; }
     void SetScaler(const CanvasScalerDesc& scaler) { m_scaler = scaler; }
 

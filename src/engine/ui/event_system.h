@@ -68,6 +68,7 @@ struct PointerEvent
 class EventSystem
 {
   public:
+    /// Routes to the canvases of `ui`.
     explicit EventSystem(UiSystem& ui) : m_ui(ui) {}
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;

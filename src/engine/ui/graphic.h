@@ -13,6 +13,7 @@ namespace sf::ui
 class Graphic : public core::Component
 {
   public:
+    /// The element's own colour (multiplies its sprite).
     const Color& GetColor() const { return m_color; }
     void SetColor(const Color& color) { m_color = color; }
     /// Whether the element catches the pointer (and so hides what is under it from clicks).
@@ -26,6 +27,7 @@ class Graphic : public core::Component
     Color GetDrawColor() const { return m_color * m_tint; }
 
   protected:
+    /// Images catch the pointer by default, texts do not.
     explicit Graphic(bool raycastTarget) : m_raycastTarget(raycastTarget) {}
 
   private:

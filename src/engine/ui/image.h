@@ -24,14 +24,18 @@ enum class ImageType : uint8_t
 class Image final : public Graphic
 {
   public:
+    /// A plain white rect.
     Image() : Graphic(true) {}
+    /// A picture drawn as `type`.
     explicit Image(Sprite sprite, ImageType type = ImageType::Simple)
         : Graphic(true), m_sprite(std::move(sprite)), m_type(type)
     {
     }
 
+    /// The picture (empty: a plain colour).
     const Sprite& GetSprite() const { return m_sprite; }
     void SetSprite(Sprite sprite) { m_sprite = std::move(sprite); }
+    /// Simple, nine-sliced or filled.
     ImageType GetType() const { return m_type; }
     void SetType(ImageType type) { m_type = type; }
 
@@ -39,10 +43,13 @@ class Image final : public Graphic
     float GetFillAmount() const { return m_fill.amount; }
     /// Clamped to 0..1.
     void SetFillAmount(float amount);
+    /// Horizontal, vertical or radial growth of a filled image.
     FillMethod GetFillMethod() const { return m_fill.method; }
     void SetFillMethod(FillMethod method) { m_fill.method = method; }
+    /// The edge (or, radially, the direction) a filled image grows from.
     FillOrigin GetFillOrigin() const { return m_fill.origin; }
     void SetFillOrigin(FillOrigin origin) { m_fill.origin = origin; }
+    /// Sweep direction of a radial fill.
     bool IsFillClockwise() const { return m_fill.clockwise; }
     void SetFillClockwise(bool clockwise) { m_fill.clockwise = clockwise; }
 

@@ -31,19 +31,27 @@ struct UiNode
 class RectTransform final : public core::Component
 {
   public:
+    /// Centred, 100x100 units.
     RectTransform() = default;
+    /// With the given layout.
     explicit RectTransform(const RectLayout& layout) : m_layout(layout) {}
 
+    /// The whole layout at once.
     const RectLayout& GetLayout() const { return m_layout; }
     void SetLayout(const RectLayout& layout) { m_layout = layout; }
+    /// Lower-left anchor as a fraction of the parent rect.
     Vec2 GetAnchorMin() const { return m_layout.anchorMin; }
     void SetAnchorMin(Vec2 anchor) { m_layout.anchorMin = anchor; }
+    /// Upper-right anchor as a fraction of the parent rect.
     Vec2 GetAnchorMax() const { return m_layout.anchorMax; }
     void SetAnchorMax(Vec2 anchor) { m_layout.anchorMax = anchor; }
+    /// The point of the element (fraction of its own rect) that is placed and that scale acts about.
     Vec2 GetPivot() const { return m_layout.pivot; }
     void SetPivot(Vec2 pivot) { m_layout.pivot = pivot; }
+    /// The pivot's offset from the anchors' reference point, canvas units.
     Vec2 GetAnchoredPosition() const { return m_layout.anchoredPosition; }
     void SetAnchoredPosition(Vec2 position) { m_layout.anchoredPosition = position; }
+    /// Size beyond the span of the anchors, canvas units (the size itself when the anchors meet).
     Vec2 GetSizeDelta() const { return m_layout.sizeDelta; }
     void SetSizeDelta(Vec2 size) { m_layout.sizeDelta = size; }
 

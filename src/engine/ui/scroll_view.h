@@ -18,6 +18,7 @@ class Scrollbar;
 class ScrollView final : public core::Component, public DragHandler
 {
   public:
+    /// Scrolls both ways, 20 units per wheel step, no content yet.
     ScrollView() = default;
 
     /// The rect that moves.
@@ -25,8 +26,10 @@ class ScrollView final : public core::Component, public DragHandler
     void SetContent(RectTransform* content);
     /// The rect it is seen through; this object when none is set.
     void SetViewport(RectTransform* viewport);
+    /// Whether the content moves sideways.
     bool IsHorizontal() const { return m_horizontal; }
     void SetHorizontal(bool on) { m_horizontal = on; }
+    /// Whether the content moves up and down.
     bool IsVertical() const { return m_vertical; }
     void SetVertical(bool on) { m_vertical = on; }
     /// Canvas units moved per wheel step.

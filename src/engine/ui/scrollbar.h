@@ -18,8 +18,10 @@ class RectTransform;
 class Scrollbar final : public Selectable, public DragHandler
 {
   public:
+    /// Left to right, value 0, handle a fifth of the bar, continuous.
     Scrollbar() = default;
 
+    /// The position, 0..1.
     float GetValue() const { return m_value; }
     /// Clamped to 0..1 (and snapped to the steps); listeners hear of a change only.
     void SetValue(float value);
@@ -29,6 +31,7 @@ class Scrollbar final : public Selectable, public DragHandler
     /// 0 or 1: continuous; n > 1: the value snaps to n evenly spaced positions.
     int GetNumberOfSteps() const { return m_steps; }
     void SetNumberOfSteps(int steps);
+    /// Which way the value grows.
     Direction GetDirection() const { return m_direction; }
     void SetDirection(Direction direction);
 

@@ -56,6 +56,7 @@ class Selectable : public core::Component
     /// Active in the hierarchy, enabled and interactable: it may take presses and the focus.
     bool CanInteract() const { return IsActiveAndEnabled() && m_interactable; }
 
+    /// The tints of the looks.
     const ColorBlock& GetColors() const { return m_colors; }
     void SetColors(const ColorBlock& colors);
     /// The graphic tinted by the looks; the first graphic on this object when none was set.
@@ -71,11 +72,13 @@ class Selectable : public core::Component
     /// Fired when that pointer comes up again, wherever it is.
     UiEvent& GetOnPointerUp() { return m_onPointerUp; }
 
+    /// The look it shows now.
     SelectionState GetState() const { return m_state; }
     /// The tint of the current look.
     Color GetStateColor() const;
 
   protected:
+    /// Interactable, default looks, silent.
     Selectable() = default;
 
     void OnEnable() override;

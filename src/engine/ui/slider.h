@@ -18,8 +18,10 @@ class RectTransform;
 class Slider final : public Selectable, public DragHandler
 {
   public:
+    /// Range 0..1, value 0, left to right.
     Slider() = default;
 
+    /// The ends of the range.
     float GetMinValue() const { return m_min; }
     float GetMaxValue() const { return m_max; }
     /// Sets the range (swapped when given the wrong way round) and re-clamps the value.
@@ -27,9 +29,11 @@ class Slider final : public Selectable, public DragHandler
     bool GetWholeNumbers() const { return m_wholeNumbers; }
     /// Rounds the value to whole numbers from now on (and now).
     void SetWholeNumbers(bool whole);
+    /// Which way the value grows.
     Direction GetDirection() const { return m_direction; }
     void SetDirection(Direction direction);
 
+    /// The current value, always within the range.
     float GetValue() const { return m_value; }
     /// Clamps to the range (and rounds for whole numbers); listeners hear of a change only.
     void SetValue(float value);

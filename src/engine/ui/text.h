@@ -31,7 +31,9 @@ struct TextDesc
 class Text final : public Graphic
 {
   public:
+    /// An empty grey 14-unit label.
     Text() : Graphic(false) { SetColor(m_desc.color); }
+    /// A label set up from `desc`.
     explicit Text(const TextDesc& desc) : Graphic(false), m_desc(desc) { SetColor(desc.color); }
 
     /// The text as written, markup included.
@@ -40,14 +42,19 @@ class Text final : public Graphic
     /// The text as it reads on screen (markup removed).
     std::string GetPlainText() const;
 
+    /// The base font size in canvas units (<size=N> overrides it per run).
     float GetFontSize() const { return m_desc.fontSize; }
     void SetFontSize(float size) { m_desc.fontSize = size; }
+    /// Where the lines sit in the rect.
     TextAnchor GetAlignment() const { return m_desc.alignment; }
     void SetAlignment(TextAnchor alignment) { m_desc.alignment = alignment; }
+    /// Bold for the whole text (<b> adds it per run).
     bool IsBold() const { return m_desc.bold; }
     void SetBold(bool bold) { m_desc.bold = bold; }
+    /// Whether markup is applied (off: tags show as written).
     bool IsRichText() const { return m_desc.richText; }
     void SetRichText(bool rich) { m_desc.richText = rich; }
+    /// Whether lines break at spaces to fit the rect's width.
     bool GetWrap() const { return m_desc.wrap; }
     void SetWrap(bool wrap) { m_desc.wrap = wrap; }
 

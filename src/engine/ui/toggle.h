@@ -14,8 +14,10 @@ namespace sf::ui
 class Toggle final : public Selectable
 {
   public:
+    /// Off, with no check graphic.
     Toggle() = default;
 
+    /// Whether it is switched on.
     bool IsOn() const { return m_isOn; }
     /// Sets the state; listeners hear of a change only.
     void SetIsOn(bool on);

@@ -52,6 +52,7 @@ class UiEvent
     void AddListener(std::function<void()> listener) { m_listeners.push_back(std::move(listener)); }
     /// Drops the listeners added from code (bindings stay, as the designer set them).
     void RemoveAllListeners() { m_listeners.clear(); }
+    /// The calls by name, in firing order.
     const std::vector<Binding>& GetBindings() const { return m_bindings; }
     /// Fires every binding, then every listener.
     void Invoke() const;

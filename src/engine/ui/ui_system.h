@@ -62,10 +62,12 @@ struct UiDrawItem
 class UiSystem final : public core::Subsystem
 {
   public:
+    /// Add it to the engine before the first scene loads, so its canvases register as they wake.
     explicit UiSystem(core::Engine& engine);
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
+    /// The engine it belongs to.
     core::Engine& GetEngine() const { return m_engine; }
 
     /// The drawable size in pixels (the window, or the offscreen target); 1280x720 until set. Non-positive sizes
@@ -85,6 +87,7 @@ class UiSystem final : public core::Subsystem
     /// Plays a button's click sound (nothing for a null sound).
     void PlayClickSound(const core::GameObject& button, ClickSound sound) const;
 
+    /// The input router.
     EventSystem& GetEventSystem() { return m_events; }
 
     /// Live root canvases in drawing order: by sort order, then in the order they became live.
