@@ -5,6 +5,9 @@
 #include "engine/core/class_info.h"
 #include "engine/core/engine.h"
 #include "engine/core/preference_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_query.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,6 +78,11 @@ public:
             {"key", {2, 2, "key NAME down|up|tap", &Commands::Key}},
             {"axis", {2, 2, "axis NAME VALUE", &Commands::Axis}},
             {"timescale", {0, 0, "timescale", &Commands::TimeScale}},
+            {"press", {1, 2, "press Class.operation [ARG]", &Commands::Press}},
+            {"click", {1, 1, "click PATH", &Commands::Click}},
+            {"buttons", {0, 0, "buttons", &Commands::Buttons}},
+            {"text", {1, 1, "text PATH", &Commands::TextAt}},
+            {"texts", {0, 0, "texts", &Commands::Texts}},
             {"screenshot", {1, 1, "screenshot FILE", &Commands::Screenshot}},
             {"quit", {0, 0, "quit", &Commands::Quit}},
         };
@@ -435,6 +443,90 @@ private:
         answer.fields["position"] = {p.x, p.y, p.z};
         answer.fields["euler"] = {e.x, e.y, e.z};
         return answer;
+    }
+
+    // [SECTION] User interface
+
+    Answer ClickThroughEvents(ui::Button& button, const std::string& what)
+    {
+        if (!ui::ClickButton(m_engine, button))
+        {
+            return Fail(what + " cannot be pressed now (inactive or not interactable)");
+        }
+        return Answer{};
+    }
+
+    Answer Press(Words args)
+    {
+        if (const size_t dot = args[0].find('.'); dot == std::string::npos || dot == 0 || dot + 1 == args[0].size())
+        {
+            return Fail("expected Class.operation, not \"" + args[0] + "\"");
+        }
+        const std::string* argument = args.size() > 1 ? &args[1] : nullptr;
+        ui::Button* button = ui::FindButtonByBinding(m_engine, args[0], argument);
+        if (button == nullptr)
+        {
+            return Fail("no active, interactable button bound to " + args[0] +
+                        (argument != nullptr ? " with argument " + *argument : std::string()));
+        }
+        return ClickThroughEvents(*button, "the button bound to " + args[0]);
+    }
+
+    Answer Click(Words args)
+    {
+        core::GameObject* object = FindObject(args[0]);
+        if (object == nullptr)
+        {
+            return Fail("no object at path \"" + args[0] + "\"");
+        }
+        ui::Button* button = object->GetComponent<ui::Button>();
+        if (button == nullptr)
+        {
+            return Fail("\"" + args[0] + "\" is not a button");
+        }
+        if (!object->IsActiveInHierarchy() || !button->IsActiveAndEnabled())
+        {
+            return Fail("the button \"" + args[0] + "\" is not active");
+        }
+        return ClickThroughEvents(*button, "the button \"" + args[0] + "\"");
+    }
+
+    Answer Buttons(Words)
+    {
+        json list = json::array();
+        for (const ui::ButtonInfo& info : ui::ListButtons(m_engine))
+        {
+            list.push_back({{"path", info.path},
+                            {"label", info.label},
+                            {"interactable", info.interactable},
+                            {"bindings", info.bindings}});
+        }
+        return Value(std::move(list));
+    }
+
+    Answer TextAt(Words args)
+    {
+        core::GameObject* object = FindObject(args[0]);
+        if (object == nullptr)
+        {
+            return Fail("no object at path \"" + args[0] + "\"");
+        }
+        const ui::Text* text = object->GetComponent<ui::Text>();
+        if (text == nullptr)
+        {
+            return Fail("\"" + args[0] + "\" has no text");
+        }
+        return Value(text->GetText());
+    }
+
+    Answer Texts(Words)
+    {
+        json list = json::array();
+        for (const ui::TextInfo& info : ui::ListTexts(m_engine))
+        {
+            list.push_back({{"path", info.path}, {"text", info.value}});
+        }
+        return Value(std::move(list));
     }
 
     // [SECTION] Preferences and input
