@@ -1,0 +1,100 @@
+#include "level/developer_result_keys.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "level/game_dialogs_kr41.h"
+#include "level/time_controller.h"
+
+namespace sf::level
+{
+namespace
+{
+
+constexpr float kLastSeconds = 10.0f;
+
+template <typename T> T* OnMainCamera(const core::Script& script)
+{
+    core::GameObject* camera = script.FindWithTag("MainCamera");
+    return camera != nullptr ? camera->GetComponent<T>() : nullptr;
+}
+
+void ShowOffer(GameDialogs_KR41& dialogs, const core::Ref<core::GameObject>& panel)
+{
+    if (panel)
+    {
+        dialogs.ClearUI();
+        panel->SetActive(true);
+    }
+}
+
+} // namespace
+
+SF_DEFINE_CLASS(DeveloperResultKeys)
+
+void DeveloperResultKeys::Describe(Builder& c)
+{
+    c.Operation("ShowHealthOffer", &DeveloperResultKeys::ShowHealthOffer);
+    c.Operation("ShowNitroOffer", &DeveloperResultKeys::ShowNitroOffer);
+    c.Operation("SkipToLastSeconds", &DeveloperResultKeys::SkipToLastSeconds);
+}
+
+void DeveloperResultKeys::Update()
+{
+    const core::Input& input = GetInput();
+    GameDialogs_KR41* dialogs = OnMainCamera<GameDialogs_KR41>(*this);
+    if (dialogs == nullptr)
+    {
+        return;
+    }
+    if (input.GetKeyDown(core::Key::F5))
+    {
+        dialogs->Dia_Success();
+    }
+    if (input.GetKeyDown(core::Key::F6))
+    {
+        dialogs->Dia_Failed();
+    }
+    if (input.GetKeyDown(core::Key::F7))
+    {
+        dialogs->Dia_GameOver();
+    }
+    if (input.GetKeyDown(core::Key::F8))
+    {
+        ShowHealthOffer();
+    }
+    if (input.GetKeyDown(core::Key::F9))
+    {
+        ShowNitroOffer();
+    }
+    if (input.GetKeyDown(core::Key::F10))
+    {
+        SkipToLastSeconds();
+    }
+}
+
+void DeveloperResultKeys::ShowHealthOffer()
+{
+    if (GameDialogs_KR41* dialogs = OnMainCamera<GameDialogs_KR41>(*this))
+    {
+        ShowOffer(*dialogs, dialogs->DiagetHealth);
+    }
+}
+
+void DeveloperResultKeys::ShowNitroOffer()
+{
+    if (GameDialogs_KR41* dialogs = OnMainCamera<GameDialogs_KR41>(*this))
+    {
+        ShowOffer(*dialogs, dialogs->GetMoreNitros);
+    }
+}
+
+void DeveloperResultKeys::SkipToLastSeconds()
+{
+    TimeController* timer = OnMainCamera<TimeController>(*this);
+    if (timer != nullptr && timer->timeToCompleteLevel > kLastSeconds)
+    {
+        timer->timeToCompleteLevel = kLastSeconds;
+    }
+}
+
+} // namespace sf::level

@@ -1,0 +1,19 @@
+#include "level/level_classes.h"
+
+#include "level/developer_result_keys.h"
+#include "level/game_dialogs_kr41.h"
+#include "level/time_controller.h"
+#include "state/global_scripts.h"
+
+namespace sf::level
+{
+
+void RegisterLevelClasses()
+{
+    (void)state::GlobalScripts::StaticClass();
+    (void)TimeController::StaticClass();
+    (void)GameDialogs_KR41::StaticClass();
+    (void)DeveloperResultKeys::StaticClass();
+}
+
+} // namespace sf::level

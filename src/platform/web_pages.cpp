@@ -1,0 +1,224 @@
+#include "platform/web_pages.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/settings.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace sf::platform
+{
+namespace
+{
+
+// Above the screens, below the adverts' overlay.
+constexpr int kNoticeSortOrder = 900;
+// Real seconds a notice stays up.
+constexpr float kNoticeSeconds = 3.0f;
+
+std::string_view SettingOf(WebPage page)
+{
+    return page == WebPage::Rating ? kSettingRatingUrl : kSettingDeveloperUrl;
+}
+
+} // namespace
+
+// [SECTION] Openers
+
+DesktopUrlOpener::~DesktopUrlOpener()
+{
+    // Reap what has ended; an opener still running is left to finish on its own (init adopts it).
+    TakeLateFailures();
+}
+
+Status DesktopUrlOpener::Open(const std::string& url)
+{
+    // posix_spawnp reports a missing or unrunnable opener as its result; the address is one argument and no
+    // shell ever sees it.
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (failed != 0)
+    {
+        return Error{ErrorCode::Unsupported, fmt::format("start xdg-open: {}", std::strerror(failed))};
+    }
+    m_children.push_back({pid, url});
+    return Ok{};
+}
+
+std::vector<std::string> DesktopUrlOpener::TakeLateFailures()
+{
+    std::vector<std::string> failures;
+    std::erase_if(m_children,
+                  [&](const Child& child)
+                  {
+                      int status = 0;
+                      const pid_t done = waitpid(child.pid, &status, WNOHANG);
+                      if (done == 0)
+                      {
+                          return false;
+                      }
+                      if (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                      {
+                          failures.push_back(child.url);
+                      }
+                      return true;
+                  });
+    return failures;
+}
+
+Status RecordingUrlOpener::Open(const std::string& url)
+{
+    if (m_failing)
+    {
+        return Error{ErrorCode::Unsupported, "the opener is set to fail"};
+    }
+    m_opened.push_back(url);
+    return Ok{};
+}
+
+// [SECTION] Address check
+
+Status CheckWebAddress(std::string_view url)
+{
+    constexpr std::string_view kScheme = "https://";
+    if (!url.starts_with(kScheme))
+    {
+        return Error{ErrorCode::InvalidInput, "only https addresses are opened"};
+    }
+    for (const char c : url)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f)
+        {
+            return Error{ErrorCode::InvalidInput, "the address holds a space or a control character"};
+        }
+    }
+    const std::string_view rest = url.substr(kScheme.size());
+    const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.empty() || host.starts_with('@') || host.starts_with(':') || host.starts_with('.'))
+    {
+        return Error{ErrorCode::InvalidInput, "the address names no host"};
+    }
+    return Ok{};
+}
+
+void DeclareWebSettings(core::Settings& settings)
+{
+    if (!settings.IsDeclared(kSettingRatingUrl))
+    {
+        settings.DeclareString(kSettingRatingUrl, kDefaultRatingUrl);
+    }
+    if (!settings.IsDeclared(kSettingDeveloperUrl))
+    {
+        settings.DeclareString(kSettingDeveloperUrl, kDefaultDeveloperUrl);
+    }
+}
+
+// [SECTION] Service
+
+WebPageService::WebPageService(core::Engine& engine, std::unique_ptr<UrlOpener> opener)
+    : m_engine(engine), m_opener(std::move(opener))
+{
+    DeclareWebSettings(engine.GetSettings());
+}
+
+WebPageService::~WebPageService()
+{
+    if (core::GameObject* canvas = m_canvas.Get())
+    {
+        m_engine.Destroy(*canvas);
+    }
+}
+
+std::string WebPageService::GetAddress(WebPage page) const
+{
+    return m_engine.GetSettings().GetString(SettingOf(page));
+}
+
+Status WebPageService::Open(WebPage page)
+{
+    const std::string url = GetAddress(page);
+    if (Status valid = CheckWebAddress(url); !valid)
+    {
+        Log(LogLevel::Warning, kLogWebRefused, "{} = \"{}\" refused: {}; set an https address in settings.toml",
+            SettingOf(page), url, valid.GetError().message);
+        ShowNotice("This page address is not allowed.");
+        return valid;
+    }
+    Status opened = m_opener->Open(url);
+    if (!opened)
+    {
+        Log(LogLevel::Warning, kLogWebOpenFailed, "could not open {}: {}; is xdg-utils installed?", url,
+            opened.GetError().message);
+        ShowNotice("The page could not be opened.");
+    }
+    return opened;
+}
+
+void WebPageService::FrameUpdate(float /*deltaTime*/)
+{
+    for (const std::string& url : m_opener->TakeLateFailures())
+    {
+        Log(LogLevel::Warning, kLogWebOpenFailed, "the desktop could not open {}; check its default browser", url);
+        ShowNotice("The page could not be opened.");
+    }
+    if (m_notice.empty())
+    {
+        return;
+    }
+    // Real time, so the notice also goes away over a paused game.
+    m_noticeAge += m_engine.GetTime().unscaledDeltaTime;
+    if (m_noticeAge >= kNoticeSeconds)
+    {
+        m_notice.clear();
+        if (core::GameObject* canvas = m_canvas.Get())
+        {
+            canvas->SetActive(false);
+        }
+    }
+}
+
+void WebPageService::ShowNotice(std::string text)
+{
+    m_notice = std::move(text);
+    m_noticeAge = 0.0f;
+    if (!m_canvas)
+    {
+        core::GameObject& canvas = ui::CreateCanvas(m_engine.GetPersistentScene(), "WebNotice", kNoticeSortOrder);
+        ui::Image& box = ui::CreateImage(canvas, "Box", ui::Anchored({0.5f, 0.0f}, {0.0f, 120.0f}, {640.0f, 64.0f}), {},
+                                         {0.12f, 0.05f, 0.05f, 0.92f});
+        box.SetRaycastTarget(false);
+        m_text = &ui::CreateText(box.GetGameObject(), "Text", ui::Stretch(8.0f),
+                                 {.text = {},
+                                  .fontSize = 24.0f,
+                                  .alignment = ui::TextAnchor::MiddleCenter,
+                                  .color = {1.0f, 0.9f, 0.85f, 1.0f}});
+        m_canvas = &canvas;
+    }
+    if (ui::Text* label = m_text.Get())
+    {
+        label->SetText(m_notice);
+    }
+    if (core::GameObject* canvas = m_canvas.Get())
+    {
+        canvas->SetActive(true);
+    }
+}
+
+WebPageService* FindWebPageService(const core::Engine& engine)
+{
+    return engine.GetSubsystem<WebPageService>();
+}
+
+} // namespace sf::platform

@@ -1,0 +1,277 @@
+#include "scenes/the_city_1.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+#include "level/developer_result_keys.h"
+#include "level/game_dialogs_kr41.h"
+#include "level/time_controller.h"
+#include "scenes/level_sounds.h"
+#include "scenes/ui_kit.h"
+#include "state/developer_options.h"
+#include "state/global_scripts.h"
+#include "state/level_index.h"
+
+#include <fmt/format.h>
+
+#include <string>
+
+namespace sf::scenes
+{
+namespace
+{
+
+using kit::Accent;
+using level::GameDialogs_KR41;
+using level::TimeController;
+
+constexpr ui::Vec2 kResultCard{660.0f, 400.0f};
+constexpr float kBodyTop = -80.0f; // below the title bar
+
+// Operation names the panel buttons are bound to.
+constexpr std::string_view kDialogs = "GameDialogs_KR41.";
+
+std::string DialogOp(std::string_view operation)
+{
+    return std::string(kDialogs) + std::string(operation);
+}
+
+// A body text filling the card between its title bar and its button row.
+ui::Text& AddBody(core::GameObject& card, std::string_view text, float height = 150.0f)
+{
+    return kit::CreateBodyText(card, "Message", ui::Anchored({0.5f, 1.0f}, {0.0f, kBodyTop}, {600.0f, height}), text);
+}
+
+// One button of a card's bottom row, bound to `operation` of the dialog controller.
+ui::Button& AddRowButton(core::GameObject& card, core::GameObject& camera, int index, int count, std::string_view label,
+                         Accent accent, std::string_view operation)
+{
+    const float width = kResultCard.x;
+    ui::Button& button = kit::CreateActionButton(card, fmt::format("{}Button", label), label,
+                                                 kit::ButtonRowSlot(index, count, width), accent);
+    kit::Bind(button, camera, DialogOp(operation));
+    return button;
+}
+
+struct CityBuilder
+{
+    core::Engine& engine;
+    LevelSounds sounds;
+    core::GameObject* camera = nullptr;
+    core::GameObject* canvas = nullptr;
+    TimeController* timer = nullptr;
+    GameDialogs_KR41* dialogs = nullptr;
+
+    // Buttons whose operation plays no click of its own click through the button.
+    void ClickOnPress(ui::Button& button) const { button.SetClickSound(sounds.click); }
+
+    void BuildCamera(core::Scene& scene)
+    {
+        camera = &scene.CreateObject("Main Camera");
+        camera->SetTag("MainCamera");
+        camera->GetTransform().SetPosition({0.0f, 14.0f, -32.0f});
+        camera->GetTransform().SetEulerAngles({18.0f, 0.0f, 0.0f});
+        camera->AddComponent<audio::AudioListener>();
+        // The music source is also the source of the panels' one-shots.
+        auto* music = camera->AddComponent<audio::AudioSource>();
+        music->clip = sounds.music;
+        music->loop = true;
+        music->playOnAwake = true;
+        music->volume = 0.55f;
+        music->bus = audio::Bus::Music;
+        timer = camera->AddComponent<TimeController>();
+        dialogs = camera->AddComponent<GameDialogs_KR41>();
+        dialogs->lvlComplete = sounds.success;
+        dialogs->lvlfail = sounds.failure;
+        dialogs->buttonSound = sounds.click;
+        dialogs->maxBullets = 120;
+        dialogs->maxMissiles = 12;
+    }
+
+    void BuildHud(int levelIndex)
+    {
+        // The countdown in a framed box at the top centre.
+        ui::Image& timeFrame =
+            ui::CreateImage(*canvas, "TimeBackground", ui::Anchored({0.5f, 1.0f}, {0.0f, -14.0f}, {264.0f, 96.0f}), {},
+                            kit::AccentColor(Accent::Neutral));
+        core::GameObject& timeBg = timeFrame.GetGameObject();
+        (void)ui::CreateImage(timeBg, "Body", ui::Stretch(3.0f), {}, kit::kCardColor);
+        (void)kit::CreateBodyText(timeBg, "Caption", ui::Anchored({0.5f, 1.0f}, {0.0f, -6.0f}, {240.0f, 24.0f}),
+                                  "TIME LEFT", 18.0f);
+        ui::Text& time = kit::CreateBodyText(timeBg, "Time", ui::Anchored({0.5f, 0.0f}, {0.0f, 6.0f}, {240.0f, 60.0f}),
+                                             "00:00", 48.0f);
+        time.SetBold(true);
+
+        ui::Button& pause =
+            kit::CreateActionButton(*canvas, "PauseButton", "II",
+                                    ui::Anchored({1.0f, 1.0f}, {-20.0f, -20.0f}, {84.0f, 84.0f}), Accent::Neutral);
+        kit::Bind(pause, *camera, "TimeController.Pasue");
+
+        ui::Image& badge = ui::CreateImage(
+            *canvas, "LevelBadge", ui::Anchored({0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 52.0f}), {}, kit::kCardColor);
+        ui::Text& levelText = kit::CreateBodyText(
+            badge.GetGameObject(), "LevelNumber", ui::Stretch(4.0f),
+            fmt::format("CATEGORY {}  -  LEVEL {}", state::CategoryOf(levelIndex), state::PositionOf(levelIndex) + 1),
+            24.0f);
+        levelText.SetBold(true);
+
+        // Groups the weapons, the form buttons and the vehicle controls fill in.
+        core::GameObject& controls = ui::CreateElement(*canvas, "GameControls", ui::Stretch());
+        core::GameObject& vehicle = ui::CreateElement(*canvas, "VehicleControls", ui::Stretch());
+
+        timer->timeTM = &time;
+        timer->levelnum = &levelText;
+        timer->buttonPaused = &pause.GetGameObject();
+        timer->GameControls = &controls;
+        dialogs->timebg = &timeBg;
+        dialogs->btn_Paused = &pause.GetGameObject();
+        dialogs->GameControls = &controls;
+        dialogs->vehiclecanvas = &vehicle;
+
+        // The countdown runs from the start; the controls appear when the player starts the mission.
+        timeBg.SetActive(false);
+        pause.GetGameObject().SetActive(false);
+        controls.SetActive(false);
+    }
+
+    void BuildBriefing()
+    {
+        kit::Dialog direction =
+            kit::CreateDialog(*canvas, "DirectionPanel", "DIRECTIONS", Accent::Neutral, kResultCard, true);
+        (void)AddBody(*direction.card,
+                      "Follow the arrow to find your targets.\nDestroy them before the countdown runs out.\n"
+                      "The clock is already running!");
+        ClickOnPress(AddRowButton(*direction.card, *camera, 0, 1, "PLAY", Accent::Good, "PlayGame"));
+        dialogs->DirectionPanal = direction.root;
+
+        kit::Dialog mission =
+            kit::CreateDialog(*canvas, "MissionDialog", "MISSION", Accent::Warning, kResultCard, false);
+        (void)AddBody(*mission.card, "Destroy the marked enemies before the time runs out.");
+        ui::Button& start = kit::CreateActionButton(*mission.card, "STARTButton", "START",
+                                                    kit::ButtonRowSlot(0, 1, kResultCard.x), Accent::Good);
+        kit::Bind(start, *mission.root, "GameObject.SetActive", core::Value::Bool(false));
+        kit::Bind(start, *camera, DialogOp("ShowUI"));
+        ClickOnPress(start);
+        dialogs->DialogMission = mission.root;
+    }
+
+    // A result panel with Menu and Restart buttons (and Next when the level was won).
+    kit::Dialog BuildResult(std::string_view name, std::string_view title, Accent accent, std::string_view message,
+                            bool withNext)
+    {
+        kit::Dialog dialog = kit::CreateDialog(*canvas, name, title, accent, kResultCard, false);
+        (void)AddBody(*dialog.card, message, 120.0f);
+        const int count = withNext ? 3 : 2;
+        (void)AddRowButton(*dialog.card, *camera, 0, count, "MENU", Accent::Dark, "Btn_Main");
+        ClickOnPress(AddRowButton(*dialog.card, *camera, 1, count, "RESTART", Accent::Neutral, "Btn_Restart"));
+        if (withNext)
+        {
+            (void)AddRowButton(*dialog.card, *camera, 2, count, "NEXT", Accent::Good, "Btn_Next");
+        }
+        return dialog;
+    }
+
+    void BuildResults()
+    {
+        kit::Dialog won = BuildResult("SuccessPanel", "LEVEL COMPLETE", Accent::Good,
+                                      "Mission accomplished!\nEvery target is down.", true);
+        ui::Text& recorded =
+            kit::CreateBodyText(*won.card, "TimeRecorded", ui::Anchored({0.5f, 0.0f}, {0.0f, 112.0f}, {600.0f, 40.0f}),
+                                "Time recorded: 0 Sec", 28.0f);
+        recorded.SetColor(kit::AccentColor(Accent::Warning));
+        dialogs->success = won.root;
+        dialogs->finalTime = &recorded;
+        dialogs->failed =
+            BuildResult("FailedPanel", "MISSION FAILED", Accent::Bad, "The mission could not be completed.", false)
+                .root;
+        dialogs->timesup = BuildResult("TimesUpPanel", "TIME'S UP", Accent::Warning,
+                                       "The countdown ran out before\nthe mission was complete.", false)
+                               .root;
+        dialogs->gameover =
+            BuildResult("GameOverPanel", "GAME OVER", Accent::Bad, "Your machine has been destroyed.", false).root;
+
+        kit::Dialog pause = kit::CreateDialog(*canvas, "PausePanel", "PAUSED", Accent::Neutral, kResultCard, false);
+        (void)AddBody(*pause.card, "The countdown is stopped.", 120.0f);
+        (void)AddRowButton(*pause.card, *camera, 0, 3, "MENU", Accent::Dark, "Btn_Main");
+        ClickOnPress(AddRowButton(*pause.card, *camera, 1, 3, "RESTART", Accent::Neutral, "Btn_Restart"));
+        (void)AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
+        dialogs->paused = pause.root;
+    }
+
+    // An offer: decline with `declineOperation`, or watch an advert and play on.
+    core::GameObject* BuildOffer(std::string_view name, std::string_view title, std::string_view message,
+                                 std::string_view declineLabel, std::string_view declineOperation)
+    {
+        kit::Dialog offer = kit::CreateDialog(*canvas, name, title, Accent::Warning, kResultCard, false);
+        (void)AddBody(*offer.card, message, 120.0f);
+        (void)AddRowButton(*offer.card, *camera, 0, 2, declineLabel, Accent::Dark, declineOperation);
+        ui::Button& accept = AddRowButton(*offer.card, *camera, 1, 2, "CONTINUE", Accent::Good, "Showinteradd");
+        kit::Bind(accept, *camera, DialogOp("GameResume"));
+        return offer.root;
+    }
+
+    void BuildOffers()
+    {
+        dialogs->DiagetHealth =
+            BuildOffer("HealthOfferPanel", "LOW HEALTH",
+                       "Your machine is badly damaged.\nWatch an advert to keep fighting?", "GIVE UP", "cross");
+        dialogs->GetMoreNitros =
+            BuildOffer("NitroOfferPanel", "OUT OF NITRO", "Your boost tank is empty.\nWatch an advert to refill it?",
+                       "NO THANKS", "Nitrocross");
+    }
+
+    void BuildLoading()
+    {
+        // Last on the canvas, so that it covers the panel whose button opened it.
+        kit::Dialog loading =
+            kit::CreateDialog(*canvas, "LoadingPanel", "LOADING", Accent::Neutral, {520.0f, 240.0f}, false);
+        (void)kit::CreateBodyText(*loading.card, "Message", ui::Anchored({0.5f, 0.0f}, {0.0f, 40.0f}, {480.0f, 100.0f}),
+                                  "Preparing the city...", 28.0f);
+        dialogs->LoadingPanel = loading.root;
+    }
+};
+
+void BuildTheCity1(core::SceneBuild& build)
+{
+    core::Engine& engine = build.GetEngine();
+    core::Scene& scene = build.GetScene();
+    const int levelIndex = state::GlobalScripts::CurrLevelIndex;
+
+    LevelSounds sounds;
+    if (auto* audioSystem = engine.GetSubsystem<audio::AudioSystem>())
+    {
+        sounds = MakeLevelSounds(audioSystem->GetMixer());
+    }
+    CityBuilder content{engine, sounds};
+    content.BuildCamera(scene);
+
+    core::GameObject& controls = scene.CreateObject("Controls");
+    controls.SetTag("controls");
+
+    content.canvas = &ui::CreateCanvas(scene, "Canvas");
+    content.BuildHud(levelIndex);
+    content.BuildBriefing();
+    content.BuildResults();
+    content.BuildOffers();
+    content.BuildLoading();
+
+    if (state::DeveloperOptions::enabled)
+    {
+        scene.CreateObject("DeveloperKeys").AddComponent<level::DeveloperResultKeys>();
+    }
+}
+
+} // namespace
+
+void RegisterTheCity1(core::Engine& engine)
+{
+    engine.RegisterScene(std::string(kTheCity1), BuildTheCity1);
+}
+
+} // namespace sf::scenes

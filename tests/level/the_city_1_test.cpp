@@ -1,0 +1,519 @@
+// "The City 1" driven headless through an engine, as a player would: buttons clicked through the event system,
+// keys through the input queue, a fixed frame time of 1/64 s so that game-time sums are exact.
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/assert.h"
+#include "engine/core/data_paths.h"
+#include "engine/core/engine.h"
+#include "engine/core/file_system.h"
+#include "engine/core/preference_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_query.h"
+#include "engine/ui/ui_system.h"
+#include "level/game_dialogs_kr41.h"
+#include "level/time_controller.h"
+#include "platform/recording_advert_service.h"
+#include "scenes/scene_list.h"
+#include "scenes/the_city_1.h"
+#include "state/developer_options.h"
+#include "state/global_scripts.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sf::level
+{
+namespace
+{
+
+using state::GlobalScripts;
+using Mission = state::StartMissionStatics;
+
+constexpr float kFrame = 1.0f / 64.0f;
+constexpr int kFramesPerSecond = 64;
+
+// Every process-wide field the scene reads, as the program starts.
+void ResetStatics()
+{
+    GlobalScripts::CurrLevelIndex = 0;
+    Mission::again = true;
+    TimeController::isGamePaused = false;
+    TimeController::isTimeOver = false;
+    state::DeveloperOptions::enabled = false;
+}
+
+// One run of the program: an engine with the UI, sound and advert modules and the game's scenes.
+struct Game
+{
+    Game()
+    {
+        engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
+        engine.AddSubsystem(std::make_unique<audio::AudioSystem>(engine));
+        adverts = &engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
+    }
+
+    void Open(const core::DataPaths& paths) { engine.OpenStorage(paths, fileSystem); }
+
+    void Play(int level)
+    {
+        GlobalScripts::CurrLevelIndex = level;
+        scenes::RegisterScenes(engine);
+        ASSERT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            engine.RunFrame(kFrame);
+        }
+    }
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds * kFramesPerSecond)); }
+
+    core::GameObject& Camera() const
+    {
+        core::GameObject* camera = engine.FindWithTag("MainCamera");
+        SF_ASSERT(camera != nullptr, "the scene has a main camera");
+        return *camera;
+    }
+    TimeController& Timer() const { return *Camera().GetComponent<TimeController>(); }
+    GameDialogs_KR41& Dialogs() const { return *Camera().GetComponent<GameDialogs_KR41>(); }
+    std::string Display() const { return Timer().timeTM->GetText(); }
+    bool Shown(const core::Ref<core::GameObject>& panel) const { return panel && panel->IsActiveInHierarchy(); }
+
+    /// Clicks the button bound to "GameDialogs_KR41.<operation>" (or another class's), as the player would.
+    void Press(const std::string& operation)
+    {
+        const std::string bound =
+            operation.find('.') == std::string::npos ? "GameDialogs_KR41." + operation : operation;
+        ui::Button* button = ui::FindButtonByBinding(engine, bound, nullptr);
+        ASSERT_NE(button, nullptr) << "no active button bound to " << bound;
+        ASSERT_TRUE(ui::ClickButton(engine, *button));
+    }
+
+    /// Starts the mission through the direction panel and the mission dialog.
+    void StartMission()
+    {
+        Press("PlayGame");
+        Press("ShowUI");
+    }
+
+    /// Runs frames until the scene has been rebuilt (at most `limitSeconds`); returns the frames that took.
+    int RunUntilReloaded(float limitSeconds = 20.0f)
+    {
+        const core::Ref<GameDialogs_KR41> before = &Dialogs();
+        int frames = 0;
+        while (before && frames < static_cast<int>(limitSeconds * kFramesPerSecond))
+        {
+            Frames(1);
+            ++frames;
+        }
+        return frames;
+    }
+
+    void Tap(core::Key key)
+    {
+        engine.GetInput().QueueKey(key, true);
+        Frames(1);
+        engine.GetInput().QueueKey(key, false);
+        Frames(1);
+    }
+
+    core::PosixFileSystem fileSystem;
+    core::Engine engine;
+    platform::RecordingAdvertService* adverts = nullptr;
+};
+
+class TheCity1 : public testing::Test
+{
+  protected:
+    void SetUp() override { ResetStatics(); }
+    void TearDown() override { ResetStatics(); }
+};
+
+// [SECTION] Countdown
+
+struct DisplayCase
+{
+    int level;
+    const char* atStart;
+    const char* afterAMinute;
+    const char* secondAfter;
+};
+
+class TheCity1Display : public TheCity1, public testing::WithParamInterface<DisplayCase>
+{
+};
+
+TEST_P(TheCity1Display, StartsAtTheLevelsLimitAndCountsDown)
+{
+    const DisplayCase& row = GetParam();
+    Game game;
+    game.Play(row.level);
+    game.Frames(1);
+    EXPECT_EQ(game.Display(), row.atStart);
+    game.Frames(60 * kFramesPerSecond);
+    EXPECT_EQ(game.Display(), row.afterAMinute);
+    game.Frames(1);
+    EXPECT_EQ(game.Display(), row.secondAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, TheCity1Display,
+    testing::Values(DisplayCase{0, "07:40", "06:40", "06:39"}, DisplayCase{1, "07:40", "06:40", "06:39"},
+                    DisplayCase{2, "06:20", "05:20", "05:19"}, DisplayCase{3, "08:40", "07:40", "07:39"},
+                    DisplayCase{4, "11:00", "10:00", "09:59"}, DisplayCase{9, "11:00", "10:00", "09:59"},
+                    DisplayCase{14, "11:00", "10:00", "09:59"}, DisplayCase{19, "11:00", "10:00", "09:59"}));
+
+TEST_F(TheCity1, PauseButtonFreezesTheCountdownAndResumeGoesOn)
+{
+    Game game;
+    game.Play(0);
+    game.StartMission();
+    // Run to 5:03 remaining: 460 - 303 = 157 s.
+    game.Frames(157 * kFramesPerSecond - 2);
+    EXPECT_EQ(game.Display(), "05:03");
+    game.Press("TimeController.Pasue");
+    const float remaining = game.Timer().timeToCompleteLevel;
+    const std::string recorded = game.Dialogs().finalTime->GetText();
+
+    game.Seconds(30.0f);
+    EXPECT_EQ(game.Display(), "05:03");
+    EXPECT_EQ(game.Timer().timeToCompleteLevel, remaining);
+    EXPECT_EQ(game.Dialogs().finalTime->GetText(), recorded);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
+    EXPECT_TRUE(TimeController::isGamePaused);
+    EXPECT_TRUE(game.Shown(game.Dialogs().paused));
+    EXPECT_FALSE(game.Shown(game.Dialogs().btn_Paused));
+    EXPECT_FALSE(game.Shown(game.Dialogs().timebg));
+
+    game.Press("Btn_Resume");
+    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
+    EXPECT_TRUE(game.Shown(game.Dialogs().btn_Paused));
+    EXPECT_TRUE(game.Shown(game.Dialogs().timebg));
+    EXPECT_FALSE(Mission::again);
+    game.Seconds(2.0f);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    EXPECT_LT(game.Timer().timeToCompleteLevel, remaining - 1.9f);
+}
+
+TEST_F(TheCity1, TimesUpOpensOnceWhenTheTimeFallsBelowZero)
+{
+    Game game;
+    game.Play(2);
+    game.StartMission();
+    game.Frames(1);
+    game.Timer().timeToCompleteLevel = 2.0f * kFrame;
+    game.Frames(2);
+    // Exactly zero is not yet over.
+    EXPECT_EQ(game.Timer().timeToCompleteLevel, 0.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().timesup));
+    EXPECT_FALSE(TimeController::isTimeOver);
+
+    game.Frames(1);
+    EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
+    EXPECT_TRUE(TimeController::isTimeOver);
+    EXPECT_EQ(game.Timer().timeToCompleteLevel, -kFrame);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().btn_Paused));
+    EXPECT_EQ(game.adverts->Count("interstitial"), 0);
+
+    // Even with the game running again the panel does not come back once closed, and the count stops below zero.
+    game.Dialogs().timesup->SetActive(false);
+    game.engine.SetTimeScale(1.0f);
+    game.Seconds(3.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().timesup));
+    EXPECT_EQ(game.Timer().timeToCompleteLevel, -kFrame);
+    EXPECT_EQ(game.Display(), "00:00");
+}
+
+TEST_F(TheCity1, TheWholeLevelRunsOutToTimesUp)
+{
+    Game game;
+    game.Play(2);
+    game.StartMission();
+    game.Seconds(379.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().timesup));
+    game.Seconds(2.0f);
+    EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
+    EXPECT_GT(game.Timer().timeToCompleteLevel, -kFrame * 1.5f);
+}
+
+// [SECTION] Results and progress
+
+TEST_F(TheCity1, SuccessAndFailureAreOneShotButEveryCallShowsAnAdvert)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(2);
+    game.Dialogs().Dia_Success();
+    game.Dialogs().Dia_Failed();
+    game.Dialogs().Dia_Success();
+    EXPECT_TRUE(game.Shown(game.Dialogs().success));
+    EXPECT_FALSE(game.Shown(game.Dialogs().failed));
+    EXPECT_EQ(game.adverts->Count("interstitial"), 3);
+    EXPECT_EQ(game.engine.GetPrefs().GetInt("Tank1"), 2);
+    EXPECT_TRUE(TimeController::isGamePaused);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
+}
+
+TEST_F(TheCity1, ASuccessAfterTimesUpIsNotReportedAsAWin)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(2);
+    game.Dialogs().Dia_TimesUp();
+    game.Dialogs().Dia_Success();
+    EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
+    EXPECT_FALSE(game.Shown(game.Dialogs().success));
+    EXPECT_FALSE(game.engine.GetPrefs().HasKey("Tank1"));
+}
+
+TEST_F(TheCity1, TimeRecordedShowsThePlayTimeOnTheResultPanel)
+{
+    Game game;
+    game.Play(0);
+    game.Seconds(12.0f);
+    game.Dialogs().Dia_Success();
+    game.Seconds(5.0f);
+    EXPECT_EQ(game.Dialogs().finalTime->GetText(), "Time recorded: 12 Sec");
+    EXPECT_TRUE(game.Dialogs().finalTime->GetGameObject().IsActiveInHierarchy());
+}
+
+TEST_F(TheCity1, ResultSoundsAndMusicAreRealSounds)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(1);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    for (audio::ClipHandle clip : {game.Dialogs().lvlComplete, game.Dialogs().lvlfail, game.Dialogs().buttonSound})
+    {
+        EXPECT_GT(mixer.GetClipLength(clip), 0.02f);
+    }
+    auto* music = game.Camera().GetComponent<audio::AudioSource>();
+    EXPECT_TRUE(music->loop);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_GT(mixer.GetClipLength(music->clip), 5.0f);
+}
+
+TEST_F(TheCity1, NextReloadsEightSecondsOfGameTimeLater)
+{
+    Game game;
+    game.Play(3);
+    game.Frames(2);
+    game.Dialogs().Dia_Success();
+    core::Ref<GameDialogs_KR41> first = &game.Dialogs();
+    game.Press("Btn_Next");
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 4);
+    EXPECT_TRUE(game.Shown(game.Dialogs().LoadingPanel));
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+
+    // Game time stops while the time scale is 0, and the reload waits with it.
+    game.Seconds(4.0f);
+    game.engine.SetTimeScale(0.0f);
+    game.Seconds(20.0f);
+    EXPECT_TRUE(first);
+    game.engine.SetTimeScale(1.0f);
+    // 4 s before the stop and 4 s after it: the last frame reaches 8 s.
+    EXPECT_EQ(game.RunUntilReloaded(), 4 * kFramesPerSecond);
+    EXPECT_FALSE(first);
+    game.Frames(1);
+    EXPECT_EQ(game.Display(), "11:00");
+}
+
+struct NextCase
+{
+    int won;
+    int played;
+    const char* display;
+};
+
+class TheCity1Next : public TheCity1, public testing::WithParamInterface<NextCase>
+{
+};
+
+TEST_P(TheCity1Next, PlaysTheFollowingLevelAndWrapsAfterTheLast)
+{
+    const NextCase& row = GetParam();
+    Game game;
+    game.Play(row.won);
+    game.Frames(2);
+    game.Dialogs().Dia_Success();
+    game.Press("Btn_Next");
+    EXPECT_EQ(game.RunUntilReloaded(), 8 * kFramesPerSecond);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, row.played);
+    game.Frames(1);
+    EXPECT_EQ(game.Display(), row.display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TheCity1Next,
+                         testing::Values(NextCase{18, 19, "11:00"}, NextCase{19, 0, "07:40"}, NextCase{1, 2, "06:20"}));
+
+TEST_F(TheCity1, RestartKeepsTheLevelFromEveryPanel)
+{
+    Game game;
+    game.Play(7);
+    game.StartMission();
+    game.Press("TimeController.Pasue");
+    game.Press("Btn_Restart");
+    EXPECT_EQ(game.RunUntilReloaded(), 8 * kFramesPerSecond);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 7);
+    game.Frames(1);
+    EXPECT_EQ(game.Display(), "06:20");
+
+    game.Dialogs().Dia_Failed();
+    game.Press("Btn_Restart");
+    EXPECT_EQ(game.RunUntilReloaded(), 8 * kFramesPerSecond);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 7);
+
+    game.Frames(1);
+    game.Timer().timeToCompleteLevel = 0.0f;
+    game.Frames(1);
+    ASSERT_TRUE(game.Shown(game.Dialogs().timesup));
+    game.Press("Btn_Restart");
+    EXPECT_EQ(game.RunUntilReloaded(), 8 * kFramesPerSecond);
+    game.Frames(1);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 7);
+    EXPECT_FALSE(game.Shown(game.Dialogs().timesup));
+    EXPECT_FALSE(TimeController::isTimeOver);
+    EXPECT_EQ(game.Display(), "06:20");
+}
+
+TEST_F(TheCity1, AResultArrivingBehindTheLoadingPanelDoesNotStopTheReload)
+{
+    Game game;
+    game.Play(5);
+    game.StartMission();
+    game.Press("TimeController.Pasue");
+    game.Press("Btn_Restart");
+    core::Ref<GameDialogs_KR41> first = &game.Dialogs();
+    game.Seconds(2.0f);
+    game.Dialogs().Dia_Failed();
+    game.Dialogs().Dia_Success();
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().failed));
+    game.Seconds(6.1f);
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(game.engine.GetPrefs().HasKey("Tank2"));
+}
+
+TEST_F(TheCity1, AdvertsAtTheFixedPoints)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(1);
+    game.Dialogs().Dia_Failed();
+    game.Press("Btn_Restart");
+    EXPECT_EQ(game.adverts->GetCalls(),
+              (std::vector<std::string>{"banner-hide", "interstitial", "banner-hide", "interstitial"}));
+}
+
+// [SECTION] Back key
+
+TEST_F(TheCity1, BackKeyPausesOnlyWhenNoPanelIsUp)
+{
+    Game game;
+    game.Play(0);
+    game.StartMission();
+    // `again` is still set from the program start: the back key only clicks.
+    game.Tap(core::Key::Escape);
+    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+
+    // A pause with the button and a resume clear it; from then on the back key pauses.
+    game.Press("TimeController.Pasue");
+    game.Press("Btn_Resume");
+    game.Tap(core::Key::Escape);
+    EXPECT_TRUE(game.Shown(game.Dialogs().paused));
+    EXPECT_TRUE(TimeController::isGamePaused);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().GameControls));
+    game.Press("Btn_Resume");
+
+    // Over a result panel the back key only clicks.
+    game.Dialogs().Dia_Failed();
+    game.Tap(core::Key::Escape);
+    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
+    EXPECT_TRUE(game.Shown(game.Dialogs().failed));
+
+    // And `again` stays set into the restarted level.
+    game.Press("Btn_Restart");
+    game.Seconds(8.1f);
+    EXPECT_TRUE(Mission::again);
+    game.StartMission();
+    game.Tap(core::Key::Escape);
+    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+}
+
+TEST_F(TheCity1, GamepadBackPausesLikeEscape)
+{
+    Game game;
+    game.Play(0);
+    game.StartMission();
+    Mission::again = false;
+    game.engine.GetInput().QueuePadButton(core::PadButton::Back, true);
+    game.Frames(1);
+    EXPECT_TRUE(game.Shown(game.Dialogs().paused));
+}
+
+// [SECTION] Developer keys
+
+TEST_F(TheCity1, DeveloperKeysEndTheLevelOnlyWithTheDeveloperOption)
+{
+    for (bool developer : {false, true})
+    {
+        SCOPED_TRACE(developer);
+        ResetStatics();
+        state::DeveloperOptions::enabled = developer;
+        Game game;
+        game.Play(0);
+        game.Frames(1);
+        game.Tap(core::Key::F5);
+        EXPECT_EQ(game.Shown(game.Dialogs().success), developer);
+    }
+    ResetStatics();
+    state::DeveloperOptions::enabled = true;
+    Game game;
+    game.Play(0);
+    game.Frames(1);
+    game.Tap(core::Key::F6);
+    EXPECT_TRUE(game.Shown(game.Dialogs().failed));
+}
+
+// [SECTION] Persistence
+
+TEST_F(TheCity1, ProgressOfAWinSurvivesARestartOfTheProgram)
+{
+    test::TempFolder folder;
+    const auto noEnvironment = [](std::string_view) { return std::optional<std::string>(); };
+    Result<core::DataPaths> paths = core::DataPaths::Resolve(folder.Path(), noEnvironment);
+    ASSERT_TRUE(paths);
+    core::PosixFileSystem fs;
+    paths.Value().Prepare(fs);
+    {
+        Game game;
+        game.Open(paths.Value());
+        game.engine.GetPrefs().SetInt("Tank1", 4);
+        game.engine.GetPrefs().SetInt("LevelOpen", 1);
+        game.Play(4);
+        game.Frames(2);
+        game.Dialogs().Dia_Success();
+        // No explicit save: the store is written at the end of the frame that changed it.
+        game.Frames(1);
+    }
+    Game again;
+    again.Open(paths.Value());
+    EXPECT_EQ(again.engine.GetPrefs().GetInt("Tank1"), 6);
+    EXPECT_EQ(again.engine.GetPrefs().GetInt("LevelOpen"), 2);
+}
+
+} // namespace
+} // namespace sf::level
