@@ -20,6 +20,8 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxCorners = 64;
 // Closer than this to the end of its path the agent has arrived; the corridor itself prunes corners within 1 cm.
 constexpr float kArriveDistance = 0.01f;
+// How far past the stopping point auto-braking aims, m: scripts test "remaining < stopping distance".
+constexpr float kBrakePastStop = 1e-3f;
 // Below this horizontal speed the facing is left alone, so a halted agent does not spin on noise.
 constexpr float kTurnMinSpeed = 0.01f;
 // Extra search distance around the agent size when putting points onto the mesh.
@@ -136,14 +138,16 @@ struct NavAgent::State
         }
         float speed = desc.speed;
         const float brakingRoom = remaining - desc.stoppingDistance;
-        if (brakingRoom <= 0.0f)
+        if (desc.autoBraking)
+        {
+            // The highest speed from which braking at `acceleration` still halts within the room left, aimed a little
+            // past the stopping point so that a halted agent is always strictly inside its stopping distance.
+            const float room = brakingRoom + kBrakePastStop;
+            speed = room > 0.0f ? std::min(speed, std::sqrt(2.0f * desc.acceleration * room)) : 0.0f;
+        }
+        else if (brakingRoom <= 0.0f)
         {
             speed = 0.0f;
-        }
-        else if (desc.autoBraking)
-        {
-            // The highest speed from which braking at `acceleration` still halts within the room left.
-            speed = std::min(speed, std::sqrt(2.0f * desc.acceleration * brakingRoom));
         }
         core::Vec3 toCorner = steeringTarget - position;
         toCorner.y = 0.0f;

@@ -111,6 +111,7 @@ struct StopRow
     const char* name;
     float stoppingDistance;
     bool autoBraking;
+    float startX;
 };
 
 class NavAgentStopping : public NavAgentTest, public ::testing::WithParamInterface<StopRow>
@@ -124,11 +125,11 @@ TEST_P(NavAgentStopping, HaltsAtTheStoppingDistance)
                     .acceleration = 8.0f,
                     .stoppingDistance = row.stoppingDistance,
                     .autoBraking = row.autoBraking});
-    ASSERT_TRUE(agent.Warp(mesh, {-8.0f, 0.0f, -6.0f}));
+    ASSERT_TRUE(agent.Warp(mesh, {row.startX, 0.0f, -6.0f}));
     const core::Vec3 goal(8.0f, 0.0f, -6.0f);
     ASSERT_TRUE(agent.SetDestination(mesh, goal));
     agent.Step(mesh, kDt);
-    EXPECT_NEAR(agent.GetRemainingDistance(), 16.0f, 0.05f);
+    EXPECT_NEAR(agent.GetRemainingDistance(), 8.0f - row.startX, 0.05f);
 
     RunUntilHalted(agent, 15.0f);
     const float remaining = agent.GetRemainingDistance();
@@ -139,6 +140,10 @@ TEST_P(NavAgentStopping, HaltsAtTheStoppingDistance)
     EXPECT_GE(toGoal, row.stoppingDistance - overshoot);
     EXPECT_NEAR(remaining, row.stoppingDistance > 0.0f ? toGoal : 0.0f, 0.05f);
     EXPECT_EQ(agent.HasPath(), row.stoppingDistance > 0.0f) << "a stopping distance keeps the path, arrival ends it";
+    if (row.stoppingDistance > 0.0f)
+    {
+        EXPECT_LT(remaining, row.stoppingDistance) << "a halted agent is inside its stopping distance";
+    }
 
     // Still halted later: the stopping distance holds the agent, it does not creep on.
     for (int i = 0; i < 60; ++i)
@@ -149,8 +154,9 @@ TEST_P(NavAgentStopping, HaltsAtTheStoppingDistance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NavAgentStopping,
-                         ::testing::Values(StopRow{"AtGoal", 0.0f, true}, StopRow{"Short", 1.5f, true},
-                                           StopRow{"Long", 4.0f, true}, StopRow{"NoBraking", 2.0f, false}),
+                         ::testing::Values(StopRow{"AtGoal", 0.0f, true, -8.0f}, StopRow{"Short", 1.5f, true, -8.0f},
+                                           StopRow{"Long", 4.0f, true, -8.0f}, StopRow{"NoBraking", 2.0f, false, -8.0f},
+                                           StopRow{"StartsOnTheMark", 2.0f, true, 6.0f}),
                          [](const ::testing::TestParamInfo<StopRow>& row) { return std::string(row.param.name); });
 
 TEST_F(NavAgentTest, MoveSlidesOverTheMeshAndKeepsThePath)
