@@ -13,8 +13,33 @@ namespace
 
 constexpr std::string_view kAutomationHelp = R"(
 Automation interface (--automation): one command a line on standard input, one JSON object a line on
-standard output ({"ok":true,...} or {"ok":false,"error":"..."}); logs go to standard error.
-See docs/automation.md for every command.)";
+standard output ({"ok":true,...} or {"ok":false,"error":"..."}); logs go to standard error. Words with
+spaces go in double quotes. The end of input saves and quits.
+
+  advance SECONDS                 run frames for that long      -> frames, time
+  frames N                        run N frames                  -> frames, time
+  scene                           the active scene              -> name, number
+  until-scene NAME|NUMBER TIMEOUT run until that scene is active -> frames, time
+  press Class.operation [ARG]     click the button bound to it, through the event system
+  click PATH                      click the button at that object path ("Canvas/Panel/Button")
+  buttons                         active buttons                -> value: [{path, label, interactable, bindings}]
+  invoke Class.operation [ARG]    call it on the first active instance
+  get Class.field                 a field or static             -> value (objects: path, active[, text])
+  set Class.field VALUE           write it (number, true/false, string, or an object path)
+  text PATH | texts               one text / every active text  -> value
+  active PATH                     active in the hierarchy       -> value
+  find-tag TAG                    paths of active objects       -> value
+  pose PATH                       world pose                    -> position, euler
+  pref-get KEY | pref-set KEY INT the preference store          -> value
+  key NAME down|up|tap            a key ("escape", "return", "a", "f5"; "pad_back", "pad_a" for the gamepad)
+  axis NAME VALUE                 Horizontal or Vertical, -1..1
+  timescale                       the time scale                -> value
+  ads                             advertising calls so far      -> calls
+  screenshot FILE                 PNG of the current frame (offscreen when there is no window)
+  quit                            save and exit
+
+advance and frames run at most 100000 frames a command; until-scene waits at most as long.
+Full description: docs/automation.md.)";
 
 }  // namespace
 
