@@ -5,9 +5,7 @@ namespace sf::physics
 
 SF_DEFINE_CLASS(BoxCollider)
 
-void BoxCollider::Describe(Builder& /*c*/)
-{
-}
+void BoxCollider::Describe(Builder& /*c*/) {}
 
 void BoxCollider::SetSize(const Vec3& size)
 {
@@ -20,4 +18,4 @@ ShapeDesc BoxCollider::LocalShape(const Vec3& scale) const
     return ShapeDesc{.type = ShapeType::Box, .halfExtents = 0.5f * glm::abs(m_size) * scale};
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -10,16 +10,16 @@ namespace sf::physics
 class BoxCollider final : public Collider
 {
     SF_CLASS(BoxCollider, Collider)
-public:
+  public:
     /// Edge lengths in local units (1 × 1 × 1 by default).
     const Vec3& GetSize() const { return m_size; }
     void SetSize(const Vec3& size);
 
-protected:
+  protected:
     ShapeDesc LocalShape(const Vec3& scale) const override;
 
-private:
+  private:
     Vec3 m_size{1.0f};
 };
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -10,9 +10,7 @@ namespace sf::physics
 
 SF_DEFINE_CLASS(CapsuleCollider)
 
-void CapsuleCollider::Describe(Builder& /*c*/)
-{
-}
+void CapsuleCollider::Describe(Builder& /*c*/) {}
 
 void CapsuleCollider::SetRadius(float radius)
 {
@@ -45,4 +43,4 @@ ShapeDesc CapsuleCollider::LocalShape(const Vec3& scale) const
                      .axis = m_direction};
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -11,7 +11,7 @@ namespace sf::physics
 class CapsuleCollider final : public Collider
 {
     SF_CLASS(CapsuleCollider, Collider)
-public:
+  public:
     /// Radius in local units (0.5 by default).
     float GetRadius() const { return m_radius; }
     void SetRadius(float radius);
@@ -22,13 +22,13 @@ public:
     int GetDirection() const { return m_direction; }
     void SetDirection(int direction);
 
-protected:
+  protected:
     ShapeDesc LocalShape(const Vec3& scale) const override;
 
-private:
+  private:
     float m_radius = 0.5f;
     float m_height = 2.0f;
     int m_direction = 1;
 };
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -12,9 +12,7 @@ namespace sf::physics
 
 SF_DEFINE_CLASS(Collider)
 
-void Collider::Describe(Builder& /*c*/)
-{
-}
+void Collider::Describe(Builder& /*c*/) {}
 
 void Collider::SetTrigger(bool isTrigger)
 {
@@ -84,7 +82,7 @@ void Collider::ShapeChanged()
     }
     if (!m_ownBody)
     {
-        Attach();  // it had nothing to build before
+        Attach(); // it had nothing to build before
         return;
     }
     const ShapeDesc shape = BuildShape(GetTransform());
@@ -185,4 +183,4 @@ void Collider::Reattach()
     }
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -20,7 +20,7 @@ class Rigidbody;
 class Collider : public core::Component
 {
     SF_CLASS(Collider, core::Component)
-public:
+  public:
     /// A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and pushes nothing.
     bool IsTrigger() const { return m_isTrigger; }
     void SetTrigger(bool isTrigger);
@@ -39,7 +39,7 @@ public:
     /// The shape in the local space of `frame` (the body's transform), scaled; defined by each shape kind.
     [[nodiscard]] ShapeDesc BuildShape(const core::Transform& frame) const;
 
-protected:
+  protected:
     /// The shape centred on the object's origin with its sizes multiplied by `scale` (absolute lossy scale);
     /// BuildShape places it.
     virtual ShapeDesc LocalShape(const Vec3& scale) const = 0;
@@ -53,7 +53,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Rigidbody;
     friend class PhysicsSystem;
 
@@ -70,14 +70,14 @@ private:
     Vec3 m_center{0.0f};
     PhysicsMaterial m_material;
 
-    PhysicsSystem* m_system = nullptr;  // set while active and enabled
-    Rigidbody* m_carrier = nullptr;     // the live rigid body that carries it (as a shape or a follower)
-    bool m_isPart = false;              // a shape of m_carrier's body
-    BodyHandle m_ownBody;               // when it is a body of its own
-    size_t m_listIndex = SIZE_MAX;      // place in the system's list of own-body colliders
-    Vec3 m_lastPosition{0.0f};          // pose last given to or read from the own body
+    PhysicsSystem* m_system = nullptr; // set while active and enabled
+    Rigidbody* m_carrier = nullptr;    // the live rigid body that carries it (as a shape or a follower)
+    bool m_isPart = false;             // a shape of m_carrier's body
+    BodyHandle m_ownBody;              // when it is a body of its own
+    size_t m_listIndex = SIZE_MAX;     // place in the system's list of own-body colliders
+    Vec3 m_lastPosition{0.0f};         // pose last given to or read from the own body
     Quat m_lastRotation = core::QuatIdentity();
     int m_lastLayer = 0;
 };
 
-}  // namespace sf::physics
+} // namespace sf::physics

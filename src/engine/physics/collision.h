@@ -20,11 +20,12 @@ class Rigidbody;
 /// One side's view of a contact with another collider.
 struct Collision
 {
-    Collider* collider = nullptr;                ///< The other collider (never null in a callback).
-    Rigidbody* rigidbody = nullptr;              ///< The other collider's rigid body, nullptr for a static one.
-    core::GameObject* gameObject = nullptr;      ///< The other collider's object.
-    std::span<const ContactPoint> contacts{};    ///< Normals point from the other collider towards this one; empty on exit.
-    Vec3 relativeVelocity{0.0f};                 ///< Other's velocity minus this one's, before the step (m/s).
+    Collider* collider = nullptr;           ///< The other collider (never null in a callback).
+    Rigidbody* rigidbody = nullptr;         ///< The other collider's rigid body, nullptr for a static one.
+    core::GameObject* gameObject = nullptr; ///< The other collider's object.
+    std::span<const ContactPoint>
+        contacts{};              ///< Normals point from the other collider towards this one; empty on exit.
+    Vec3 relativeVelocity{0.0f}; ///< Other's velocity minus this one's, before the step (m/s).
 };
 
-}  // namespace sf::physics
+} // namespace sf::physics

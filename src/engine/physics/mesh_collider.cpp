@@ -9,9 +9,7 @@ namespace sf::physics
 
 SF_DEFINE_CLASS(MeshCollider)
 
-void MeshCollider::Describe(Builder& /*c*/)
-{
-}
+void MeshCollider::Describe(Builder& /*c*/) {}
 
 void MeshCollider::SetMesh(std::span<const Vec3> vertices, std::span<const uint32_t> indices)
 {
@@ -29,4 +27,4 @@ ShapeDesc MeshCollider::LocalShape(const Vec3& scale) const
     return ShapeDesc{.type = ShapeType::Mesh, .vertices = m_scaled, .indices = m_indices};
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

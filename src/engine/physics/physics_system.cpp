@@ -22,27 +22,28 @@ Collider* ColliderOf(uint64_t shapeUserData)
 
 // Calls fn on every active, enabled script of the object. Indexes, because a callback may add components.
 // An object that is being deactivated hears nothing, even from scripts whose own OnDisable has not come yet.
-template <typename Fn>
-void ForEachScript(core::GameObject& object, Fn&& fn)
+template <typename Fn> void ForEachScript(core::GameObject& object, Fn&& fn)
 {
     if (!object.IsActiveInHierarchy())
     {
         return;
     }
+    const core::ClassInfo& scriptClass = core::Script::StaticClass();
     const auto& components = object.GetAllComponents();
     for (size_t i = 0; i < components.size(); ++i)
     {
-        auto* script = dynamic_cast<core::Script*>(components[i].get());
-        if (script != nullptr && script->IsActiveAndEnabled())
+        // The class table answers "is a script" for less than a dynamic_cast, which matters at one call per
+        // component per contact.
+        core::Component& component = *components[i];
+        if (component.IsActiveAndEnabled() && component.GetClass().IsA(scriptClass))
         {
-            fn(*script);
+            fn(static_cast<core::Script&>(component));
         }
     }
 }
 
 // The scripts of a collider's object, then those of its rigid body's object when that is another one.
-template <typename Fn>
-void ForEachListener(Collider& collider, Fn&& fn)
+template <typename Fn> void ForEachListener(Collider& collider, Fn&& fn)
 {
     core::GameObject& own = collider.GetGameObject();
     ForEachScript(own, fn);
@@ -53,10 +54,9 @@ void ForEachListener(Collider& collider, Fn&& fn)
     }
 }
 
-}  // namespace
+} // namespace
 
-template <typename T>
-void PhysicsSystem::RemoveFromList(std::vector<T*>& list, T& item)
+template <typename T> void PhysicsSystem::RemoveFromList(std::vector<T*>& list, T& item)
 {
     size_t& index = item.m_listIndex;
     if (index >= list.size() || list[index] != &item)
@@ -70,8 +70,7 @@ void PhysicsSystem::RemoveFromList(std::vector<T*>& list, T& item)
 }
 
 // Copies a pose that a script set on the transform into the body, and a changed layer.
-template <typename Owner>
-void PhysicsSystem::SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body)
+template <typename Owner> void PhysicsSystem::SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body)
 {
     const core::Transform& transform = owner.GetTransform();
     const Vec3 position = transform.GetPosition();
@@ -171,7 +170,7 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
     Collider* b = ColliderOf(event.shapeUserDataB);
     if (a == nullptr || b == nullptr)
     {
-        return;  // a body made directly on the world, not by a component
+        return; // a body made directly on the world, not by a component
     }
     if (event.isTrigger)
     {
@@ -295,8 +294,7 @@ std::vector<ColliderHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec
     return result;
 }
 
-std::optional<ColliderHit> PhysicsSystem::Linecast(const Vec3& start, const Vec3& end,
-                                                   const ColliderQuery& query) const
+std::optional<ColliderHit> PhysicsSystem::Linecast(const Vec3& start, const Vec3& end, const ColliderQuery& query) const
 {
     return ToColliderHit(m_world.Linecast(start, end, ToFilter(query)));
 }
@@ -307,8 +305,7 @@ std::optional<ColliderHit> PhysicsSystem::SphereCast(const Vec3& origin, float r
     return ToColliderHit(m_world.SphereCast(origin, radius, direction, maxDistance, ToFilter(query)));
 }
 
-std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius,
-                                                    const ColliderQuery& query) const
+std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius, const ColliderQuery& query) const
 {
     std::vector<Collider*> result;
     for (const OverlapHit& hit : m_world.OverlapSphere(center, radius, ToFilter(query)))
@@ -326,4 +323,4 @@ PhysicsSystem* GetPhysics(core::Engine& engine)
     return engine.GetSubsystem<PhysicsSystem>();
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -16,7 +16,7 @@ namespace sf::core
 class Component;
 class Engine;
 class GameObject;
-}  // namespace sf::core
+} // namespace sf::core
 
 namespace sf::physics
 {
@@ -27,8 +27,8 @@ class Rigidbody;
 /// What a script-facing query hit.
 struct ColliderHit
 {
-    Collider* collider = nullptr;    ///< Valid during the current call only.
-    Rigidbody* rigidbody = nullptr;  ///< The collider's rigid body, or nullptr.
+    Collider* collider = nullptr;   ///< Valid during the current call only.
+    Rigidbody* rigidbody = nullptr; ///< The collider's rigid body, or nullptr.
     Vec3 point{0.0f};
     Vec3 normal{0.0f};
     float distance = 0.0f;
@@ -39,13 +39,13 @@ struct ColliderQuery
 {
     uint32_t layerMask = kAllLayers;
     TriggerQuery triggers = TriggerQuery::UseWorldDefault;
-    const core::Component* ignore = nullptr;  ///< A Rigidbody or Collider whose body is skipped.
+    const core::Component* ignore = nullptr; ///< A Rigidbody or Collider whose body is skipped.
 };
 
 /// The physics of an engine.
 class PhysicsSystem final : public core::Subsystem, private ContactListener
 {
-public:
+  public:
     explicit PhysicsSystem(const WorldDesc& desc = {});
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
@@ -73,7 +73,7 @@ public:
     [[nodiscard]] std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                        const ColliderQuery& query = {}) const;
 
-private:
+  private:
     friend class Collider;
     friend class Rigidbody;
 
@@ -82,23 +82,21 @@ private:
     QueryFilter ToFilter(const ColliderQuery& query) const;
     std::optional<ColliderHit> ToColliderHit(const std::optional<RaycastHit>& hit) const;
 
-    template <typename T>
-    static void RemoveFromList(std::vector<T*>& list, T& item);
-    template <typename Owner>
-    static void SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body);
+    template <typename T> static void RemoveFromList(std::vector<T*>& list, T& item);
+    template <typename Owner> static void SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
     void Register(Collider& collider);
     void Unregister(Collider& collider);
 
     PhysicsWorld m_world;
-    std::vector<Rigidbody*> m_rigidbodies;  // with a body in the world
-    std::vector<Collider*> m_colliders;     // with a body of their own in the world
-    std::vector<std::vector<ContactPoint>> m_flipped;  // B's view of a contact's points, by nesting depth
+    std::vector<Rigidbody*> m_rigidbodies;            // with a body in the world
+    std::vector<Collider*> m_colliders;               // with a body of their own in the world
+    std::vector<std::vector<ContactPoint>> m_flipped; // B's view of a contact's points, by nesting depth
     size_t m_contactDepth = 0;
 };
 
 /// The engine's PhysicsSystem, or nullptr when it has none.
 PhysicsSystem* GetPhysics(core::Engine& engine);
 
-}  // namespace sf::physics
+} // namespace sf::physics

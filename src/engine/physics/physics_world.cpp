@@ -58,15 +58,15 @@ struct MeshData
     std::unique_ptr<btTriangleIndexVertexArray> array;
 };
 
-}  // namespace
+} // namespace
 
 struct Body
 {
     std::unique_ptr<btRigidBody> rigid;
-    std::unique_ptr<btCollisionShape> root;                 // the shape given to the body
-    std::vector<std::unique_ptr<btCollisionShape>> parts;   // children of a compound root
+    std::unique_ptr<btCollisionShape> root;               // the shape given to the body
+    std::vector<std::unique_ptr<btCollisionShape>> parts; // children of a compound root
     std::vector<std::unique_ptr<MeshData>> meshes;
-    std::vector<uint64_t> shapeUserData;                    // by shape (compound child) index
+    std::vector<uint64_t> shapeUserData; // by shape (compound child) index
     bool isCompound = false;
 
     BodyHandle handle;
@@ -82,7 +82,7 @@ struct Body
     PhysicsMaterial material;
     uint64_t userData = 0;
     Vec3 preStepVelocity{0.0f};
-    Vec3 pendingAngularAcceleration{0.0f};  // rad/s², applied over the next step
+    Vec3 pendingAngularAcceleration{0.0f}; // rad/s², applied over the next step
 };
 
 namespace
@@ -101,8 +101,8 @@ struct Pair
     Body* a = nullptr;
     Body* b = nullptr;
     bool isTrigger = false;
-    bool reported = false;  // its Enter went out, so its end must send an Exit
-    bool dead = false;      // one side was destroyed; dropped at the next compaction
+    bool reported = false; // its Enter went out, so its end must send an Exit
+    bool dead = false;     // one side was destroyed; dropped at the next compaction
     uint32_t firstPoint = 0;
     uint32_t pointCount = 0;
     uint32_t shapeA = 0;
@@ -136,7 +136,7 @@ ContactEvent MakeEvent(const Pair& pair, ContactPhase phase, std::span<const Con
     return event;
 }
 
-}  // namespace
+} // namespace
 
 struct WorldState;
 
@@ -182,8 +182,8 @@ struct WorldState
             return false;
         }
         const bool dynamic = a.type == BodyType::Dynamic || b.type == BodyType::Dynamic;
-        const bool movingTrigger = (a.isTrigger || b.isTrigger) &&
-                                   (a.type != BodyType::Static || b.type != BodyType::Static);
+        const bool movingTrigger =
+            (a.isTrigger || b.isTrigger) && (a.type != BodyType::Static || b.type != BodyType::Static);
         return dynamic || movingTrigger;
     }
 
@@ -242,9 +242,9 @@ struct WorldState
     bool stepping = false;
     int dispatchDepth = 0;
 
-    std::vector<Pair> pairs;              // touching at the end of the last step, sorted by key
-    std::vector<ContactPoint> points;     // the points of `pairs`
-    std::vector<Pair> scratchPairs;       // reused every step
+    std::vector<Pair> pairs;          // touching at the end of the last step, sorted by key
+    std::vector<ContactPoint> points; // the points of `pairs`
+    std::vector<Pair> scratchPairs;   // reused every step
     std::vector<ContactPoint> scratchPoints;
     struct Candidate
     {
@@ -253,6 +253,12 @@ struct WorldState
     };
     std::vector<Candidate> candidates;
     std::vector<ContactEvent> events;
+    struct RayEntry
+    {
+        const btDbvtNode* node;
+        btScalar entry; // ray fraction where it enters the node's box
+    };
+    mutable std::vector<RayEntry> rayStack; // scratch of ray queries (main thread only)
 };
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
@@ -265,9 +271,9 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphas
 void WorldState::ApplyTypeAndMass(Body& body)
 {
     btRigidBody& rigid = *body.rigid;
-    int flags = rigid.getCollisionFlags() &
-                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    int flags =
+        rigid.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                      btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (body.type == BodyType::Static)
     {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
@@ -320,7 +326,7 @@ void WorldState::ApplyTypeAndMass(Body& body)
     }
 }
 
-}  // namespace detail
+} // namespace detail
 
 using detail::Body;
 using detail::FromBt;
@@ -402,8 +408,8 @@ void BuildShapes(detail::Body& body, std::span<const ShapeDesc> shapes)
     body.parts.clear();
     body.meshes.clear();
     body.shapeUserData.clear();
-    const bool placed = shapes.size() == 1 && shapes[0].center == Vec3(0.0f) &&
-                        shapes[0].rotation == core::QuatIdentity();
+    const bool placed =
+        shapes.size() == 1 && shapes[0].center == Vec3(0.0f) && shapes[0].rotation == core::QuatIdentity();
     body.isCompound = !placed;
     if (placed)
     {
@@ -463,7 +469,7 @@ btScalar CombinedRestitution(const btCollisionObject* object0, const btCollision
                    b->material.bounceCombine);
 }
 
-}  // namespace
+} // namespace
 
 // [SECTION] Creation and destruction ---------------------------------------------------------------
 
@@ -531,7 +537,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc)
     body.rigid->setUserPointer(&body);
     body.rigid->setWorldTransform(btTransform(ToBt(desc.rotation), ToBt(desc.position)));
     body.rigid->setInterpolationWorldTransform(body.rigid->getWorldTransform());
-    body.rigid->setDamping(0, 0);  // drag is applied by Step() with our own rule
+    body.rigid->setDamping(0, 0); // drag is applied by Step() with our own rule
     body.rigid->setSleepingThresholds(0.8f, 1.0f);
     s.ApplyTypeAndMass(body);
     SetVelocity(body.handle, desc.velocity);
@@ -632,7 +638,8 @@ void PhysicsWorld::SetShapes(BodyHandle handle, std::span<const ShapeDesc> shape
     {
         Log(LogLevel::Error, "physics.bad-body",
             "physics: shapes of body {} not changed: give at least one shape, meshes only on static or kinematic "
-            "bodies", handle.index1);
+            "bodies",
+            handle.index1);
         return;
     }
     // Bullet caches the old shape in the broadphase proxy and in contact algorithms: take the body out first.
@@ -688,8 +695,7 @@ namespace
 {
 
 // Re-enters a body whose type, layer or trigger flag changed, so the broadphase filters its pairs again.
-template <typename Change>
-void Reenter(detail::WorldState& s, BodyHandle handle, Change change)
+template <typename Change> void Reenter(detail::WorldState& s, BodyHandle handle, Change change)
 {
     Body* body = s.Resolve(handle);
     if (body == nullptr)
@@ -702,7 +708,7 @@ void Reenter(detail::WorldState& s, BodyHandle handle, Change change)
     s.AddToBullet(*body);
 }
 
-}  // namespace
+} // namespace
 
 void PhysicsWorld::SetType(BodyHandle handle, BodyType type)
 {
@@ -1145,7 +1151,8 @@ void PhysicsWorld::Step(float dt)
         }
         if (touching)
         {
-            const uint64_t key = a->handle.index1 < b->handle.index1 ? detail::PairKey(*a, *b) : detail::PairKey(*b, *a);
+            const uint64_t key =
+                a->handle.index1 < b->handle.index1 ? detail::PairKey(*a, *b) : detail::PairKey(*b, *a);
             s.candidates.push_back({key, manifold});
         }
     }
@@ -1286,9 +1293,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     {
         const Body* body = detail::BodyOf(result.m_collisionObject);
         btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_collisionObject->getWorldTransform().getBasis() *
-                                           result.m_hitNormalLocal;
+                               ? result.m_hitNormalLocal
+                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
         RaycastHit hit{.body = body->handle,
                        .userData = body->userData,
@@ -1314,6 +1320,158 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     std::vector<RaycastHit> hits;
 };
 
+// Ray against one object. Boxes and spheres are solved exactly here (the general convex cast costs several
+// times more and dominates scenes full of sight rays); other shapes go through Bullet. A ray that starts inside
+// a box or a sphere does not hit it.
+void RayVsObject(const btVector3& from, const btVector3& to, const btCollisionObject& object, RayCallback& callback)
+{
+    const btCollisionShape& shape = *object.getCollisionShape();
+    const btTransform& pose = object.getWorldTransform();
+    const auto report = [&](const btVector3& normal, btScalar fraction)
+    {
+        if (fraction <= callback.m_closestHitFraction)
+        {
+            btCollisionWorld::LocalRayResult result(&object, nullptr, normal, fraction);
+            callback.addSingleResult(result, true);
+        }
+    };
+    switch (shape.getShapeType())
+    {
+    case BOX_SHAPE_PROXYTYPE:
+    {
+        const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+        const btVector3 start = pose.invXform(from);
+        const btVector3 delta = pose.invXform(to) - start;
+        btScalar enter = -BT_LARGE_FLOAT;
+        btScalar leave = BT_LARGE_FLOAT;
+        int axis = 0;
+        btScalar side = 1;
+        for (int i = 0; i < 3; ++i)
+        {
+            if (std::abs(delta[i]) < SIMD_EPSILON)
+            {
+                if (start[i] < -half[i] || start[i] > half[i])
+                {
+                    return;
+                }
+                continue;
+            }
+            btScalar near = (-half[i] - start[i]) / delta[i];
+            btScalar far = (half[i] - start[i]) / delta[i];
+            btScalar faceSide = -1; // entering through the face on the negative side
+            if (near > far)
+            {
+                std::swap(near, far);
+                faceSide = 1;
+            }
+            if (near > enter)
+            {
+                enter = near;
+                axis = i;
+                side = faceSide;
+            }
+            leave = std::min(leave, far);
+        }
+        if (enter > leave || enter < 0 || enter > 1)
+        {
+            return;
+        }
+        btVector3 normal(0, 0, 0);
+        normal[axis] = side;
+        report(pose.getBasis() * normal, enter);
+        return;
+    }
+    case SPHERE_SHAPE_PROXYTYPE:
+    {
+        const btScalar radius = static_cast<const btSphereShape&>(shape).getRadius();
+        const btVector3 offset = from - pose.getOrigin();
+        const btVector3 delta = to - from;
+        const btScalar a = delta.length2();
+        const btScalar b = offset.dot(delta);
+        const btScalar c = offset.length2() - radius * radius;
+        const btScalar discriminant = b * b - a * c;
+        if (c < 0 || a <= 0 || discriminant < 0)
+        {
+            return;
+        }
+        const btScalar fraction = (-b - std::sqrt(discriminant)) / a;
+        if (fraction < 0 || fraction > 1)
+        {
+            return;
+        }
+        report((offset + delta * fraction) / radius, fraction);
+        return;
+    }
+    default:
+        // Bullet's signature takes the object as mutable; it only reads it.
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                        btTransform(btQuaternion::getIdentity(), to),
+                                        const_cast<btCollisionObject*>(&object), &shape, pose, callback);
+        return;
+    }
+}
+
+// Walks both broadphase trees nearest node first and cuts the ray at the nearest hit found so far, so a ray
+// that meets a wall early never looks at the crowd behind it.
+void TraceRay(const detail::WorldState& s, const btVector3& from, const btVector3& to, RayCallback& callback)
+{
+    const btVector3 delta = to - from;
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        inverse[i] = delta[i] == 0 ? BT_LARGE_FLOAT : 1 / delta[i];
+        signs[i] = inverse[i] < 0 ? 1u : 0u;
+    }
+    std::vector<detail::WorldState::RayEntry>& stack = s.rayStack;
+    stack.clear();
+    const auto push = [&](const btDbvtNode* node)
+    {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar entry = 0;
+        if (btRayAabb2(from, inverse, signs, bounds, entry, 0, callback.m_closestHitFraction))
+        {
+            stack.push_back({node, entry});
+            return true;
+        }
+        return false;
+    };
+    for (const btDbvt& tree : s.broadphase.m_sets)
+    {
+        if (tree.m_root != nullptr)
+        {
+            push(tree.m_root);
+        }
+    }
+    while (!stack.empty())
+    {
+        const detail::WorldState::RayEntry entry = stack.back();
+        stack.pop_back();
+        if (entry.entry > callback.m_closestHitFraction)
+        {
+            continue;
+        }
+        const btDbvtNode* node = entry.node;
+        if (node->isleaf())
+        {
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            if (callback.needsCollision(proxy))
+            {
+                RayVsObject(from, to, *static_cast<const btCollisionObject*>(proxy->m_clientObject), callback);
+            }
+            continue;
+        }
+        // Push both children, then swap so that the nearer one is popped first.
+        const size_t before = stack.size();
+        push(node->childs[0]);
+        push(node->childs[1]);
+        if (stack.size() == before + 2 && stack[before].entry < stack[before + 1].entry)
+        {
+            std::swap(stack[before], stack[before + 1]);
+        }
+    }
+}
+
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback
 {
     SweepCallback(const detail::WorldState& state, const QueryFilter& query, float sweepLength)
@@ -1330,9 +1488,8 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     {
         const Body* body = detail::BodyOf(result.m_hitCollisionObject);
         btVector3 normal = normalInWorldSpace
-                                     ? result.m_hitNormalLocal
-                                     : result.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                           result.m_hitNormalLocal;
+                               ? result.m_hitNormalLocal
+                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
         m_closestHitFraction = result.m_hitFraction;
         nearest = RaycastHit{.body = body->handle,
@@ -1386,7 +1543,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
     std::vector<std::pair<const Body*, uint32_t>> hits;
 };
 
-}  // namespace
+} // namespace
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                 const QueryFilter& filter) const
@@ -1398,7 +1555,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
     }
     const Vec3 end = origin + direction * (maxDistance / length);
     RayCallback callback(*m_state, filter, false, maxDistance);
-    m_state->world.rayTest(ToBt(origin), ToBt(end), callback);
+    TraceRay(*m_state, ToBt(origin), ToBt(end), callback);
     if (!callback.hasHit())
     {
         return std::nullopt;
@@ -1417,7 +1574,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
     }
     const Vec3 end = origin + direction * (maxDistance / length);
     RayCallback callback(*m_state, filter, true, maxDistance);
-    m_state->world.rayTest(ToBt(origin), ToBt(end), callback);
+    TraceRay(*m_state, ToBt(origin), ToBt(end), callback);
     for (RaycastHit& hit : callback.hits)
     {
         hit.point = origin + direction * (hit.distance / length);
@@ -1476,4 +1633,4 @@ std::vector<OverlapHit> PhysicsWorld::OverlapSphere(const Vec3& center, float ra
     return result;
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

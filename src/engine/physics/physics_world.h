@@ -21,7 +21,7 @@ struct WorldState;
 /// A simulated world of rigid bodies.
 class PhysicsWorld
 {
-public:
+  public:
     explicit PhysicsWorld(const WorldDesc& desc = {});
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -91,8 +91,8 @@ public:
     void AddTorque(BodyHandle body, const Vec3& torque, ForceMode mode = ForceMode::Force);
     /// Blast at `center`: pushes the body away from (center - upwardsModifier·up) with `force` scaled by
     /// 1 - distance/radius (no push beyond radius; radius 0 means no fall-off), at its centre of mass.
-    void AddExplosionForce(BodyHandle body, float force, const Vec3& center, float radius,
-                           float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
+    void AddExplosionForce(BodyHandle body, float force, const Vec3& center, float radius, float upwardsModifier = 0.0f,
+                           ForceMode mode = ForceMode::Force);
     /// Wakes a sleeping body.
     void WakeUp(BodyHandle body);
     /// True when the body sleeps (only with WorldDesc::allowSleep).
@@ -133,8 +133,8 @@ public:
     [[nodiscard]] std::vector<OverlapHit> OverlapSphere(const Vec3& center, float radius,
                                                         const QueryFilter& filter = {}) const;
 
-private:
+  private:
     std::unique_ptr<detail::WorldState> m_state;
 };
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -169,8 +169,7 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode)
     }
 }
 
-void Rigidbody::AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier,
-                                  ForceMode mode)
+void Rigidbody::AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier, ForceMode mode)
 {
     if (PhysicsWorld* world = World())
     {
@@ -217,7 +216,7 @@ void Rigidbody::OnEnable()
     m_system = GetPhysics(GetEngine());
     if (m_system == nullptr)
     {
-        return;  // the colliders say so
+        return; // the colliders say so
     }
     // Colliders that stood on their own (or followed another body) now belong to this one.
     for (Collider* collider : GetGameObject().GetComponentsInChildren<Collider>())
@@ -334,4 +333,4 @@ void Rigidbody::DestroyBody()
     world.DestroyBody(body);
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -23,7 +23,7 @@ class PhysicsWorld;
 class Rigidbody : public core::Component
 {
     SF_CLASS(Rigidbody, core::Component)
-public:
+  public:
     /// Mass in kg (> 0; others are refused and logged).
     float GetMass() const { return m_mass; }
     void SetMass(float mass);
@@ -74,11 +74,11 @@ public:
     /// The world body; null while absent.
     BodyHandle GetBody() const { return m_body; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class Collider;
     friend class PhysicsSystem;
 
@@ -94,16 +94,16 @@ private:
     bool m_useGravity = true;
     bool m_isKinematic = false;
     Constraints m_constraints = Constraints::None;
-    Vec3 m_velocity{0.0f};         // kept while the body is absent
+    Vec3 m_velocity{0.0f}; // kept while the body is absent
     Vec3 m_angularVelocity{0.0f};
 
-    PhysicsSystem* m_system = nullptr;  // set while active and enabled
+    PhysicsSystem* m_system = nullptr; // set while active and enabled
     BodyHandle m_body;
-    std::vector<Collider*> m_parts;     // colliders whose shapes make the body, in shape order
-    size_t m_listIndex = SIZE_MAX;      // place in the system's list of rigid bodies
-    Vec3 m_lastPosition{0.0f};          // pose last given to or read from the body
+    std::vector<Collider*> m_parts; // colliders whose shapes make the body, in shape order
+    size_t m_listIndex = SIZE_MAX;  // place in the system's list of rigid bodies
+    Vec3 m_lastPosition{0.0f};      // pose last given to or read from the body
     Quat m_lastRotation = core::QuatIdentity();
     int m_lastLayer = 0;
 };
 
-}  // namespace sf::physics
+} // namespace sf::physics

@@ -8,9 +8,7 @@ namespace sf::physics
 
 SF_DEFINE_CLASS(SphereCollider)
 
-void SphereCollider::Describe(Builder& /*c*/)
-{
-}
+void SphereCollider::Describe(Builder& /*c*/) {}
 
 void SphereCollider::SetRadius(float radius)
 {
@@ -24,4 +22,4 @@ ShapeDesc SphereCollider::LocalShape(const Vec3& scale) const
     return ShapeDesc{.type = ShapeType::Sphere, .radius = std::abs(m_radius) * largest};
 }
 
-}  // namespace sf::physics
+} // namespace sf::physics

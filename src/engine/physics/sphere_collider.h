@@ -11,16 +11,16 @@ namespace sf::physics
 class SphereCollider final : public Collider
 {
     SF_CLASS(SphereCollider, Collider)
-public:
+  public:
     /// Radius in local units (0.5 by default).
     float GetRadius() const { return m_radius; }
     void SetRadius(float radius);
 
-protected:
+  protected:
     ShapeDesc LocalShape(const Vec3& scale) const override;
 
-private:
+  private:
     float m_radius = 0.5f;
 };
 
-}  // namespace sf::physics
+} // namespace sf::physics
