@@ -1,6 +1,6 @@
 #include "app/presentation/window_presenter.h"
 
-#include "app/presentation/ui_painter.h"
+#include "app/presentation/font_metrics.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sdl/sdl_mixer_backend.h"
@@ -13,6 +13,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_query.h"
+#include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
 
 #include <fmt/chrono.h>
@@ -167,7 +168,7 @@ void WindowPresenter::Present()
     frame.ui.Clear();
     if (const auto* ui = s.engine.GetSubsystem<ui::UiSystem>())
     {
-        PaintUi(*ui, renderer->GetAssets(), &frame.ui);
+        ui::EmitDrawList(*ui, renderer->GetAssets(), &frame.ui);
     }
     renderer->Draw(*s.backend, false);
     s.drawn = true;
