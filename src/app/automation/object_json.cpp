@@ -1,9 +1,9 @@
 #include "app/automation/object_json.h"
 
-#include "engine/core/class_info.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/value.h"
+#include "engine/ui/text.h"
 
 namespace sf::app
 {
@@ -12,26 +12,16 @@ namespace
 
 using nlohmann::json;
 
-// A text element is a component whose class table has a string field "text".
-const core::Component* TextElementOf(const core::Object* object)
+// A text element is a ui::Text, on the object itself or as the component referred to.
+const ui::Text* TextElementOf(const core::Object* object)
 {
-    auto hasText = [](const core::Component& c) {
-        const core::FieldInfo* field = c.GetClass().FindField("text");
-        return field != nullptr && !field->isStatic;
-    };
-    if (const auto* component = dynamic_cast<const core::Component*>(object))
+    if (const auto* text = dynamic_cast<const ui::Text*>(object))
     {
-        return hasText(*component) ? component : nullptr;
+        return text;
     }
     if (const auto* gameObject = dynamic_cast<const core::GameObject*>(object))
     {
-        for (const auto& component : gameObject->GetAllComponents())
-        {
-            if (hasText(*component))
-            {
-                return component.get();
-            }
-        }
+        return gameObject->GetComponent<ui::Text>();
     }
     return nullptr;
 }
@@ -52,13 +42,9 @@ json ObjectToJson(const core::Object* object)
     }
     out["path"] = gameObject->GetPath();
     out["active"] = gameObject->IsActiveInHierarchy();
-    if (const core::Component* text = TextElementOf(object))
+    if (const ui::Text* text = TextElementOf(object))
     {
-        const core::Value value = text->GetClass().FindField("text")->get(text);
-        if (value.kind == core::Value::Kind::String)
-        {
-            out["text"] = value.stringValue;
-        }
+        out["text"] = text->GetText();
     }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How values read from the game appear in automation answers: numbers, booleans and strings as JSON, vectors
 // and lists as arrays, and objects as {"path", "active"} (null path when empty), with "text" when the object
-// is (or carries) a text element.
+// is (or carries) a UI text.
 
 #include <nlohmann/json.hpp>
 
