@@ -1,10 +1,9 @@
-#include "engine/physics/physics_system.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/script.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 
@@ -25,7 +24,7 @@ constexpr float kDt = 0.02f;
 // Writes every contact callback as "<Kind> <other object>" with the fixed step it came in.
 class ContactLog final : public core::Script
 {
-public:
+  public:
     void OnTriggerEnter(Collider& other) override { Add("TriggerEnter", other.GetGameObject()); }
     void OnTriggerStay(Collider& other) override { Add("TriggerStay", other.GetGameObject()); }
     void OnTriggerExit(Collider& other) override { Add("TriggerExit", other.GetGameObject()); }
@@ -69,14 +68,17 @@ public:
     std::vector<ContactPoint> lastPoints;
     int* step = nullptr;
 
-private:
-    void Add(const char* kind, const GameObject& other) { lines.push_back({*step, std::string(kind) + " " + other.GetName()}); }
+  private:
+    void Add(const char* kind, const GameObject& other)
+    {
+        lines.push_back({*step, std::string(kind) + " " + other.GetName()});
+    }
 };
 
 // An engine with physics, stepped one fixed step per frame.
 class PhysicsScene
 {
-public:
+  public:
     PhysicsScene() { engine.AddSubsystem(std::make_unique<PhysicsSystem>()); }
 
     GameObject& Ground()
@@ -168,8 +170,8 @@ TEST(PhysicsSystem, DeactivationAndDestructionSendTheOtherSideItsExit)
     EXPECT_EQ(groundLog.lastCollision.rigidbody, ball.GetComponent<Rigidbody>());
 
     ball.SetActive(false);
-    EXPECT_EQ(groundLog.Count("CollisionExit Ball"), 1);  // at once, while the ball's collider still stands
-    EXPECT_EQ(ballLog.Count("CollisionExit Ground"), 0);  // an inactive object hears nothing
+    EXPECT_EQ(groundLog.Count("CollisionExit Ball"), 1); // at once, while the ball's collider still stands
+    EXPECT_EQ(ballLog.Count("CollisionExit Ground"), 0); // an inactive object hears nothing
     scene.Run(3);
     EXPECT_EQ(groundLog.Count("CollisionExit Ball"), 1);
 
@@ -212,10 +214,47 @@ TEST(PhysicsSystem, TransformsMovedByScriptsMoveTheirBodies)
     caster.GetTransform().SetPosition(Vec3(0.0f, 0.0f, 30.0f));
     scene.Run(1);
     EXPECT_NEAR(caster.GetTransform().GetPosition().z, 30.0f, 1e-4f);
-    hit = scene.Physics().Raycast(Vec3(0.0f, 0.0f, 25.0f), forward, 10.0f, {.ignore = post.GetComponent<BoxCollider>()});
+    hit =
+        scene.Physics().Raycast(Vec3(0.0f, 0.0f, 25.0f), forward, 10.0f, {.ignore = post.GetComponent<BoxCollider>()});
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->rigidbody, caster.GetComponent<Rigidbody>());
 }
 
-}  // namespace
-}  // namespace sf::physics
+TEST(PhysicsSystem, ChildCollidersAreShapesOfTheirRigidbody)
+{
+    PhysicsScene scene;
+    GameObject& cart = scene.engine.CreateObject("Cart");
+    cart.GetTransform().SetPosition(Vec3(0.0f, 10.0f, 0.0f));
+    cart.AddComponent<BoxCollider>();
+    Rigidbody* body = cart.AddComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    GameObject& wing = scene.engine.CreateObject("Wing");
+    wing.GetTransform().SetParent(&cart.GetTransform(), false);
+    wing.GetTransform().SetLocalPosition(Vec3(3.0f, 0.0f, 0.0f));
+    BoxCollider* wingBox = wing.AddComponent<BoxCollider>();
+    EXPECT_EQ(scene.Physics().GetWorld().BodyCount(), 1u); // one compound body
+    EXPECT_EQ(wingBox->GetAttachedRigidbody(), body);
+
+    body->SetVelocity(Vec3(0.0f, 0.0f, 1.0f));
+    scene.Run(50); // 1 m along +Z
+    const Vec3 down(0.0f, -1.0f, 0.0f);
+    std::optional<ColliderHit> hit = scene.Physics().Raycast(Vec3(3.0f, 20.0f, 1.0f), down, 30.0f);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, wingBox);
+    EXPECT_EQ(hit->rigidbody, body);
+    EXPECT_NEAR(hit->point.y, 10.5f, 1e-3f);
+    EXPECT_NEAR(wing.GetTransform().GetPosition().z, 1.0f, 1e-3f); // carried through its parent
+
+    // Moving the object to a masked layer takes effect at the next step.
+    cart.SetLayer(4);
+    scene.Run(1);
+    EXPECT_FALSE(scene.Physics().Raycast(Vec3(3.0f, 20.0f, 1.02f), down, 30.0f, {.layerMask = ~(1u << 4)}));
+
+    // A disabled child collider leaves the compound.
+    wingBox->SetEnabled(false);
+    EXPECT_FALSE(scene.Physics().Raycast(Vec3(3.0f, 20.0f, 1.02f), down, 30.0f).has_value());
+    EXPECT_TRUE(scene.Physics().Raycast(Vec3(0.0f, 20.0f, 1.02f), down, 30.0f).has_value());
+}
+
+} // namespace
+} // namespace sf::physics

@@ -61,7 +61,7 @@ struct EventRecorder final : ContactListener
 // A headless world with a ground box (top face at y = 0) and a recorder, stepped at a fixed dt.
 class SimContext
 {
-public:
+  public:
     explicit SimContext(const WorldDesc& desc = {}) : world(desc)
     {
         world.SetContactListener(&recorder);
@@ -116,11 +116,11 @@ TEST(PhysicsWorld, DroppedBodyLandsWhenBallisticFormulaSays)
     ASSERT_NE(landing, nullptr);
     EXPECT_NEAR(landing->step, expectedStep, 1);
     EXPECT_FALSE(landing->event.isTrigger);
-    EXPECT_EQ(landing->event.bodyA, sim.ground);  // the ground was made first, so it is side A
+    EXPECT_EQ(landing->event.bodyA, sim.ground); // the ground was made first, so it is side A
     EXPECT_EQ(landing->event.bodyB, ball);
     ASSERT_FALSE(landing->points.empty());
-    EXPECT_NEAR(landing->points[0].normal.y, -1.0f, 1e-3f);  // from B (ball) towards A (ground)
-    EXPECT_NEAR(landing->event.relativeVelocity.y, 9.81f * fallTime, 0.3f);  // impact speed, before the solve
+    EXPECT_NEAR(landing->points[0].normal.y, -1.0f, 1e-3f);                 // from B (ball) towards A (ground)
+    EXPECT_NEAR(landing->event.relativeVelocity.y, 9.81f * fallTime, 0.3f); // impact speed, before the solve
     // It rests on the ground and the contact stays.
     EXPECT_NEAR(sim.world.GetPosition(ball).y, radius, 0.02f);
     EXPECT_EQ(sim.recorder.Count(ContactPhase::Exit), 0);
@@ -133,8 +133,8 @@ TEST(PhysicsWorld, TriggerReportsEnterAndExitOnceAsABodyPassesThrough)
     const BodyHandle gate = sim.Box(Vec3(0.0f, 2.0f, 0.0f), Vec3(1.0f), {.type = BodyType::Static, .isTrigger = true});
     // 5 m/s along +X without gravity, from x = -3: its front (x + 0.25) meets the gate (x = -1) after 0.35 s and its
     // back leaves it (x = 1.25) after 0.85 s.
-    const BodyHandle ball = sim.Sphere(Vec3(-3.0f, 2.0f, 0.0f), 0.25f,
-                                       {.useGravity = false, .velocity = Vec3(5.0f, 0.0f, 0.0f)});
+    const BodyHandle ball =
+        sim.Sphere(Vec3(-3.0f, 2.0f, 0.0f), 0.25f, {.useGravity = false, .velocity = Vec3(5.0f, 0.0f, 0.0f)});
     sim.Step(100);
 
     ASSERT_EQ(sim.recorder.Count(ContactPhase::Enter), 1);
@@ -172,7 +172,7 @@ TEST(PhysicsWorld, DestroyingATouchingBodySendsItsExitsOnce)
                 if (event.phase == ContactPhase::Enter)
                 {
                     EXPECT_TRUE(sim.world.DestroyBody(event.bodyB));
-                    EXPECT_FALSE(sim.world.IsValid(event.bodyB));  // reads invalid at once, removal waits
+                    EXPECT_FALSE(sim.world.IsValid(event.bodyB)); // reads invalid at once, removal waits
                     EXPECT_FALSE(sim.world.DestroyBody(event.bodyB));
                 }
             };
@@ -188,7 +188,7 @@ TEST(PhysicsWorld, DestroyingATouchingBodySendsItsExitsOnce)
         EXPECT_EQ(sim.recorder.First(ContactPhase::Exit)->event.bodyB, ball);
         EXPECT_EQ(sim.world.BodyCount(), 2u);
         sim.Step(3);
-        EXPECT_EQ(sim.recorder.entries.size(), 2u);  // nothing after the exit
+        EXPECT_EQ(sim.recorder.entries.size(), 2u); // nothing after the exit
         // The freed slot is reused without reviving the old handle.
         const BodyHandle next = sim.Sphere(Vec3(5.0f, 2.0f, 0.0f), 0.25f);
         EXPECT_EQ(next.index1, ball.index1);
@@ -209,7 +209,7 @@ TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
     const BodyHandle layer5Wall = wall(6.0f, 5, false);
     const BodyHandle plainWall = wall(9.0f, 0, false);
     const Vec3 origin(0.0f, 1.0f, 0.0f);
-    const Vec3 forward(0.0f, 0.0f, 2.0f);  // not unit length on purpose
+    const Vec3 forward(0.0f, 0.0f, 2.0f); // not unit length on purpose
 
     struct Case
     {
@@ -234,7 +234,7 @@ TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
         EXPECT_NEAR(hit->point.z, row.distance, 1e-3f);
         EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
     }
-    EXPECT_FALSE(sim.world.Raycast(origin, forward, 2.5f).has_value());  // too short to reach anything
+    EXPECT_FALSE(sim.world.Raycast(origin, forward, 2.5f).has_value()); // too short to reach anything
     EXPECT_FALSE(sim.world.Linecast(origin, Vec3(0.0f, 1.0f, 2.8f)).has_value());
     EXPECT_EQ(sim.world.Linecast(origin, Vec3(0.0f, 1.0f, 7.0f), {.triggers = TriggerQuery::Ignore})->body, layer5Wall);
 
@@ -243,6 +243,59 @@ TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
     EXPECT_EQ(all[0].body, triggerWall);
     EXPECT_EQ(all[1].body, layer5Wall);
     EXPECT_EQ(all[2].body, plainWall);
+}
+
+TEST(PhysicsWorld, RaysAnswerForEveryShapeKind)
+{
+    PhysicsWorld world;
+    // A 4 × 4 m square of two triangles at y = 1, a capsule lying along X, a box turned 45° about Y.
+    const std::vector<Vec3> vertices = {{-2, 1, -2}, {2, 1, -2}, {2, 1, 2}, {-2, 1, 2}};
+    const std::vector<uint32_t> indices = {0, 2, 1, 0, 3, 2};
+    const ShapeDesc mesh{.type = ShapeType::Mesh, .vertices = vertices, .indices = indices};
+    const ShapeDesc capsule{.type = ShapeType::Capsule, .radius = 0.5f, .height = 3.0f, .axis = 0};
+    const ShapeDesc box{.type = ShapeType::Box, .halfExtents = Vec3(1.0f)};
+    const ShapeDesc sphere{.type = ShapeType::Sphere, .radius = 0.75f};
+    const BodyHandle floor = world.CreateBody({.type = BodyType::Static, .shapes = {&mesh, 1}});
+    const BodyHandle rod =
+        world.CreateBody({.type = BodyType::Static, .position = Vec3(10, 0, 0), .shapes = {&capsule, 1}});
+    const BodyHandle turned = world.CreateBody(
+        {.type = BodyType::Static, .position = Vec3(20, 0, 0), .rotation = core::Euler(0, 45, 0), .shapes = {&box, 1}});
+    const BodyHandle ball =
+        world.CreateBody({.type = BodyType::Static, .position = Vec3(30, 0, 0), .shapes = {&sphere, 1}});
+
+    struct Case
+    {
+        const char* name;
+        Vec3 origin;
+        Vec3 direction;
+        BodyHandle expected; // null: no hit
+        float distance;
+    };
+    const float diagonal = std::sqrt(2.0f);
+    const Case cases[] = {
+        {"mesh from above", {0.5f, 5, 0.5f}, {0, -1, 0}, floor, 4.0f},
+        {"mesh beside its edge", {2.5f, 5, 0}, {0, -1, 0}, {}, 0.0f},
+        {"capsule cap end-on", {5, 0, 0}, {1, 0, 0}, rod, 3.5f},
+        {"capsule side", {10.9f, 5, 0}, {0, -1, 0}, rod, 5.0f - std::sqrt(0.25f - 0.0f)},
+        {"turned box on its edge", {20, 0, -5}, {0, 0, 1}, turned, 5.0f - diagonal},
+        {"sphere", {30, 0, -5}, {0, 0, 1}, ball, 4.25f},
+        {"from inside a box", {20, 0, 0}, {0, 0, 1}, {}, 0.0f},
+        {"from inside a sphere", {30, 0, 0}, {0, 0, 1}, {}, 0.0f},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        const std::optional<RaycastHit> hit = world.Raycast(row.origin, row.direction, 8.0f);
+        if (!row.expected)
+        {
+            EXPECT_FALSE(hit.has_value());
+            continue;
+        }
+        ASSERT_TRUE(hit.has_value());
+        EXPECT_EQ(hit->body, row.expected);
+        EXPECT_NEAR(hit->distance, row.distance, 2e-3f);
+        EXPECT_LT(glm::dot(hit->normal, row.direction), 0.0f); // the normal faces the ray
+    }
 }
 
 TEST(PhysicsWorld, SphereCastAndOverlapSeeTheBodiesInTheirWay)
@@ -262,7 +315,7 @@ TEST(PhysicsWorld, SphereCastAndOverlapSeeTheBodiesInTheirWay)
     ASSERT_EQ(near.size(), 1u);
     EXPECT_EQ(near[0].body, post);
     EXPECT_TRUE(sim.world.OverlapSphere(Vec3(0.0f, 1.0f, 5.0f), 0.3f).empty());
-    EXPECT_EQ(sim.world.OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 0.5f).size(), 2u);  // the ground too
+    EXPECT_EQ(sim.world.OverlapSphere(Vec3(0.0f, 0.0f, 5.0f), 0.5f).size(), 2u); // the ground too
 }
 
 TEST(PhysicsWorld, ForceModesChangeVelocityByTheirRule)
@@ -272,7 +325,7 @@ TEST(PhysicsWorld, ForceModesChangeVelocityByTheirRule)
     {
         const char* name;
         ForceMode mode;
-        float linear;   // m/s after one step
+        float linear; // m/s after one step
         bool torque;
     };
     const Case cases[] = {
@@ -317,15 +370,15 @@ TEST(PhysicsWorld, ConstraintsDragAndLayersShapeTheMotion)
 {
     SimContext sim;
     // Frozen rotation about X and Z: an off-centre push can only turn the box about Y.
-    const BodyHandle crate = sim.Box(Vec3(0.0f, 3.0f, 0.0f), Vec3(0.5f),
-                                     {.useGravity = false,
-                                      .constraints = Constraints::FreezeRotationX | Constraints::FreezeRotationZ});
+    const BodyHandle crate =
+        sim.Box(Vec3(0.0f, 3.0f, 0.0f), Vec3(0.5f),
+                {.useGravity = false, .constraints = Constraints::FreezeRotationX | Constraints::FreezeRotationZ});
     sim.world.AddForceAtPosition(crate, Vec3(0.0f, 0.0f, 5.0f), Vec3(0.5f, 3.5f, 0.0f), ForceMode::Impulse);
     sim.Step();
     const Vec3 spin = sim.world.GetAngularVelocity(crate);
     EXPECT_EQ(spin.x, 0.0f);
     EXPECT_EQ(spin.z, 0.0f);
-    EXPECT_LT(spin.y, -1.0f);  // the push at +X towards +Z turns it clockwise seen from above
+    EXPECT_LT(spin.y, -1.0f); // the push at +X towards +Z turns it clockwise seen from above
 
     // Drag 5/s: v *= 1 / (1 + 5 dt) each step.
     const BodyHandle slowed = sim.Sphere(Vec3(20.0f, 3.0f, 0.0f), 0.5f,
@@ -349,7 +402,7 @@ TEST(PhysicsWorld, FrictionAndBounceCombineByTheStrongerRule)
     {
         const char* name;
         PhysicsMaterial ball;
-        float expectedBounce;  // rebound speed / impact speed
+        float expectedBounce; // rebound speed / impact speed
     };
     const Case cases[] = {
         {"average", {.bounciness = 0.8f}, 0.4f},
@@ -359,7 +412,7 @@ TEST(PhysicsWorld, FrictionAndBounceCombineByTheStrongerRule)
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.name);
-        SimContext sim;  // ground: bounciness 0, average
+        SimContext sim; // ground: bounciness 0, average
         const BodyHandle ball =
             sim.Sphere(Vec3(0.0f, 3.0f, 0.0f), 0.5f, {.material = row.ball, .velocity = Vec3(0.0f, -6.0f, 0.0f)});
         float impact = 0.0f;
@@ -380,5 +433,5 @@ TEST(PhysicsWorld, FrictionAndBounceCombineByTheStrongerRule)
     }
 }
 
-}  // namespace
-}  // namespace sf::physics
+} // namespace
+} // namespace sf::physics
