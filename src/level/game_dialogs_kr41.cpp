@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/ui/text.h"
 #include "level/level_unlock.h"
 #include "platform/advert_service.h"
@@ -355,14 +356,9 @@ core::Sequence GameDialogs_KR41::TimeNormalisationSequence(float delay)
     SetTimeScale(1.0f);
     co_await core::wait(delay);
     SetTimeScale(1.0f);
-    // The camera is a component of the rendering module, found by its class name so that level play needs no
-    // rendering code.
-    for (const auto& component : GetGameObject().GetAllComponents())
+    if (auto* camera = GetGameObject().GetComponent<render::Camera>())
     {
-        if (component->GetClass().GetName() == "Camera")
-        {
-            component->SetEnabled(true);
-        }
+        camera->SetEnabled(true);
     }
     ShowUI();
 }

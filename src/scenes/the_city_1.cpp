@@ -5,6 +5,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -12,6 +14,7 @@
 #include "level/developer_result_keys.h"
 #include "level/game_dialogs_kr41.h"
 #include "level/time_controller.h"
+#include "scenes/city_world.h"
 #include "scenes/level_sounds.h"
 #include "scenes/ui_kit.h"
 #include "state/developer_options.h"
@@ -75,8 +78,12 @@ struct CityBuilder
     {
         camera = &scene.CreateObject("Main Camera");
         camera->SetTag("MainCamera");
-        camera->GetTransform().SetPosition({0.0f, 14.0f, -32.0f});
-        camera->GetTransform().SetEulerAngles({18.0f, 0.0f, 0.0f});
+        // Behind and above the start crossing, looking up the street; the follow camera takes over from here.
+        camera->GetTransform().SetPosition({0.0f, 14.0f, -34.0f});
+        camera->GetTransform().LookAt({0.0f, 2.0f, 10.0f});
+        auto* view = camera->AddComponent<render::Camera>();
+        view->SetFieldOfView(60.0f);
+        view->SetFarClipPlane(900.0f);
         camera->AddComponent<audio::AudioListener>();
         // The music source is also the source of the panels' one-shots.
         auto* music = camera->AddComponent<audio::AudioSource>();
@@ -250,6 +257,10 @@ void BuildTheCity1(core::SceneBuild& build)
     }
     CityBuilder content{engine, sounds};
     content.BuildCamera(scene);
+    if (auto* render = engine.GetSubsystem<render::RenderSystem>())
+    {
+        BuildCityWorld(scene, *render);
+    }
 
     core::GameObject& controls = scene.CreateObject("Controls");
     controls.SetTag("controls");

@@ -8,6 +8,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/file_system.h"
 #include "engine/core/preference_store.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
@@ -54,8 +57,10 @@ struct Game
 {
     Game()
     {
+        engine.AddSubsystem(std::make_unique<physics::PhysicsSystem>());
         engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
         engine.AddSubsystem(std::make_unique<audio::AudioSystem>(engine));
+        render = &engine.AddSubsystem(std::make_unique<render::RenderSystem>(engine));
         adverts = &engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
     }
 
@@ -128,6 +133,7 @@ struct Game
 
     core::PosixFileSystem fileSystem;
     core::Engine engine;
+    render::RenderSystem* render = nullptr;
     platform::RecordingAdvertService* adverts = nullptr;
 };
 
@@ -413,6 +419,31 @@ TEST_F(TheCity1, AdvertsAtTheFixedPoints)
     game.Press("Btn_Restart");
     EXPECT_EQ(game.adverts->GetCalls(),
               (std::vector<std::string>{"banner-hide", "interstitial", "banner-hide", "interstitial"}));
+}
+
+TEST_F(TheCity1, IsACityWithSkyAndSunSeenByTheMainCamera)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(1);
+    EXPECT_EQ(game.render->GetMainCamera(), game.Camera().GetComponent<render::Camera>());
+    ASSERT_NE(game.render->GetActiveSettings(), nullptr);
+    EXPECT_NE(game.render->GetSkyMaterial(), nullptr);
+    EXPECT_GE(game.render->GetLightCount(), 1u);
+    EXPECT_GE(game.render->GetMeshRendererCount(), 4u);
+    const core::GameObject* buildings = game.engine.Find("Buildings");
+    ASSERT_NE(buildings, nullptr);
+    EXPECT_GT(buildings->GetTransform().GetChildCount(), 50);
+    ASSERT_NE(game.engine.FindWithTag("controls"), nullptr);
+    EXPECT_EQ(game.engine.FindWithTag("MainCamera")->GetName(), "Main Camera");
+
+    // A reload frees the old scene's materials, so restarting over and over does not fill the cache.
+    const uint32_t materials = game.render->GetAssets().GetMaterialCount();
+    game.Dialogs().Dia_Failed();
+    game.Press("Btn_Restart");
+    game.RunUntilReloaded();
+    game.Frames(1);
+    EXPECT_EQ(game.render->GetAssets().GetMaterialCount(), materials);
 }
 
 // [SECTION] Back key

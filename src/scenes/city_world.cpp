@@ -1,0 +1,286 @@
+#include "scenes/city_world.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace sf::scenes
+{
+namespace
+{
+
+using core::Vec3;
+using core::Vec4;
+
+// Streets run along every multiple of kBlockPitch on X and Z (so through the origin); blocks fill the squares.
+constexpr float kBlockPitch = 56.0f;
+constexpr float kRoadWidth = 14.0f;
+constexpr float kBlockSize = kBlockPitch - kRoadWidth;
+constexpr int kBlocksPerSide = 6; // three on each side of the origin
+constexpr float kKerbHeight = 0.25f;
+constexpr float kStoreyHeight = 3.5f;
+// Fixed seed: the city is the same in every level and every run.
+constexpr uint32_t kLayoutSeed = 20;
+
+// Facade colours: concrete, sandstone, brick, slate, white render.
+constexpr std::array<Vec4, 5> kFacades = {Vec4(0.62f, 0.62f, 0.60f, 1.0f), Vec4(0.76f, 0.68f, 0.54f, 1.0f),
+                                          Vec4(0.56f, 0.32f, 0.26f, 1.0f), Vec4(0.38f, 0.42f, 0.48f, 1.0f),
+                                          Vec4(0.86f, 0.85f, 0.82f, 1.0f)};
+constexpr Vec4 kGlass{0.16f, 0.24f, 0.34f, 1.0f};
+constexpr Vec4 kRoof{0.28f, 0.28f, 0.30f, 1.0f};
+
+struct Building
+{
+    Vec3 centre; // of its footprint, at ground level
+    Vec3 size;
+    Vec4 facade;
+};
+
+// Two to four buildings on each block, on its four lots, with heights from low shops to towers.
+std::vector<Building> LayOutBuildings()
+{
+    std::mt19937 random(kLayoutSeed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<Building> buildings;
+    const float lot = kBlockSize * 0.5f;
+    for (int bx = -kBlocksPerSide / 2; bx < kBlocksPerSide / 2; ++bx)
+    {
+        for (int bz = -kBlocksPerSide / 2; bz < kBlocksPerSide / 2; ++bz)
+        {
+            const Vec3 block((static_cast<float>(bx) + 0.5f) * kBlockPitch, 0.0f,
+                             (static_cast<float>(bz) + 0.5f) * kBlockPitch);
+            // Towers stand in the middle of the city, low buildings at its edge.
+            const float centrality = 1.0f - glm::length(Vec3(block.x, 0.0f, block.z)) / (kCityHalfSize * 1.2f);
+            for (int lx = 0; lx < 2; ++lx)
+            {
+                for (int lz = 0; lz < 2; ++lz)
+                {
+                    if (unit(random) < 0.18f)
+                    {
+                        continue; // an open lot: a yard or a square
+                    }
+                    const float width = lot * (0.62f + 0.3f * unit(random));
+                    const float depth = lot * (0.62f + 0.3f * unit(random));
+                    const int storeys = 3 + static_cast<int>(unit(random) * (4.0f + 14.0f * centrality));
+                    const Vec3 offset((static_cast<float>(lx) - 0.5f) * lot, 0.0f,
+                                      (static_cast<float>(lz) - 0.5f) * lot);
+                    const auto facade = static_cast<size_t>(unit(random) * static_cast<float>(kFacades.size()));
+                    buildings.push_back({block + offset,
+                                         Vec3(width, static_cast<float>(storeys) * kStoreyHeight + 1.0f, depth),
+                                         kFacades[std::min(facade, kFacades.size() - 1)]});
+                }
+            }
+        }
+    }
+    return buildings;
+}
+
+// Every building in one mesh: its walls, a band of windows on each storey, and a roof slab.
+render::MeshData BuildingsMesh(const std::vector<Building>& buildings)
+{
+    const render::MeshData box = render::MakeBox();
+    render::MeshData mesh;
+    for (const Building& b : buildings)
+    {
+        const Vec3 base = b.centre + Vec3(0.0f, kKerbHeight, 0.0f);
+        mesh.Append(box, render::PartMatrix(base + Vec3(0.0f, b.size.y * 0.5f, 0.0f), core::QuatIdentity(), b.size),
+                    b.facade);
+        const int storeys = static_cast<int>((b.size.y - 1.0f) / kStoreyHeight);
+        for (int s = 0; s < storeys; ++s)
+        {
+            const float y = static_cast<float>(s) * kStoreyHeight + 2.0f;
+            mesh.Append(box,
+                        render::PartMatrix(base + Vec3(0.0f, y, 0.0f), core::QuatIdentity(),
+                                           Vec3(b.size.x + 0.1f, 1.5f, b.size.z + 0.1f)),
+                        kGlass);
+        }
+        mesh.Append(box,
+                    render::PartMatrix(base + Vec3(0.0f, b.size.y + 0.2f, 0.0f), core::QuatIdentity(),
+                                       Vec3(b.size.x + 0.6f, 0.4f, b.size.z + 0.6f)),
+                    kRoof);
+    }
+    return mesh;
+}
+
+// The pavement of every block, raised by a kerb.
+render::MeshData PavementsMesh()
+{
+    const render::MeshData box = render::MakeBox();
+    render::MeshData mesh;
+    for (int bx = -kBlocksPerSide / 2; bx < kBlocksPerSide / 2; ++bx)
+    {
+        for (int bz = -kBlocksPerSide / 2; bz < kBlocksPerSide / 2; ++bz)
+        {
+            const Vec3 centre((static_cast<float>(bx) + 0.5f) * kBlockPitch, kKerbHeight * 0.5f,
+                              (static_cast<float>(bz) + 0.5f) * kBlockPitch);
+            mesh.Append(box,
+                        render::PartMatrix(centre, core::QuatIdentity(), Vec3(kBlockSize, kKerbHeight, kBlockSize)),
+                        Vec4(0.66f, 0.66f, 0.64f, 1.0f));
+        }
+    }
+    return mesh;
+}
+
+// Dashed centre lines along every street, broken at the crossings.
+render::MeshData MarkingsMesh()
+{
+    const render::MeshData box = render::MakeBox();
+    render::MeshData mesh;
+    constexpr float kDash = 3.0f;
+    constexpr float kGap = 5.0f;
+    const Vec4 white(0.92f, 0.92f, 0.88f, 1.0f);
+    for (int line = -kBlocksPerSide / 2; line <= kBlocksPerSide / 2; ++line)
+    {
+        const float across = static_cast<float>(line) * kBlockPitch;
+        for (float along = -kCityHalfSize; along < kCityHalfSize; along += kDash + kGap)
+        {
+            // No dashes inside a crossing.
+            const float fromCrossing = std::fmod(std::fabs(along) + kRoadWidth * 0.5f, kBlockPitch);
+            if (fromCrossing < kRoadWidth)
+            {
+                continue;
+            }
+            mesh.Append(box,
+                        render::PartMatrix(Vec3(across, 0.02f, along), core::QuatIdentity(), Vec3(0.3f, 0.02f, kDash)),
+                        white);
+            mesh.Append(box,
+                        render::PartMatrix(Vec3(along, 0.02f, across), core::QuatIdentity(), Vec3(kDash, 0.02f, 0.3f)),
+                        white);
+        }
+    }
+    return mesh;
+}
+
+// Frees the scene's materials with the scene: a new set is made at every load, and the cache outlives scenes.
+class SceneMaterials final : public core::Component
+{
+  public:
+    void Add(render::MaterialHandle material) { m_materials.push_back(material); }
+
+  protected:
+    void OnDestroy() override
+    {
+        if (auto* render = GetEngine().GetSubsystem<render::RenderSystem>())
+        {
+            for (render::MaterialHandle material : m_materials)
+            {
+                (void)render->GetAssets().DestroyMaterial(material);
+            }
+        }
+    }
+
+  private:
+    std::vector<render::MaterialHandle> m_materials;
+};
+
+class WorldBuilder
+{
+  public:
+    WorldBuilder(core::Scene& scene, render::RenderSystem& render) : m_scene(scene), m_assets(render.GetAssets()) {}
+
+    void Build()
+    {
+        core::GameObject& root = m_scene.CreateObject("City");
+        m_root = &root.GetTransform();
+        m_materials = root.AddComponent<SceneMaterials>();
+        Environment();
+        Sun();
+        const std::vector<Building> buildings = LayOutBuildings();
+
+        core::GameObject& ground =
+            Draw("Ground",
+                 Mesh("city/ground", []
+                      { return render::MakePlane(2.0f * kCityHalfSize + 200.0f, 2.0f * kCityHalfSize + 200.0f, 8); }),
+                 Vec4(0.20f, 0.21f, 0.23f, 1.0f), 0.15f);
+        auto* groundCollider = ground.AddComponent<physics::BoxCollider>();
+        groundCollider->SetSize(Vec3(2.0f * kCityHalfSize + 200.0f, 1.0f, 2.0f * kCityHalfSize + 200.0f));
+        groundCollider->SetCenter(Vec3(0.0f, -0.5f, 0.0f));
+
+        (void)Draw("Pavements", Mesh("city/pavements", PavementsMesh), Vec4(1.0f), 0.1f);
+        (void)Draw("RoadMarkings", Mesh("city/markings", MarkingsMesh), Vec4(1.0f), 0.2f);
+        core::GameObject& blocks =
+            Draw("Buildings", Mesh("city/buildings", [&] { return BuildingsMesh(buildings); }), Vec4(1.0f), 0.35f);
+        // One collider object per building, so vehicles and projectiles stop at the walls.
+        for (size_t i = 0; i < buildings.size(); ++i)
+        {
+            const Building& b = buildings[i];
+            core::GameObject& wall = m_scene.CreateObject("Building" + std::to_string(i), &blocks.GetTransform());
+            wall.GetTransform().SetPosition(b.centre + Vec3(0.0f, kKerbHeight + b.size.y * 0.5f, 0.0f));
+            wall.AddComponent<physics::BoxCollider>()->SetSize(b.size);
+        }
+    }
+
+  private:
+    template <typename Make> render::MeshHandle Mesh(const std::string& name, const Make& make)
+    {
+        const render::MeshHandle found = m_assets.FindMesh(name);
+        return found.IsNull() ? m_assets.CreateMesh(make(), name) : found;
+    }
+
+    core::GameObject& Draw(const std::string& name, render::MeshHandle mesh, const Vec4& color, float gloss)
+    {
+        render::Material material(render::ShaderKind::Standard, name);
+        material.SetMainColor(color);
+        material.SetFloat("_Glossiness", gloss);
+        core::GameObject& object = m_scene.CreateObject(name, m_root);
+        object.AddComponent<render::MeshRenderer>(mesh, Keep(m_assets.CreateMaterial(material)));
+        return object;
+    }
+
+    void Environment()
+    {
+        render::Material sky(render::ShaderKind::Sky, "CitySky");
+        sky.SetColor("_SkyTint", Vec4(0.30f, 0.50f, 0.82f, 1.0f));
+        sky.SetColor("_HorizonColor", Vec4(0.80f, 0.84f, 0.90f, 1.0f));
+        core::GameObject& environment = m_scene.CreateObject("Environment", m_root);
+        auto* settings = environment.AddComponent<render::RenderSettings>();
+        settings->SetSkyMaterial(Keep(m_assets.CreateMaterial(sky)));
+        settings->SetAmbientColor(Vec3(0.36f, 0.39f, 0.46f));
+        settings->SetFog({.enabled = true, .color = Vec3(0.74f, 0.80f, 0.88f), .start = 80.0f, .end = 420.0f});
+        settings->SetShadowDistance(80.0f);
+    }
+
+    void Sun()
+    {
+        core::GameObject& sun = m_scene.CreateObject("Sun", m_root);
+        sun.GetTransform().SetRotation(core::Euler(48.0f, -35.0f, 0.0f));
+        auto* light = sun.AddComponent<render::Light>(render::LightType::Directional);
+        light->SetColor(Vec3(1.0f, 0.95f, 0.86f));
+        light->SetIntensity(1.1f);
+        light->SetShadows(true);
+    }
+
+    render::MaterialHandle Keep(render::MaterialHandle material)
+    {
+        m_materials->Add(material);
+        return material;
+    }
+
+    core::Scene& m_scene;
+    render::AssetCache& m_assets;
+    core::Transform* m_root = nullptr;
+    SceneMaterials* m_materials = nullptr;
+};
+
+} // namespace
+
+void BuildCityWorld(core::Scene& scene, render::RenderSystem& render)
+{
+    WorldBuilder(scene, render).Build();
+}
+
+} // namespace sf::scenes
