@@ -250,6 +250,34 @@ TEST_F(GlRender, ParticlesAndLinesDrawCameraFacing)
     EXPECT_LT(Luminance(At(image, Project(Vec3(-1.45f, 0.45f, 0.0f)))), 0.1f);
 }
 
+TEST_F(GlRender, SkyFillsTheBackgroundAndTurnsWithItsRotation)
+{
+    LookAt(Vec3(0, 1, 0), Vec3(0, 1.3f, 5));
+    m_frame.cameras[0].clear = CameraClear::Skybox;
+    m_frame.settings.skyMaterial = m_assets.CreateMaterial(Material(ShaderKind::Sky, "Sky"));
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(0.3f, -0.4f, -1.0f))});
+    const Image still = Render("sky");
+    const Vec4 top = still.GetPixel(kWidth / 2, 5);
+    EXPECT_GT(top.z, top.x) << "blue above";
+    EXPECT_GT(top.z, 0.3f);
+    const Vec4 bottom = still.GetPixel(kWidth / 2, kHeight - 5);
+    EXPECT_LT(Luminance(bottom), Luminance(still.GetPixel(kWidth / 2, kHeight / 2))) << "darker ground below the horizon";
+
+    EXPECT_EQ(Render("sky_again").pixels, still.pixels) << "the second frame draws the same sky";
+
+    m_assets.GetMaterial(m_frame.settings.skyMaterial)->SetFloat("_Rotation", 40.0f);
+    const Image turned = Render("sky_turned");
+    int changed = 0;
+    for (int y = 0; y < kHeight / 2; ++y)
+    {
+        for (int x = 0; x < kWidth; ++x)
+        {
+            changed += glm::length(still.GetPixel(x, y) - turned.GetPixel(x, y)) > 0.05f ? 1 : 0;
+        }
+    }
+    EXPECT_GT(changed, kWidth * kHeight / 50) << "the clouds moved";
+}
+
 TEST_F(GlRender, BrokenShaderReportsItsNameAndInfoLog)
 {
     const Result<gl::detail::Program> program =

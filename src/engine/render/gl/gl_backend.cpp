@@ -546,6 +546,8 @@ void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& asset
         }
     }
     Uniform(sky.Uniform("uSunDirection"), sun);
+    // The full-screen triangle winds either way depending on the state left by the last camera: no culling.
+    glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);

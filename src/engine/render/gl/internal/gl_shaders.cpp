@@ -109,7 +109,7 @@ void main()
     // Burning: patchy charring with glowing edges while the burn is under way.
     if (_BurnLevel > 0.0)
     {
-        float n = Noise(vWorld * 6.0) * 0.6 + Noise(vWorld * 17.0) * 0.4;
+        float n = Noise(vWorld * 2.5) * 0.65 + Noise(vWorld * 7.0) * 0.35;
         float charred = smoothstep(n - 0.15, n + 0.15, _BurnLevel * 1.3 - 0.15);
         albedo.rgb = mix(albedo.rgb, vec3(0.045, 0.04, 0.035), charred);
         float edge = charred * (1.0 - charred) * 4.0 * (1.0 - _BurnLevel);
