@@ -19,7 +19,7 @@ namespace sf::nav
 /// How a navigation mesh is built. Every field has a default suited to a human-sized agent.
 struct NavMeshDesc
 {
-    float cellSize = 0.15f;              ///< Horizontal voxel size in metres; smaller is finer and slower to build.
+    float cellSize = 0.2f;               ///< Horizontal voxel size in metres; smaller is finer and slower to build.
     float cellHeight = 0.1f;             ///< Vertical voxel size in metres.
     float agentRadius = 0.5f;            ///< The walkable area keeps this far from walls and edges, in metres.
     float agentHeight = 2.0f;            ///< Minimum free height above a walkable surface, in metres.

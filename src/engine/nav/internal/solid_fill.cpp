@@ -142,12 +142,18 @@ std::optional<SolidInterval> VerticalInterval(const NavSolid& solid, float x, fl
 }
 
 bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
-                int flagMergeThreshold)
+                int flagMergeThreshold, float agentHeight)
 {
     auto column = [&field](float world, float origin, int count)
     { return std::clamp(static_cast<int>(std::floor((world - origin) / field.cs)), 0, count - 1); };
     for (const NavSolid& solid : solids)
     {
+        // A box lower than an agent has no room inside for a walkable island, and its faces were rasterised as
+        // triangles: filling it would only cost time (a level's ground slab covers the whole grid).
+        if (solid.shape == NavSolidShape::Box && solid.boundsMax.y - solid.boundsMin.y < agentHeight)
+        {
+            continue;
+        }
         const int x0 = column(solid.boundsMin.x, field.bmin[0], field.width);
         const int x1 = column(solid.boundsMax.x, field.bmin[0], field.width);
         const int z0 = column(solid.boundsMin.z, field.bmin[2], field.height);

@@ -25,8 +25,9 @@ struct SolidInterval
 /// cosine of the steepest walkable slope.
 std::optional<SolidInterval> VerticalInterval(const NavSolid& solid, float x, float z, float minUp);
 
-/// Adds the spans of every solid to `field`; returns false when Recast runs out of memory.
+/// Adds the spans of every solid to `field`, but for boxes lower than `agentHeight` (their surface triangles are
+/// enough); returns false when Recast runs out of memory.
 bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
-                int flagMergeThreshold);
+                int flagMergeThreshold, float agentHeight);
 
 } // namespace sf::nav::detail
