@@ -13,6 +13,8 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
+#include "platform/house_advert_service.h"
+#include "platform/web_pages.h"
 
 #include <memory>
 
@@ -79,6 +81,19 @@ void InstallEngineModules(core::Engine& engine)
     engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
     InstallAudio(engine);
     engine.AddSubsystem(std::make_unique<render::RenderSystem>(engine));
+}
+
+}  // namespace sf::app
+
+namespace sf::app
+{
+
+void InstallPlatformServices(core::Engine& engine, core::FileSystem& fileSystem, const std::filesystem::path& dataDir)
+{
+    engine.AddSubsystem(std::make_unique<platform::HouseAdvertService>(
+        engine, platform::HouseAdvertDesc{.fileSystem = &fileSystem, .consentFile = dataDir / "adverts.toml"}));
+    engine.AddSubsystem(
+        std::make_unique<platform::WebPageService>(engine, std::make_unique<platform::DesktopUrlOpener>()));
 }
 
 }  // namespace sf::app

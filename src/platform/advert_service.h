@@ -6,7 +6,9 @@
 
 #include "engine/core/subsystem.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace sf::core
 {
@@ -39,6 +41,8 @@ class AdvertService : public core::Subsystem
     virtual void HideBanner() = 0;
     /// Shows a full-screen advert that the player closes.
     virtual void ShowInterstitial() = 0;
+    /// Every call so far, oldest first, its name first ("initialise", "consent-get", "banner-show top", ...).
+    [[nodiscard]] virtual const std::vector<std::string>& GetCalls() const = 0;
 };
 
 /// The engine's advertising service, or nullptr when none was added.

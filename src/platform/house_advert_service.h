@@ -75,7 +75,7 @@ class HouseAdvertService final : public AdvertService
     void CloseInterstitial();
 
     /// Every call so far, oldest first ("initialise", "consent-get", "banner-show top", ...).
-    const std::vector<std::string>& GetCalls() const { return m_calls; }
+    const std::vector<std::string>& GetCalls() const override { return m_calls; }
     /// How many times `call` was made.
     int Count(std::string_view call) const;
     /// Forgets the calls made so far.

@@ -24,7 +24,7 @@ class RecordingAdvertService final : public AdvertService
     void ShowInterstitial() override;
 
     /// Every call so far, oldest first.
-    const std::vector<std::string>& GetCalls() const { return m_calls; }
+    const std::vector<std::string>& GetCalls() const override { return m_calls; }
     /// How many times `call` was made.
     int Count(std::string_view call) const;
     /// Forgets the calls made so far.

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
+#include "platform/advert_service.h"
 
 #include <nlohmann/json.hpp>
 
@@ -83,6 +84,7 @@ public:
             {"buttons", {0, 0, "buttons", &Commands::Buttons}},
             {"text", {1, 1, "text PATH", &Commands::TextAt}},
             {"texts", {0, 0, "texts", &Commands::Texts}},
+            {"ads", {0, 0, "ads", &Commands::Ads}},
             {"screenshot", {1, 1, "screenshot FILE", &Commands::Screenshot}},
             {"quit", {0, 0, "quit", &Commands::Quit}},
         };
@@ -607,6 +609,14 @@ private:
     }
 
     // [SECTION] Output
+
+    Answer Ads(Words)
+    {
+        const platform::AdvertService* adverts = platform::FindAdvertService(m_engine);
+        Answer answer;
+        answer.fields["calls"] = adverts != nullptr ? json(adverts->GetCalls()) : json::array();
+        return answer;
+    }
 
     Answer Screenshot(Words args)
     {
