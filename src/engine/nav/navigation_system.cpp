@@ -36,7 +36,7 @@ Status NavigationSystem::Build(const NavGeometry& geometry)
 
 Status NavigationSystem::BuildFromScene(const core::Scene& scene)
 {
-    const NavGeometry geometry = GatherStaticGeometry(scene);
+    const NavGeometry geometry = GatherStaticGeometry(scene, m_desc.layerMask);
     if (geometry.IsEmpty())
     {
         Clear();

@@ -11,6 +11,7 @@
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,9 @@ class NavMeshAgent;
 /// Settings of the navigation module.
 struct NavigationDesc
 {
-    NavMeshDesc mesh;                  ///< How meshes are built.
-    bool buildOnSceneActivated = true; ///< Build from the static colliders of each scene that becomes active.
+    NavMeshDesc mesh;                      ///< How meshes are built.
+    bool buildOnSceneActivated = true;     ///< Build from the static colliders of each scene that becomes active.
+    std::uint32_t layerMask = 0xFFFFFFFFu; ///< Layers whose colliders shape the mesh (bit n = layer n).
 };
 
 /// Owns the navigation mesh and steps the agents.
@@ -38,8 +40,9 @@ class NavigationSystem : public core::Subsystem
     /// Replaces the mesh with one built from `geometry` and puts every agent onto it where its object stands.
     /// On failure it logs "nav.build-failed" once with the reason, keeps the current mesh and returns the error.
     [[nodiscard]] Status Build(const NavGeometry& geometry);
-    /// Builds the mesh from the static colliders of `scene` (see GatherStaticGeometry). A scene without any static
-    /// collider has no mesh: the current one is dropped, nothing is logged, and the result is success.
+    /// Builds the mesh from the static colliders of `scene` on the layers of the mask (see GatherStaticGeometry). A
+    /// scene without any static collider has no mesh: the current one is dropped, nothing is logged, and the result is
+    /// success.
     [[nodiscard]] Status BuildFromScene(const core::Scene& scene);
     /// Drops the mesh; agents stay where they are, off the mesh, until the next build.
     void Clear();

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,12 +13,18 @@
 namespace sf::nav
 {
 
-NavGeometry GatherStaticGeometry(const core::Scene& scene)
+NavGeometry GatherStaticGeometry(const core::Scene& scene, std::uint32_t layerMask)
 {
     NavGeometry geometry;
     scene.ForEachObject(
-        [&geometry](core::GameObject& object)
+        [&geometry, layerMask](core::GameObject& object)
         {
+            // An agent's own collider walks with it: as an obstacle it would cut the mesh away under its feet.
+            if ((layerMask & (1U << static_cast<unsigned>(object.GetLayer()))) == 0 ||
+                object.GetComponentInParent<NavMeshAgent>() != nullptr)
+            {
+                return true;
+            }
             for (const physics::Collider* collider : object.GetComponents<physics::Collider>())
             {
                 // Triggers block nothing, and a collider that a Rigidbody carries can move away.

@@ -64,7 +64,8 @@ TEST_F(StaticGeometryTest, StaticCollidersBecomeWorldSpaceShapes)
     const std::vector<std::uint32_t> rampIndices = {0, 1, 2};
     CreateAt({0.0f, 0.0f, 20.0f}).AddComponent<physics::MeshCollider>()->SetMesh(ramp, rampIndices);
 
-    // None of these stays put or blocks: a trigger, a body that moves, a switched-off collider, an inactive object.
+    // None of these stays put or blocks: a trigger, a body that moves, a switched-off collider, an inactive object,
+    // an agent's own collider (also below it), and a collider on a layer left out of the mask.
     CreateAt({0.0f, 0.0f, 0.0f}).AddComponent<physics::BoxCollider>()->SetTrigger(true);
     core::GameObject& crate = CreateAt({0.0f, 5.0f, 0.0f});
     crate.AddComponent<physics::Rigidbody>();
@@ -73,8 +74,16 @@ TEST_F(StaticGeometryTest, StaticCollidersBecomeWorldSpaceShapes)
     core::GameObject& hidden = CreateAt({0.0f, 0.0f, 0.0f});
     hidden.AddComponent<physics::SphereCollider>();
     hidden.SetActive(false);
+    core::GameObject& walker = CreateAt({0.0f, 0.0f, 0.0f});
+    walker.AddComponent<NavMeshAgent>();
+    walker.AddComponent<physics::CapsuleCollider>();
+    CreateAt({0.0f, 1.0f, 0.0f}).GetTransform().SetParent(&walker.GetTransform());
+    walker.GetTransform().GetChild(0)->GetGameObject().AddComponent<physics::SphereCollider>();
+    core::GameObject& pickup = CreateAt({0.0f, 0.0f, 0.0f});
+    pickup.SetLayer(5);
+    pickup.AddComponent<physics::BoxCollider>();
 
-    const NavGeometry geometry = GatherStaticGeometry(engine.GetActiveScene());
+    const NavGeometry geometry = GatherStaticGeometry(engine.GetActiveScene(), ~(1U << 5));
     ASSERT_EQ(geometry.solids.size(), 3U);
     ASSERT_EQ(geometry.TriangleCount(), 12U + 1U);
 
