@@ -34,18 +34,10 @@ enum class Phase
     Following,
 };
 
-core::Vec3 MoveTowards(const core::Vec3& current, const core::Vec3& target, float maxDelta)
-{
-    const core::Vec3 delta = target - current;
-    const float length = glm::length(delta);
-    return length <= maxDelta || length == 0.0f ? target : current + delta * (maxDelta / length);
-}
-
+// Turns `current` towards `target` (degrees) the shorter way round by at most maxDelta.
 float MoveTowardsAngle(float current, float target, float maxDelta)
 {
-    float delta = std::remainder(target - current, 360.0f);
-    delta = std::clamp(delta, -maxDelta, maxDelta);
-    return std::remainder(current + delta, 360.0f);
+    return core::Repeat(current + std::clamp(core::DeltaAngle(current, target), -maxDelta, maxDelta), 360.0f);
 }
 
 } // namespace
@@ -157,7 +149,7 @@ struct NavAgent::State
 
     void Move(const NavMesh::Impl& mesh, float dt)
     {
-        velocity = MoveTowards(velocity, DesiredVelocity(), desc.acceleration * dt);
+        velocity = core::MoveTowards(velocity, DesiredVelocity(), desc.acceleration * dt);
         core::Vec3 step = velocity * dt;
         const float stepLength = glm::length(step);
         if (phase == Phase::Following && stepLength > remaining)

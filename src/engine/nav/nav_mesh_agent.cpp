@@ -1,5 +1,6 @@
 #include "engine/nav/nav_mesh_agent.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -39,6 +40,8 @@ NavMeshAgent::~NavMeshAgent() = default;
 
 bool NavMeshAgent::SetDestination(const core::Vec3& target)
 {
+    // Without the module no agent ever moves: add a NavigationSystem to the engine before building scenes.
+    SF_FAIL_IF(FindSystem() == nullptr, "nav.no-system", false);
     const NavMesh* mesh = FindMesh();
     if (mesh == nullptr)
     {

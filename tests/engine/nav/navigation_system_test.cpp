@@ -127,5 +127,15 @@ TEST_F(NavigationSystemTest, FailedBuildKeepsTheMeshAndSaysWhy)
     EXPECT_FALSE(agent.IsOnNavMesh());
 }
 
+TEST(NavigationSystem, AgentWithoutTheModuleSaysSoOnce)
+{
+    core::Engine engine;
+    NavMeshAgent* agent = engine.CreateObject("Droid").AddComponent<NavMeshAgent>();
+    sf::test::LogCapture log;
+    EXPECT_FALSE(agent->SetDestination({1.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(agent->SetDestination({2.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(log.Count("nav.no-system"), 1);
+}
+
 } // namespace
 } // namespace sf::nav
