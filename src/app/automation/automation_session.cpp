@@ -337,45 +337,55 @@ private:
         return core::Value::String(word);
     }
 
-    Answer Get(Words args)
+    // A field by "Class.field" and the instance it is read on (none for a static).
+    struct FieldTarget
     {
-        const Member member = ResolveMember(args[0]);
+        const core::FieldInfo* field = nullptr;
+        core::Component* target = nullptr;
+        std::string error;
+    };
+
+    FieldTarget ResolveField(const std::string& qualified) const
+    {
+        const Member member = ResolveMember(qualified);
         if (!member.error.empty())
         {
-            return Fail(member.error);
+            return {nullptr, nullptr, member.error};
         }
         const core::FieldInfo* field = member.info->FindField(member.member);
         if (field == nullptr)
         {
-            return Fail(member.info->GetName() + " has no field \"" + member.member + "\"");
+            return {nullptr, nullptr, member.info->GetName() + " has no field \"" + member.member + "\""};
         }
-        const core::Component* target = field->isStatic ? nullptr : FirstActiveInstance(*member.info);
+        core::Component* target = field->isStatic ? nullptr : FirstActiveInstance(*member.info);
         if (!field->isStatic && target == nullptr)
         {
-            return Fail("no active " + member.info->GetName() + " in the running scenes");
+            return {nullptr, nullptr, "no active " + member.info->GetName() + " in the running scenes"};
+        }
+        return {field, target, ""};
+    }
+
+    Answer Get(Words args)
+    {
+        const FieldTarget resolved = ResolveField(args[0]);
+        if (!resolved.error.empty())
+        {
+            return Fail(resolved.error);
         }
         Answer answer;
-        answer.fields = ValueToAnswer(field->get(target));
+        answer.fields = ValueToAnswer(resolved.field->get(resolved.target));
         return answer;
     }
 
     Answer Set(Words args)
     {
-        const Member member = ResolveMember(args[0]);
-        if (!member.error.empty())
+        const FieldTarget resolved = ResolveField(args[0]);
+        if (!resolved.error.empty())
         {
-            return Fail(member.error);
+            return Fail(resolved.error);
         }
-        const core::FieldInfo* field = member.info->FindField(member.member);
-        if (field == nullptr)
-        {
-            return Fail(member.info->GetName() + " has no field \"" + member.member + "\"");
-        }
-        core::Component* target = field->isStatic ? nullptr : FirstActiveInstance(*member.info);
-        if (!field->isStatic && target == nullptr)
-        {
-            return Fail("no active " + member.info->GetName() + " in the running scenes");
-        }
+        const core::FieldInfo* field = resolved.field;
+        core::Component* target = resolved.target;
         // An object field takes a path: try the object, then each of its components.
         if (core::GameObject* object = FindObject(args[1]))
         {
