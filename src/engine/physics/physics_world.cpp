@@ -1133,17 +1133,13 @@ void PhysicsWorld::Step(float dt)
     const int manifoldCount = s.dispatcher.getNumManifolds();
     for (int i = 0; i < manifoldCount; ++i)
     {
-        btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(i);
         const Body* a = detail::BodyOf(manifold->getBody0());
         const Body* b = detail::BodyOf(manifold->getBody1());
         if (a == nullptr || b == nullptr || !a->alive || !b->alive)
         {
             continue;
         }
-        // Some narrowphase algorithms leave stale points behind when they find no new one; measure the kept
-        // points again at the poses after the step so that a pair that has just separated reports its exit now.
-        manifold->refreshContactPoints(manifold->getBody0()->getWorldTransform(),
-                                       manifold->getBody1()->getWorldTransform());
         bool touching = false;
         for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
         {

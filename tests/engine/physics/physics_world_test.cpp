@@ -127,6 +127,28 @@ TEST(PhysicsWorld, DroppedBodyLandsWhenBallisticFormulaSays)
     EXPECT_EQ(sim.recorder.Count(ContactPhase::Enter), 1);
 }
 
+TEST(PhysicsWorld, FastBodyThatBouncesOffInOneStepStillReportsItsContact)
+{
+    SimContext sim;
+    const BodyHandle wall = sim.Box(Vec3(0.0f, 1.0f, 7.0f), Vec3(2.0f, 1.0f, 0.5f), {.type = BodyType::Static});
+    // 40 m/s: 0.8 m per step, and the contact is solved (the bullet turned back) within the step that finds it.
+    const BodyHandle shot = sim.Sphere(Vec3(0.0f, 1.0f, 0.0f), 0.1f,
+                                       {.mass = 0.1f,
+                                        .useGravity = false,
+                                        .material = {.bounciness = 1.0f, .bounceCombine = CombineMode::Maximum},
+                                        .velocity = Vec3(0.0f, 0.0f, 40.0f)});
+    sim.Step(20);
+    ASSERT_EQ(sim.recorder.Count(ContactPhase::Enter), 1);
+    const EventRecorder::Entry& hit = *sim.recorder.First(ContactPhase::Enter);
+    EXPECT_EQ(hit.event.bodyA, wall);
+    EXPECT_EQ(hit.event.bodyB, shot);
+    // It reaches the wall face (z = 6.5) after 6.4 m = 8 steps; the overlap is seen at the start of the next.
+    EXPECT_NEAR(hit.step, 9, 1);
+    EXPECT_NEAR(hit.event.relativeVelocity.z, -40.0f, 1e-3f);
+    EXPECT_LT(sim.world.GetVelocity(shot).z, -20.0f); // bounced back
+    EXPECT_EQ(sim.recorder.Count(ContactPhase::Exit), 1);
+}
+
 TEST(PhysicsWorld, TriggerReportsEnterAndExitOnceAsABodyPassesThrough)
 {
     SimContext sim;
