@@ -105,7 +105,7 @@ render::MeshData BuildingsMesh(const std::vector<Building>& buildings)
             const float y = static_cast<float>(s) * kStoreyHeight + 2.0f;
             mesh.Append(box,
                         render::PartMatrix(base + Vec3(0.0f, y, 0.0f), core::QuatIdentity(),
-                                           Vec3(b.size.x + 0.1f, 1.5f, b.size.z + 0.1f)),
+                                           Vec3(b.size.x + 0.1f, 1.2f, b.size.z + 0.1f)),
                         kGlass);
         }
         mesh.Append(box,

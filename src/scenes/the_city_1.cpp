@@ -9,6 +9,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "level/developer_result_keys.h"
@@ -16,6 +17,7 @@
 #include "level/time_controller.h"
 #include "scenes/city_world.h"
 #include "scenes/level_sounds.h"
+#include "scenes/loading_bar.h"
 #include "scenes/ui_kit.h"
 #include "state/developer_options.h"
 #include "state/global_scripts.h"
@@ -79,7 +81,7 @@ struct CityBuilder
         camera = &scene.CreateObject("Main Camera");
         camera->SetTag("MainCamera");
         // Behind and above the start crossing, looking up the street; the follow camera takes over from here.
-        camera->GetTransform().SetPosition({0.0f, 14.0f, -34.0f});
+        camera->GetTransform().SetPosition({0.0f, 18.0f, -40.0f});
         camera->GetTransform().LookAt({0.0f, 2.0f, 10.0f});
         auto* view = camera->AddComponent<render::Camera>();
         view->SetFieldOfView(60.0f);
@@ -237,9 +239,18 @@ struct CityBuilder
     {
         // Last on the canvas, so that it covers the panel whose button opened it.
         kit::Dialog loading =
-            kit::CreateDialog(*canvas, "LoadingPanel", "LOADING", Accent::Neutral, {520.0f, 240.0f}, false);
-        (void)kit::CreateBodyText(*loading.card, "Message", ui::Anchored({0.5f, 0.0f}, {0.0f, 40.0f}, {480.0f, 100.0f}),
+            kit::CreateDialog(*canvas, "LoadingPanel", "LOADING", Accent::Neutral, {560.0f, 260.0f}, false);
+        // A loading screen, not a dialog: nothing of the level shows through.
+        loading.root->GetComponent<ui::Image>()->SetColor({0.03f, 0.04f, 0.06f, 1.0f});
+        (void)kit::CreateBodyText(*loading.card, "Message", ui::Anchored({0.5f, 0.0f}, {0.0f, 90.0f}, {500.0f, 60.0f}),
                                   "Preparing the city...", 28.0f);
+        ui::Slider& bar =
+            ui::CreateSlider(*loading.card, "Progress", ui::Anchored({0.5f, 0.0f}, {0.0f, 40.0f}, {480.0f, 22.0f}),
+                             0.0f, 1.0f, 0.0f, kit::AccentColor(Accent::Good));
+        bar.SetInteractable(false);
+        auto* progress = loading.root->AddComponent<LoadingBar>();
+        progress->bar = &bar;
+        progress->seconds = level::kReloadDelaySeconds;
         dialogs->LoadingPanel = loading.root;
     }
 };

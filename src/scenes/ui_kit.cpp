@@ -6,6 +6,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 
+#include <algorithm>
 #include <string>
 
 namespace sf::scenes::kit
@@ -18,6 +19,7 @@ constexpr float kTitleHeight = 64.0f;
 constexpr float kButtonHeight = 64.0f;
 constexpr float kButtonGap = 18.0f;
 constexpr float kButtonMargin = 28.0f;
+constexpr float kButtonMaxWidth = 260.0f;
 
 } // namespace
 
@@ -99,8 +101,10 @@ ui::Button& CreateActionButton(core::GameObject& parent, std::string_view name, 
 ui::RectLayout ButtonRowSlot(int index, int count, float cardWidth)
 {
     const float n = static_cast<float>(count);
-    const float width = (cardWidth - 2.0f * kButtonMargin - (n - 1.0f) * kButtonGap) / n;
-    const float x = kButtonMargin + static_cast<float>(index) * (width + kButtonGap);
+    const float width = std::min(kButtonMaxWidth, (cardWidth - 2.0f * kButtonMargin - (n - 1.0f) * kButtonGap) / n);
+    // The row is centred on the card.
+    const float rowWidth = n * width + (n - 1.0f) * kButtonGap;
+    const float x = (cardWidth - rowWidth) * 0.5f + static_cast<float>(index) * (width + kButtonGap);
     return {.anchorMin = {0.0f, 0.0f},
             .anchorMax = {0.0f, 0.0f},
             .pivot = {0.0f, 0.0f},

@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
@@ -321,11 +322,14 @@ TEST_F(TheCity1, NextReloadsEightSecondsOfGameTimeLater)
     EXPECT_TRUE(game.Shown(game.Dialogs().LoadingPanel));
     EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
 
-    // Game time stops while the time scale is 0, and the reload waits with it.
+    // Game time stops while the time scale is 0, and the reload (and the loading bar) waits with it.
     game.Seconds(4.0f);
     game.engine.SetTimeScale(0.0f);
     game.Seconds(20.0f);
     EXPECT_TRUE(first);
+    const core::GameObject* bar = game.engine.GetActiveScene().FindByPath("Canvas/LoadingPanel/Card/Progress");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(bar->GetComponent<ui::Slider>()->GetValue(), 0.5f, 0.01f);
     game.engine.SetTimeScale(1.0f);
     // 4 s before the stop and 4 s after it: the last frame reaches 8 s.
     EXPECT_EQ(game.RunUntilReloaded(), 4 * kFramesPerSecond);
@@ -497,26 +501,40 @@ TEST_F(TheCity1, GamepadBackPausesLikeEscape)
 
 // [SECTION] Developer keys
 
-TEST_F(TheCity1, DeveloperKeysEndTheLevelOnlyWithTheDeveloperOption)
+TEST_F(TheCity1, DeveloperKeysOpenEveryPanelOnlyWithTheDeveloperOption)
 {
+    struct Row
+    {
+        core::Key key;
+        core::Ref<core::GameObject> GameDialogs_KR41::*panel;
+    };
+    const Row rows[] = {
+        {core::Key::F5, &GameDialogs_KR41::success},       {core::Key::F6, &GameDialogs_KR41::failed},
+        {core::Key::F7, &GameDialogs_KR41::gameover},      {core::Key::F8, &GameDialogs_KR41::DiagetHealth},
+        {core::Key::F9, &GameDialogs_KR41::GetMoreNitros},
+    };
     for (bool developer : {false, true})
     {
-        SCOPED_TRACE(developer);
-        ResetStatics();
-        state::DeveloperOptions::enabled = developer;
-        Game game;
-        game.Play(0);
-        game.Frames(1);
-        game.Tap(core::Key::F5);
-        EXPECT_EQ(game.Shown(game.Dialogs().success), developer);
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(testing::Message() << "developer " << developer << " key " << core::KeyName(row.key));
+            ResetStatics();
+            state::DeveloperOptions::enabled = developer;
+            Game game;
+            game.Play(0);
+            game.Frames(1);
+            game.Tap(row.key);
+            EXPECT_EQ(game.Shown(game.Dialogs().*row.panel), developer);
+        }
     }
     ResetStatics();
     state::DeveloperOptions::enabled = true;
     Game game;
     game.Play(0);
     game.Frames(1);
-    game.Tap(core::Key::F6);
-    EXPECT_TRUE(game.Shown(game.Dialogs().failed));
+    game.Tap(core::Key::F10);
+    EXPECT_LE(game.Timer().timeToCompleteLevel, 10.0f);
+    EXPECT_GT(game.Timer().timeToCompleteLevel, 9.9f);
 }
 
 // [SECTION] Persistence
