@@ -117,13 +117,18 @@ int Run(int frames, const char* screenshot, bool showcase)
     const render::TextureHandle panel = render.GetAssets().CreateTexture(
         render::Image::Solid(32, 32, Vec4(1.0f)), {.smooth = true}, "hud-panel");
 
+    // Main-thread CPU seconds spent running the engine frame and collecting the render frame (ours), as
+    // against submitting it to GL (ours plus the driver's vertex work, which llvmpipe does on this thread).
+    double collectSeconds = 0.0;
     auto frame = [&](int i) {
+        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         engine.RunFrame(1.0f / 60.0f);
         render::RenderFrame& f = render.CollectFrame();
         if (!showcase)
         {
             AddHud(f.ui, panel, static_cast<float>(i) / 60.0f);
         }
+        collectSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0;
         render.Draw(*backend.Value(), false);
         window.Value()->SwapBuffers();
     };
@@ -132,6 +137,7 @@ int Run(int frames, const char* screenshot, bool showcase)
     {
         frame(i);
     }
+    collectSeconds = 0.0;
     const double process0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const double thread0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     const auto wall0 = std::chrono::steady_clock::now();
@@ -147,11 +153,11 @@ int Run(int frames, const char* screenshot, bool showcase)
 
     const render::gl::GlFrameStats& stats = backend.Value()->GetLastFrameStats();
     std::printf("scene,frames,width,height,meshes,particles,draw_calls,triangles,fps,wall_ms_per_frame,"
-                "main_thread_cpu_ms_per_frame,process_cpu_ms_per_frame\n");
-    std::printf("render-test,%d,%d,%d,%zu,%d,%d,%d,%.1f,%.2f,%.2f,%.2f\n", frames, kWidth, kHeight,
-                render.GetMeshRendererCount(), stats.particles, stats.drawCalls, stats.triangles,
+                "main_thread_cpu_ms_per_frame,collect_cpu_ms_per_frame,process_cpu_ms_per_frame\n");
+    std::printf("render-test,%d,%d,%d,%zu,%d,%d,%d,%.1f,%.2f,%.2f,%.2f,%.2f\n", frames, kWidth, kHeight,
+                render.GetMeshRendererCount(), static_cast<int>(render.GetFrame().particles.size()), stats.drawCalls, stats.triangles,
                 static_cast<double>(frames) / wall, wall * 1000.0 / frames, thread * 1000.0 / frames,
-                process * 1000.0 / frames);
+                collectSeconds * 1000.0 / frames, process * 1000.0 / frames);
     if (screenshot != nullptr)
     {
         Result<render::Image> image = backend.Value()->ReadPixels();

@@ -292,10 +292,11 @@ public:
 
     void Grid(int count)
     {
+        // Background props: coarser tessellation than the showcase, as distant scenery would have.
         const MeshHandle meshes[] = {Mesh("Box", [] { return MakeBox(Vec3(1.2f)); }),
-                                     Mesh("Sphere", [] { return MakeSphere(0.7f, 32, 20); }),
-                                     Mesh("Cylinder", [] { return MakeCylinder(0.55f, 1.4f, 32); }),
-                                     Mesh("Rounded Box", [] { return MakeRoundedBox(Vec3(1.3f, 1.0f, 1.3f), 0.22f, 5); })};
+                                     Mesh("Grid Sphere", [] { return MakeSphere(0.7f, 16, 10); }),
+                                     Mesh("Grid Cylinder", [] { return MakeCylinder(0.55f, 1.4f, 16); }),
+                                     Mesh("Grid Rounded Box", [] { return MakeRoundedBox(Vec3(1.3f, 1.0f, 1.3f), 0.22f, 2); })};
         const MaterialHandle materials[] = {Surface("Grid A", Vec4(0.7f, 0.3f, 0.25f, 1)),
                                             Surface("Grid B", Vec4(0.3f, 0.55f, 0.7f, 1)),
                                             Surface("Grid C", Vec4(0.75f, 0.7f, 0.4f, 1))};

@@ -469,6 +469,12 @@ void Uniform(GLint location, const Mat4& m)
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
 
+bool HasSky(const RenderFrame& frame, const AssetCache& assets)
+{
+    const Material* sky = assets.GetMaterial(frame.settings.skyMaterial);
+    return sky != nullptr && sky->GetShader() == ShaderKind::Sky;
+}
+
 Vec4 FogVector(const FogDesc& fog)
 {
     return Vec4(fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
@@ -519,14 +525,6 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
 void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass)
 {
     const Material* skyMaterial = assets.GetMaterial(frame.settings.skyMaterial);
-    const CameraView& camera = frame.cameras[pass.cameraIndex];
-    if (skyMaterial == nullptr || skyMaterial->GetShader() != ShaderKind::Sky)
-    {
-        const Vec4& c = camera.backgroundColor;
-        glClearColor(c.x, c.y, c.z, c.w);
-        glClear(GL_COLOR_BUFFER_BIT);
-        return;
-    }
     glUseProgram(sky.GetId());
     Mat4 rotationOnly = pass.view;
     rotationOnly[3] = Vec4(0.0f, 0.0f, 0.0f, 1.0f);
@@ -546,9 +544,11 @@ void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& asset
         }
     }
     Uniform(sky.Uniform("uSunDirection"), sun);
-    // The full-screen triangle winds either way depending on the state left by the last camera: no culling.
+    // The full-screen triangle lies on the far plane: the depth test keeps it behind everything drawn. It winds
+    // either way depending on the state left by the last camera, so no culling.
     glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(emptyVao);
@@ -742,8 +742,18 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     switch (camera.clear)
     {
     case CameraClear::Skybox:
-        glClear(GL_DEPTH_BUFFER_BIT);
-        SkyDraw(frame, assets, pass);
+        // The sky is drawn after the opaque objects, where nothing covers the far plane; without a sky
+        // material the camera fills with its colour now.
+        if (HasSky(frame, assets))
+        {
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        else
+        {
+            glClearColor(camera.backgroundColor.x, camera.backgroundColor.y, camera.backgroundColor.z,
+                         camera.backgroundColor.w);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
         break;
     case CameraClear::SolidColor:
         glClearColor(camera.backgroundColor.x, camera.backgroundColor.y, camera.backgroundColor.z,
@@ -781,6 +791,12 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     for (const PlannedDraw& d : pass.opaque)
     {
         SurfaceDraw(frame, assets, plan, pass, d);
+    }
+    if (camera.clear == CameraClear::Skybox && HasSky(frame, assets))
+    {
+        SkyDraw(frame, assets, pass);
+        glUseProgram(surface.GetId());
+        glEnable(GL_CULL_FACE);
     }
     glDepthMask(GL_FALSE);
     for (const PlannedDraw& d : pass.transparent)

@@ -90,13 +90,14 @@ float Shadow()
 {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    // 3 x 3 percentage-closer filter.
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel, p.z - 0.0015));
-    return mix(1.0, lit / 9.0, uShadowStrength);
+    // Four bilinear comparisons half a texel apart: a 3 x 3 texel percentage-closer filter.
+    vec2 texel = 0.75 / vec2(textureSize(uShadowMap, 0));
+    float z = p.z - 0.0015;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z));
+    return mix(1.0, lit * 0.25, uShadowStrength);
 }
 
 void main()
