@@ -39,13 +39,17 @@ struct PrimitiveCase
     std::function<MeshData()> make;
     Vec3 expectedMin;
     Vec3 expectedMax;
-    float expectedVolume;  ///< Analytic volume; 0 for open meshes.
+    float expectedVolume;  ///< Analytic volume; 0 for open meshes and those without a simple formula.
     float volumeTolerance; ///< Relative: the tessellation is smaller than the smooth shape.
 
     friend void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrimitiveTest : public testing::TestWithParam<PrimitiveCase>
+{
+};
+
+class ClosedPrimitiveTest : public testing::TestWithParam<PrimitiveCase>
 {
 };
 
@@ -86,13 +90,9 @@ TEST_P(PrimitiveTest, BoundsMatchTheRequestedSize)
     }
 }
 
-TEST_P(PrimitiveTest, ClosedShapesEncloseTheirVolume)
+TEST_P(ClosedPrimitiveTest, EnclosesItsVolume)
 {
     const PrimitiveCase& c = GetParam();
-    if (c.expectedVolume == 0.0f)
-    {
-        GTEST_SKIP() << c.name << " is open";
-    }
     const float volume = SignedVolume(c.make());
     EXPECT_GT(volume, 0.0f) << "inside out";
     EXPECT_NEAR(volume, c.expectedVolume, c.expectedVolume * c.volumeTolerance);
@@ -100,9 +100,9 @@ TEST_P(PrimitiveTest, ClosedShapesEncloseTheirVolume)
 
 constexpr float kPi = core::kPi;
 
-INSTANTIATE_TEST_SUITE_P(
-    MeshBuilder, PrimitiveTest,
-    testing::Values(
+std::vector<PrimitiveCase> AllPrimitives()
+{
+    return {
         PrimitiveCase{"Box", [] { return MakeBox(Vec3(2, 1, 4)); }, Vec3(-1, -0.5f, -2), Vec3(1, 0.5f, 2), 8.0f, 1e-4f},
         PrimitiveCase{"RoundedBox", [] { return MakeRoundedBox(Vec3(2, 1, 4), 0.25f, 6); }, Vec3(-1, -0.5f, -2),
                       Vec3(1, 0.5f, 2),
@@ -121,8 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                       Vec3(1.25f, 0.25f, 1.25f), 2.0f * kPi * kPi * 1.0f * 0.0625f, 0.02f},
         PrimitiveCase{"Plane", [] { return MakePlane(4.0f, 2.0f, 3); }, Vec3(-2, 0, -1), Vec3(2, 0, 1), 0.0f, 0.0f},
         PrimitiveCase{"Wheel", [] { return MakeWheel({.radius = 0.4f, .width = 0.2f}); }, Vec3(-0.1f, -0.4f, -0.4f),
-                      Vec3(0.1f, 0.4f, 0.4f), 0.0f, 0.0f}),
-    [](const testing::TestParamInfo<PrimitiveCase>& row) { return row.param.name; });
+                      Vec3(0.1f, 0.4f, 0.4f), 0.0f, 0.0f}};
+}
+
+std::vector<PrimitiveCase> ClosedPrimitives()
+{
+    std::vector<PrimitiveCase> closed = AllPrimitives();
+    std::erase_if(closed, [](const PrimitiveCase& c) { return c.expectedVolume == 0.0f; });
+    return closed;
+}
+
+std::string RowName(const testing::TestParamInfo<PrimitiveCase>& row)
+{
+    return row.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(MeshBuilder, PrimitiveTest, testing::ValuesIn(AllPrimitives()), RowName);
+INSTANTIATE_TEST_SUITE_P(MeshBuilder, ClosedPrimitiveTest, testing::ValuesIn(ClosedPrimitives()), RowName);
 
 TEST(MeshBuilder, PlaneFacesUp)
 {
@@ -136,9 +151,13 @@ TEST(MeshBuilder, PlaneFacesUp)
     }
 }
 
-TEST(MeshBuilder, WheelRollsAboutX)
+TEST(MeshBuilder, WheelRollsAboutXAndIsClosed)
 {
     const MeshData wheel = MakeWheel({.radius = 0.5f, .width = 0.3f, .segments = 32});
+    // Between the recessed rim's drum and the full tyre cylinder.
+    const float volume = SignedVolume(wheel);
+    EXPECT_GT(volume, core::kPi * 0.3f * 0.3f * 0.3f * 0.4f);
+    EXPECT_LT(volume, core::kPi * 0.5f * 0.5f * 0.3f);
     // Every tread vertex lies at the outer radius in the YZ plane; none reaches past it along X.
     float maxRadius = 0.0f;
     for (const Vertex& v : wheel.GetVertices())

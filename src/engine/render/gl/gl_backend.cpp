@@ -487,6 +487,9 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, desc.shadowMapSizePx, desc.shadowMapSizePx);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     if (!plan.shadow.enabled)
@@ -497,6 +500,8 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
     Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
     const GLint model = shadow.Uniform("uModel");
     // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
+    // Light space is left-handed like the world, so front faces wind clockwise there too.
+    glFrontFace(GL_CW);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
