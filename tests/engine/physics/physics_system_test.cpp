@@ -256,5 +256,37 @@ TEST(PhysicsSystem, ChildCollidersAreShapesOfTheirRigidbody)
     EXPECT_TRUE(scene.Physics().Raycast(Vec3(0.0f, 20.0f, 1.02f), down, 30.0f).has_value());
 }
 
+// Deactivates whatever enters its trigger.
+class Trap final : public core::Script
+{
+  public:
+    void OnTriggerEnter(Collider& other) override { other.GetGameObject().SetActive(false); }
+};
+
+TEST(PhysicsSystem, ScriptMayDeactivateWhatItTouchesInsideTheCallback)
+{
+    PhysicsScene scene;
+    GameObject& trap = scene.engine.CreateObject("Trap");
+    BoxCollider* zone = trap.AddComponent<BoxCollider>();
+    zone->SetSize(Vec3(4.0f));
+    zone->SetTrigger(true);
+    ContactLog& trapLog = scene.Log(trap);
+    trap.AddComponent<Trap>();
+    GameObject& ball = scene.Ball("Ball", Vec3(0.0f), 0.5f);
+    ball.GetComponent<Rigidbody>()->SetUseGravity(false);
+
+    scene.Run(3);
+    EXPECT_FALSE(ball.IsActiveInHierarchy());
+    EXPECT_EQ(trapLog.Count("TriggerEnter Ball"), 1);
+    EXPECT_EQ(trapLog.Count("TriggerExit Ball"), 1); // sent while the callback that caused it ran
+    EXPECT_EQ(trapLog.Count("TriggerStay Ball"), 0);
+    EXPECT_EQ(scene.Physics().GetWorld().BodyCount(), 1u);
+
+    ball.SetActive(true); // still inside: caught again at the next step
+    scene.Run(1);
+    EXPECT_EQ(trapLog.Count("TriggerEnter Ball"), 2);
+    EXPECT_FALSE(ball.IsActiveInHierarchy());
+}
+
 } // namespace
 } // namespace sf::physics
