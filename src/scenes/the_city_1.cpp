@@ -18,6 +18,7 @@
 #include "scenes/city_world.h"
 #include "scenes/level_sounds.h"
 #include "scenes/loading_bar.h"
+#include "scenes/panel_input.h"
 #include "scenes/ui_kit.h"
 #include "state/developer_options.h"
 #include "state/global_scripts.h"
@@ -64,6 +65,12 @@ ui::Button& AddRowButton(core::GameObject& card, core::GameObject& camera, int i
     return button;
 }
 
+// Enter, Space or the pad's A press `button` whenever the dialog opens.
+void FocusOnOpen(const kit::Dialog& dialog, ui::Button& button)
+{
+    dialog.root->AddComponent<PanelFocus>()->first = &button;
+}
+
 struct CityBuilder
 {
     core::Engine& engine;
@@ -72,6 +79,7 @@ struct CityBuilder
     core::GameObject* canvas = nullptr;
     TimeController* timer = nullptr;
     GameDialogs_KR41* dialogs = nullptr;
+    ui::Button* pauseButton = nullptr;
 
     // Buttons whose operation plays no click of its own click through the button.
     void ClickOnPress(ui::Button& button) const { button.SetClickSound(sounds.click); }
@@ -121,6 +129,7 @@ struct CityBuilder
             kit::CreateActionButton(*canvas, "PauseButton", "II",
                                     ui::Anchored({1.0f, 1.0f}, {-20.0f, -20.0f}, {84.0f, 84.0f}), Accent::Neutral);
         kit::Bind(pause, *camera, "TimeController.Pasue");
+        pauseButton = &pause;
 
         ui::Image& badge = ui::CreateImage(
             *canvas, "LevelBadge", ui::Anchored({0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 52.0f}), {}, kit::kCardColor);
@@ -156,7 +165,9 @@ struct CityBuilder
         (void)AddBody(*direction.card,
                       "Follow the arrow to find your targets.\nDestroy them before the countdown runs out.\n"
                       "The clock is already running!");
-        ClickOnPress(AddRowButton(*direction.card, *camera, 0, 1, "PLAY", Accent::Good, "PlayGame"));
+        ui::Button& play = AddRowButton(*direction.card, *camera, 0, 1, "PLAY", Accent::Good, "PlayGame");
+        ClickOnPress(play);
+        FocusOnOpen(direction, play);
         dialogs->DirectionPanal = direction.root;
 
         kit::Dialog mission =
@@ -167,6 +178,7 @@ struct CityBuilder
         kit::Bind(start, *mission.root, "GameObject.SetActive", core::Value::Bool(false));
         kit::Bind(start, *camera, DialogOp("ShowUI"));
         ClickOnPress(start);
+        FocusOnOpen(mission, start);
         dialogs->DialogMission = mission.root;
     }
 
@@ -178,10 +190,15 @@ struct CityBuilder
         (void)AddBody(*dialog.card, message, 120.0f);
         const int count = withNext ? 3 : 2;
         (void)AddRowButton(*dialog.card, *camera, 0, count, "MENU", Accent::Dark, "Btn_Main");
-        ClickOnPress(AddRowButton(*dialog.card, *camera, 1, count, "RESTART", Accent::Neutral, "Btn_Restart"));
+        ui::Button& restart = AddRowButton(*dialog.card, *camera, 1, count, "RESTART", Accent::Neutral, "Btn_Restart");
+        ClickOnPress(restart);
         if (withNext)
         {
-            (void)AddRowButton(*dialog.card, *camera, 2, count, "NEXT", Accent::Good, "Btn_Next");
+            FocusOnOpen(dialog, AddRowButton(*dialog.card, *camera, 2, count, "NEXT", Accent::Good, "Btn_Next"));
+        }
+        else
+        {
+            FocusOnOpen(dialog, restart);
         }
         return dialog;
     }
@@ -209,8 +226,13 @@ struct CityBuilder
         (void)AddBody(*pause.card, "The countdown is stopped.", 120.0f);
         (void)AddRowButton(*pause.card, *camera, 0, 3, "MENU", Accent::Dark, "Btn_Main");
         ClickOnPress(AddRowButton(*pause.card, *camera, 1, 3, "RESTART", Accent::Neutral, "Btn_Restart"));
-        (void)AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
+        ui::Button& resume = AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
+        FocusOnOpen(pause, resume);
         dialogs->paused = pause.root;
+        // P or the pad's Start: Resume while the pause panel is up, else the pause button.
+        auto* shortcuts = canvas->AddComponent<ButtonShortcuts>();
+        shortcuts->Add({.button = &resume, .key = core::Key::P, .padButton = core::PadButton::Start});
+        shortcuts->Add({.button = pauseButton, .key = core::Key::P, .padButton = core::PadButton::Start});
     }
 
     // An offer: decline with `declineOperation`, or watch an advert and play on.
@@ -222,6 +244,7 @@ struct CityBuilder
         (void)AddRowButton(*offer.card, *camera, 0, 2, declineLabel, Accent::Dark, declineOperation);
         ui::Button& accept = AddRowButton(*offer.card, *camera, 1, 2, "CONTINUE", Accent::Good, "Showinteradd");
         kit::Bind(accept, *camera, DialogOp("GameResume"));
+        FocusOnOpen(offer, accept);
         return offer.root;
     }
 

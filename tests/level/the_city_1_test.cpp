@@ -499,6 +499,39 @@ TEST_F(TheCity1, GamepadBackPausesLikeEscape)
     EXPECT_TRUE(game.Shown(game.Dialogs().paused));
 }
 
+TEST_F(TheCity1, EveryPanelWorksWithKeysAlone)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(1);
+    // Enter presses the focused main button of each panel as it opens.
+    game.Tap(core::Key::Return);
+    EXPECT_TRUE(game.Shown(game.Dialogs().DialogMission));
+    game.Tap(core::Key::Return);
+    EXPECT_FALSE(game.Shown(game.Dialogs().DialogMission));
+    EXPECT_TRUE(game.Shown(game.Dialogs().btn_Paused));
+
+    // P (or the pad's Start) is the pause button, and Resume while paused.
+    game.Tap(core::Key::P);
+    EXPECT_TRUE(game.Shown(game.Dialogs().paused));
+    game.Tap(core::Key::P);
+    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    game.engine.GetInput().QueuePadButton(core::PadButton::Start, true);
+    game.Frames(1);
+    EXPECT_TRUE(game.Shown(game.Dialogs().paused));
+    game.engine.GetInput().QueuePadButton(core::PadButton::Start, false);
+    game.Frames(1);
+    game.Tap(core::Key::Return);
+    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
+
+    game.Dialogs().Dia_Failed();
+    game.Tap(core::Key::P);
+    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
+    game.Tap(core::Key::Return);
+    EXPECT_TRUE(game.Shown(game.Dialogs().LoadingPanel));
+}
+
 // [SECTION] Developer keys
 
 TEST_F(TheCity1, DeveloperKeysOpenEveryPanelOnlyWithTheDeveloperOption)

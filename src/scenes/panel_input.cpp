@@ -1,0 +1,56 @@
+#include "scenes/panel_input.h"
+
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_query.h"
+#include "engine/ui/ui_system.h"
+
+namespace sf::scenes
+{
+
+SF_DEFINE_CLASS(PanelFocus)
+
+void PanelFocus::Describe(Builder& c)
+{
+    c.Field("first", &PanelFocus::first);
+}
+
+void PanelFocus::OnEnable()
+{
+    m_pending = true;
+}
+
+void PanelFocus::Update()
+{
+    if (!m_pending)
+    {
+        return;
+    }
+    m_pending = false;
+    ui::UiSystem* ui = ui::FindUiSystem(GetEngine());
+    if (ui != nullptr && first)
+    {
+        ui->GetEventSystem().SetSelected(first.Get());
+    }
+}
+
+SF_DEFINE_CLASS(ButtonShortcuts)
+
+void ButtonShortcuts::Describe(Builder&) {}
+
+void ButtonShortcuts::Update()
+{
+    const core::Input& input = GetInput();
+    for (const Shortcut& shortcut : m_shortcuts)
+    {
+        const bool keyDown = shortcut.key != core::Key::Count && input.GetKeyDown(shortcut.key);
+        const bool padDown = shortcut.padButton != core::PadButton::Count && input.GetPadButtonDown(shortcut.padButton);
+        if ((keyDown || padDown) && shortcut.button && shortcut.button->CanInteract())
+        {
+            (void)ui::ClickButton(GetEngine(), *shortcut.button);
+            return;
+        }
+    }
+}
+
+} // namespace sf::scenes
