@@ -278,6 +278,18 @@ TEST_F(GlRender, SkyFillsTheBackgroundAndTurnsWithItsRotation)
     EXPECT_GT(changed, kWidth * kHeight / 50) << "the clouds moved";
 }
 
+TEST_F(GlRender, VisibleWindowWithoutADisplayFailsWithTheFix)
+{
+    // SDL's video runs on its offscreen driver here; a visible window asked for without saying so must fail
+    // rather than run unseen.
+    unsetenv("SDL_VIDEODRIVER");
+    const Result<std::unique_ptr<gl::GlWindow>> window = gl::GlWindow::Create({.widthPx = 64, .heightPx = 64});
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_FALSE(window.IsOk());
+    EXPECT_EQ(window.GetError().code, ErrorCode::Unsupported);
+    EXPECT_NE(window.GetError().message.find("--headless"), std::string::npos);
+}
+
 TEST_F(GlRender, BrokenShaderReportsItsNameAndInfoLog)
 {
     const Result<gl::detail::Program> program =

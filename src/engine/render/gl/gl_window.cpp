@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace sf::render::gl
 {
@@ -140,8 +141,21 @@ Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
                                  "SDL_VIDEODRIVER=offscreen for offscreen rendering",
                                  SDL_GetError())};
     }
+    // Without a display SDL quietly falls back to its offscreen driver; a window nobody can see is only wanted when
+    // asked for (desc.offscreen, or SDL_VIDEODRIVER=offscreen in the environment).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view chosen = driver != nullptr ? driver : "";
+    const char* requested = std::getenv("SDL_VIDEODRIVER");
+    const bool invisible = chosen == "offscreen" || chosen == "dummy";
+    if (invisible && !desc.offscreen && (requested == nullptr || chosen != requested))
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+        return Error{ErrorCode::Unsupported, "no display: neither X11 nor Wayland is reachable (DISPLAY, "
+                                             "WAYLAND_DISPLAY); run with --headless, or set SDL_VIDEODRIVER=offscreen "
+                                             "to render without a display"};
+    }
     auto state = std::make_unique<State>();
-    state->offscreen = desc.offscreen || std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
+    state->offscreen = invisible;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
