@@ -67,8 +67,8 @@ void FindPathAcrossTheCity(benchmark::State& state)
 }
 BENCHMARK(FindPathAcrossTheCity)->Unit(benchmark::kMicrosecond);
 
-// One frame of a crowd walking back and forth between the two edges of the city (arrivals turn round, so the figure
-// includes their path searches).
+// One frame of a crowd walking back and forth between the two edges of the city, avoiding each other (arrivals turn
+// round, so the figure includes their path searches).
 void StepAgents(benchmark::State& state)
 {
     const nav::NavMesh mesh = BuildCity(0.2f);
@@ -81,16 +81,23 @@ void StepAgents(benchmark::State& state)
             std::abort();
         }
     }
+    std::vector<const nav::NavAgent*> crowd;
+    for (const nav::NavAgent& agent : agents)
+    {
+        crowd.push_back(&agent);
+    }
     for (auto _ : state)
     {
-        for (nav::NavAgent& agent : agents)
+        const std::vector<core::Vec3> avoidance = nav::AvoidanceVelocities(crowd);
+        for (std::size_t i = 0; i < agents.size(); ++i)
         {
+            nav::NavAgent& agent = agents[i];
             if (!agent.HasPath() && !agent.IsPathPending())
             {
                 const core::Vec3 at = agent.GetPosition();
                 benchmark::DoNotOptimize(agent.SetDestination(mesh, {-at.x, 0.0f, -at.z}));
             }
-            agent.Step(mesh, 1.0f / 60.0f);
+            agent.Step(mesh, 1.0f / 60.0f, avoidance[i]);
         }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -24,6 +24,8 @@ constexpr float kArriveDistance = 0.01f;
 constexpr float kBrakePastStop = 1e-3f;
 // Below this horizontal speed the facing is left alone, so a halted agent does not spin on noise.
 constexpr float kTurnMinSpeed = 0.01f;
+// How far ahead, s, agents look for each other: about the time to swerve at the default speed and acceleration.
+constexpr float kAvoidLookAhead = 0.5f;
 // Extra search distance around the agent size when putting points onto the mesh.
 constexpr float kPlaceSearch = 1.0f;
 
@@ -147,9 +149,15 @@ struct NavAgent::State
         return length > 0.0f ? toCorner * (speed / length) : core::Vec3(0.0f);
     }
 
-    void Move(const NavMesh::Impl& mesh, float dt)
+    void Move(const NavMesh::Impl& mesh, float dt, const core::Vec3& avoidance)
     {
-        velocity = core::MoveTowards(velocity, DesiredVelocity(), desc.acceleration * dt);
+        core::Vec3 desired = DesiredVelocity() + core::Vec3(avoidance.x, 0.0f, avoidance.z);
+        const float desiredSpeed = glm::length(desired);
+        if (desiredSpeed > desc.speed)
+        {
+            desired *= desc.speed / desiredSpeed;
+        }
+        velocity = core::MoveTowards(velocity, desired, desc.acceleration * dt);
         core::Vec3 step = velocity * dt;
         const float stepLength = glm::length(step);
         if (phase == Phase::Following && stepLength > remaining)
@@ -254,7 +262,7 @@ void NavAgent::Move(const NavMesh& mesh, const core::Vec3& offset)
     }
 }
 
-void NavAgent::Step(const NavMesh& mesh, float dt)
+void NavAgent::Step(const NavMesh& mesh, float dt, const core::Vec3& avoidance)
 {
     State& s = *m_state;
     if (!s.onMesh)
@@ -267,7 +275,7 @@ void NavAgent::Step(const NavMesh& mesh, float dt)
     }
     if (dt > 0.0f)
     {
-        s.Move(*mesh.m_impl, dt);
+        s.Move(*mesh.m_impl, dt, avoidance);
     }
 }
 
@@ -396,6 +404,64 @@ void NavAgent::SetStoppingDistance(float metres)
 void NavAgent::SetAutoBraking(bool enabled)
 {
     m_state->desc.autoBraking = enabled;
+}
+
+void NavAgent::SetRadius(float metres)
+{
+    m_state->desc.radius = std::max(0.0f, metres);
+}
+
+std::vector<core::Vec3> AvoidanceVelocities(std::span<const NavAgent* const> agents)
+{
+    std::vector<core::Vec3> pushes(agents.size(), core::Vec3(0.0f));
+    for (std::size_t i = 0; i < agents.size(); ++i)
+    {
+        const NavAgent& a = *agents[i];
+        if (!a.IsOnNavMesh())
+        {
+            continue;
+        }
+        for (std::size_t j = i + 1; j < agents.size(); ++j)
+        {
+            const NavAgent& b = *agents[j];
+            const float reach = a.GetDesc().radius + b.GetDesc().radius;
+            if (!b.IsOnNavMesh() || reach <= 0.0f)
+            {
+                continue;
+            }
+            // Where the pair comes closest within the look-ahead, moving on as they move now.
+            core::Vec3 offset = a.GetPosition() - b.GetPosition();
+            core::Vec3 closing = a.GetVelocity() - b.GetVelocity();
+            offset.y = 0.0f;
+            closing.y = 0.0f;
+            const float closing2 = glm::dot(closing, closing);
+            const float when =
+                closing2 > 1e-6f ? std::clamp(-glm::dot(offset, closing) / closing2, 0.0f, kAvoidLookAhead) : 0.0f;
+            const core::Vec3 apart = offset + closing * when;
+            const float distance = glm::length(apart);
+            if (distance >= reach)
+            {
+                continue;
+            }
+            // Exactly head-on they part across their line of approach; on the same spot and at rest, along x. Either
+            // way the outcome is the same every run.
+            core::Vec3 away(1.0f, 0.0f, 0.0f);
+            if (distance > 1e-4f)
+            {
+                away = apart / distance;
+            }
+            else if (closing2 > 1e-6f)
+            {
+                away = glm::normalize(core::Vec3(-closing.z, 0.0f, closing.x));
+            }
+            // (away + its perpendicular) / sqrt 2: the push turned 45 degrees; the pair turns opposite ways.
+            const core::Vec3 turned = (away + core::Vec3(-away.z, 0.0f, away.x)) * 0.70710678f;
+            const float depth = (reach - distance) / reach;
+            pushes[i] += turned * (depth * a.GetDesc().speed);
+            pushes[j] -= turned * (depth * b.GetDesc().speed);
+        }
+    }
+    return pushes;
 }
 
 } // namespace sf::nav

@@ -6,6 +6,8 @@
 #include "engine/core/math.h"
 
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace sf::nav
 {
@@ -21,6 +23,7 @@ struct NavAgentDesc
     float angularSpeed = 120.0f;   ///< Largest turning rate towards the direction of travel, degrees/s.
     float stoppingDistance = 0.0f; ///< The agent halts when this close (along the path) to its destination, m.
     bool autoBraking = true;       ///< Slow down in time to halt at the stopping distance instead of overshooting.
+    float radius = 0.5f;           ///< Room kept from other agents by AvoidanceVelocities, m (0: none).
 };
 
 /// Path following over a navigation mesh.
@@ -54,7 +57,9 @@ class NavAgent
     /// Searches a pending path, then moves the agent by one step of `dt` seconds: it accelerates towards the next
     /// corner, brakes for the stopping distance, turns at the angular speed and slides along mesh edges. A path
     /// whose end is reached is dropped. dt <= 0 moves nothing.
-    void Step(const NavMesh& mesh, float dt);
+    /// `avoidance` is a horizontal velocity (m/s) added to the path steering, such as AvoidanceVelocities gives;
+    /// the sum is limited to the speed.
+    void Step(const NavMesh& mesh, float dt, const core::Vec3& avoidance = core::Vec3(0.0f));
 
     /// True after a successful Warp or Relocate, until DetachFromNavMesh.
     bool IsOnNavMesh() const;
@@ -98,10 +103,17 @@ class NavAgent
     void SetAngularSpeed(float degreesPerSecond);
     void SetStoppingDistance(float metres);
     void SetAutoBraking(bool enabled);
+    void SetRadius(float metres);
 
   private:
     struct State;
     std::unique_ptr<State> m_state;
 };
+
+/// For each agent, the velocity (m/s) that pushes it away from the agents it overlaps (closer than the sum of their
+/// radii), stronger the deeper the overlap, up to the agent's speed. The push is turned 45 degrees to the same side for
+/// every pair, so two agents meeting head-on step round each other instead of pushing back and forth. Agents off
+/// the mesh are ignored. Pass the result to Step in the same order.
+std::vector<core::Vec3> AvoidanceVelocities(std::span<const NavAgent* const> agents);
 
 } // namespace sf::nav

@@ -28,6 +28,7 @@ void NavMeshAgent::Describe(Builder& c)
     c.Field("angularSpeed", &NavMeshAgent::m_angularSpeed);
     c.Field("stoppingDistance", &NavMeshAgent::m_stoppingDistance);
     c.Field("autoBraking", &NavMeshAgent::m_autoBraking);
+    c.Field("radius", &NavMeshAgent::m_radius);
     c.Field("isStopped", &NavMeshAgent::m_isStopped);
     c.Field("baseOffset", &NavMeshAgent::m_baseOffset);
     c.Field("updateRotation", &NavMeshAgent::m_updateRotation);
@@ -171,7 +172,7 @@ void NavMeshAgent::Place(const NavMesh& mesh)
     }
 }
 
-void NavMeshAgent::Advance(const NavMesh& mesh, float dt)
+bool NavMeshAgent::PrepareStep(const NavMesh& mesh)
 {
     const core::Transform& transform = GetTransform();
     const bool moved = m_hasWritten && glm::distance(transform.GetPosition(), m_writtenPosition) > kMovedTolerance;
@@ -180,7 +181,7 @@ void NavMeshAgent::Advance(const NavMesh& mesh, float dt)
         Place(mesh);
         if (!m_agent.IsOnNavMesh())
         {
-            return;
+            return false;
         }
     }
     // The object's own facing is the start of this step's turn, so a script that turns the object is respected.
@@ -194,7 +195,13 @@ void NavMeshAgent::Advance(const NavMesh& mesh, float dt)
     m_agent.SetStoppingDistance(m_stoppingDistance);
     m_agent.SetAutoBraking(m_autoBraking);
     m_agent.SetStopped(m_isStopped);
-    m_agent.Step(mesh, dt);
+    m_agent.SetRadius(m_radius);
+    return true;
+}
+
+void NavMeshAgent::TakeStep(const NavMesh& mesh, float dt, const core::Vec3& avoidance)
+{
+    m_agent.Step(mesh, dt, avoidance);
     WritePose();
 }
 

@@ -72,6 +72,9 @@ class NavMeshAgent : public core::Component
     /// Slow down in time to halt at the stopping distance.
     bool GetAutoBraking() const { return m_autoBraking; }
     void SetAutoBraking(bool enabled) { m_autoBraking = enabled; }
+    /// Room kept from other agents, m (0: this agent neither avoids nor is avoided).
+    float GetRadius() const { return m_radius; }
+    void SetRadius(float metres) { m_radius = metres; }
     /// Height of the object's origin above the mesh surface, m.
     float GetBaseOffset() const { return m_baseOffset; }
     void SetBaseOffset(float metres) { m_baseOffset = metres; }
@@ -90,8 +93,11 @@ class NavMeshAgent : public core::Component
     const NavMesh* FindMesh() const;
     /// Puts the agent onto a (new) mesh where its object stands, keeping the destination it was heading for.
     void Place(const NavMesh& mesh);
-    /// One navigation update: settings in, step, object pose out.
-    void Advance(const NavMesh& mesh, float dt);
+    /// Before a navigation update: follows a script's move of the object and copies the settings in. False when
+    /// the agent is off the mesh and sits this update out.
+    bool PrepareStep(const NavMesh& mesh);
+    /// The step itself, with the push away from other agents; writes the object's pose.
+    void TakeStep(const NavMesh& mesh, float dt, const core::Vec3& avoidance);
     void WritePose();
 
     NavAgent m_agent;
@@ -101,6 +107,7 @@ class NavMeshAgent : public core::Component
     float m_angularSpeed = 120.0f;
     float m_stoppingDistance = 0.0f;
     bool m_autoBraking = true;
+    float m_radius = 0.5f;
     bool m_isStopped = false;
     float m_baseOffset = 0.0f;
     bool m_updateRotation = true;

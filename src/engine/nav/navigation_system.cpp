@@ -74,13 +74,23 @@ void NavigationSystem::FrameUpdate(float deltaTime)
     {
         return;
     }
-    // Agents move in the order they joined, so a run repeats exactly.
+    // Agents move in the order they joined, all avoiding each other from where they stood at the start of the
+    // update, so a run repeats exactly.
+    std::vector<NavMeshAgent*> stepping;
+    std::vector<const NavAgent*> agents;
     for (const core::Ref<NavMeshAgent>& ref : m_agents)
     {
-        if (NavMeshAgent* agent = ref.Get())
+        NavMeshAgent* agent = ref.Get();
+        if (agent != nullptr && agent->PrepareStep(*m_mesh))
         {
-            agent->Advance(*m_mesh, deltaTime);
+            stepping.push_back(agent);
+            agents.push_back(&agent->m_agent);
         }
+    }
+    const std::vector<core::Vec3> avoidance = AvoidanceVelocities(agents);
+    for (std::size_t i = 0; i < stepping.size(); ++i)
+    {
+        stepping[i]->TakeStep(*m_mesh, deltaTime, avoidance[i]);
     }
 }
 

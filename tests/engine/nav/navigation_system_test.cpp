@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sf::nav
 {
 namespace
@@ -109,6 +111,43 @@ TEST_F(NavigationSystemTest, AgentKeepsItsGoalThroughRebuildsAndTeleports)
     EXPECT_NEAR(agent.GetTransform().GetPosition().z, 6.0f, 0.1f);
     RunUntilArrived(agent, 15.0f);
     EXPECT_NEAR(test::FlatDistance(agent.GetTransform().GetPosition(), goal), 0.0f, 0.02f);
+}
+
+TEST_F(NavigationSystemTest, AgentsMeetingHeadOnStepRoundEachOther)
+{
+    // With no room kept they walk through each other; with it they never come closer than about one radius.
+    struct Row
+    {
+        const char* name;
+        float radius;
+        float minApart;
+        float maxApart;
+    };
+    const Row rows[] = {{"no room kept", 0.0f, 0.0f, 0.1f}, {"half a metre each", 0.5f, 0.5f, 1.0f}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        NavMeshAgent& east = CreateAgent({-6.0f, 0.0f, -6.0f});
+        NavMeshAgent& west = CreateAgent({6.0f, 0.0f, -6.0f});
+        east.SetRadius(row.radius);
+        west.SetRadius(row.radius);
+        ASSERT_TRUE(east.SetDestination({6.0f, 0.0f, -6.0f}));
+        ASSERT_TRUE(west.SetDestination({-6.0f, 0.0f, -6.0f}));
+        float closest = 1e9f;
+        for (int frame = 0; frame < 900 && (east.HasPath() || west.HasPath() || east.IsPathPending()); ++frame)
+        {
+            engine.RunFrame(kFrame);
+            closest = std::min(
+                closest, test::FlatDistance(east.GetTransform().GetPosition(), west.GetTransform().GetPosition()));
+        }
+        EXPECT_GE(closest, row.minApart);
+        EXPECT_LE(closest, row.maxApart);
+        EXPECT_NEAR(east.GetTransform().GetPosition().x, 6.0f, 0.05f) << "both still arrive";
+        EXPECT_NEAR(west.GetTransform().GetPosition().x, -6.0f, 0.05f);
+        engine.Destroy(east.GetGameObject());
+        engine.Destroy(west.GetGameObject());
+        engine.RunFrame(kFrame);
+    }
 }
 
 TEST_F(NavigationSystemTest, FailedBuildKeepsTheMeshAndSaysWhy)
