@@ -134,11 +134,30 @@ void PhysicsSystem::Unregister(Collider& collider)
     RemoveFromList(m_colliders, collider);
 }
 
+void PhysicsSystem::ApplyMove(Rigidbody& body)
+{
+    if (!body.m_hasMovePosition && !body.m_hasMoveRotation)
+    {
+        return;
+    }
+    const Vec3 position = body.m_hasMovePosition ? body.m_movePosition : body.m_lastPosition;
+    const Quat rotation = body.m_hasMoveRotation ? body.m_moveRotation : body.m_lastRotation;
+    body.m_hasMovePosition = false;
+    body.m_hasMoveRotation = false;
+    // The transform shows the target at once; the world turns a kinematic move into velocity.
+    core::Transform& transform = body.GetTransform();
+    transform.SetPositionAndRotation(position, rotation);
+    body.m_lastPosition = transform.GetPosition();
+    body.m_lastRotation = transform.GetRotation();
+    m_world.MoveKinematic(body.m_body, body.m_lastPosition, body.m_lastRotation);
+}
+
 void PhysicsSystem::FixedStep(float fixedDeltaTime)
 {
     for (Rigidbody* body : m_rigidbodies)
     {
         SyncIn(m_world, *body, body->m_body);
+        ApplyMove(*body);
     }
     for (Collider* collider : m_colliders)
     {

@@ -84,6 +84,8 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
 
     template <typename T> static void RemoveFromList(std::vector<T*>& list, T& item);
     template <typename Owner> static void SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body);
+    /// Carries out a MovePosition / MoveRotation asked for since the last step.
+    void ApplyMove(Rigidbody& body);
     void Register(Rigidbody& body);
     void Unregister(Rigidbody& body);
     void Register(Collider& collider);

@@ -679,6 +679,21 @@ void PhysicsWorld::SetPose(BodyHandle handle, const Vec3& position, const Quat& 
     s.world.updateSingleAabb(body->rigid.get());
 }
 
+void PhysicsWorld::MoveKinematic(BodyHandle handle, const Vec3& position, const Quat& rotation)
+{
+    detail::WorldState& s = *m_state;
+    Body* body = s.Resolve(handle);
+    if (body == nullptr || body->type != BodyType::Kinematic)
+    {
+        SetPose(handle, position, rotation);
+        return;
+    }
+    // Bullet derives a kinematic body's velocity from its interpolation pose (where it was) to its world pose
+    // (where it goes) at the start of the step: leave the first one as it is.
+    body->rigid->setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));
+    s.world.updateSingleAabb(body->rigid.get());
+}
+
 Vec3 PhysicsWorld::GetPosition(BodyHandle handle) const
 {
     const Body* body = m_state->Resolve(handle);

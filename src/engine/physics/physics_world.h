@@ -44,6 +44,9 @@ class PhysicsWorld
     void SetShapes(BodyHandle body, std::span<const ShapeDesc> shapes);
     /// Moves a body at once (teleport), waking it. Kinematic bodies keep their velocity.
     void SetPose(BodyHandle body, const Vec3& position, const Quat& rotation);
+    /// Moves a kinematic body to a pose over the next step: Step() gives it the velocity of that move, so what
+    /// it touches is pushed and carried. Other bodies are teleported as by SetPose.
+    void MoveKinematic(BodyHandle body, const Vec3& position, const Quat& rotation);
     /// World position of the body origin; zero for an invalid handle.
     [[nodiscard]] Vec3 GetPosition(BodyHandle body) const;
     /// World rotation of the body; identity for an invalid handle.

@@ -179,22 +179,14 @@ void Rigidbody::AddExplosionForce(float force, const Vec3& center, float radius,
 
 void Rigidbody::MovePosition(const Vec3& position)
 {
-    GetTransform().SetPosition(position);
-    if (PhysicsWorld* world = World())
-    {
-        m_lastPosition = GetTransform().GetPosition();
-        world->SetPose(m_body, m_lastPosition, m_lastRotation);
-    }
+    m_movePosition = position;
+    m_hasMovePosition = true;
 }
 
 void Rigidbody::MoveRotation(const Quat& rotation)
 {
-    GetTransform().SetRotation(rotation);
-    if (PhysicsWorld* world = World())
-    {
-        m_lastRotation = GetTransform().GetRotation();
-        world->SetPose(m_body, m_lastPosition, m_lastRotation);
-    }
+    m_moveRotation = rotation;
+    m_hasMoveRotation = true;
 }
 
 void Rigidbody::WakeUp()

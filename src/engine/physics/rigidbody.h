@@ -65,8 +65,11 @@ class Rigidbody : public core::Component
     /// Blast: see PhysicsWorld::AddExplosionForce.
     void AddExplosionForce(float force, const Vec3& center, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
-    /// Moves the body and its transform at once (teleport; for kinematic bodies the usual way to move).
+    /// Moves the body to a world position during the next fixed step. A kinematic body gets the velocity of
+    /// that move, so what it touches is pushed and carried; a dynamic body is placed there. Setting the
+    /// transform instead teleports the body without velocity.
     void MovePosition(const Vec3& position);
+    /// The same for the rotation (kinematic bodies get the matching angular velocity).
     void MoveRotation(const Quat& rotation);
     void WakeUp();
     bool IsSleeping() const;
@@ -104,6 +107,10 @@ class Rigidbody : public core::Component
     Vec3 m_lastPosition{0.0f};      // pose last given to or read from the body
     Quat m_lastRotation = core::QuatIdentity();
     int m_lastLayer = 0;
+    Vec3 m_movePosition{0.0f}; // targets of MovePosition / MoveRotation for the next step
+    Quat m_moveRotation = core::QuatIdentity();
+    bool m_hasMovePosition = false;
+    bool m_hasMoveRotation = false;
 };
 
 } // namespace sf::physics

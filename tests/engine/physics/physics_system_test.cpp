@@ -288,5 +288,43 @@ TEST(PhysicsSystem, ScriptMayDeactivateWhatItTouchesInsideTheCallback)
     EXPECT_FALSE(ball.IsActiveInHierarchy());
 }
 
+// Slides its kinematic body along +X at 1 m/s.
+class Conveyor final : public core::Script
+{
+  public:
+    void FixedUpdate() override
+    {
+        Rigidbody* body = GetGameObject().GetComponent<Rigidbody>();
+        body->MovePosition(body->GetPosition() + Vec3(kDt, 0.0f, 0.0f));
+    }
+};
+
+TEST(PhysicsSystem, KinematicBodyMovedByMovePositionCarriesWhatRestsOnIt)
+{
+    PhysicsScene scene;
+    GameObject& platform = scene.engine.CreateObject("Platform");
+    platform.AddComponent<Rigidbody>()->SetKinematic(true);
+    platform.AddComponent<BoxCollider>()->SetSize(Vec3(6.0f, 1.0f, 6.0f));
+    GameObject& crate = scene.engine.CreateObject("Crate");
+    crate.GetTransform().SetPosition(Vec3(0.0f, 1.0f, 0.0f));
+    crate.AddComponent<Rigidbody>();
+    crate.AddComponent<BoxCollider>();
+    scene.Run(10); // settle
+    platform.AddComponent<Conveyor>();
+
+    scene.Run(100); // 2 s at 1 m/s
+    EXPECT_NEAR(platform.GetTransform().GetPosition().x, 2.0f, 0.03f);
+    EXPECT_NEAR(platform.GetComponent<Rigidbody>()->GetVelocity().x, 1.0f, 1e-3f);
+    // Friction brings the crate up to the platform's speed: it rides along, a little behind.
+    EXPECT_NEAR(crate.GetTransform().GetPosition().x, 2.0f, 0.2f);
+    EXPECT_NEAR(crate.GetComponent<Rigidbody>()->GetVelocity().x, 1.0f, 0.05f);
+    EXPECT_NEAR(crate.GetTransform().GetPosition().y, 1.0f, 0.05f);
+
+    // Once it is no longer moved, the kinematic body stands still.
+    platform.GetComponent<Conveyor>()->SetEnabled(false);
+    scene.Run(2);
+    EXPECT_EQ(platform.GetComponent<Rigidbody>()->GetVelocity(), Vec3(0.0f));
+}
+
 } // namespace
 } // namespace sf::physics
