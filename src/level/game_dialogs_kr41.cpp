@@ -253,6 +253,11 @@ void GameDialogs_KR41::Btn_Resume()
 
 void GameDialogs_KR41::Btn_Restart()
 {
+    // A second press (a double click, Enter held on the focused button) would schedule a second reload.
+    if (m_reloadPending)
+    {
+        return;
+    }
     HideBanner();
     ShowInterstitial();
     SetActive(LoadingPanel, true);
@@ -264,6 +269,11 @@ void GameDialogs_KR41::Btn_Restart()
 
 void GameDialogs_KR41::Btn_Next()
 {
+    // A second press would skip a level.
+    if (m_reloadPending)
+    {
+        return;
+    }
     HideBanner();
     SetTimeScale(1.0f);
     SetActive(LoadingPanel, true);

@@ -28,7 +28,7 @@ void PanelFocus::Update()
     }
     m_pending = false;
     ui::UiSystem* ui = ui::FindUiSystem(GetEngine());
-    if (ui != nullptr && first)
+    if (ui != nullptr)
     {
         ui->GetEventSystem().SetSelected(first.Get());
     }

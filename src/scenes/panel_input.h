@@ -19,7 +19,8 @@ class Selectable;
 namespace sf::scenes
 {
 
-/// Focuses `first` each time its object becomes active.
+/// Focuses `first` each time its object becomes active; with `first` empty it takes the focus away from the
+/// buttons behind the panel.
 class PanelFocus final : public core::Script
 {
     SF_CLASS(PanelFocus, core::Script)

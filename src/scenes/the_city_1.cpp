@@ -274,6 +274,8 @@ struct CityBuilder
         auto* progress = loading.root->AddComponent<LoadingBar>();
         progress->bar = &bar;
         progress->seconds = level::kReloadDelaySeconds;
+        // Nothing behind the loading screen keeps the focus: Enter must not press Next a second time.
+        loading.root->AddComponent<PanelFocus>();
         dialogs->LoadingPanel = loading.root;
     }
 };

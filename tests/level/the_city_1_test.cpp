@@ -532,6 +532,23 @@ TEST_F(TheCity1, EveryPanelWorksWithKeysAlone)
     EXPECT_TRUE(game.Shown(game.Dialogs().LoadingPanel));
 }
 
+TEST_F(TheCity1, PressingNextTwiceSkipsNoLevel)
+{
+    Game game;
+    game.Play(2);
+    game.Frames(2);
+    game.Dialogs().Dia_Success();
+    game.Frames(1);
+    game.Tap(core::Key::Return);
+    game.Tap(core::Key::Return);
+    game.Dialogs().Btn_Next();
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
+    game.RunUntilReloaded();
+    game.Seconds(10.0f);
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 3);
+    EXPECT_FALSE(game.Shown(game.Dialogs().LoadingPanel));
+}
+
 // [SECTION] Developer keys
 
 TEST_F(TheCity1, DeveloperKeysOpenEveryPanelOnlyWithTheDeveloperOption)
