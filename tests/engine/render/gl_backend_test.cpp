@@ -215,6 +215,24 @@ TEST_F(GlRender, FilledImageAtHalfCoversHalfItsRect)
     EXPECT_EQ(greenRightHalf, 0);
 }
 
+TEST_F(GlRender, TexturedQuadShowsItsTextureAndLaterUpdates)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    Image picture = Image::Solid(2, 1, Vec4(1, 0, 0, 1));
+    picture.SetPixel(1, 0, Vec4(0, 0, 1, 1));
+    const TextureHandle texture = m_assets.CreateTexture(picture, {.smooth = false});
+    UiQuad quad;
+    quad.rect = {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    quad.texture = texture;
+    m_frame.ui.AddQuad(quad);
+    const Image first = Render("ui_texture");
+    EXPECT_EQ(first.GetPixel(10, kHeight / 2), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(first.GetPixel(kWidth - 10, kHeight / 2), Vec4(0, 0, 1, 1));
+
+    ASSERT_TRUE(m_assets.UpdateTexture(texture, Image::Solid(1, 1, Vec4(0, 1, 0, 1))));
+    EXPECT_EQ(Render("ui_texture_updated").GetPixel(10, kHeight / 2), Vec4(0, 1, 0, 1));
+}
+
 TEST_F(GlRender, CamerasDrawByDepthIntoTheirViewports)
 {
     LookAt(Vec3(0, 0, -5), Vec3(0));
