@@ -49,7 +49,8 @@ void Collider::SetMaterial(const PhysicsMaterial& material)
 
 Rigidbody* Collider::GetAttachedRigidbody() const
 {
-    return m_carrier != nullptr ? m_carrier : GetGameObject().GetComponentInParent<Rigidbody>();
+    // In the world the carrier is known (and contact dispatch asks for it every event); outside, look it up.
+    return m_system != nullptr ? m_carrier : GetGameObject().GetComponentInParent<Rigidbody>();
 }
 
 BodyHandle Collider::GetBody() const

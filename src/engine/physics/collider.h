@@ -31,7 +31,8 @@ class Collider : public core::Component
     const PhysicsMaterial& GetMaterial() const { return m_material; }
     void SetMaterial(const PhysicsMaterial& material);
 
-    /// The Rigidbody that carries this collider (on this object or a parent), or nullptr.
+    /// The Rigidbody that carries this collider (on this object or a parent; while in the world, only an active
+    /// and enabled one), or nullptr.
     Rigidbody* GetAttachedRigidbody() const;
     /// The world body this collider belongs to (its own, or its rigid body's); null while not in the world.
     BodyHandle GetBody() const;
