@@ -53,6 +53,7 @@ struct Mesh
 class AssetCache
 {
 public:
+    /// Empty pools of the given sizes.
     explicit AssetCache(const AssetCacheDesc& desc = {});
     AssetCache(const AssetCache&) = delete;
     AssetCache& operator=(const AssetCache&) = delete;
@@ -68,10 +69,13 @@ public:
 
     /// Stores a texture; null when the pool is full or the image is invalid (logged as "render.bad-image").
     [[nodiscard]] TextureHandle CreateTexture(Image image, const TextureDesc& desc = {}, std::string_view name = {});
+    /// The texture, or nullptr for a null or stale handle.
     const Texture* GetTexture(TextureHandle h) const { return m_textures.Get(h); }
     /// Replaces the texture's pixels (any size); false for a stale handle or an invalid image.
     bool UpdateTexture(TextureHandle h, Image image);
+    /// The texture last created under that name (null handle when none).
     [[nodiscard]] TextureHandle FindTexture(std::string_view name) const;
+    /// Frees the texture; false for a stale handle.
     bool DestroyTexture(TextureHandle h);
 
     /// Stores a material; null when the pool is full.
@@ -82,8 +86,10 @@ public:
     /// A new material with the same shader, blend and property values, named "<name> (Instance)";
     /// null when h is stale or the pool is full.
     [[nodiscard]] MaterialHandle CopyMaterial(MaterialHandle h);
+    /// Frees the material; false for a stale handle. Renderers still holding it draw nothing for that slot.
     bool DestroyMaterial(MaterialHandle h);
 
+    /// Live entries of each pool.
     uint32_t GetMeshCount() const { return m_meshes.Size(); }
     uint32_t GetTextureCount() const { return m_textures.Size(); }
     uint32_t GetMaterialCount() const { return m_materials.Size(); }

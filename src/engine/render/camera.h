@@ -28,18 +28,22 @@ class Camera final : public core::Component
     SF_CLASS(Camera, sf::core::Component)
 
 public:
+    /// Vertical field of view in degrees.
     float GetFieldOfView() const { return m_view.fovDeg; }
     /// Vertical field of view in degrees, clamped to 1..179.
     void SetFieldOfView(float degrees);
+    /// Near and far clip distances, metres.
     float GetNearClipPlane() const { return m_view.nearClip; }
     void SetNearClipPlane(float metres) { m_view.nearClip = metres; }
     float GetFarClipPlane() const { return m_view.farClip; }
     void SetFarClipPlane(float metres) { m_view.farClip = metres; }
+    /// Parallel projection (maps, overlays) instead of perspective.
     bool IsOrthographic() const { return m_view.orthographic; }
     void SetOrthographic(bool orthographic) { m_view.orthographic = orthographic; }
     float GetOrthographicSize() const { return m_view.orthographicSize; }
     /// Half the view height in metres.
     void SetOrthographicSize(float halfHeight) { m_view.orthographicSize = halfHeight; }
+    /// What the camera does with its viewport before drawing, and the colour it clears to.
     CameraClear GetClearFlags() const { return m_view.clear; }
     void SetClearFlags(CameraClear clear) { m_view.clear = clear; }
     const core::Vec4& GetBackgroundColor() const { return m_view.backgroundColor; }
@@ -47,8 +51,10 @@ public:
     /// Normalised rectangle (0..1, origin bottom left) of the screen it draws into.
     const Rect& GetViewportRect() const { return m_view.viewport; }
     void SetViewportRect(const Rect& rect) { m_view.viewport = rect; }
+    /// Drawing order among cameras: lower first.
     float GetDepth() const { return m_view.depth; }
     void SetDepth(float depth) { m_view.depth = depth; }
+    /// Bit n set: objects on layer n are drawn.
     uint32_t GetCullingMask() const { return m_view.cullingMask; }
     void SetCullingMask(uint32_t mask) { m_view.cullingMask = mask; }
 

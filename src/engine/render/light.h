@@ -18,22 +18,28 @@ class Light final : public core::Component
     SF_CLASS(Light, sf::core::Component)
 
 public:
+    /// A white directional light of intensity 1, or one of the given type.
     Light() = default;
     explicit Light(LightType type) : m_type(type) {}
 
+    /// Directional or point.
     LightType GetType() const { return m_type; }
     void SetType(LightType type) { m_type = type; }
+    /// Colour (linear 0..1) and its multiplier.
     const core::Vec3& GetColor() const { return m_color; }
     void SetColor(const core::Vec3& color) { m_color = color; }
     float GetIntensity() const { return m_intensity; }
     void SetIntensity(float intensity) { m_intensity = intensity; }
+    /// Point lights: no light beyond this distance, metres.
     float GetRange() const { return m_range; }
     void SetRange(float metres) { m_range = metres; }
     bool GetShadows() const { return m_shadows; }
     /// Directional lights only; the strongest shadowed one casts the frame's shadow.
     void SetShadows(bool shadows) { m_shadows = shadows; }
+    /// How much of this light its shadows take away: 0 none .. 1 all.
     float GetShadowStrength() const { return m_shadowStrength; }
     void SetShadowStrength(float strength) { m_shadowStrength = strength; }
+    /// Layers it lights.
     uint32_t GetCullingMask() const { return m_cullingMask; }
     void SetCullingMask(uint32_t mask) { m_cullingMask = mask; }
 

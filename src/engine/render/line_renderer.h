@@ -29,16 +29,20 @@ public:
     void SetPositions(std::vector<core::Vec3> points) { m_points = std::move(points); }
     const std::vector<core::Vec3>& GetPositions() const { return m_points; }
 
+    /// Points in world space (default) or in the object's own space.
     bool GetUseWorldSpace() const { return m_worldSpace; }
     void SetUseWorldSpace(bool worldSpace) { m_worldSpace = worldSpace; }
+    /// Joins the last point to the first.
     bool GetLoop() const { return m_loop; }
     void SetLoop(bool loop) { m_loop = loop; }
+    /// Widths at the first and last point, metres.
     float GetStartWidth() const { return m_startWidth; }
     void SetStartWidth(float metres) { m_startWidth = metres; }
     float GetEndWidth() const { return m_endWidth; }
     void SetEndWidth(float metres) { m_endWidth = metres; }
     /// Sets both widths.
     void SetWidth(float metres);
+    /// Colours at the first and last point.
     const core::Vec4& GetStartColor() const { return m_startColor; }
     void SetStartColor(const core::Vec4& color) { m_startColor = color; }
     const core::Vec4& GetEndColor() const { return m_endColor; }

@@ -57,10 +57,12 @@ public:
     /// A material of that shader with the shader's default properties (see ShaderKind).
     explicit Material(ShaderKind shader = ShaderKind::Standard, std::string_view name = "Material");
 
+    /// The program and the name (for logs; copies are named "<name> (Instance)").
     ShaderKind GetShader() const { return m_shader; }
     const std::string& GetName() const { return m_name; }
     void SetName(std::string_view name) { m_name = std::string(name); }
 
+    /// How the material combines with what is behind it.
     BlendMode GetBlendMode() const { return m_blend; }
     void SetBlendMode(BlendMode blend) { m_blend = blend; }
     /// The blend the backend uses: Opaque becomes Alpha for a Standard material that is fading (_Visibility < 1).

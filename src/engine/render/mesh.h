@@ -53,6 +53,7 @@ struct SubMesh
 class MeshData
 {
 public:
+    /// An empty mesh.
     MeshData() = default;
 
     /// Appends a vertex; returns its index.
@@ -70,6 +71,7 @@ public:
     /// Multiplies every vertex colour by color.
     void Tint(const core::Vec4& color);
 
+    /// The vertices, the indices (three per triangle) and the sub-mesh ranges over them.
     std::span<const Vertex> GetVertices() const { return m_vertices; }
     std::span<const uint32_t> GetIndices() const { return m_indices; }
     std::span<const SubMesh> GetSubMeshes() const { return m_subMeshes; }

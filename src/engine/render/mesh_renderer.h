@@ -22,10 +22,12 @@ class MeshRenderer final : public core::Component
     SF_CLASS(MeshRenderer, sf::core::Component)
 
 public:
+    /// A renderer with no mesh (draws nothing until one is set).
     MeshRenderer() = default;
     /// A renderer of `mesh` with one shared material.
     MeshRenderer(MeshHandle mesh, MaterialHandle material);
 
+    /// The mesh drawn (a handle of the AssetCache).
     MeshHandle GetMesh() const { return m_mesh; }
     void SetMesh(MeshHandle mesh) { m_mesh = mesh; }
 
@@ -33,6 +35,7 @@ public:
     MaterialHandle GetSharedMaterialHandle() const;
     /// Replaces every material slot with this shared one (dropping an own copy).
     void SetSharedMaterial(MaterialHandle material);
+    /// One material per sub-mesh; setting them drops an own copy.
     const std::vector<MaterialHandle>& GetSharedMaterials() const { return m_materials; }
     void SetSharedMaterials(std::vector<MaterialHandle> materials);
 
@@ -44,6 +47,7 @@ public:
     /// The handle of the own copy (made on first use, as GetMaterial); null when there is no material.
     [[nodiscard]] MaterialHandle GetMaterialHandle();
 
+    /// Whether it throws a shadow and whether shadows fall on it.
     bool GetCastShadows() const { return m_castShadows; }
     void SetCastShadows(bool cast) { m_castShadows = cast; }
     bool GetReceiveShadows() const { return m_receiveShadows; }

@@ -14,11 +14,14 @@ namespace sf::render
 class NullBackend final : public RenderBackend
 {
 public:
+    /// A recorder for a target of that size.
     explicit NullBackend(int widthPx = 1280, int heightPx = 720) : m_width(widthPx), m_height(heightPx) {}
 
+    /// Plans the frame as the GL backend would and keeps the plan.
     void Draw(const RenderFrame& frame, const AssetCache& assets) override;
     /// Always Unsupported: there are no pixels.
     [[nodiscard]] Result<Image> ReadPixels() override;
+    /// Sizes below one pixel become one.
     void SetTargetSize(int widthPx, int heightPx) override;
     int GetTargetWidth() const override { return m_width; }
     int GetTargetHeight() const override { return m_height; }

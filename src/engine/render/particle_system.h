@@ -91,6 +91,7 @@ class ParticleSystem final : public core::Component
     SF_CLASS(ParticleSystem, sf::core::Component)
 
 public:
+    /// A system with default settings, or with these settings and material (null: soft white discs).
     ParticleSystem() = default;
     explicit ParticleSystem(ParticleSystemDesc desc, MaterialHandle material = {});
 
@@ -113,13 +114,17 @@ public:
     /// Emits `count` particles now, even when stopped.
     void Emit(int count);
 
+    /// Playing and not paused.
     bool IsPlaying() const { return m_playing && !m_paused; }
+    /// Paused by Pause or after Simulate.
     bool IsPaused() const { return m_paused; }
     /// Still emitting (playing and, when not looping, inside its duration).
     bool IsEmitting() const;
     /// Emitting or holding live particles; with `withChildren` also any particle system below this object.
     bool IsAlive(bool withChildren = true) const;
+    /// Live particles.
     int GetParticleCount() const { return static_cast<int>(m_particles.size()); }
+    /// The live particles, in simulation space.
     const std::vector<Particle>& GetParticles() const { return m_particles; }
     /// Seconds into the current cycle.
     float GetTime() const { return m_time; }

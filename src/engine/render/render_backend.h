@@ -16,6 +16,7 @@ struct RenderFrame;
 class RenderBackend
 {
 public:
+    /// Releases the backend's resources (GPU objects with the context still current).
     virtual ~RenderBackend() = default;
 
     /// Draws the frame into the target (the window's back buffer or the offscreen image).

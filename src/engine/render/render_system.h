@@ -40,17 +40,20 @@ struct RenderSystemDesc
 class RenderSystem final : public core::Subsystem
 {
 public:
+    /// The module for `engine` (which owns it and outlives it).
     explicit RenderSystem(core::Engine& engine, const RenderSystemDesc& desc = {});
     ~RenderSystem() override;
     RenderSystem(const RenderSystem&) = delete;
     RenderSystem& operator=(const RenderSystem&) = delete;
 
+    /// The meshes, textures and materials of the game.
     AssetCache& GetAssets() { return m_assets; }
     const AssetCache& GetAssets() const { return m_assets; }
 
     /// Drawable size in pixels (the window or the offscreen target); non-positive sizes are ignored.
     void SetScreenSize(core::Vec2 sizePx);
     core::Vec2 GetScreenSize() const { return m_screenSize; }
+    /// Most lights per object lit per pixel (the quality setting).
     int GetPixelLightCount() const { return m_pixelLightCount; }
     /// Clamped to 0..kMaxLightsPerDraw when drawn; the value asked for is kept.
     void SetPixelLightCount(int count) { m_pixelLightCount = count; }

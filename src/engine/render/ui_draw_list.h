@@ -21,6 +21,7 @@ struct Rect
     float width = 0.0f;
     float height = 0.0f;
 
+    /// Right and bottom edges.
     float Right() const { return x + width; }
     float Bottom() const { return y + height; }
     /// True when the point lies inside (right and bottom edges excluded).
@@ -68,6 +69,7 @@ public:
     void AddQuad(const UiQuad& quad, const Rect* clip = nullptr);
     /// Adds a text block, clipped to `clip` when given.
     void AddText(UiText text, const Rect* clip = nullptr);
+    /// Empties the list, keeping the memory.
     void Clear();
 
     /// What an item is.
@@ -85,6 +87,7 @@ public:
         Rect clip;
     };
 
+    /// Items in drawing order, and the quads and texts they index.
     const std::vector<Item>& GetItems() const { return m_items; }
     const std::vector<UiQuad>& GetQuads() const { return m_quads; }
     const std::vector<UiText>& GetTexts() const { return m_texts; }

@@ -46,9 +46,11 @@ public:
     GlBackend(const GlBackend&) = delete;
     GlBackend& operator=(const GlBackend&) = delete;
 
+    /// Draws shadow map, cameras by depth, then the 2D list; copies to the window when presenting.
     void Draw(const RenderFrame& frame, const AssetCache& assets) override;
     /// The last frame's pixels (top row first), read from the offscreen target.
     [[nodiscard]] Result<Image> ReadPixels() override;
+    /// Reallocates the offscreen target (call on window resize).
     void SetTargetSize(int widthPx, int heightPx) override;
     int GetTargetWidth() const override;
     int GetTargetHeight() const override;
@@ -58,6 +60,7 @@ public:
     /// Baseline-to-baseline distance of the font at that size, pixels.
     float GetLineHeight(float sizePx, bool bold);
 
+    /// Counters of the last Draw.
     const GlFrameStats& GetLastFrameStats() const;
 
 private:
