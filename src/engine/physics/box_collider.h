@@ -13,6 +13,7 @@ class BoxCollider final : public Collider
   public:
     /// Edge lengths in local units (1 × 1 × 1 by default).
     const Vec3& GetSize() const { return m_size; }
+    /// Sets the edge lengths and rebuilds the shape.
     void SetSize(const Vec3& size);
 
   protected:

@@ -14,12 +14,15 @@ class CapsuleCollider final : public Collider
   public:
     /// Radius in local units (0.5 by default).
     float GetRadius() const { return m_radius; }
+    /// Sets the radius and rebuilds the shape.
     void SetRadius(float radius);
     /// Total height including both caps, local units (2 by default); never less than two radii.
     float GetHeight() const { return m_height; }
+    /// Sets the total height and rebuilds the shape.
     void SetHeight(float height);
     /// The local axis it lies along: 0 = X, 1 = Y (default), 2 = Z; others are refused and logged.
     int GetDirection() const { return m_direction; }
+    /// Sets the axis and rebuilds the shape.
     void SetDirection(int direction);
 
   protected:

@@ -23,12 +23,15 @@ class Collider : public core::Component
   public:
     /// A trigger reports overlaps (OnTriggerEnter/Stay/Exit) and pushes nothing.
     bool IsTrigger() const { return m_isTrigger; }
+    /// Makes the collider a trigger or a solid one.
     void SetTrigger(bool isTrigger);
     /// Centre of the shape in the object's local space.
     const Vec3& GetCenter() const { return m_center; }
+    /// Moves the shape within the object.
     void SetCenter(const Vec3& center);
     /// Friction and bounciness, with their combine rules.
     const PhysicsMaterial& GetMaterial() const { return m_material; }
+    /// Sets friction and bounciness (a rigid body uses its first solid collider's).
     void SetMaterial(const PhysicsMaterial& material);
 
     /// The Rigidbody that carries this collider (on this object or a parent; while in the world, only an active

@@ -46,8 +46,10 @@ struct ColliderQuery
 class PhysicsSystem final : public core::Subsystem, private ContactListener
 {
   public:
+    /// A system with an empty world made from desc.
     explicit PhysicsSystem(const WorldDesc& desc = {});
     ~PhysicsSystem() override;
+    /// Not copyable: components point at their system.
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
@@ -55,6 +57,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     PhysicsWorld& GetWorld() { return m_world; }
     const PhysicsWorld& GetWorld() const { return m_world; }
 
+    /// Poses in, one world step with its callbacks, poses out.
     void FixedStep(float fixedDeltaTime) override;
 
     /// Nearest collider on the ray within maxDistance (direction need not be unit length), or nothing.

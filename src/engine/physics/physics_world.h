@@ -24,6 +24,7 @@ class PhysicsWorld
   public:
     explicit PhysicsWorld(const WorldDesc& desc = {});
     ~PhysicsWorld();
+    /// Not copyable: bodies belong to one world.
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -54,33 +55,52 @@ class PhysicsWorld
 
     /// Switches between static, kinematic and dynamic (the body re-enters the world; contacts are kept).
     void SetType(BodyHandle body, BodyType type);
+    /// Static for an invalid handle.
     [[nodiscard]] BodyType GetType(BodyHandle body) const;
     /// Mass in kg (> 0); inertia follows from the shapes.
     void SetMass(BodyHandle body, float mass);
+    /// kg; 0 for an invalid handle.
     [[nodiscard]] float GetMass(BodyHandle body) const;
+    /// Linear drag in 1/s (negative values count as 0).
     void SetDrag(BodyHandle body, float drag);
+    /// Linear drag in 1/s; 0 for an invalid handle.
     [[nodiscard]] float GetDrag(BodyHandle body) const;
+    /// Angular drag in 1/s (negative values count as 0).
     void SetAngularDrag(BodyHandle body, float angularDrag);
+    /// Angular drag in 1/s; 0 for an invalid handle.
     [[nodiscard]] float GetAngularDrag(BodyHandle body) const;
+    /// Whether world gravity pulls this (dynamic) body.
     void SetUseGravity(BodyHandle body, bool useGravity);
+    /// False for an invalid handle.
     [[nodiscard]] bool GetUseGravity(BodyHandle body) const;
+    /// Freezes axes; velocity along frozen axes is dropped at once.
     void SetConstraints(BodyHandle body, Constraints constraints);
+    /// None for an invalid handle.
     [[nodiscard]] Constraints GetConstraints(BodyHandle body) const;
+    /// A trigger reports overlaps and takes part in no contact response.
     void SetTrigger(BodyHandle body, bool isTrigger);
+    /// False for an invalid handle.
     [[nodiscard]] bool IsTrigger(BodyHandle body) const;
     /// Moves the body to another layer (0..31); out of range logs "physics.bad-layer" and does nothing.
     void SetLayer(BodyHandle body, uint32_t layer);
+    /// 0 for an invalid handle.
     [[nodiscard]] uint32_t GetLayer(BodyHandle body) const;
+    /// Applies to contact points made from now on.
     void SetMaterial(BodyHandle body, const PhysicsMaterial& material);
+    /// The default material for an invalid handle.
     [[nodiscard]] PhysicsMaterial GetMaterial(BodyHandle body) const;
+    /// The value reported as userData in contacts and hits.
     void SetUserData(BodyHandle body, uint64_t userData);
+    /// 0 for an invalid handle.
     [[nodiscard]] uint64_t GetUserData(BodyHandle body) const;
 
     /// Linear velocity in m/s (frozen axes stay zero); zero for an invalid handle.
     void SetVelocity(BodyHandle body, const Vec3& velocity);
+    /// Linear velocity in m/s; zero for an invalid handle.
     [[nodiscard]] Vec3 GetVelocity(BodyHandle body) const;
     /// Angular velocity in rad/s about world axes.
     void SetAngularVelocity(BodyHandle body, const Vec3& angularVelocity);
+    /// Angular velocity in rad/s; zero for an invalid handle.
     [[nodiscard]] Vec3 GetAngularVelocity(BodyHandle body) const;
     /// Velocity of the body's material at a world point (linear plus angular part).
     [[nodiscard]] Vec3 GetPointVelocity(BodyHandle body, const Vec3& worldPoint) const;
@@ -103,10 +123,13 @@ class PhysicsWorld
 
     // World ----------------------------------------------------------------------------------------
 
+    /// World gravity in m/s², for every body that uses gravity.
     void SetGravity(const Vec3& gravity);
+    /// World gravity in m/s².
     [[nodiscard]] Vec3 GetGravity() const;
     /// Whether bodies on layers a and b collide and report contacts (both ways). All pairs do by default.
     void SetLayerCollision(uint32_t layerA, uint32_t layerB, bool collide);
+    /// False for layers out of range.
     [[nodiscard]] bool GetLayerCollision(uint32_t layerA, uint32_t layerB) const;
     /// The listener of contact events (not owned; may be nullptr).
     void SetContactListener(ContactListener* listener);

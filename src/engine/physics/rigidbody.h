@@ -26,32 +26,41 @@ class Rigidbody : public core::Component
   public:
     /// Mass in kg (> 0; others are refused and logged).
     float GetMass() const { return m_mass; }
+    /// Sets the mass in kg.
     void SetMass(float mass);
     /// Linear drag, 1/s: each step v *= 1 / (1 + drag·dt).
     float GetDrag() const { return m_drag; }
+    /// Sets the linear drag in 1/s.
     void SetDrag(float drag);
     /// Angular drag, 1/s, same rule (0.05 by default).
     float GetAngularDrag() const { return m_angularDrag; }
+    /// Sets the angular drag in 1/s.
     void SetAngularDrag(float angularDrag);
     bool GetUseGravity() const { return m_useGravity; }
+    /// Whether world gravity pulls the body.
     void SetUseGravity(bool useGravity);
     /// A kinematic body follows its transform and pushes dynamic ones without being pushed.
     bool IsKinematic() const { return m_isKinematic; }
+    /// Switches between kinematic and dynamic.
     void SetKinematic(bool isKinematic);
     /// Axes the body may not move along or turn about (world axes).
     Constraints GetConstraints() const { return m_constraints; }
+    /// Freezes axes; velocity along them is dropped.
     void SetConstraints(Constraints constraints);
 
     /// Linear velocity, m/s.
     Vec3 GetVelocity() const;
+    /// Sets the linear velocity in m/s.
     void SetVelocity(const Vec3& velocity);
     /// Angular velocity, rad/s about world axes.
     Vec3 GetAngularVelocity() const;
+    /// Sets the angular velocity in rad/s.
     void SetAngularVelocity(const Vec3& angularVelocity);
     /// Velocity of the body's material at a world point.
     Vec3 GetPointVelocity(const Vec3& worldPoint) const;
     /// Position and rotation of the body (the transform's after every fixed step).
     Vec3 GetPosition() const;
+    /// World rotation of the body.
     Quat GetRotation() const;
 
     /// Pushes at the centre of mass; see ForceMode. Does nothing while the body is absent or not dynamic.
@@ -71,7 +80,9 @@ class Rigidbody : public core::Component
     void MovePosition(const Vec3& position);
     /// The same for the rotation (kinematic bodies get the matching angular velocity).
     void MoveRotation(const Quat& rotation);
+    /// Wakes a sleeping body.
     void WakeUp();
+    /// True while the body sleeps (only in worlds that let bodies sleep).
     bool IsSleeping() const;
 
     /// The world body; null while absent.

@@ -14,6 +14,7 @@ class SphereCollider final : public Collider
   public:
     /// Radius in local units (0.5 by default).
     float GetRadius() const { return m_radius; }
+    /// Sets the radius and rebuilds the shape.
     void SetRadius(float radius);
 
   protected:
