@@ -1,0 +1,57 @@
+#include "frontend/screen_services.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/ui/button.h"
+#include "platform/advert_service.h"
+
+namespace sf::frontend
+{
+
+void PlayClick(const core::Component& script, audio::ClipHandle clip)
+{
+    if (auto* source = script.GetGameObject().GetComponent<audio::AudioSource>())
+    {
+        source->PlayOneShot(clip);
+    }
+}
+
+platform::AdvertService* Adverts(const core::Engine& engine)
+{
+    return platform::FindAdvertService(engine);
+}
+
+void SetObjectActive(const core::Ref<core::GameObject>& object, bool active)
+{
+    if (core::GameObject* target = object.Get())
+    {
+        target->SetActive(active);
+    }
+}
+
+void OpenLockedEntry(const core::Ref<core::GameObject>& entry, int lockChild)
+{
+    core::GameObject* object = entry.Get();
+    if (object == nullptr)
+    {
+        return;
+    }
+    if (auto* button = object->GetComponent<ui::Button>())
+    {
+        button->SetInteractable(true);
+    }
+    const core::Transform& transform = object->GetTransform();
+    if (lockChild >= 0 && lockChild < transform.GetChildCount())
+    {
+        transform.GetChild(lockChild)->GetGameObject().SetActive(false);
+    }
+}
+
+int CurrentSceneNumber(core::Engine& engine)
+{
+    return engine.GetActiveScene().GetBuildIndex();
+}
+
+} // namespace sf::frontend

@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers the front-end screens share: the click sound on a script's own audio source, the advertising
+// service (calls are skipped when the game runs without one), and the scene numbers the screens rely on.
+// Main thread only.
+
+#include "engine/audio/audio_handle.h"
+#include "engine/core/ref.h"
+
+namespace sf::core
+{
+class Component;
+class Engine;
+class GameObject;
+} // namespace sf::core
+
+namespace sf::platform
+{
+class AdvertService;
+}
+
+namespace sf::frontend
+{
+
+/// Build numbers of the screens that are loaded by number.
+inline constexpr int kMainMenuScene = 1;
+inline constexpr int kCategoryScene = 3;
+
+/// Plays `clip` once on the audio source of the script's own object; silent without one or for a null clip.
+void PlayClick(const core::Component& script, audio::ClipHandle clip);
+
+/// The engine's advertising service, or nullptr (no adverts in this run).
+platform::AdvertService* Adverts(const core::Engine& engine);
+
+/// Switches the object on or off; nothing when the field is empty or the object is gone.
+void SetObjectActive(const core::Ref<core::GameObject>& object, bool active);
+
+/// Opens a locked entry of a selection screen: its button takes presses and its lock overlay, the child at
+/// `lockChild`, is switched off. Nothing for an empty entry; a missing child is skipped.
+void OpenLockedEntry(const core::Ref<core::GameObject>& entry, int lockChild);
+
+/// The build number of the running scene.
+int CurrentSceneNumber(core::Engine& engine);
+
+} // namespace sf::frontend

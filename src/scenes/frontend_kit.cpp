@@ -1,0 +1,213 @@
+#include "scenes/frontend_kit.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/recipes.h"
+#include "engine/audio/synth.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+
+#include <array>
+
+namespace sf::scenes::front
+{
+namespace
+{
+
+constexpr ui::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr ui::Color kLogoOrange{0.95f, 0.55f, 0.10f, 1.0f};
+constexpr ui::Color kSteel{0.16f, 0.19f, 0.24f, 1.0f};
+
+// A calm menu loop in C major, two bars a chord: C Am F G.
+audio::SampleBuffer MakeMenuMusic()
+{
+    constexpr std::array<int, 4> kRoots = {48, 45, 41, 43};
+    constexpr std::array<int, 16> kArpeggio = {60, 64, 67, 72, 57, 60, 64, 69, 53, 57, 60, 65, 55, 59, 62, 67};
+    audio::MusicPart bass{.notes = {},
+                          .waveform = audio::Waveform::Triangle,
+                          .envelope = {.attack = 0.02f, .decay = 0.20f, .sustain = 0.6f, .release = 0.30f},
+                          .amplitude = 0.22f};
+    for (int root : kRoots)
+    {
+        bass.notes.push_back({.key = root, .beats = 4.0f});
+    }
+    audio::MusicPart bells{.notes = {},
+                           .waveform = audio::Waveform::Sine,
+                           .envelope = {.attack = 0.005f, .decay = 0.25f, .sustain = 0.2f, .release = 0.20f},
+                           .amplitude = 0.16f};
+    for (int key : kArpeggio)
+    {
+        bells.notes.push_back({.key = key, .beats = 1.0f, .velocity = 0.8f});
+    }
+    return audio::MusicLoop({.tempo = 96.0f, .parts = {bass, bells}});
+}
+
+audio::ClipHandle Cached(audio::Mixer& mixer, std::string_view name, audio::SampleBuffer (*make)())
+{
+    if (audio::ClipHandle found = mixer.FindClip(name))
+    {
+        return found;
+    }
+    return mixer.AddClip(name, make());
+}
+
+ui::Image& Shape(core::GameObject& parent, std::string_view name, ui::Vec2 anchor, ui::Vec2 position, ui::Vec2 size,
+                 const ui::Color& color)
+{
+    ui::Image& image = ui::CreateImage(parent, name, ui::Anchored(anchor, position, size), {}, color);
+    image.SetRaycastTarget(false);
+    return image;
+}
+
+} // namespace
+
+std::string LevelScreenName(int category)
+{
+    return "Levels" + std::to_string(category);
+}
+
+MenuSounds MakeMenuSounds(core::Engine& engine)
+{
+    auto* audioSystem = engine.GetSubsystem<audio::AudioSystem>();
+    if (audioSystem == nullptr)
+    {
+        return {};
+    }
+    audio::Mixer& mixer = audioSystem->GetMixer();
+    return {.click = Cached(mixer, "menu/click", audio::MakeClick),
+            .music = Cached(mixer, "menu/music", MakeMenuMusic)};
+}
+
+core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent)
+{
+    core::GameObject& canvas = ui::CreateCanvas(scene, name);
+    // Bands from a deep night sky down to a dark ground, with a glow of the screen's accent at the horizon.
+    constexpr int kBands = 8;
+    for (int i = 0; i < kBands; ++i)
+    {
+        const float t = static_cast<float>(i) / static_cast<float>(kBands - 1);
+        const ui::Color color{0.03f + 0.05f * t, 0.05f + 0.06f * t, 0.10f + 0.08f * t, 1.0f};
+        const float height = 720.0f / kBands;
+        ui::Image& band = ui::CreateImage(canvas, "Band" + std::to_string(i),
+                                          {.anchorMin = {0.0f, 1.0f},
+                                           .anchorMax = {1.0f, 1.0f},
+                                           .pivot = {0.5f, 1.0f},
+                                           .anchoredPosition = {0.0f, -height * static_cast<float>(i)},
+                                           .sizeDelta = {0.0f, height + 1.0f}},
+                                          {}, color);
+        band.SetRaycastTarget(false);
+    }
+    ui::Color glow = kit::AccentColor(accent);
+    glow.w = 0.35f;
+    ui::Image& horizon = ui::CreateImage(canvas, "Horizon",
+                                         {.anchorMin = {0.0f, 0.0f},
+                                          .anchorMax = {1.0f, 0.0f},
+                                          .pivot = {0.5f, 0.0f},
+                                          .anchoredPosition = {0.0f, 150.0f},
+                                          .sizeDelta = {0.0f, 6.0f}},
+                                         {}, glow);
+    horizon.SetRaycastTarget(false);
+    return canvas;
+}
+
+ui::Text& CreateScreenTitle(core::GameObject& canvas, std::string_view title, kit::Accent accent)
+{
+    ui::Text& text = ui::CreateText(canvas, "Title", ui::Anchored({0.5f, 1.0f}, {0.0f, -24.0f}, {900.0f, 70.0f}),
+                                    {.text = std::string(title),
+                                     .fontSize = 48.0f,
+                                     .alignment = ui::TextAnchor::MiddleCenter,
+                                     .color = kWhite,
+                                     .bold = true,
+                                     .wrap = false});
+    text.SetRaycastTarget(false);
+    Shape(canvas, "TitleRule", {0.5f, 1.0f}, {0.0f, -100.0f}, {360.0f, 4.0f}, kit::AccentColor(accent));
+    return text;
+}
+
+core::GameObject& CreateLogo(core::GameObject& parent, ui::Vec2 centre, float scale)
+{
+    core::GameObject& logo = ui::CreateElement(parent, "Logo", ui::Anchored({0.5f, 0.5f}, centre, {520.0f, 150.0f}));
+    logo.GetTransform().SetLocalScale({scale, scale, 1.0f});
+    // Emblem: a robot head in a frame: orange plate, steel face, two glowing eyes, an antenna.
+    core::GameObject& emblem =
+        Shape(logo, "Emblem", {0.0f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f}, kLogoOrange).GetGameObject();
+    Shape(emblem, "Face", {0.5f, 0.5f}, {0.0f, -6.0f}, {96.0f, 80.0f}, kSteel);
+    Shape(emblem, "EyeLeft", {0.5f, 0.5f}, {-22.0f, 2.0f}, {24.0f, 14.0f}, {0.35f, 0.85f, 1.0f, 1.0f});
+    Shape(emblem, "EyeRight", {0.5f, 0.5f}, {22.0f, 2.0f}, {24.0f, 14.0f}, {0.35f, 0.85f, 1.0f, 1.0f});
+    Shape(emblem, "Mouth", {0.5f, 0.5f}, {0.0f, -28.0f}, {50.0f, 6.0f}, kLogoOrange);
+    Shape(emblem, "Antenna", {0.5f, 1.0f}, {0.0f, 14.0f}, {8.0f, 22.0f}, kLogoOrange);
+    // Word mark with a speed stripe under it.
+    ui::Text& word = ui::CreateText(logo, "Word", ui::Anchored({1.0f, 0.5f}, {0.0f, 14.0f}, {370.0f, 90.0f}),
+                                    {.text = "SHIFTFRAME",
+                                     .fontSize = 64.0f,
+                                     .alignment = ui::TextAnchor::MiddleLeft,
+                                     .color = kWhite,
+                                     .bold = true,
+                                     .wrap = false});
+    word.SetRaycastTarget(false);
+    Shape(logo, "Stripe", {1.0f, 0.5f}, {0.0f, -36.0f}, {370.0f, 8.0f}, kLogoOrange);
+    ui::Text& tag = ui::CreateText(logo, "Tagline", ui::Anchored({1.0f, 0.0f}, {0.0f, -6.0f}, {370.0f, 30.0f}),
+                                   {.text = "ROBOT  CAR  BIKE  HELI  PLANE",
+                                    .fontSize = 18.0f,
+                                    .alignment = ui::TextAnchor::MiddleLeft,
+                                    .color = {0.75f, 0.80f, 0.88f, 1.0f},
+                                    .wrap = false});
+    tag.SetRaycastTarget(false);
+    return logo;
+}
+
+core::GameObject& CreateLockOverlay(core::GameObject& entry)
+{
+    ui::Image& shade = ui::CreateImage(entry, "Lock", ui::Stretch(), {}, {0.0f, 0.0f, 0.0f, 0.55f});
+    shade.SetRaycastTarget(false);
+    core::GameObject& lock = shade.GetGameObject();
+    // A padlock: a shackle of three bars over a body with a keyhole.
+    constexpr ui::Color kMetal{0.80f, 0.82f, 0.86f, 1.0f};
+    Shape(lock, "ShackleLeft", {0.5f, 0.5f}, {-13.0f, 16.0f}, {6.0f, 24.0f}, kMetal);
+    Shape(lock, "ShackleRight", {0.5f, 0.5f}, {13.0f, 16.0f}, {6.0f, 24.0f}, kMetal);
+    Shape(lock, "ShackleTop", {0.5f, 0.5f}, {0.0f, 28.0f}, {32.0f, 6.0f}, kMetal);
+    Shape(lock, "Body", {0.5f, 0.5f}, {0.0f, -6.0f}, {44.0f, 34.0f}, kMetal);
+    Shape(lock, "Keyhole", {0.5f, 0.5f}, {0.0f, -6.0f}, {6.0f, 14.0f}, {0.10f, 0.10f, 0.12f, 1.0f});
+    return lock;
+}
+
+LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive)
+{
+    kit::Dialog dialog = kit::CreateDialog(canvas, "Loading", title, kit::Accent::Neutral, {640.0f, 260.0f}, true);
+    ui::Slider& bar = ui::CreateSlider(*dialog.card, "Bar", ui::Anchored({0.5f, 0.5f}, {0.0f, -10.0f}, {540.0f, 28.0f}),
+                                       0.0f, 1.0f, 0.0f, kit::AccentColor(kit::Accent::Warning));
+    // The bar shows progress; the player does not drag it.
+    bar.SetInteractable(false);
+    ui::Text& percent = kit::CreateBodyText(*dialog.card, "Percent",
+                                            ui::Anchored({0.5f, 0.0f}, {0.0f, 30.0f}, {300.0f, 50.0f}), "0%", 28.0f);
+    dialog.root->SetActive(startActive);
+    return {dialog.root, &bar, &percent};
+}
+
+core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, const MenuSounds& sounds, bool music)
+{
+    core::GameObject& host = scene.CreateObject(name);
+    auto* source = host.AddComponent<audio::AudioSource>();
+    source->bus = music ? audio::Bus::Music : audio::Bus::Effects;
+    source->clip = music ? sounds.music : audio::ClipHandle{};
+    source->loop = music;
+    source->playOnAwake = music && static_cast<bool>(sounds.music);
+    return host;
+}
+
+ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,
+                              const ui::RectLayout& layout, kit::Accent accent, const MenuSounds& sounds)
+{
+    ui::Button& button = kit::CreateActionButton(parent, name, label, layout, accent);
+    button.SetClickSound(sounds.click);
+    return button;
+}
+
+} // namespace sf::scenes::front

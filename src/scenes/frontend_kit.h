@@ -1,0 +1,78 @@
+#pragma once
+// The front-end screens' shared content: their scene names, the menu's click and music, the screen backdrop and
+// title, the game's logo drawn from shapes, the lock mark over closed entries, the loading panel with its bar,
+// and the object that carries a screen's script and audio source. Built on the ui kit so every screen has the
+// look of the game's dialogs. Main thread only, while building a scene.
+
+#include "engine/audio/audio_handle.h"
+#include "engine/ui/rect.h"
+#include "scenes/ui_kit.h"
+
+#include <string>
+#include <string_view>
+
+namespace sf::core
+{
+class Engine;
+class GameObject;
+class Scene;
+} // namespace sf::core
+
+namespace sf::ui
+{
+class Button;
+class Slider;
+class Text;
+} // namespace sf::ui
+
+namespace sf::scenes::front
+{
+
+/// Scene names of the front end, in build order.
+inline constexpr std::string_view kSplashScene = "Splash";
+inline constexpr std::string_view kMainMenuScene = "MainMenu3";
+inline constexpr std::string_view kShowroomScene = "vehicleSelection";
+inline constexpr std::string_view kLevelSelectionScene = "LevelSelection";
+
+/// The level screen of a category 1-4: "Levels1".."Levels4".
+std::string LevelScreenName(int category);
+
+/// The menu's sounds, made once per engine and kept in the mixer by name; null handles without sound.
+struct MenuSounds
+{
+    audio::ClipHandle click;
+    audio::ClipHandle music; ///< Loops seamlessly.
+};
+MenuSounds MakeMenuSounds(core::Engine& engine);
+
+/// A root canvas with the screen's backdrop: a dark sky-to-ground gradient with a horizon glow in the accent.
+core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent);
+
+/// A large title across the top of a screen, with a thin accent rule under it.
+ui::Text& CreateScreenTitle(core::GameObject& canvas, std::string_view title, kit::Accent accent);
+
+/// The game's logo: an emblem of a robot head and the "SHIFTFRAME" word mark, `scale` 1 being 520 x 150 units.
+core::GameObject& CreateLogo(core::GameObject& parent, ui::Vec2 centre, float scale = 1.0f);
+
+/// A lock overlay filling `entry`: it darkens the entry and draws a padlock in its middle. Does not catch the
+/// pointer (the entry's own button, not interactable while locked, does).
+core::GameObject& CreateLockOverlay(core::GameObject& entry);
+
+/// The loading panel of a screen: a card with a title, a bar from 0 to 1 and a percentage label under it.
+struct LoadingPanel
+{
+    core::GameObject* root = nullptr;
+    ui::Slider* bar = nullptr;
+    ui::Text* percent = nullptr;
+};
+LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive);
+
+/// The object that carries a screen's script: an audio source that plays the menu music (when `music`) and the
+/// script's click one-shots.
+core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, const MenuSounds& sounds, bool music);
+
+/// A button in the ui kit's look that also plays the menu click (for operations that play none themselves).
+ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,
+                              const ui::RectLayout& layout, kit::Accent accent, const MenuSounds& sounds);
+
+} // namespace sf::scenes::front

@@ -1,0 +1,121 @@
+// "LevelSelection", the mission category screen: four category cards in a scroll view, each a button with its
+// lock overlay as first child; a back button; the loading panel the cards switch to.
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_builder.h"
+#include "frontend/level_selection_kr41.h"
+#include "scenes/frontend_kit.h"
+#include "scenes/frontend_scenes.h"
+#include "scenes/ui_kit.h"
+
+#include <array>
+#include <string>
+
+namespace sf::scenes
+{
+namespace
+{
+
+struct CategoryLook
+{
+    std::string_view title;
+    std::string_view line;
+    kit::Accent accent;
+};
+
+constexpr std::array<CategoryLook, 4> kCategories = {{
+    {"Mission 1: Street Sweep", "Clear the downtown blocks of hostile cars", kit::Accent::Good},
+    {"Mission 2: Convoy Break", "Stop the armoured convoys on the ring road", kit::Accent::Neutral},
+    {"Mission 3: Sky Patrol", "Hunt the droids from the air", kit::Accent::Warning},
+    {"Mission 4: Iron Siege", "Take the city back from the heavy droids", kit::Accent::Bad},
+}};
+
+constexpr float kCardWidth = 300.0f;
+constexpr float kCardHeight = 380.0f;
+constexpr float kCardGap = 24.0f;
+
+void BuildLevelSelection(core::SceneBuild& build)
+{
+    core::Scene& scene = build.GetScene();
+    const front::MenuSounds sounds = front::MakeMenuSounds(build.GetEngine());
+
+    core::GameObject& host = front::CreateScriptHost(scene, "LevelSelection", sounds, true);
+    auto* screen = host.AddComponent<frontend::LevelSelection_KR41>();
+    screen->buttonSound = sounds.click;
+
+    core::GameObject& canvas = ui::CreateCanvas(scene, "Canvas");
+    core::GameObject& background = front::CreateScreen(scene, "Background", kit::Accent::Neutral);
+    // The backdrop has its own canvas below the screen's, so OnLoading can switch it off on its own.
+    background.GetComponent<ui::Canvas>()->SetSortOrder(-1);
+    screen->bg = &background;
+    front::CreateScreenTitle(canvas, "Choose a mission", kit::Accent::Neutral);
+
+    // The cards sit side by side in a scroll view that fits all four on a 1280-wide screen.
+    const float contentWidth = 4.0f * kCardWidth + 3.0f * kCardGap;
+    ui::ScrollView& view = ui::CreateScrollView(
+        canvas, "Scroll", ui::Anchored({0.5f, 0.5f}, {0.0f, -20.0f}, {contentWidth + 20.0f, 420.0f}), 420.0f);
+    view.GetGameObject().GetComponent<ui::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+    view.SetHorizontal(true);
+    view.SetVertical(false);
+    screen->scroll = &view.GetGameObject();
+    core::GameObject& content = view.GetContent()->GetGameObject();
+    for (size_t i = 0; i < kCategories.size(); ++i)
+    {
+        const CategoryLook& look = kCategories[i];
+        const int category = static_cast<int>(i) + 1;
+        const float x = 10.0f + static_cast<float>(i) * (kCardWidth + kCardGap);
+        // The card's picture first, then the button over it, so the button's lock overlay (its first child) draws
+        // on top of the picture.
+        core::GameObject& slot = ui::CreateElement(content, "Slot" + std::to_string(category),
+                                                   {.anchorMin = {0.0f, 0.5f},
+                                                    .anchorMax = {0.0f, 0.5f},
+                                                    .pivot = {0.0f, 0.5f},
+                                                    .anchoredPosition = {x, 0.0f},
+                                                    .sizeDelta = {kCardWidth, kCardHeight}});
+        ui::Image& frame = ui::CreateImage(slot, "Frame", ui::Stretch(), {}, kit::AccentColor(look.accent));
+        frame.SetRaycastTarget(false);
+        ui::CreateImage(slot, "Body", ui::Stretch(6.0f), {}, kit::kCardColor).SetRaycastTarget(false);
+        ui::Text& number =
+            kit::CreateBodyText(slot, "Number", ui::Anchored({0.5f, 1.0f}, {0.0f, -30.0f}, {260.0f, 120.0f}),
+                                std::to_string(category), 110.0f);
+        number.SetBold(true);
+        number.SetColor(kit::AccentColor(look.accent));
+        kit::CreateBodyText(slot, "Title", ui::Anchored({0.5f, 0.5f}, {0.0f, -30.0f}, {270.0f, 80.0f}), look.title,
+                            24.0f)
+            .SetBold(true);
+        kit::CreateBodyText(slot, "Line", ui::Anchored({0.5f, 0.0f}, {0.0f, 30.0f}, {270.0f, 80.0f}), look.line, 19.0f);
+        ui::Button& card = ui::CreateButton(slot, "Category" + std::to_string(category), ui::Stretch());
+        // A faint sheet: the press and focus looks tint it over the picture.
+        card.GetGameObject().GetComponent<ui::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.08f});
+        // Locked until the screen opens it.
+        card.SetInteractable(false);
+        front::CreateLockOverlay(card.GetGameObject());
+        kit::Bind(card, host, "LevelSelection_KR41.OnLoading");
+        kit::Bind(card, host, "LevelSelection_KR41.ChangeScene", core::Value::String(front::LevelScreenName(category)));
+        screen->levelsContent.emplace_back(&card.GetGameObject());
+    }
+
+    core::GameObject& buttons = ui::CreateElement(canvas, "Buttons", ui::Stretch());
+    screen->btns = &buttons;
+    ui::Button& back = kit::CreateActionButton(
+        buttons, "Back", "Back", ui::Anchored({0.0f, 1.0f}, {30.0f, -80.0f}, {170.0f, 60.0f}), kit::Accent::Dark);
+    kit::Bind(back, host, "LevelSelection_KR41.OnBtnBack");
+
+    screen->loading = front::CreateLoadingPanel(canvas, "Loading", false).root;
+}
+
+} // namespace
+
+void RegisterLevelSelection(core::Engine& engine)
+{
+    engine.RegisterScene(std::string(front::kLevelSelectionScene), BuildLevelSelection);
+}
+
+} // namespace sf::scenes
