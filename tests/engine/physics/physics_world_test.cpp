@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <random>
 #include <vector>
 
 namespace sf::physics
@@ -386,6 +388,82 @@ TEST(PhysicsWorld, ForceModesChangeVelocityByTheirRule)
         const Vec3 after = row.torque ? world.GetAngularVelocity(body) : world.GetVelocity(body);
         EXPECT_NEAR(after.x, row.linear, row.linear * 1e-4f);
     }
+}
+
+TEST(PhysicsWorld, ExplosionPushesAwayWithLinearFallOff)
+{
+    PhysicsWorld world;
+    const ShapeDesc shape{.type = ShapeType::Sphere, .radius = 0.25f};
+    const auto body = [&](const Vec3& position) {
+        return world.CreateBody({.position = position, .shapes = {&shape, 1}, .mass = 2.0f, .useGravity = false});
+    };
+    const BodyHandle near = body(Vec3(1.0f, 0.0f, 0.0f));
+    const BodyHandle half = body(Vec3(0.0f, 0.0f, -2.0f));
+    const BodyHandle beyond = body(Vec3(0.0f, 5.0f, 0.0f));
+    for (const BodyHandle target : {near, half, beyond})
+    {
+        world.AddExplosionForce(target, 8.0f, Vec3(0.0f), 4.0f, 0.0f, ForceMode::Impulse);
+    }
+    // 8 N·s on 2 kg scaled by 1 - d/4, away from the centre.
+    EXPECT_NEAR(world.GetVelocity(near).x, 4.0f * 0.75f, 1e-4f);
+    EXPECT_NEAR(world.GetVelocity(half).z, -4.0f * 0.5f, 1e-4f);
+    EXPECT_EQ(world.GetVelocity(beyond), Vec3(0.0f));
+}
+
+TEST(PhysicsWorld, TwoRunsOfTheSameSceneEndInTheSameState)
+{
+    // Crates dropped on a heap from seeded places, with balls fired through them and removed on contact.
+    const auto run = []
+    {
+        SimContext sim;
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> spread(-2.0f, 2.0f);
+        std::vector<BodyHandle> crates;
+        for (int i = 0; i < 30; ++i)
+        {
+            crates.push_back(sim.Box(Vec3(spread(random), 1.0f + 1.2f * static_cast<float>(i), spread(random)),
+                                     Vec3(0.5f), {.rotation = core::Euler(0.0f, 20.0f * spread(random), 0.0f)}));
+        }
+        std::vector<BodyHandle> doomed;
+        sim.recorder.onEvent = [&](const ContactEvent& event)
+        {
+            if (event.phase == ContactPhase::Enter && sim.world.GetMass(event.bodyB) < 0.5f)
+            {
+                doomed.push_back(event.bodyB);
+            }
+        };
+        for (int step = 0; step < 300; ++step)
+        {
+            if (step % 10 == 0)
+            {
+                sim.Sphere(Vec3(-10.0f, 1.0f, spread(random)), 0.1f,
+                           {.mass = 0.1f, .useGravity = false, .velocity = Vec3(30.0f, 0.0f, 0.0f)});
+            }
+            for (const BodyHandle ball : doomed)
+            {
+                sim.world.DestroyBody(ball);
+            }
+            doomed.clear();
+            sim.Step();
+        }
+        std::vector<float> state;
+        for (const BodyHandle crate : crates)
+        {
+            const Vec3 p = sim.world.GetPosition(crate);
+            const Quat q = sim.world.GetRotation(crate);
+            state.insert(state.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+        }
+        state.push_back(static_cast<float>(sim.recorder.entries.size()));
+        return state;
+    };
+    const std::vector<float> first = run();
+    const std::vector<float> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+    {
+        EXPECT_EQ(first[i], second[i]) << "value " << i; // bit for bit
+    }
+    EXPECT_GT(first.back(), 100.0f); // the run really had contacts
 }
 
 TEST(PhysicsWorld, ConstraintsDragAndLayersShapeTheMotion)
