@@ -12,6 +12,7 @@ Material::Material(ShaderKind shader, std::string_view name) : m_shader(shader),
     case ShaderKind::Standard:
         SetColor("_Color", core::Vec4(1.0f));
         SetTexture("_MainTex", {});
+        SetColor("_MainTex_ST", core::Vec4(1.0f, 1.0f, 0.0f, 0.0f));
         SetFloat("_Glossiness", 0.3f);
         SetColor("_EmissionColor", core::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
         SetColor("_DamageColor", core::Vec4(1.0f, 0.0f, 0.0f, 0.0f));
@@ -21,6 +22,7 @@ Material::Material(ShaderKind shader, std::string_view name) : m_shader(shader),
     case ShaderKind::Unlit:
         SetColor("_Color", core::Vec4(1.0f));
         SetTexture("_MainTex", {});
+        SetColor("_MainTex_ST", core::Vec4(1.0f, 1.0f, 0.0f, 0.0f));
         break;
     case ShaderKind::Sky:
         SetColor("_SkyTint", core::Vec4(0.22f, 0.45f, 0.85f, 1.0f));

@@ -17,9 +17,10 @@ namespace sf::render
 /// The program a material is drawn with.
 enum class ShaderKind
 {
-    Standard,  ///< Lit by the scene's lights: _Color, _MainTex, _Glossiness, _EmissionColor, _DamageColor (rgb
-               ///< tint, alpha = strength), _BurnLevel (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone).
-    Unlit,     ///< _Color × _MainTex, no lighting (markers, glowing parts).
+    Standard,  ///< Lit by the scene's lights: _Color, _MainTex (tiled by _MainTex_ST: scale xy, offset zw),
+               ///< _Glossiness, _EmissionColor, _DamageColor (rgb tint, alpha = strength), _BurnLevel
+               ///< (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone).
+    Unlit,     ///< _Color × _MainTex (tiled by _MainTex_ST), no lighting (markers, glowing parts).
     Sky,       ///< Procedural gradient sky: _SkyTint (top), _HorizonColor, _GroundColor, _SunColor, _SunSize,
                ///< _Exposure, _Rotation (degrees about Y).
     Particle,  ///< Soft round billboards: _Color × _MainTex (white disc when no texture).

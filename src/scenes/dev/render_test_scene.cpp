@@ -132,17 +132,20 @@ public:
 
     void Ground()
     {
-        Image checker = Image::Solid(256, 256, Vec4(1.0f));
-        for (int y = 0; y < 256; ++y)
+        // Two by two squares, repeated 20 times each way: 2 m squares on the 80 m ground.
+        Image checker = Image::Solid(64, 64, Vec4(1.0f));
+        for (int y = 0; y < 64; ++y)
         {
-            for (int x = 0; x < 256; ++x)
+            for (int x = 0; x < 64; ++x)
             {
-                const bool dark = ((x / 16) + (y / 16)) % 2 == 0;
+                const bool dark = ((x / 32) + (y / 32)) % 2 == 0;
                 checker.SetPixel(x, y, dark ? Vec4(0.26f, 0.30f, 0.27f, 1.0f) : Vec4(0.38f, 0.43f, 0.36f, 1.0f));
             }
         }
         Material ground(ShaderKind::Standard, "Ground");
-        ground.SetTexture("_MainTex", m_assets.CreateTexture(std::move(checker), {.smooth = true}, "checker"));
+        ground.SetTexture("_MainTex",
+                          m_assets.CreateTexture(std::move(checker), {.smooth = true, .repeat = true}, "checker"));
+        ground.SetColor("_MainTex_ST", Vec4(20.0f, 20.0f, 0.0f, 0.0f));
         ground.SetFloat("_Glossiness", 0.05f);
         MeshRenderer& r = Renderer("Ground", Mesh("plane-80", [] { return MakePlane(80.0f, 80.0f, 8); }),
                                    m_assets.CreateMaterial(ground), Vec3(0.0f));

@@ -233,6 +233,31 @@ TEST_F(GlRender, TexturedQuadShowsItsTextureAndLaterUpdates)
     EXPECT_EQ(Render("ui_texture_updated").GetPixel(10, kHeight / 2), Vec4(0, 1, 0, 1));
 }
 
+TEST_F(GlRender, SurfaceTextureTilesByMainTexSt)
+{
+    // Looking straight down at a 2 x 2 plane that fills the view.
+    CameraView top;
+    top.cameraToWorld = PartMatrix(Vec3(0, 5, 0), core::Euler(90.0f, 0.0f, 0.0f));
+    top.orthographic = true;
+    top.orthographicSize = 1.0f;
+    top.clear = CameraClear::SolidColor;
+    m_frame.cameras.push_back(top);
+    Image stripes = Image::Solid(2, 1, Vec4(1, 0, 0, 1));
+    stripes.SetPixel(1, 0, Vec4(0, 0, 1, 1));
+    Material m(ShaderKind::Unlit);
+    m.SetTexture("_MainTex", m_assets.CreateTexture(stripes, {.smooth = false, .repeat = true}));
+    m.SetColor("_MainTex_ST", Vec4(2.0f, 1.0f, 0.0f, 0.0f));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakePlane(2.0f * kWidth / kHeight, 2.0f)),
+                             .material = m_assets.CreateMaterial(m)});
+    const Image image = Render("tiled");
+    // Four stripes across: red, blue, red, blue.
+    const int y = kHeight / 2;
+    EXPECT_EQ(image.GetPixel(kWidth / 8, y), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(image.GetPixel(kWidth * 3 / 8, y), Vec4(0, 0, 1, 1));
+    EXPECT_EQ(image.GetPixel(kWidth * 5 / 8, y), Vec4(1, 0, 0, 1));
+    EXPECT_EQ(image.GetPixel(kWidth * 7 / 8, y), Vec4(0, 0, 1, 1));
+}
+
 TEST_F(GlRender, CamerasDrawByDepthIntoTheirViewports)
 {
     LookAt(Vec3(0, 0, -5), Vec3(0));

@@ -44,7 +44,7 @@ using detail::Program;
 struct SurfaceLocations
 {
     GLint model, normalMatrix, viewProjection, lightViewProjection;
-    GLint color, mainTex, glossiness, emission, damage, burn, visibility, lit;
+    GLint color, mainTex, mainTexSt, glossiness, emission, damage, burn, visibility, lit;
     GLint lightCount, lightPosition, lightColor, shadowLight, shadowStrength, shadowMap, ambient, cameraPosition;
     GLint fog, fogColor;
 
@@ -56,6 +56,7 @@ struct SurfaceLocations
         lightViewProjection = p.Uniform("uLightViewProjection");
         color = p.Uniform("_Color");
         mainTex = p.Uniform("_MainTex");
+        mainTexSt = p.Uniform("_MainTex_ST");
         glossiness = p.Uniform("_Glossiness");
         emission = p.Uniform("_EmissionColor");
         damage = p.Uniform("_DamageColor");
@@ -579,6 +580,8 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     const bool lit = material->GetShader() == ShaderKind::Standard;
     glUniform1i(loc.lit, lit ? 1 : 0);
     Uniform(loc.color, material->GetColor("_Color"));
+    const bool tiled = material->HasProperty("_MainTex_ST");
+    Uniform(loc.mainTexSt, tiled ? material->GetColor("_MainTex_ST") : Vec4(1.0f, 1.0f, 0.0f, 0.0f));
     glUniform1f(loc.glossiness, lit ? material->GetFloat("_Glossiness") : 0.0f);
     Uniform(loc.emission, lit ? material->GetColor("_EmissionColor") : Vec4(0.0f));
     Uniform(loc.damage, lit ? material->GetColor("_DamageColor") : Vec4(0.0f));

@@ -24,6 +24,7 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform vec4 _MainTex_ST;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -34,7 +35,7 @@ void main()
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = normalize(uNormalMatrix * aNormal);
-    vUv = aUv;
+    vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor;
     // A small push along the normal keeps lit faces from shadowing themselves.
     vShadow = uLightViewProjection * vec4(world.xyz + vNormal * 0.04, 1.0);
