@@ -1134,7 +1134,9 @@ void PhysicsWorld::Step(float dt)
         btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(i);
         const Body* a = detail::BodyOf(manifold->getBody0());
         const Body* b = detail::BodyOf(manifold->getBody1());
-        if (a != nullptr && b != nullptr && (a->isTrigger || b->isTrigger))
+        // Bullet skips the narrowphase of a pair whose bodies both rest (asleep, or static): its overlap stands.
+        const bool tested = manifold->getBody0()->isActive() || manifold->getBody1()->isActive();
+        if (a != nullptr && b != nullptr && (a->isTrigger || b->isTrigger) && tested)
         {
             manifold->clearManifold();
         }

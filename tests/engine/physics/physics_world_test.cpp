@@ -176,6 +176,25 @@ TEST(PhysicsWorld, TriggerReportsEnterAndExitOnceAsABodyPassesThrough)
     EXPECT_NEAR(sim.world.GetVelocity(ball).x, 5.0f, 1e-4f);
 }
 
+TEST(PhysicsWorld, SleepingBodyStaysInsideItsTrigger)
+{
+    SimContext sim; // bodies may sleep
+    sim.Box(Vec3(0.0f, 1.0f, 0.0f), Vec3(2.0f, 1.0f, 2.0f), {.type = BodyType::Static, .isTrigger = true});
+    const BodyHandle crate = sim.Box(Vec3(0.0f, 0.5f, 0.0f), Vec3(0.5f));
+    sim.Step(300);
+    EXPECT_TRUE(sim.world.IsSleeping(crate));
+    int triggerEnters = 0;
+    int triggerExits = 0;
+    for (const EventRecorder::Entry& entry : sim.recorder.entries)
+    {
+        triggerEnters += entry.event.isTrigger && entry.event.phase == ContactPhase::Enter ? 1 : 0;
+        triggerExits += entry.event.isTrigger && entry.event.phase == ContactPhase::Exit ? 1 : 0;
+    }
+    EXPECT_EQ(triggerEnters, 1);
+    EXPECT_EQ(triggerExits, 0);
+    EXPECT_EQ(sim.recorder.Count(ContactPhase::Exit), 0); // nor does it leave the ground
+}
+
 TEST(PhysicsWorld, DestroyingATouchingBodySendsItsExitsOnce)
 {
     struct Case
