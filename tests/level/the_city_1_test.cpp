@@ -450,6 +450,85 @@ TEST_F(TheCity1, IsACityWithSkyAndSunSeenByTheMainCamera)
     EXPECT_EQ(game.render->GetAssets().GetMaterialCount(), materials);
 }
 
+TEST_F(TheCity1, OfferPanelsResumeOrFailTheLevel)
+{
+    Game game;
+    game.Play(0);
+    game.StartMission();
+    GameDialogs_KR41& dialogs = game.Dialogs();
+
+    // Continue on the health offer: an advert, the panel closes and the controls come back; the game ran on.
+    dialogs.ClearUI();
+    dialogs.DiagetHealth->SetActive(true);
+    game.Press("Showinteradd");
+    EXPECT_FALSE(game.Shown(dialogs.DiagetHealth));
+    EXPECT_TRUE(game.Shown(dialogs.btn_Paused));
+    EXPECT_TRUE(game.Shown(dialogs.timebg));
+    EXPECT_TRUE(game.Shown(dialogs.GameControls));
+    EXPECT_EQ(game.adverts->Count("interstitial"), 1);
+
+    // Declining nitro turns it off and resumes.
+    dialogs.ClearUI();
+    dialogs.GetMoreNitros->SetActive(true);
+    game.Press("Nitrocross");
+    EXPECT_FALSE(game.Shown(dialogs.GetMoreNitros));
+    EXPECT_FALSE(GameDialogs_KR41::NitroControler);
+    EXPECT_TRUE(game.Shown(dialogs.btn_Paused));
+
+    // Giving up on the health offer fails the level.
+    dialogs.ClearUI();
+    dialogs.DiagetHealth->SetActive(true);
+    game.Press("cross");
+    EXPECT_FALSE(game.Shown(dialogs.DiagetHealth));
+    EXPECT_TRUE(game.Shown(dialogs.failed));
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
+}
+
+TEST_F(TheCity1, GameOverShowsItsPanelButLetsTheGameRun)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(1);
+    game.Dialogs().Dia_GameOver();
+    EXPECT_TRUE(game.Shown(game.Dialogs().gameover));
+    EXPECT_TRUE(TimeController::isGamePaused);
+    EXPECT_TRUE(Mission::again);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    EXPECT_EQ(game.adverts->Count("interstitial"), 1);
+    // The countdown stands still all the same.
+    const float remaining = game.Timer().timeToCompleteLevel;
+    game.Seconds(2.0f);
+    EXPECT_EQ(game.Timer().timeToCompleteLevel, remaining);
+}
+
+TEST_F(TheCity1, TimedStepsCountGameTime)
+{
+    Game game;
+    game.Play(0);
+    game.Frames(1);
+    // The timer's Delay opens the time's-up panel after its seconds of game time, not counting a pause.
+    game.Timer().Delay(3.0f);
+    game.Seconds(1.0f);
+    game.engine.SetTimeScale(0.0f);
+    game.Seconds(5.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().timesup));
+    game.engine.SetTimeScale(1.0f);
+    game.Seconds(2.1f);
+    EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
+
+    // TimeNormilization sets the game going and brings the controls back after its delay; time's up ends it.
+    game.Dialogs().TimeNormilization(2.0f);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    game.Seconds(2.1f);
+    EXPECT_TRUE(game.Shown(game.Dialogs().btn_Paused));
+    game.Dialogs().ClearUI();
+    game.Dialogs().TimeNormilization(2.0f);
+    game.Dialogs().Dia_TimesUp();
+    game.engine.SetTimeScale(1.0f);
+    game.Seconds(3.0f);
+    EXPECT_FALSE(game.Shown(game.Dialogs().btn_Paused));
+}
+
 // [SECTION] Back key
 
 TEST_F(TheCity1, BackKeyPausesOnlyWhenNoPanelIsUp)
