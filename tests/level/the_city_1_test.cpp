@@ -414,6 +414,25 @@ TEST_F(TheCity1, AResultArrivingBehindTheLoadingPanelDoesNotStopTheReload)
     EXPECT_FALSE(game.engine.GetPrefs().HasKey("Tank2"));
 }
 
+TEST_F(TheCity1, MainMenuButtonLoadsSceneNumberOne)
+{
+    Game game;
+    game.Play(6);
+    // Stand-ins for the front end's first two build numbers.
+    game.engine.RegisterScene("First", [](core::SceneBuild&) {});
+    game.engine.RegisterScene("Menu", [](core::SceneBuild&) {});
+    game.engine.SetBuildList({"First", "Menu", std::string(scenes::kTheCity1)});
+    game.Frames(1);
+    game.Dialogs().Dia_Failed();
+    game.adverts->ClearCalls();
+    game.Press("Btn_Main");
+    game.Frames(1);
+    EXPECT_EQ(game.engine.GetActiveScene().GetName(), "Menu");
+    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    EXPECT_EQ(game.adverts->GetCalls(), (std::vector<std::string>{"banner-hide", "interstitial"}));
+    EXPECT_EQ(GlobalScripts::CurrLevelIndex, 6);
+}
+
 TEST_F(TheCity1, AdvertsAtTheFixedPoints)
 {
     Game game;
