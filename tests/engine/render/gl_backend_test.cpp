@@ -136,6 +136,35 @@ TEST_F(GlRender, LitRedCubeIsRedFacingTheLightAndDarkerOnItsShadedSide)
     EXPECT_LT(Luminance(side), Luminance(front) * 0.5f);
 }
 
+TEST_F(GlRender, AntialiasingSoftensEdges)
+{
+    LookAt(Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    Material white(ShaderKind::Unlit);
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = m_assets.CreateMaterial(white),
+                             .localToWorld = PartMatrix(Vec3(0.0f), core::Euler(0.0f, 0.0f, 20.0f))});
+    auto partlyCovered = [](const Image& image) {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+        {
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const float l = Luminance(image.GetPixel(x, y));
+                count += (l > 0.1f && l < 0.9f) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const int hard = partlyCovered(Render("edges_hard"));
+    Result<std::unique_ptr<gl::GlBackend>> smooth =
+        gl::GlBackend::Create({.widthPx = kWidth, .heightPx = kHeight, .present = false, .msaaSamples = 4});
+    ASSERT_TRUE(smooth.IsOk()) << smooth.GetError().message;
+    m_backend = std::move(smooth.Value());
+    const int soft = partlyCovered(Render("edges_soft"));
+    EXPECT_EQ(hard, 0) << "without antialiasing a pixel is in or out";
+    EXPECT_GT(soft, 100) << "the tilted square's edges blend";
+}
+
 TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
 {
     LookAt(Vec3(0.0f, 3.0f, -6.0f), Vec3(0.0f, 0.0f, 0.0f));

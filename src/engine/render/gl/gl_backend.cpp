@@ -137,6 +137,12 @@ struct GlBackend::State
     GLuint targetFbo = 0;
     GLuint targetColor = 0;
     GLuint targetDepth = 0;
+    // Multisampled colour and depth the cameras draw into when antialiasing is on; resolved into the target
+    // before the UI, which needs none.
+    int samples = 0;
+    GLuint msaaFbo = 0;
+    GLuint msaaColor = 0;
+    GLuint msaaDepth = 0;
     int width = 0;
     int height = 0;
 
@@ -160,6 +166,7 @@ struct GlBackend::State
     const GpuMesh* Mesh(const AssetCache& assets, MeshHandle h);
     GLuint Texture(const AssetCache& assets, TextureHandle h);
     void DropStale(const AssetCache& assets);
+    void PrepareGlyphs(const RenderFrame& frame);
 
     void ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan);
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
@@ -186,9 +193,10 @@ GlBackend::State::~State()
     }
     const GLuint textureIds[] = {white, shadowTexture, targetColor};
     glDeleteTextures(3, textureIds);
-    glDeleteRenderbuffers(1, &targetDepth);
-    const GLuint fbos[] = {shadowFbo, targetFbo};
-    glDeleteFramebuffers(2, fbos);
+    const GLuint renderbuffers[] = {targetDepth, msaaColor, msaaDepth};
+    glDeleteRenderbuffers(3, renderbuffers);
+    const GLuint fbos[] = {shadowFbo, targetFbo, msaaFbo};
+    glDeleteFramebuffers(3, fbos);
     const GLuint vaos[] = {emptyVao, particleVao, lineVao, uiVao};
     glDeleteVertexArrays(4, vaos);
     const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo};
@@ -257,14 +265,29 @@ Status GlBackend::State::Init()
         return Error{ErrorCode::Unsupported, "the GL driver cannot render into a depth texture (shadow map)"};
     }
 
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = desc.msaaSamples > 1 ? std::min(desc.msaaSamples, static_cast<int>(maxSamples)) : 0;
     glGenFramebuffers(1, &targetFbo);
     glGenTextures(1, &targetColor);
     glGenRenderbuffers(1, &targetDepth);
-    ResizeTarget(desc.widthPx, desc.heightPx);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    if (samples > 1)
     {
-        return Error{ErrorCode::Unsupported, "the GL driver cannot render into an RGBA8 + depth24 framebuffer"};
+        glGenFramebuffers(1, &msaaFbo);
+        glGenRenderbuffers(1, &msaaColor);
+        glGenRenderbuffers(1, &msaaDepth);
+    }
+    ResizeTarget(desc.widthPx, desc.heightPx);
+    for (const GLuint fbo : {targetFbo, msaaFbo})
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        if (fbo != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            return Error{ErrorCode::Unsupported,
+                         fmt::format("the GL driver cannot render into an RGBA8 + depth24 framebuffer ({} samples): "
+                                     "lower the antialiasing",
+                                     fbo == msaaFbo ? samples : 1)};
+        }
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
@@ -325,6 +348,16 @@ void GlBackend::State::ResizeTarget(int w, int h)
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+    if (samples > 1)
+    {
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -919,6 +952,31 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
     glDisable(GL_SCISSOR_TEST);
 }
 
+void GlBackend::State::PrepareGlyphs(const RenderFrame& frame)
+{
+    // Every glyph of the frame goes into the atlas before any is drawn; should the atlas fill up and be cleared
+    // on the way, a second round packs this frame's glyphs alone, so no quad points at a stale spot.
+    for (int round = 0; round < 2; ++round)
+    {
+        const uint32_t epoch = fonts.GetEpoch();
+        for (const UiText& text : frame.ui.GetTexts())
+        {
+            for (const UiTextRun& run : text.runs)
+            {
+                size_t i = 0;
+                while (i < run.text.size())
+                {
+                    fonts.GetGlyph(detail::NextCodepoint(run.text, &i), run.sizePx, run.bold);
+                }
+            }
+        }
+        if (fonts.GetEpoch() == epoch)
+        {
+            return;
+        }
+    }
+}
+
 GlBackend::GlBackend(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 GlBackend::~GlBackend() = default;
@@ -955,7 +1013,8 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
     const FramePlan plan = PlanFrame(frame, assets, s.width, s.height);
     s.ShadowPass(frame, assets, plan);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, s.targetFbo);
+    const GLuint sceneFbo = s.samples > 1 ? s.msaaFbo : s.targetFbo;
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, s.width, s.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -966,13 +1025,15 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
         s.CameraPassDraw(frame, assets, plan, pass);
     }
     glDisable(GL_SCISSOR_TEST);
-    const uint32_t epoch = s.fonts.GetEpoch();
-    s.UiDraw(frame, assets);
-    if (s.fonts.GetEpoch() != epoch)
+    if (sceneFbo != s.targetFbo)
     {
-        // The glyph atlas filled up and was cleared half-way: glyphs placed before that point at old spots.
-        s.UiDraw(frame, assets);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.targetFbo);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.targetFbo);
     }
+    s.PrepareGlyphs(frame);
+    s.UiDraw(frame, assets);
 
     if (s.desc.present)
     {

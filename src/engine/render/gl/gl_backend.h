@@ -24,6 +24,7 @@ struct GlBackendDesc
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     int shadowMapSizePx = 2048;
     int glyphAtlasSizePx = 2048;
+    int msaaSamples = 0;  ///< Antialiasing of the 3D view: 0 off, else 2..8 (capped by the driver).
 };
 
 /// Counters of the last frame, for the overlay and the benchmark.
