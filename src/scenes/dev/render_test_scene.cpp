@@ -342,4 +342,9 @@ void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc)
     b.Grid(desc.extraMeshes);
 }
 
+void RegisterRenderTestScene(core::Engine& engine)
+{
+    engine.RegisterScene(kRenderTestScene, [](core::SceneBuild& build) { BuildRenderTestScene(build.GetScene()); });
+}
+
 }  // namespace sf::scenes
