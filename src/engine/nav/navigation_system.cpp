@@ -5,6 +5,7 @@
 #include "engine/nav/static_geometry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sf::nav
 {
@@ -59,7 +60,19 @@ void NavigationSystem::Clear()
 
 const NavMesh* NavigationSystem::GetNavMesh() const
 {
+    BuildIfWaiting();
     return m_mesh ? &*m_mesh : nullptr;
+}
+
+void NavigationSystem::BuildIfWaiting() const
+{
+    if (m_waitingScene == nullptr)
+    {
+        return;
+    }
+    const core::Scene& scene = *std::exchange(m_waitingScene, nullptr);
+    // A failed build has been logged; the scene plays on with agents standing still.
+    (void)const_cast<NavigationSystem*>(this)->BuildFromScene(scene);
 }
 
 int NavigationSystem::GetAgentCount() const
@@ -70,7 +83,7 @@ int NavigationSystem::GetAgentCount() const
 
 void NavigationSystem::FrameUpdate(float deltaTime)
 {
-    if (!m_mesh)
+    if (m_agents.empty() || GetNavMesh() == nullptr)
     {
         return;
     }
@@ -98,14 +111,18 @@ void NavigationSystem::OnSceneActivated(core::Scene& scene)
 {
     if (m_desc.buildOnSceneActivated)
     {
-        // A failed build has been logged; the scene plays on with agents standing still.
-        (void)BuildFromScene(scene);
+        m_waitingScene = &scene;
+        if (!m_agents.empty())
+        {
+            BuildIfWaiting();
+        }
     }
 }
 
 void NavigationSystem::OnSceneUnloading(core::Scene& /*scene*/)
 {
     // Only the active scene is ever unloaded while the game runs, and the mesh was built from it.
+    m_waitingScene = nullptr;
     Clear();
 }
 
@@ -116,6 +133,7 @@ void NavigationSystem::Register(NavMeshAgent& agent)
     {
         m_agents.push_back(ref);
     }
+    BuildIfWaiting();
 }
 
 void NavigationSystem::Unregister(const NavMeshAgent& agent)

@@ -24,7 +24,9 @@ class NavMeshAgent;
 struct NavigationDesc
 {
     NavMeshDesc mesh;                      ///< How meshes are built.
-    bool buildOnSceneActivated = true;     ///< Build from the static colliders of each scene that becomes active.
+    /// Build from the static colliders of each scene that becomes active. The build waits until the mesh is first
+    /// needed (an agent joins, or GetNavMesh is asked), so scenes without agents never pay for it.
+    bool buildOnSceneActivated = true;
     std::uint32_t layerMask = 0xFFFFFFFFu; ///< Layers whose colliders shape the mesh (bit n = layer n).
 };
 
@@ -47,7 +49,7 @@ class NavigationSystem : public core::Subsystem
     /// Drops the mesh; agents stay where they are, off the mesh, until the next build.
     void Clear();
 
-    /// The current mesh, or nullptr before a build.
+    /// The current mesh (built now if the active scene's build is still waiting), or nullptr when there is none.
     const NavMesh* GetNavMesh() const;
     /// Agents taking part (active and enabled).
     int GetAgentCount() const;
@@ -60,9 +62,13 @@ class NavigationSystem : public core::Subsystem
     friend class NavMeshAgent;
     void Register(NavMeshAgent& agent);
     void Unregister(const NavMeshAgent& agent);
+    /// Runs the build the activated scene is waiting for, if any.
+    void BuildIfWaiting() const;
 
     NavigationDesc m_desc;
-    std::optional<NavMesh> m_mesh;
+    // The mesh is a cache of the active scene's static colliders: built on first need, hence mutable.
+    mutable std::optional<NavMesh> m_mesh;
+    mutable const core::Scene* m_waitingScene = nullptr;
     std::vector<core::Ref<NavMeshAgent>> m_agents;
 };
 
