@@ -166,6 +166,53 @@ render::MeshData MarkingsMesh()
 }
 
 // Frees the scene's materials with the scene: a new set is made at every load, and the cache outlives scenes.
+// Street lamps along the kerbs and trees at the block corners.
+render::MeshData StreetFurnitureMesh()
+{
+    const render::MeshData pole = render::MakeCylinder(0.12f, 6.0f, 8);
+    const render::MeshData lamp = render::MakeBox(Vec3(0.5f, 0.25f, 1.4f));
+    const render::MeshData trunk = render::MakeCylinder(0.25f, 2.6f, 8);
+    const render::MeshData crown = render::MakeSphere(1.8f, 12, 8);
+    const Vec4 steel(0.30f, 0.31f, 0.33f, 1.0f);
+    const Vec4 light(1.0f, 0.93f, 0.70f, 1.0f);
+    const Vec4 bark(0.36f, 0.25f, 0.16f, 1.0f);
+    const Vec4 leaves(0.22f, 0.46f, 0.20f, 1.0f);
+    constexpr float kLampSpacing = 21.0f;
+    constexpr float kKerbInset = 1.0f;
+    render::MeshData mesh;
+    for (int bx = -kBlocksPerSide / 2; bx < kBlocksPerSide / 2; ++bx)
+    {
+        for (int bz = -kBlocksPerSide / 2; bz < kBlocksPerSide / 2; ++bz)
+        {
+            const Vec3 centre((static_cast<float>(bx) + 0.5f) * kBlockPitch, kKerbHeight,
+                              (static_cast<float>(bz) + 0.5f) * kBlockPitch);
+            const float edge = kBlockSize * 0.5f - kKerbInset;
+            // Lamps on the two kerbs facing the streets along Z, their heads leaning over the road.
+            for (float along = -kLampSpacing; along <= kLampSpacing; along += kLampSpacing)
+            {
+                for (float side : {-1.0f, 1.0f})
+                {
+                    const Vec3 foot = centre + Vec3(side * edge, 0.0f, along);
+                    mesh.Append(pole, render::PartMatrix(foot + Vec3(0.0f, 3.0f, 0.0f)), steel);
+                    mesh.Append(
+                        lamp, render::PartMatrix(foot + Vec3(side * 0.7f, 6.0f, 0.0f), core::Euler(0.0f, 90.0f, 0.0f)),
+                        light);
+                }
+            }
+            for (float cx : {-1.0f, 1.0f})
+            {
+                for (float cz : {-1.0f, 1.0f})
+                {
+                    const Vec3 foot = centre + Vec3(cx * (edge - 1.0f), 0.0f, cz * (edge - 1.0f));
+                    mesh.Append(trunk, render::PartMatrix(foot + Vec3(0.0f, 1.3f, 0.0f)), bark);
+                    mesh.Append(crown, render::PartMatrix(foot + Vec3(0.0f, 3.9f, 0.0f)), leaves);
+                }
+            }
+        }
+    }
+    return mesh;
+}
+
 class SceneMaterials final : public core::Component
 {
   public:
@@ -212,6 +259,7 @@ class WorldBuilder
 
         (void)Draw("Pavements", Mesh("city/pavements", PavementsMesh), Vec4(1.0f), 0.1f);
         (void)Draw("RoadMarkings", Mesh("city/markings", MarkingsMesh), Vec4(1.0f), 0.2f);
+        (void)Draw("StreetFurniture", Mesh("city/furniture", StreetFurnitureMesh), Vec4(1.0f), 0.25f);
         core::GameObject& blocks =
             Draw("Buildings", Mesh("city/buildings", [&] { return BuildingsMesh(buildings); }), Vec4(1.0f), 0.35f);
         // One collider object per building, so vehicles and projectiles stop at the walls.
