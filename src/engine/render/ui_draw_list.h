@@ -53,6 +53,7 @@ struct UiTextRun
     float sizePx = 14.0f;         ///< Font size, pixels.
     core::Vec4 color{1.0f};
     bool bold = false;
+    bool italic = false;
 };
 
 /// A block of placed text runs.

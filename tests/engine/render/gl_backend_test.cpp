@@ -216,6 +216,28 @@ TEST_F(GlRender, UiTextDrawsGlyphPixelsInsideItsRectOnly)
     EXPECT_GT(m_backend->MeasureText("Shiftframe", 32.0f, false), m_backend->MeasureText("Shiftframe", 16.0f, false));
 }
 
+TEST_F(GlRender, ItalicTextIsSlanted)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    UiText text;
+    text.runs.push_back({.text = "Slanted", .position = Vec2(20, 20), .sizePx = 40.0f, .color = Vec4(1)});
+    m_frame.ui.AddText(text);
+    const Image upright = Render("ui_upright");
+    m_frame.ui.Clear();
+    text.runs[0].italic = true;
+    m_frame.ui.AddText(text);
+    const Image italic = Render("ui_italic");
+    int differing = 0;
+    for (size_t i = 0; i < upright.pixels.size(); i += 4)
+    {
+        differing += std::abs(upright.pixels[i] - italic.pixels[i]) > 64 ? 1 : 0;
+    }
+    EXPECT_GT(differing, 200);
+    EXPECT_NEAR(m_backend->MeasureText("Slanted", 40.0f, false, true), m_backend->MeasureText("Slanted", 40.0f, false),
+                8.0f);
+}
+
 TEST_F(GlRender, FilledImageAtHalfCoversHalfItsRect)
 {
     LookAt(Vec3(0, 0, -5), Vec3(0));

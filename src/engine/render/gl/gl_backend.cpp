@@ -231,7 +231,9 @@ Status GlBackend::State::Init()
     }
     loc.Load(surface);
 
-    Status fontStatus = fonts.Init(desc.regularFont, desc.boldFont, desc.glyphAtlasSizePx);
+    Status fontStatus = fonts.Init(
+        {.regular = desc.regularFont, .bold = desc.boldFont, .italic = desc.italicFont, .boldItalic = desc.boldItalicFont},
+        desc.glyphAtlasSizePx);
     if (!fontStatus)
     {
         return fontStatus;
@@ -934,7 +936,7 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
             while (i < run.text.size())
             {
                 const char32_t c = detail::NextCodepoint(run.text, &i);
-                const detail::AtlasGlyph& g = fonts.GetGlyph(c, run.sizePx, run.bold);
+                const detail::AtlasGlyph& g = fonts.GetGlyph(c, run.sizePx, run.bold, run.italic);
                 if (g.size.x > 0.0f)
                 {
                     UiQuad glyph;
@@ -966,7 +968,7 @@ void GlBackend::State::PrepareGlyphs(const RenderFrame& frame)
                 size_t i = 0;
                 while (i < run.text.size())
                 {
-                    fonts.GetGlyph(detail::NextCodepoint(run.text, &i), run.sizePx, run.bold);
+                    fonts.GetGlyph(detail::NextCodepoint(run.text, &i), run.sizePx, run.bold, run.italic);
                 }
             }
         }
@@ -1093,9 +1095,9 @@ int GlBackend::GetTargetHeight() const
     return m_state->height;
 }
 
-float GlBackend::MeasureText(std::string_view utf8, float sizePx, bool bold)
+float GlBackend::MeasureText(std::string_view utf8, float sizePx, bool bold, bool italic)
 {
-    return m_state->fonts.MeasureAdvance(utf8, sizePx, bold);
+    return m_state->fonts.MeasureAdvance(utf8, sizePx, bold, italic);
 }
 
 float GlBackend::GetLineHeight(float sizePx, bool bold)

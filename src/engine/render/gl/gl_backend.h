@@ -22,6 +22,8 @@ struct GlBackendDesc
     bool present = true;  ///< Copy each frame to the default framebuffer (a window); off for pure offscreen use.
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::string italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";  ///< Slanted regular if missing.
+    std::string boldItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
     int shadowMapSizePx = 2048;
     int glyphAtlasSizePx = 2048;
     int msaaSamples = 0;  ///< Antialiasing of the 3D view: 0 off, else 2..8 (capped by the driver).
@@ -56,8 +58,8 @@ public:
     int GetTargetWidth() const override;
     int GetTargetHeight() const override;
 
-    /// Width of a one-line UTF-8 string in pixels at that font size and weight (for the UI's text layout).
-    float MeasureText(std::string_view utf8, float sizePx, bool bold);
+    /// Width of a one-line UTF-8 string in pixels at that font size and face (for the UI's text layout).
+    float MeasureText(std::string_view utf8, float sizePx, bool bold, bool italic = false);
     /// Baseline-to-baseline distance of the font at that size, pixels.
     float GetLineHeight(float sizePx, bool bold);
 

@@ -49,21 +49,23 @@ FontAtlas::~FontAtlas()
     }
 }
 
-Status FontAtlas::Init(std::string_view regularPath, std::string_view boldPath, int sidePx)
+Status FontAtlas::Init(const FontFiles& files, int sidePx)
 {
     if (TTF_Init() != 0)
     {
         return Error{ErrorCode::Unsupported, fmt::format("cannot start the font renderer: {}", TTF_GetError())};
     }
     m_ttfStarted = true;
-    m_paths[0] = std::string(regularPath);
-    m_paths[1] = std::string(boldPath);
-    for (int bold = 0; bold < 2; ++bold)
+    m_paths[0] = files.regular;
+    m_paths[1] = files.bold;
+    m_paths[2] = files.italic;
+    m_paths[3] = files.boldItalic;
+    for (int face = 0; face < 2; ++face)
     {
-        if (Font(16, bold != 0) == nullptr)
+        if (Font(16, face) == nullptr)
         {
             return Error{ErrorCode::NotFound,
-                         fmt::format("cannot open font {}: {} (install fonts-dejavu-core)", m_paths[bold], TTF_GetError())};
+                         fmt::format("cannot open font {}: {} (install fonts-dejavu-core)", m_paths[face], TTF_GetError())};
         }
     }
     m_side = sidePx;
@@ -83,16 +85,25 @@ int FontAtlas::Pixels(float sizePx)
     return std::clamp(static_cast<int>(std::lround(sizePx)), 4, 256);
 }
 
-TTF_Font* FontAtlas::Font(int sizePx, bool bold)
+TTF_Font* FontAtlas::Font(int sizePx, int face)
 {
-    const auto key = std::make_pair(sizePx, bold);
+    const auto key = std::make_pair(sizePx, face);
     const auto it = m_fonts.find(key);
     if (it != m_fonts.end())
     {
         return it->second;
     }
     // At the default 72 dpi a point is a pixel.
-    TTF_Font* font = TTF_OpenFont(m_paths[bold ? 1 : 0].c_str(), sizePx);
+    TTF_Font* font = m_paths[face].empty() ? nullptr : TTF_OpenFont(m_paths[face].c_str(), sizePx);
+    if (font == nullptr && face >= 2)
+    {
+        // No italic file: slant the upright face.
+        font = TTF_OpenFont(m_paths[face - 2].c_str(), sizePx);
+        if (font != nullptr)
+        {
+            TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
+        }
+    }
     if (font != nullptr)
     {
         TTF_SetFontKerning(font, 0);
@@ -116,17 +127,17 @@ void FontAtlas::Clear()
     ++m_epoch;
 }
 
-const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bold)
+const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bold, bool italic)
 {
     const int px = Pixels(sizePx);
-    const Key key{codepoint, px, bold};
+    const Key key{codepoint, px, Face(bold, italic)};
     const auto found = m_glyphs.find(key);
     if (found != m_glyphs.end())
     {
         return found->second;
     }
     AtlasGlyph glyph;
-    TTF_Font* font = Font(px, bold);
+    TTF_Font* font = Font(px, Face(bold, italic));
     char32_t c = codepoint;
     if (font != nullptr && TTF_GlyphIsProvided32(font, c) == 0)
     {
@@ -210,23 +221,23 @@ const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bol
 
 float FontAtlas::GetLineHeight(float sizePx, bool bold)
 {
-    TTF_Font* font = Font(Pixels(sizePx), bold);
+    TTF_Font* font = Font(Pixels(sizePx), Face(bold, false));
     return font ? static_cast<float>(TTF_FontLineSkip(font)) : sizePx * 1.2f;
 }
 
 float FontAtlas::GetAscent(float sizePx, bool bold)
 {
-    TTF_Font* font = Font(Pixels(sizePx), bold);
+    TTF_Font* font = Font(Pixels(sizePx), Face(bold, false));
     return font ? static_cast<float>(TTF_FontAscent(font)) : sizePx;
 }
 
-float FontAtlas::MeasureAdvance(std::string_view utf8, float sizePx, bool bold)
+float FontAtlas::MeasureAdvance(std::string_view utf8, float sizePx, bool bold, bool italic)
 {
     float width = 0.0f;
     size_t i = 0;
     while (i < utf8.size())
     {
-        width += GetGlyph(NextCodepoint(utf8, &i), sizePx, bold).advance;
+        width += GetGlyph(NextCodepoint(utf8, &i), sizePx, bold, italic).advance;
     }
     return width;
 }

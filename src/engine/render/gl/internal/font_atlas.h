@@ -1,7 +1,7 @@
 #pragma once
-// Glyphs of the regular and bold fonts rasterised by SDL2_ttf into one single-channel GL texture (coverage in
-// red), packed in shelves and uploaded as they are first used. Sizes are whole pixels; each (size, weight)
-// opens the font once. When the atlas is full it is cleared and refilled. Needs a current GL context.
+// Glyphs of the regular, bold, italic and bold italic fonts rasterised by SDL2_ttf into one single-channel GL
+// texture (coverage in red), packed in shelves and uploaded as they are first used. Sizes are whole pixels; each
+// (size, face) opens its font once. When the atlas is full it is cleared and refilled. Needs a current GL context.
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
@@ -32,6 +32,15 @@ struct AtlasGlyph
     core::Vec4 uv{0.0f};      ///< u0, v0, u1, v1.
 };
 
+/// The font files of the four faces; an italic face that cannot be opened is slanted from its upright one.
+struct FontFiles
+{
+    std::string regular;
+    std::string bold;
+    std::string italic;
+    std::string boldItalic;
+};
+
 class FontAtlas
 {
 public:
@@ -40,30 +49,33 @@ public:
     FontAtlas(const FontAtlas&) = delete;
     FontAtlas& operator=(const FontAtlas&) = delete;
 
-    /// Starts SDL_ttf, checks both font files open and makes the texture; the error names the font file.
-    [[nodiscard]] Status Init(std::string_view regularPath, std::string_view boldPath, int sidePx);
+    /// Starts SDL_ttf, checks the upright fonts open and makes the texture; the error names the font file.
+    [[nodiscard]] Status Init(const FontFiles& files, int sidePx);
 
-    /// The glyph at that size (rounded, clamped to 4..256 px) and weight; blanks for glyphs the font lacks.
-    const AtlasGlyph& GetGlyph(char32_t codepoint, float sizePx, bool bold);
+    /// The glyph at that size (rounded, clamped to 4..256 px) and face; the replacement glyph for code points
+    /// the font lacks.
+    const AtlasGlyph& GetGlyph(char32_t codepoint, float sizePx, bool bold, bool italic = false);
     /// Baseline to baseline.
     float GetLineHeight(float sizePx, bool bold);
     /// Top of the line box to the baseline.
     float GetAscent(float sizePx, bool bold);
     /// Sum of the advances of a UTF-8 string (kerning is off, as in drawing).
-    float MeasureAdvance(std::string_view utf8, float sizePx, bool bold);
+    float MeasureAdvance(std::string_view utf8, float sizePx, bool bold, bool italic = false);
 
     GLuint GetTexture() const { return m_texture; }
     /// Bumped when the atlas was cleared, so glyph quads built earlier in the frame are stale.
     uint32_t GetEpoch() const { return m_epoch; }
 
 private:
-    using Key = std::tuple<char32_t, int, bool>;
-    _TTF_Font* Font(int sizePx, bool bold);
+    using Key = std::tuple<char32_t, int, int>;
+    /// Face index: 0 regular, 1 bold, 2 italic, 3 bold italic.
+    static int Face(bool bold, bool italic) { return (bold ? 1 : 0) + (italic ? 2 : 0); }
+    _TTF_Font* Font(int sizePx, int face);
     static int Pixels(float sizePx);
     void Clear();
 
-    std::string m_paths[2];
-    std::map<std::pair<int, bool>, _TTF_Font*> m_fonts;
+    std::string m_paths[4];
+    std::map<std::pair<int, int>, _TTF_Font*> m_fonts;
     std::map<Key, AtlasGlyph> m_glyphs;
     GLuint m_texture = 0;
     int m_side = 0;
