@@ -119,7 +119,7 @@ core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::A
 
 ui::Text& CreateScreenTitle(core::GameObject& canvas, std::string_view title, kit::Accent accent)
 {
-    ui::Text& text = ui::CreateText(canvas, "Title", ui::Anchored({0.5f, 1.0f}, {0.0f, -24.0f}, {900.0f, 70.0f}),
+    ui::Text& text = ui::CreateText(canvas, "Title", ui::Anchored({0.5f, 1.0f}, {0.0f, -64.0f}, {900.0f, 70.0f}),
                                     {.text = std::string(title),
                                      .fontSize = 48.0f,
                                      .alignment = ui::TextAnchor::MiddleCenter,
@@ -127,7 +127,7 @@ ui::Text& CreateScreenTitle(core::GameObject& canvas, std::string_view title, ki
                                      .bold = true,
                                      .wrap = false});
     text.SetRaycastTarget(false);
-    Shape(canvas, "TitleRule", {0.5f, 1.0f}, {0.0f, -100.0f}, {360.0f, 4.0f}, kit::AccentColor(accent));
+    Shape(canvas, "TitleRule", {0.5f, 1.0f}, {0.0f, -138.0f}, {360.0f, 4.0f}, kit::AccentColor(accent));
     return text;
 }
 
@@ -163,18 +163,19 @@ core::GameObject& CreateLogo(core::GameObject& parent, ui::Vec2 centre, float sc
     return logo;
 }
 
-core::GameObject& CreateLockOverlay(core::GameObject& entry)
+core::GameObject& CreateLockOverlay(core::GameObject& entry, ui::Vec2 markOffset)
 {
-    ui::Image& shade = ui::CreateImage(entry, "Lock", ui::Stretch(), {}, {0.0f, 0.0f, 0.0f, 0.55f});
+    ui::Image& shade = ui::CreateImage(entry, "Lock", ui::Stretch(), {}, {0.0f, 0.0f, 0.0f, 0.45f});
     shade.SetRaycastTarget(false);
     core::GameObject& lock = shade.GetGameObject();
+    const auto at = [&](float x, float y) { return ui::Vec2(x, y) + markOffset; };
     // A padlock: a shackle of three bars over a body with a keyhole.
     constexpr ui::Color kMetal{0.80f, 0.82f, 0.86f, 1.0f};
-    Shape(lock, "ShackleLeft", {0.5f, 0.5f}, {-13.0f, 16.0f}, {6.0f, 24.0f}, kMetal);
-    Shape(lock, "ShackleRight", {0.5f, 0.5f}, {13.0f, 16.0f}, {6.0f, 24.0f}, kMetal);
-    Shape(lock, "ShackleTop", {0.5f, 0.5f}, {0.0f, 28.0f}, {32.0f, 6.0f}, kMetal);
-    Shape(lock, "Body", {0.5f, 0.5f}, {0.0f, -6.0f}, {44.0f, 34.0f}, kMetal);
-    Shape(lock, "Keyhole", {0.5f, 0.5f}, {0.0f, -6.0f}, {6.0f, 14.0f}, {0.10f, 0.10f, 0.12f, 1.0f});
+    Shape(lock, "ShackleLeft", {0.5f, 0.5f}, at(-13.0f, 16.0f), {6.0f, 24.0f}, kMetal);
+    Shape(lock, "ShackleRight", {0.5f, 0.5f}, at(13.0f, 16.0f), {6.0f, 24.0f}, kMetal);
+    Shape(lock, "ShackleTop", {0.5f, 0.5f}, at(0.0f, 28.0f), {32.0f, 6.0f}, kMetal);
+    Shape(lock, "Body", {0.5f, 0.5f}, at(0.0f, -6.0f), {44.0f, 34.0f}, kMetal);
+    Shape(lock, "Keyhole", {0.5f, 0.5f}, at(0.0f, -6.0f), {6.0f, 14.0f}, {0.10f, 0.10f, 0.12f, 1.0f});
     return lock;
 }
 

@@ -54,9 +54,9 @@ ui::Text& CreateScreenTitle(core::GameObject& canvas, std::string_view title, ki
 /// The game's logo: an emblem of a robot head and the "SHIFTFRAME" word mark, `scale` 1 being 520 x 150 units.
 core::GameObject& CreateLogo(core::GameObject& parent, ui::Vec2 centre, float scale = 1.0f);
 
-/// A lock overlay filling `entry`: it darkens the entry and draws a padlock in its middle. Does not catch the
-/// pointer (the entry's own button, not interactable while locked, does).
-core::GameObject& CreateLockOverlay(core::GameObject& entry);
+/// A lock overlay filling `entry`: it darkens the entry and draws a padlock `markOffset` units from its middle.
+/// Does not catch the pointer (the entry's own button, not interactable while locked, does).
+core::GameObject& CreateLockOverlay(core::GameObject& entry, ui::Vec2 markOffset = {0.0f, 0.0f});
 
 /// The loading panel of a screen: a card with a title, a bar from 0 to 1 and a percentage label under it.
 struct LoadingPanel

@@ -75,14 +75,17 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
                                               ui::Anchored({0.5f, 0.5f}, {x, 10.0f}, {kButtonSize, kButtonSize}));
         button.GetGameObject().GetComponent<ui::Image>()->SetColor(kit::AccentColor(accent));
         // Locked until the screen opens it: the number first, the lock over it second.
+        ui::ColorBlock looks = button.GetColors();
+        looks.disabled = {0.55f, 0.55f, 0.55f, 0.9f};
+        button.SetColors(looks);
         button.SetInteractable(false);
         ui::Text& number = kit::CreateBodyText(button.GetGameObject(), "Number",
-                                               ui::Anchored({0.5f, 0.5f}, {0.0f, 16.0f}, {kButtonSize, 110.0f}),
-                                               std::to_string(level), 84.0f);
+                                               ui::Anchored({0.5f, 0.5f}, {0.0f, 40.0f}, {kButtonSize, 100.0f}),
+                                               std::to_string(level), 76.0f);
         number.SetBold(true);
-        front::CreateLockOverlay(button.GetGameObject());
+        front::CreateLockOverlay(button.GetGameObject(), {0.0f, -28.0f});
         kit::CreateBodyText(
-            button.GetGameObject(), "Time", ui::Anchored({0.5f, 0.0f}, {0.0f, 14.0f}, {kButtonSize, 36.0f}),
+            button.GetGameObject(), "Time", ui::Anchored({0.5f, 0.0f}, {0.0f, 6.0f}, {kButtonSize, 36.0f}),
             "Time " + level::FormatCountdown(static_cast<float>(timeLimits[static_cast<size_t>(index)])), 20.0f);
         kit::Bind(button, host, className + ".OnBtnLevel" + std::to_string(level));
         screen.levelsContent.emplace_back(&button.GetGameObject());

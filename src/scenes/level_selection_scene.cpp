@@ -37,9 +37,9 @@ constexpr std::array<CategoryLook, 4> kCategories = {{
     {"Mission 4: Iron Siege", "Take the city back from the heavy droids", kit::Accent::Bad},
 }};
 
-constexpr float kCardWidth = 300.0f;
+constexpr float kCardWidth = 280.0f;
 constexpr float kCardHeight = 380.0f;
-constexpr float kCardGap = 24.0f;
+constexpr float kCardGap = 20.0f;
 
 void BuildLevelSelection(core::SceneBuild& build)
 {
@@ -83,20 +83,20 @@ void BuildLevelSelection(core::SceneBuild& build)
         frame.SetRaycastTarget(false);
         ui::CreateImage(slot, "Body", ui::Stretch(6.0f), {}, kit::kCardColor).SetRaycastTarget(false);
         ui::Text& number =
-            kit::CreateBodyText(slot, "Number", ui::Anchored({0.5f, 1.0f}, {0.0f, -30.0f}, {260.0f, 120.0f}),
-                                std::to_string(category), 110.0f);
+            kit::CreateBodyText(slot, "Number", ui::Anchored({0.5f, 1.0f}, {0.0f, -20.0f}, {260.0f, 100.0f}),
+                                std::to_string(category), 96.0f);
         number.SetBold(true);
         number.SetColor(kit::AccentColor(look.accent));
-        kit::CreateBodyText(slot, "Title", ui::Anchored({0.5f, 0.5f}, {0.0f, -30.0f}, {270.0f, 80.0f}), look.title,
+        kit::CreateBodyText(slot, "Title", ui::Anchored({0.5f, 0.5f}, {0.0f, -50.0f}, {250.0f, 80.0f}), look.title,
                             24.0f)
             .SetBold(true);
-        kit::CreateBodyText(slot, "Line", ui::Anchored({0.5f, 0.0f}, {0.0f, 30.0f}, {270.0f, 80.0f}), look.line, 19.0f);
+        kit::CreateBodyText(slot, "Line", ui::Anchored({0.5f, 0.0f}, {0.0f, 20.0f}, {250.0f, 80.0f}), look.line, 19.0f);
         ui::Button& card = ui::CreateButton(slot, "Category" + std::to_string(category), ui::Stretch());
         // A faint sheet: the press and focus looks tint it over the picture.
         card.GetGameObject().GetComponent<ui::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.08f});
         // Locked until the screen opens it.
         card.SetInteractable(false);
-        front::CreateLockOverlay(card.GetGameObject());
+        front::CreateLockOverlay(card.GetGameObject(), {0.0f, 40.0f});
         kit::Bind(card, host, "LevelSelection_KR41.OnLoading");
         kit::Bind(card, host, "LevelSelection_KR41.ChangeScene", core::Value::String(front::LevelScreenName(category)));
         screen->levelsContent.emplace_back(&card.GetGameObject());

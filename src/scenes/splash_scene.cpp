@@ -38,8 +38,8 @@ void BuildSplash(core::SceneBuild& build)
 
     kit::Dialog panel =
         kit::CreateDialog(canvas, "PrivacyPanel", "Privacy and adverts", kit::Accent::Neutral, {760.0f, 380.0f}, false);
-    kit::CreateBodyText(*panel.card, "Notice", ui::Anchored({0.5f, 0.5f}, {0.0f, 20.0f}, {700.0f, 170.0f}),
-                        kConsentNotice, 22.0f);
+    kit::CreateBodyText(*panel.card, "Notice", ui::Anchored({0.5f, 0.5f}, {0.0f, 20.0f}, {720.0f, 170.0f}),
+                        kConsentNotice, 20.0f);
 
     core::GameObject& host = front::CreateScriptHost(scene, "SplashScreen", sounds, false);
     auto* splash = host.AddComponent<frontend::SplashScreen>();
