@@ -49,6 +49,17 @@ void SetStartLevel(int level)
     }
 }
 
+// The developer option is a static of the game state, reached the same way.
+void SetDeveloperOption(bool enabled)
+{
+    const core::ClassInfo* options = core::ClassRegistry::Instance().Find("DeveloperOptions");
+    const core::FieldInfo* field = options != nullptr ? options->FindField("enabled") : nullptr;
+    if (field == nullptr || !field->set(nullptr, core::Value::Bool(enabled)))
+    {
+        Log(LogLevel::Warning, "app.developer-ignored", "--developer ignored: this build has no developer options");
+    }
+}
+
 bool LoadFirstScene(core::Engine& engine, const std::optional<std::string>& requested)
 {
     const auto& list = engine.GetBuildList();
@@ -214,6 +225,10 @@ int RunGame(const LaunchOptions& options)
     if (options.level)
     {
         SetStartLevel(*options.level);
+    }
+    if (options.developer)
+    {
+        SetDeveloperOption(true);
     }
     if (!LoadFirstScene(engine, options.scene))
     {

@@ -3,6 +3,7 @@
 #include "level/developer_result_keys.h"
 #include "level/game_dialogs_kr41.h"
 #include "level/time_controller.h"
+#include "state/developer_options.h"
 #include "state/global_scripts.h"
 
 namespace sf::level
@@ -11,6 +12,7 @@ namespace sf::level
 void RegisterLevelClasses()
 {
     (void)state::GlobalScripts::StaticClass();
+    (void)state::DeveloperOptions::StaticClass();
     (void)TimeController::StaticClass();
     (void)GameDialogs_KR41::StaticClass();
     (void)DeveloperResultKeys::StaticClass();

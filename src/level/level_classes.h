@@ -6,7 +6,8 @@
 namespace sf::level
 {
 
-/// Builds the class tables of GlobalScripts, TimeController, GameDialogs_KR41 and DeveloperResultKeys.
+/// Builds the class tables of GlobalScripts, DeveloperOptions, TimeController, GameDialogs_KR41 and
+/// DeveloperResultKeys.
 void RegisterLevelClasses();
 
 } // namespace sf::level
