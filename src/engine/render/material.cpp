@@ -39,7 +39,6 @@ Material::Material(ShaderKind shader, std::string_view name) : m_shader(shader),
         m_blend = BlendMode::Alpha;
         break;
     }
-    m_version = 0;
 }
 
 BlendMode Material::GetEffectiveBlendMode() const
@@ -70,7 +69,6 @@ const MaterialProperty* Material::Find(std::string_view name) const
 
 MaterialProperty& Material::FindOrAdd(std::string_view name, PropertyType type)
 {
-    ++m_version;
     if (MaterialProperty* p = Find(name))
     {
         p->type = type;

@@ -91,9 +91,6 @@ public:
     /// All properties in the order they were added.
     const std::vector<MaterialProperty>& GetProperties() const { return m_properties; }
 
-    /// Bumped by every change, so caches can tell a material changed.
-    uint64_t GetVersion() const { return m_version; }
-
 private:
     MaterialProperty* Find(std::string_view name);
     const MaterialProperty* Find(std::string_view name) const;
@@ -103,7 +100,6 @@ private:
     BlendMode m_blend = BlendMode::Opaque;
     std::string m_name;
     std::vector<MaterialProperty> m_properties;
-    uint64_t m_version = 0;
 };
 
 }  // namespace sf::render

@@ -58,7 +58,7 @@ TEST_F(FramePlanTest, CamerasDrawByDepthAndHonourCullingMasks)
     m_frame.cameras.push_back(CameraAt(Vec3(0, 0, -10), -1.0f));
     m_frame.cameras.back().cullingMask = 1u << 3;  // a minimap that only sees markers
     m_frame.cameras.back().viewport = {0.75f, 0.75f, 0.25f, 0.25f};
-    const uint32_t world = AddBox(Vec3(0), 0);
+    AddBox(Vec3(0), 0);
     const uint32_t marker = AddBox(Vec3(1, 0, 0), 3);
 
     NullBackend backend(1280, 720);
@@ -70,7 +70,6 @@ TEST_F(FramePlanTest, CamerasDrawByDepthAndHonourCullingMasks)
     EXPECT_EQ(plan.passes[1].cameraIndex, 0u);
     EXPECT_EQ(Indices(plan.passes[1].opaque).size(), 2u);
     EXPECT_NEAR(plan.passes[0].aspect, 1280.0f / 720.0f, 1e-4f);
-    (void)world;
 }
 
 TEST_F(FramePlanTest, FrustumCullsAndSortsOpaqueFrontToBackBlendedBackToFront)
@@ -81,17 +80,15 @@ TEST_F(FramePlanTest, FrustumCullsAndSortsOpaqueFrontToBackBlendedBackToFront)
     const MaterialHandle blended = m_assets.CreateMaterial(glass);
     const uint32_t far = AddBox(Vec3(0, 0, 30));
     const uint32_t near = AddBox(Vec3(0, 0, 5));
-    const uint32_t behind = AddBox(Vec3(0, 0, -5));
+    AddBox(Vec3(0, 0, -5));  // behind the camera
     const uint32_t glassNear = AddBox(Vec3(0, 1, 4), 0, blended);
     const uint32_t glassFar = AddBox(Vec3(0, 1, 20), 0, blended);
-    const uint32_t beyondFar = AddBox(Vec3(0, 0, 2000));
+    AddBox(Vec3(0, 0, 2000));  // beyond the far plane
 
     const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
     ASSERT_EQ(plan.passes.size(), 1u);
     EXPECT_EQ(Indices(plan.passes[0].opaque), (std::vector<uint32_t>{near, far}));
     EXPECT_EQ(Indices(plan.passes[0].transparent), (std::vector<uint32_t>{glassFar, glassNear}));
-    (void)behind;
-    (void)beyondFar;
 }
 
 TEST_F(FramePlanTest, PixelLightCountKeepsTheStrongestLightsThatReach)

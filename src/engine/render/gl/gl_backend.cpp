@@ -172,7 +172,7 @@ struct GlBackend::State
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
                         const CameraPass& pass);
     void SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
-    void SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan, const CameraPass& pass,
+    void SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
                      const PlannedDraw& planned);
     void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     void LineDraw(const RenderFrame& frame, const CameraPass& pass);
@@ -598,7 +598,7 @@ void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& asset
 }
 
 void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
-                                   const CameraPass& pass, const PlannedDraw& planned)
+                                   const PlannedDraw& planned)
 {
     const MeshDraw& d = frame.draws[planned.drawIndex];
     const Material* material = assets.GetMaterial(d.material);
@@ -653,7 +653,6 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
                    reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(sub.indexCount / 3);
-    (void)pass;
 }
 
 void GlBackend::State::ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass)
@@ -833,7 +832,7 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     SetBlend(BlendMode::Opaque);
     for (const PlannedDraw& d : pass.opaque)
     {
-        SurfaceDraw(frame, assets, plan, pass, d);
+        SurfaceDraw(frame, assets, plan, d);
     }
     if (camera.clear == CameraClear::Skybox && HasSky(frame, assets))
     {
@@ -846,7 +845,7 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     {
         const Material* material = assets.GetMaterial(frame.draws[d.drawIndex].material);
         SetBlend(material->GetEffectiveBlendMode());
-        SurfaceDraw(frame, assets, plan, pass, d);
+        SurfaceDraw(frame, assets, plan, d);
     }
     LineDraw(frame, pass);
     ParticleDraw(frame, assets, pass);

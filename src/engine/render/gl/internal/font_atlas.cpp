@@ -225,12 +225,6 @@ float FontAtlas::GetLineHeight(float sizePx, bool bold)
     return font ? static_cast<float>(TTF_FontLineSkip(font)) : sizePx * 1.2f;
 }
 
-float FontAtlas::GetAscent(float sizePx, bool bold)
-{
-    TTF_Font* font = Font(Pixels(sizePx), Face(bold, false));
-    return font ? static_cast<float>(TTF_FontAscent(font)) : sizePx;
-}
-
 float FontAtlas::MeasureAdvance(std::string_view utf8, float sizePx, bool bold, bool italic)
 {
     float width = 0.0f;

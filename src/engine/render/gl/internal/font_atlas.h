@@ -57,8 +57,6 @@ public:
     const AtlasGlyph& GetGlyph(char32_t codepoint, float sizePx, bool bold, bool italic = false);
     /// Baseline to baseline.
     float GetLineHeight(float sizePx, bool bold);
-    /// Top of the line box to the baseline.
-    float GetAscent(float sizePx, bool bold);
     /// Sum of the advances of a UTF-8 string (kerning is off, as in drawing).
     float MeasureAdvance(std::string_view utf8, float sizePx, bool bold, bool italic = false);
 
