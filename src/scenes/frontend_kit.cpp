@@ -8,6 +8,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/render/image.h"
+#include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/ui_builder.h"
 
 #include <array>
+#include <cmath>
 
 namespace sf::scenes::front
 {
@@ -201,6 +204,59 @@ core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, co
     source->loop = music;
     source->playOnAwake = music && static_cast<bool>(sounds.music);
     return host;
+}
+
+std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)
+{
+    auto* renderer = engine.GetSubsystem<render::RenderSystem>();
+    if (renderer == nullptr)
+    {
+        return {};
+    }
+    constexpr int kWidth = 150;
+    constexpr int kHeight = 110;
+    // Three looks: orange with diagonal stripes, blue with a wheel, green with chevrons.
+    const std::array<core::Vec4, 3> base = {core::Vec4(0.90f, 0.50f, 0.10f, 1.0f),
+                                            core::Vec4(0.15f, 0.40f, 0.85f, 1.0f),
+                                            core::Vec4(0.20f, 0.60f, 0.28f, 1.0f)};
+    std::vector<ui::Sprite> sprites;
+    for (size_t look = 0; look < base.size(); ++look)
+    {
+        const std::string name = "menu/promo" + std::to_string(look + 1);
+        if (renderer->GetAssets().FindTexture(name).IsNull())
+        {
+            render::Image picture = render::Image::Solid(kWidth, kHeight, base[look]);
+            for (int y = 0; y < kHeight; ++y)
+            {
+                for (int x = 0; x < kWidth; ++x)
+                {
+                    const float fx = static_cast<float>(x);
+                    const float fy = static_cast<float>(y);
+                    bool mark = false;
+                    if (look == 0)
+                    {
+                        mark = (x + y) % 28 < 9;
+                    }
+                    else if (look == 1)
+                    {
+                        const float r = std::hypot(fx - kWidth * 0.5f, fy - kHeight * 0.5f);
+                        mark = (r > 26.0f && r < 40.0f) || r < 9.0f;
+                    }
+                    else
+                    {
+                        mark = std::fmod(std::abs(fx - kWidth * 0.5f) + fy, 30.0f) < 9.0f;
+                    }
+                    if (mark)
+                    {
+                        picture.SetPixel(x, y, base[look] * 0.6f + core::Vec4(0.4f));
+                    }
+                }
+            }
+            (void)renderer->GetAssets().CreateTexture(std::move(picture), {}, name);
+        }
+        sprites.push_back({.name = name, .sizePx = {kWidth, kHeight}, .borderPx = {}});
+    }
+    return sprites;
 }
 
 ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,

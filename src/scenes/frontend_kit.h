@@ -6,10 +6,12 @@
 
 #include "engine/audio/audio_handle.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/sprite.h"
 #include "scenes/ui_kit.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sf::core
 {
@@ -70,6 +72,10 @@ LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title
 /// The object that carries a screen's script: an audio source that plays the menu music (when `music`) and the
 /// script's click one-shots.
 core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, const MenuSounds& sounds, bool music);
+
+/// The pictures the menu's promotion icon cycles through, drawn once per engine into the renderer's texture cache;
+/// empty without a renderer.
+std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine);
 
 /// A button in the ui kit's look that also plays the menu click (for operations that play none themselves).
 ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,

@@ -14,12 +14,14 @@
 #include "frontend/main_menu_kr41.h"
 #include "frontend/privacypolicy.h"
 #include "frontend/rate_more_apps.h"
+#include "frontend/sprite_change.h"
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
 #include "scenes/ui_kit.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace sf::scenes
 {
@@ -200,6 +202,15 @@ void BuildMainMenu(core::SceneBuild& build)
                                                 ui::Anchored({1.0f, 0.0f}, {-30.0f, 30.0f}, {150.0f, 110.0f}),
                                                 kit::Accent::Warning, sounds);
     kit::Bind(icon, host, "RateMoreApps.MoreApps");
+    // Its picture changes every few seconds; the label stays on top.
+    std::vector<ui::Sprite> pictures = front::MakePromotionPictures(build.GetEngine());
+    if (!pictures.empty())
+    {
+        auto* picture = icon.GetGameObject().GetComponent<ui::Image>();
+        picture->SetSprite(pictures.front());
+        picture->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+        icon.GetGameObject().AddComponent<frontend::SpriteChange>()->Sprites = std::move(pictures);
+    }
     menu->miniadicon = &icon.GetGameObject();
     panels->Adicon = &icon.GetGameObject();
 
