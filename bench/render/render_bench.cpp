@@ -41,7 +41,8 @@ double CpuSeconds(clockid_t clock)
 /// A game HUD's worth of 2D items: panels, bars, buttons, a minimap frame and texts.
 void AddHud(render::UiDrawList& ui, render::TextureHandle panel, float time)
 {
-    auto quad = [&](render::Rect r, Vec4 color, render::TextureHandle t = {}, Vec4 border = Vec4(0.0f)) {
+    auto quad = [&](render::Rect r, Vec4 color, render::TextureHandle t = {}, Vec4 border = Vec4(0.0f))
+    {
         render::UiQuad q;
         q.rect = r;
         q.color = color;
@@ -49,7 +50,8 @@ void AddHud(render::UiDrawList& ui, render::TextureHandle panel, float time)
         q.border = border;
         ui.AddQuad(q);
     };
-    auto text = [&](std::string s, Vec2 at, float size, Vec4 color, bool bold) {
+    auto text = [&](std::string s, Vec2 at, float size, Vec4 color, bool bold)
+    {
         render::UiText t;
         t.runs.push_back({.text = std::move(s), .position = at, .sizePx = size, .color = color, .bold = bold});
         ui.AddText(std::move(t));
@@ -81,8 +83,8 @@ void AddHud(render::UiDrawList& ui, render::TextureHandle panel, float time)
     quad({70, 600, 50, 50}, Vec4(1, 1, 1, 0.5f));
     for (int i = 0; i < 8; ++i)
     {
-        text(fmt::format("Droid {} destroyed  +{}", i + 1, (i + 1) * 50), {20.0f, 160.0f + static_cast<float>(i) * 22.0f},
-             15, Vec4(1, 1, 1, 0.8f), false);
+        text(fmt::format("Droid {} destroyed  +{}", i + 1, (i + 1) * 50),
+             {20.0f, 160.0f + static_cast<float>(i) * 22.0f}, 15, Vec4(1, 1, 1, 0.8f), false);
     }
     text("Coins 1250", {1100, 230}, 24, Vec4(1, 0.85f, 0.3f, 1), true);
 }
@@ -90,9 +92,8 @@ void AddHud(render::UiDrawList& ui, render::TextureHandle panel, float time)
 int Run(int frames, const char* screenshot, bool showcase)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    Result<std::unique_ptr<render::gl::GlWindow>> window =
-        render::gl::GlWindow::Create({.title = "render_bench", .widthPx = kWidth, .heightPx = kHeight, .vsync = false,
-                                      .offscreen = true});
+    Result<std::unique_ptr<render::gl::GlWindow>> window = render::gl::GlWindow::Create(
+        {.title = "render_bench", .widthPx = kWidth, .heightPx = kHeight, .vsync = false, .offscreen = true});
     if (!window)
     {
         std::fprintf(stderr, "render_bench: %s\n", window.GetError().message.c_str());
@@ -114,13 +115,14 @@ int Run(int frames, const char* screenshot, bool showcase)
                                                            .particleBudget = kParticles,
                                                            .minimap = true,
                                                            .secondShadowLight = true});
-    const render::TextureHandle panel = render.GetAssets().CreateTexture(
-        render::Image::Solid(32, 32, Vec4(1.0f)), {.smooth = true}, "hud-panel");
+    const render::TextureHandle panel =
+        render.GetAssets().CreateTexture(render::Image::Solid(32, 32, Vec4(1.0f)), {.smooth = true}, "hud-panel");
 
     // Main-thread CPU seconds spent running the engine frame and collecting the render frame (ours), as
     // against submitting it to GL (ours plus the driver's vertex work, which llvmpipe does on this thread).
     double collectSeconds = 0.0;
-    auto frame = [&](int i) {
+    auto frame = [&](int i)
+    {
         const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         engine.RunFrame(1.0f / 60.0f);
         render::RenderFrame& f = render.CollectFrame();
@@ -155,8 +157,8 @@ int Run(int frames, const char* screenshot, bool showcase)
     std::printf("scene,frames,width,height,meshes,particles,draw_calls,triangles,fps,wall_ms_per_frame,"
                 "main_thread_cpu_ms_per_frame,collect_cpu_ms_per_frame,process_cpu_ms_per_frame\n");
     std::printf("render-test,%d,%d,%d,%zu,%d,%d,%d,%.1f,%.2f,%.2f,%.2f,%.2f\n", frames, kWidth, kHeight,
-                render.GetMeshRendererCount(), static_cast<int>(render.GetFrame().particles.size()), stats.drawCalls, stats.triangles,
-                static_cast<double>(frames) / wall, wall * 1000.0 / frames, thread * 1000.0 / frames,
+                render.GetMeshRendererCount(), static_cast<int>(render.GetFrame().particles.size()), stats.drawCalls,
+                stats.triangles, static_cast<double>(frames) / wall, wall * 1000.0 / frames, thread * 1000.0 / frames,
                 collectSeconds * 1000.0 / frames, process * 1000.0 / frames);
     if (screenshot != nullptr)
     {
@@ -170,7 +172,7 @@ int Run(int frames, const char* screenshot, bool showcase)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

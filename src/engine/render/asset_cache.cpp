@@ -7,18 +7,16 @@ namespace sf::render
 namespace
 {
 
-template <typename Map, typename H>
-H FindName(const Map& names, std::string_view name)
+template <typename Map, typename H> H FindName(const Map& names, std::string_view name)
 {
     const auto it = names.find(std::string(name));
     return it == names.end() ? H{} : it->second;
 }
 
-}  // namespace
+} // namespace
 
 AssetCache::AssetCache(const AssetCacheDesc& desc)
-    : m_meshes(desc.maxMeshes, "render meshes"),
-      m_textures(desc.maxTextures, "render textures"),
+    : m_meshes(desc.maxMeshes, "render meshes"), m_textures(desc.maxTextures, "render textures"),
       m_materials(desc.maxMaterials, "render materials")
 {
 }
@@ -106,4 +104,4 @@ bool AssetCache::DestroyMaterial(MaterialHandle h)
     return m_materials.Destroy(h);
 }
 
-}  // namespace sf::render
+} // namespace sf::render

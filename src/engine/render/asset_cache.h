@@ -29,8 +29,8 @@ struct AssetCacheDesc
 /// How a texture is sampled.
 struct TextureDesc
 {
-    bool smooth = true;      ///< Linear filtering with mip-maps; false for crisp pixel art.
-    bool repeat = false;     ///< Wrap (tiling) instead of clamping at the edges.
+    bool smooth = true;  ///< Linear filtering with mip-maps; false for crisp pixel art.
+    bool repeat = false; ///< Wrap (tiling) instead of clamping at the edges.
 };
 
 /// A texture as the cache stores it.
@@ -39,7 +39,7 @@ struct Texture
     Image image;
     TextureDesc desc;
     std::string name;
-    uint64_t version = 0;  ///< Bumped by UpdateTexture so backends re-upload.
+    uint64_t version = 0; ///< Bumped by UpdateTexture so backends re-upload.
 };
 
 /// A mesh as the cache stores it.
@@ -52,7 +52,7 @@ struct Mesh
 /// The asset pools. Non-copyable.
 class AssetCache
 {
-public:
+  public:
     /// Empty pools of the given sizes.
     explicit AssetCache(const AssetCacheDesc& desc = {});
     AssetCache(const AssetCache&) = delete;
@@ -94,7 +94,7 @@ public:
     uint32_t GetTextureCount() const { return m_textures.Size(); }
     uint32_t GetMaterialCount() const { return m_materials.Size(); }
 
-private:
+  private:
     core::Pool<Mesh, MeshTag> m_meshes;
     core::Pool<Texture, TextureTag> m_textures;
     core::Pool<Material, MaterialTag> m_materials;
@@ -102,4 +102,4 @@ private:
     std::unordered_map<std::string, TextureHandle> m_textureNames;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

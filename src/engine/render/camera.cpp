@@ -89,4 +89,4 @@ void Camera::OnDisable()
     }
 }
 
-}  // namespace sf::render
+} // namespace sf::render

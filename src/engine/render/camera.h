@@ -19,7 +19,7 @@ class RenderSystem;
 struct Ray
 {
     core::Vec3 origin{0.0f};
-    core::Vec3 direction{0.0f, 0.0f, 1.0f};  ///< Unit length.
+    core::Vec3 direction{0.0f, 0.0f, 1.0f}; ///< Unit length.
 };
 
 /// A view of the scene.
@@ -27,7 +27,7 @@ class Camera final : public core::Component
 {
     SF_CLASS(Camera, sf::core::Component)
 
-public:
+  public:
     /// Vertical field of view in degrees.
     float GetFieldOfView() const { return m_view.fovDeg; }
     /// Vertical field of view in degrees, clamped to 1..179.
@@ -66,15 +66,15 @@ public:
     /// The ray from the camera through a screen point (pixels from the bottom left).
     Ray ScreenPointToRay(core::Vec2 screenPx) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     RenderSystem* System() const;
     core::Vec2 ScreenSize() const;
 
     CameraView m_view;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -108,7 +108,8 @@ void PickLights(const RenderFrame& frame, const Bounds& box, uint32_t layerBit, 
     }
     // Stable order for equal scores: the light listed first wins.
     std::sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+              [](const auto& a, const auto& b)
+              { return a.first != b.first ? a.first > b.first : a.second < b.second; });
     const size_t n = std::min(count, static_cast<size_t>(std::clamp(limit, 0, kMaxLightsPerDraw)));
     outDraw->lightCount = static_cast<uint8_t>(n);
     for (size_t k = 0; k < n; ++k)
@@ -153,10 +154,12 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
 
     // Bounding sphere of the visible slice up to the shadow distance.
     const float sliceFar = std::min(camera.farClip, frame.settings.shadowDistance);
-    const Mat4 sliceProjection = CameraProjection(
-        CameraView{.fovDeg = camera.fovDeg, .nearClip = camera.nearClip, .farClip = std::max(sliceFar, camera.nearClip + 0.1f),
-                   .orthographic = camera.orthographic, .orthographicSize = camera.orthographicSize},
-        main->aspect);
+    const Mat4 sliceProjection = CameraProjection(CameraView{.fovDeg = camera.fovDeg,
+                                                             .nearClip = camera.nearClip,
+                                                             .farClip = std::max(sliceFar, camera.nearClip + 0.1f),
+                                                             .orthographic = camera.orthographic,
+                                                             .orthographicSize = camera.orthographicSize},
+                                                  main->aspect);
     const Mat4 clipToWorld = glm::inverse(sliceProjection * main->view);
     std::array<Vec3, 8> corners;
     Vec3 centre(0.0f);
@@ -181,9 +184,9 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
     Vec3 lightCentre = Vec3(view * Vec4(centre, 1.0f));
     lightCentre.x = std::floor(lightCentre.x / texel) * texel;
     lightCentre.y = std::floor(lightCentre.y / texel) * texel;
-    const Mat4 projection = glm::orthoLH_NO(lightCentre.x - radius, lightCentre.x + radius, lightCentre.y - radius,
-                                            lightCentre.y + radius, lightCentre.z - radius - kCasterMargin,
-                                            lightCentre.z + radius);
+    const Mat4 projection =
+        glm::orthoLH_NO(lightCentre.x - radius, lightCentre.x + radius, lightCentre.y - radius, lightCentre.y + radius,
+                        lightCentre.z - radius - kCasterMargin, lightCentre.z + radius);
     plan->shadow.enabled = true;
     plan->shadow.lightIndex = static_cast<uint32_t>(best);
     plan->shadow.lightViewProjection = projection * view;
@@ -204,7 +207,7 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
     }
 }
 
-}  // namespace
+} // namespace
 
 Mat4 CameraProjection(const CameraView& camera, float aspect)
 {
@@ -296,4 +299,4 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
     return plan;
 }
 
-}  // namespace sf::render
+} // namespace sf::render

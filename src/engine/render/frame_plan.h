@@ -21,19 +21,19 @@ inline constexpr int kMaxLightsPerDraw = 8;
 /// A draw that one camera will make.
 struct PlannedDraw
 {
-    uint32_t drawIndex = 0;   ///< Into RenderFrame::draws.
+    uint32_t drawIndex = 0; ///< Into RenderFrame::draws.
     uint8_t lightCount = 0;
-    uint8_t lights[kMaxLightsPerDraw] = {};  ///< Indices into RenderFrame::lights, strongest first.
-    float viewDepth = 0.0f;   ///< Distance of the bounds centre along the camera's forward axis.
+    uint8_t lights[kMaxLightsPerDraw] = {}; ///< Indices into RenderFrame::lights, strongest first.
+    float viewDepth = 0.0f;                 ///< Distance of the bounds centre along the camera's forward axis.
 };
 
 /// What one camera draws.
 struct CameraPass
 {
-    uint32_t cameraIndex = 0;       ///< Into RenderFrame::cameras.
-    core::Mat4 view{1.0f};          ///< World to camera (looking along +Z).
-    core::Mat4 projection{1.0f};    ///< Camera to clip, GL's -1..1 depth range.
-    float aspect = 1.0f;            ///< Viewport width / height in pixels.
+    uint32_t cameraIndex = 0;              ///< Into RenderFrame::cameras.
+    core::Mat4 view{1.0f};                 ///< World to camera (looking along +Z).
+    core::Mat4 projection{1.0f};           ///< Camera to clip, GL's -1..1 depth range.
+    float aspect = 1.0f;                   ///< Viewport width / height in pixels.
     std::vector<PlannedDraw> opaque;       ///< Front to back.
     std::vector<PlannedDraw> transparent;  ///< Back to front.
     std::vector<uint32_t> particleBatches; ///< Into RenderFrame::particleBatches, layer passes the mask.
@@ -44,15 +44,15 @@ struct CameraPass
 struct ShadowPlan
 {
     bool enabled = false;
-    uint32_t lightIndex = 0;            ///< Into RenderFrame::lights.
-    core::Mat4 lightViewProjection{1.0f};  ///< World to the shadow map's clip space.
-    std::vector<uint32_t> casters;      ///< Into RenderFrame::draws.
+    uint32_t lightIndex = 0;              ///< Into RenderFrame::lights.
+    core::Mat4 lightViewProjection{1.0f}; ///< World to the shadow map's clip space.
+    std::vector<uint32_t> casters;        ///< Into RenderFrame::draws.
 };
 
 /// All decisions for one frame.
 struct FramePlan
 {
-    std::vector<CameraPass> passes;  ///< In drawing order (ascending camera depth, ties in list order).
+    std::vector<CameraPass> passes; ///< In drawing order (ascending camera depth, ties in list order).
     ShadowPlan shadow;
 };
 
@@ -62,4 +62,4 @@ struct FramePlan
 /// Projection of a camera for a viewport of the given aspect (width / height).
 [[nodiscard]] core::Mat4 CameraProjection(const CameraView& camera, float aspect);
 
-}  // namespace sf::render
+} // namespace sf::render

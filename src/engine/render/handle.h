@@ -15,4 +15,4 @@ using MeshHandle = core::Handle<MeshTag>;
 using TextureHandle = core::Handle<TextureTag>;
 using MaterialHandle = core::Handle<MaterialTag>;
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -3,15 +3,14 @@
 #include "engine/core/assert.h"
 
 #include <fmt/format.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string>
-
-#include <stb_image.h>
-#include <stb_image_write.h>
 
 namespace sf::render
 {
@@ -38,7 +37,7 @@ Result<Image> FromStb(stbi_uc* data, int width, int height, std::string_view wha
     return image;
 }
 
-}  // namespace
+} // namespace
 
 Image Image::Solid(int width, int height, const core::Vec4& color)
 {
@@ -120,4 +119,4 @@ Status SavePng(const Image& image, std::string_view path)
     return Ok{};
 }
 
-}  // namespace sf::render
+} // namespace sf::render

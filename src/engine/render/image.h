@@ -19,7 +19,7 @@ struct Image
 {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> pixels;  ///< width * height * 4 bytes.
+    std::vector<uint8_t> pixels; ///< width * height * 4 bytes.
 
     /// An image of one colour (components 0..1).
     [[nodiscard]] static Image Solid(int width, int height, const core::Vec4& color);
@@ -38,4 +38,4 @@ struct Image
 /// Writes a PNG; InvalidInput for an invalid image, IoError naming the path when the file cannot be written.
 [[nodiscard]] Status SavePng(const Image& image, std::string_view path);
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -47,4 +47,4 @@ void Light::OnDisable()
     }
 }
 
-}  // namespace sf::render
+} // namespace sf::render

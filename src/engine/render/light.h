@@ -17,7 +17,7 @@ class Light final : public core::Component
 {
     SF_CLASS(Light, sf::core::Component)
 
-public:
+  public:
     /// A white directional light of intensity 1, or one of the given type.
     Light() = default;
     explicit Light(LightType type) : m_type(type) {}
@@ -46,11 +46,11 @@ public:
     /// The light as the frame carries it, posed at the object's current transform.
     LightDesc BuildDesc() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     LightType m_type = LightType::Directional;
     core::Vec3 m_color{1.0f};
     float m_intensity = 1.0f;
@@ -60,4 +60,4 @@ private:
     uint32_t m_cullingMask = 0xFFFFFFFFu;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

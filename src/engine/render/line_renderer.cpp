@@ -79,4 +79,4 @@ void LineRenderer::OnDisable()
     }
 }
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -18,7 +18,7 @@ class LineRenderer final : public core::Component
 {
     SF_CLASS(LineRenderer, sf::core::Component)
 
-public:
+  public:
     /// Resizes the point list (new points at the origin).
     void SetPositionCount(int count);
     int GetPositionCount() const { return static_cast<int>(m_points.size()); }
@@ -51,11 +51,11 @@ public:
     /// Appends the line (points in world space) to the frame; nothing with fewer than two points.
     void AppendTo(RenderFrame& frame) const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     std::vector<core::Vec3> m_points;
     bool m_worldSpace = true;
     bool m_loop = false;
@@ -65,4 +65,4 @@ private:
     core::Vec4 m_endColor{1.0f};
 };
 
-}  // namespace sf::render
+} // namespace sf::render

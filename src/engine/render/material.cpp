@@ -116,4 +116,4 @@ bool Material::HasProperty(std::string_view name) const
     return Find(name) != nullptr;
 }
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -17,21 +17,21 @@ namespace sf::render
 /// The program a material is drawn with.
 enum class ShaderKind
 {
-    Standard,  ///< Lit by the scene's lights: _Color, _MainTex (tiled by _MainTex_ST: scale xy, offset zw),
-               ///< _Glossiness, _EmissionColor, _DamageColor (rgb tint, alpha = strength), _BurnLevel
-               ///< (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone).
-    Unlit,     ///< _Color × _MainTex (tiled by _MainTex_ST), no lighting (markers, glowing parts).
-    Sky,       ///< Procedural gradient sky: _SkyTint (top), _HorizonColor, _GroundColor, _SunColor, _SunSize,
-               ///< _Exposure, _Rotation (degrees about Y).
-    Particle,  ///< Soft round billboards: _Color × _MainTex (white disc when no texture).
+    Standard, ///< Lit by the scene's lights: _Color, _MainTex (tiled by _MainTex_ST: scale xy, offset zw),
+              ///< _Glossiness, _EmissionColor, _DamageColor (rgb tint, alpha = strength), _BurnLevel
+              ///< (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone).
+    Unlit,    ///< _Color × _MainTex (tiled by _MainTex_ST), no lighting (markers, glowing parts).
+    Sky,      ///< Procedural gradient sky: _SkyTint (top), _HorizonColor, _GroundColor, _SunColor, _SunSize,
+              ///< _Exposure, _Rotation (degrees about Y).
+    Particle, ///< Soft round billboards: _Color × _MainTex (white disc when no texture).
 };
 
 /// How a material's pixels combine with what is behind them.
 enum class BlendMode
 {
-    Opaque,       ///< Writes depth, no blending (a Standard material with _Visibility < 1 is drawn as Alpha).
-    Alpha,        ///< Classic transparency, drawn back to front after opaque objects.
-    Additive,     ///< Adds light (fire, sparks), drawn after opaque objects without depth writes.
+    Opaque,   ///< Writes depth, no blending (a Standard material with _Visibility < 1 is drawn as Alpha).
+    Alpha,    ///< Classic transparency, drawn back to front after opaque objects.
+    Additive, ///< Adds light (fire, sparks), drawn after opaque objects without depth writes.
 };
 
 /// The kind of value a property holds.
@@ -47,14 +47,14 @@ struct MaterialProperty
 {
     std::string name;
     PropertyType type = PropertyType::Float;
-    core::Vec4 value{0.0f};  ///< Float in x, colour in rgba.
+    core::Vec4 value{0.0f}; ///< Float in x, colour in rgba.
     TextureHandle texture;
 };
 
 /// A set of shader properties. Copying the object copies the values (AssetCache::CopyMaterial gives a new one).
 class Material
 {
-public:
+  public:
     /// A material of that shader with the shader's default properties (see ShaderKind).
     explicit Material(ShaderKind shader = ShaderKind::Standard, std::string_view name = "Material");
 
@@ -91,7 +91,7 @@ public:
     /// All properties in the order they were added.
     const std::vector<MaterialProperty>& GetProperties() const { return m_properties; }
 
-private:
+  private:
     MaterialProperty* Find(std::string_view name);
     const MaterialProperty* Find(std::string_view name) const;
     MaterialProperty& FindOrAdd(std::string_view name, PropertyType type);
@@ -102,4 +102,4 @@ private:
     std::vector<MaterialProperty> m_properties;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

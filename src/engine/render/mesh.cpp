@@ -136,4 +136,4 @@ void MeshData::Tint(const core::Vec4& color)
     }
 }
 
-}  // namespace sf::render
+} // namespace sf::render

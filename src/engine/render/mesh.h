@@ -19,7 +19,7 @@ struct Vertex
     core::Vec3 position{0.0f};
     core::Vec3 normal{0.0f, 1.0f, 0.0f};
     core::Vec2 uv{0.0f};
-    core::Vec4 color{1.0f};  ///< Multiplied with the material colour (per-part tint of assembled meshes).
+    core::Vec4 color{1.0f}; ///< Multiplied with the material colour (per-part tint of assembled meshes).
 };
 
 /// Axis-aligned box; empty (min > max) until a point is added.
@@ -52,7 +52,7 @@ struct SubMesh
 /// Triangle mesh: three indices per triangle, sub-meshes covering the index list in order.
 class MeshData
 {
-public:
+  public:
     /// An empty mesh.
     MeshData() = default;
 
@@ -80,11 +80,11 @@ public:
     /// Box around every vertex (empty for an empty mesh).
     const Bounds& GetBounds() const { return m_bounds; }
 
-private:
+  private:
     std::vector<Vertex> m_vertices;
     std::vector<uint32_t> m_indices;
     std::vector<SubMesh> m_subMeshes;
     Bounds m_bounds;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -28,7 +28,7 @@ struct ProfilePoint
 void Lathe(MeshData& mesh, const std::vector<ProfilePoint>& strip, int segments, float vStart, float vEnd)
 {
     const uint32_t base = static_cast<uint32_t>(mesh.GetVertices().size());
-    const int columns = segments + 1;  // the seam column is doubled so the texture wraps once
+    const int columns = segments + 1; // the seam column is doubled so the texture wraps once
     for (size_t i = 0; i < strip.size(); ++i)
     {
         const float v = vStart + (vEnd - vStart) * static_cast<float>(i) / static_cast<float>(strip.size() - 1);
@@ -77,7 +77,7 @@ std::vector<ProfilePoint> Arc(Vec2 centre, float radius, float a0, float a1, int
         const float a = a0 + (a1 - a0) * static_cast<float>(k) / static_cast<float>(steps);
         const Vec2 n(std::cos(a), std::sin(a));
         Vec2 p = centre + n * radius;
-        p.x = std::max(p.x, 0.0f);  // cos(pi/2) is not exactly 0: keep pole rows on the axis
+        p.x = std::max(p.x, 0.0f); // cos(pi/2) is not exactly 0: keep pole rows on the axis
         out.push_back({p, n});
     }
     return out;
@@ -94,11 +94,13 @@ std::vector<float> RoundedSamples(float inner, float radius, int segments)
     }
     for (int k = segments; k >= 0; --k)
     {
-        out.push_back(-(inner + radius * std::tan(0.25f * core::kPi * static_cast<float>(k) / static_cast<float>(segments))));
+        out.push_back(
+            -(inner + radius * std::tan(0.25f * core::kPi * static_cast<float>(k) / static_cast<float>(segments))));
     }
     for (int k = 0; k <= segments; ++k)
     {
-        out.push_back(inner + radius * std::tan(0.25f * core::kPi * static_cast<float>(k) / static_cast<float>(segments)));
+        out.push_back(inner +
+                      radius * std::tan(0.25f * core::kPi * static_cast<float>(k) / static_cast<float>(segments)));
     }
     return out;
 }
@@ -151,7 +153,7 @@ void BoxFaces(MeshData& mesh, const Vec3& inner, float radius, int segments)
     BoxFace(mesh, -z, y, x, inner, radius, segments);
 }
 
-}  // namespace
+} // namespace
 
 MeshData MakeBox(const core::Vec3& size)
 {
@@ -172,8 +174,8 @@ MeshData MakeRoundedBox(const core::Vec3& size, float radius, int segments)
 MeshData MakeSphere(float radius, int segments, int rings)
 {
     MeshData mesh;
-    Lathe(mesh, Arc(Vec2(0.0f), radius, -0.5f * core::kPi, 0.5f * core::kPi, std::max(rings, 2)),
-          std::max(segments, 3), 0.0f, 1.0f);
+    Lathe(mesh, Arc(Vec2(0.0f), radius, -0.5f * core::kPi, 0.5f * core::kPi, std::max(rings, 2)), std::max(segments, 3),
+          0.0f, 1.0f);
     return mesh;
 }
 
@@ -257,12 +259,13 @@ MeshData MakeWheel(const WheelDesc& desc)
     const float w = desc.width * 0.5f;
     const float shoulder = std::min(w, r) * 0.35f;
     const float rim = r * std::clamp(desc.rimRatio, 0.1f, 0.95f);
-    const float rimInset = w * 0.3f;  // the rim sits a little inside the sidewall
+    const float rimInset = w * 0.3f; // the rim sits a little inside the sidewall
 
     // Built about Y (the lathe axis): lower sidewall, rounded shoulder, tread, shoulder, upper sidewall.
     std::vector<ProfilePoint> tyre;
     tyre.push_back({{rim, -w}, {0.0f, -1.0f}});
-    const std::vector<ProfilePoint> lower = Arc(Vec2(r - shoulder, -w + shoulder), shoulder, -0.5f * core::kPi, 0.0f, 4);
+    const std::vector<ProfilePoint> lower =
+        Arc(Vec2(r - shoulder, -w + shoulder), shoulder, -0.5f * core::kPi, 0.0f, 4);
     tyre.insert(tyre.end(), lower.begin(), lower.end());
     const std::vector<ProfilePoint> upper = Arc(Vec2(r - shoulder, w - shoulder), shoulder, 0.0f, 0.5f * core::kPi, 4);
     tyre.insert(tyre.end(), upper.begin(), upper.end());
@@ -290,8 +293,7 @@ MeshData MakeWheel(const WheelDesc& desc)
 
 core::Mat4 PartMatrix(const core::Vec3& position, const core::Quat& rotation, const core::Vec3& scale)
 {
-    return glm::translate(core::Mat4(1.0f), position) * glm::mat4_cast(rotation) *
-           glm::scale(core::Mat4(1.0f), scale);
+    return glm::translate(core::Mat4(1.0f), position) * glm::mat4_cast(rotation) * glm::scale(core::Mat4(1.0f), scale);
 }
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -31,12 +31,12 @@ namespace sf::render
 /// Shape of a wheel: a tyre with rounded shoulders around a recessed rim disc.
 struct WheelDesc
 {
-    float radius = 0.4f;                           ///< Outer radius of the tyre, metres.
-    float width = 0.25f;                           ///< Tread width along the axle (X), metres.
-    float rimRatio = 0.6f;                         ///< Rim radius as a fraction of radius, 0.1..0.95.
-    core::Vec4 tyreColor{0.12f, 0.12f, 0.13f, 1};  ///< Vertex colour of the tyre.
-    core::Vec4 rimColor{0.75f, 0.75f, 0.78f, 1};   ///< Vertex colour of the rim.
-    int segments = 32;                             ///< Steps around the axle.
+    float radius = 0.4f;                          ///< Outer radius of the tyre, metres.
+    float width = 0.25f;                          ///< Tread width along the axle (X), metres.
+    float rimRatio = 0.6f;                        ///< Rim radius as a fraction of radius, 0.1..0.95.
+    core::Vec4 tyreColor{0.12f, 0.12f, 0.13f, 1}; ///< Vertex colour of the tyre.
+    core::Vec4 rimColor{0.75f, 0.75f, 0.78f, 1};  ///< Vertex colour of the rim.
+    int segments = 32;                            ///< Steps around the axle.
 };
 /// Wheel whose axle is the X axis (it rolls about X, so it drives along Z).
 [[nodiscard]] MeshData MakeWheel(const WheelDesc& desc = {});
@@ -45,4 +45,4 @@ struct WheelDesc
 [[nodiscard]] core::Mat4 PartMatrix(const core::Vec3& position, const core::Quat& rotation = core::QuatIdentity(),
                                     const core::Vec3& scale = core::Vec3(1.0f));
 
-}  // namespace sf::render
+} // namespace sf::render

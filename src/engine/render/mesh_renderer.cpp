@@ -111,4 +111,4 @@ void MeshRenderer::OnDestroy()
     m_ownCopy = {};
 }
 
-}  // namespace sf::render
+} // namespace sf::render

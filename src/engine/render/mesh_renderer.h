@@ -21,7 +21,7 @@ class MeshRenderer final : public core::Component
 {
     SF_CLASS(MeshRenderer, sf::core::Component)
 
-public:
+  public:
     /// A renderer with no mesh (draws nothing until one is set).
     MeshRenderer() = default;
     /// A renderer of `mesh` with one shared material.
@@ -56,19 +56,19 @@ public:
     /// World-space box around the mesh; empty without a mesh or render system.
     Bounds GetBounds() const;
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     RenderSystem* System() const;
 
     MeshHandle m_mesh;
     std::vector<MaterialHandle> m_materials;
-    MaterialHandle m_ownCopy;  ///< Made by GetMaterial; destroyed with the renderer.
+    MaterialHandle m_ownCopy; ///< Made by GetMaterial; destroyed with the renderer.
     bool m_castShadows = true;
     bool m_receiveShadows = true;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

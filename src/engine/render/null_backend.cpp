@@ -25,4 +25,4 @@ void NullBackend::SetTargetSize(int widthPx, int heightPx)
     m_height = std::max(heightPx, 1);
 }
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -13,7 +13,7 @@ namespace sf::render
 /// Records frames instead of drawing them.
 class NullBackend final : public RenderBackend
 {
-public:
+  public:
     /// A recorder for a target of that size.
     explicit NullBackend(int widthPx = 1280, int heightPx = 720) : m_width(widthPx), m_height(heightPx) {}
 
@@ -33,7 +33,7 @@ public:
     /// UI items (quads and texts) of the last frame.
     size_t GetLastUiItemCount() const { return m_lastUiItems; }
 
-private:
+  private:
     int m_width;
     int m_height;
     uint64_t m_frames = 0;
@@ -41,4 +41,4 @@ private:
     size_t m_lastUiItems = 0;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -22,7 +22,7 @@ constexpr float kSimulateStep = 1.0f / 60.0f;
 
 uint32_t HashPath(const std::string& path)
 {
-    uint32_t h = 2166136261u;  // FNV-1a
+    uint32_t h = 2166136261u; // FNV-1a
     for (const char c : path)
     {
         h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
@@ -30,7 +30,7 @@ uint32_t HashPath(const std::string& path)
     return h == 0 ? 1u : h;
 }
 
-}  // namespace
+} // namespace
 
 SF_DEFINE_CLASS(ParticleSystem)
 
@@ -170,9 +170,10 @@ void ParticleSystem::Advance(float dt)
 {
     // Age and move first, so particles born this step start at their birth place.
     const core::Vec3 gravity(0.0f, -kGravity * m_desc.gravityModifier, 0.0f);
-    const core::Vec3 localGravity = m_desc.space == SimulationSpace::Local
-                                        ? core::Rotate(glm::inverse(GetGameObject().GetTransform().GetRotation()), gravity)
-                                        : gravity;
+    const core::Vec3 localGravity =
+        m_desc.space == SimulationSpace::Local
+            ? core::Rotate(glm::inverse(GetGameObject().GetTransform().GetRotation()), gravity)
+            : gravity;
     const float keep = std::max(0.0f, 1.0f - m_desc.drag * dt);
     for (Particle& p : m_particles)
     {
@@ -243,8 +244,9 @@ void ParticleSystem::Spawn(int count)
             break;
         }
         case ParticleShape::Box:
-            position = core::Vec3(m_random.Range(-0.5f, 0.5f), m_random.Range(-0.5f, 0.5f), m_random.Range(-0.5f, 0.5f)) *
-                       m_desc.boxSize;
+            position =
+                core::Vec3(m_random.Range(-0.5f, 0.5f), m_random.Range(-0.5f, 0.5f), m_random.Range(-0.5f, 0.5f)) *
+                m_desc.boxSize;
             break;
         }
         const float speed = m_random.Range(m_desc.startSpeedMin, m_desc.startSpeedMax);
@@ -284,4 +286,4 @@ void ParticleSystem::AppendTo(RenderFrame& frame) const
                                      .count = static_cast<uint32_t>(m_particles.size())});
 }
 
-}  // namespace sf::render
+} // namespace sf::render

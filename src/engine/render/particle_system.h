@@ -21,17 +21,17 @@ struct RenderFrame;
 /// Where particles are born.
 enum class ParticleShape
 {
-    Point,   ///< At the origin, in every direction.
-    Sphere,  ///< Inside a sphere of `shapeRadius`, moving outwards.
-    Cone,    ///< On a disc of `shapeRadius`, moving along +Z within `coneAngleDeg`.
-    Box,     ///< Inside a box of `boxSize`, moving along +Z.
+    Point,  ///< At the origin, in every direction.
+    Sphere, ///< Inside a sphere of `shapeRadius`, moving outwards.
+    Cone,   ///< On a disc of `shapeRadius`, moving along +Z within `coneAngleDeg`.
+    Box,    ///< Inside a box of `boxSize`, moving along +Z.
 };
 
 /// Whether live particles follow the emitter.
 enum class SimulationSpace
 {
-    Local,  ///< Particles move with the object.
-    World,  ///< Particles stay where they were born.
+    Local, ///< Particles move with the object.
+    World, ///< Particles stay where they were born.
 };
 
 /// A number of particles emitted at a time of each cycle.
@@ -44,7 +44,7 @@ struct ParticleBurst
 /// Everything that shapes a system. Ranges pick uniformly between min and max per particle.
 struct ParticleSystemDesc
 {
-    float duration = 5.0f;  ///< Length of one emission cycle, seconds.
+    float duration = 5.0f; ///< Length of one emission cycle, seconds.
     bool looping = true;
     bool playOnAwake = true;
     float startLifetimeMin = 5.0f;
@@ -56,27 +56,27 @@ struct ParticleSystemDesc
     float startRotationMinDeg = 0.0f;
     float startRotationMaxDeg = 0.0f;
     core::Vec4 startColor{1.0f};
-    float gravityModifier = 0.0f;  ///< Multiplies 9.81 m/s² downwards.
-    float drag = 0.0f;             ///< Fraction of speed lost per second.
+    float gravityModifier = 0.0f; ///< Multiplies 9.81 m/s² downwards.
+    float drag = 0.0f;            ///< Fraction of speed lost per second.
     int maxParticles = 1000;
     SimulationSpace space = SimulationSpace::Local;
-    float rateOverTime = 10.0f;    ///< Particles per second while emitting.
+    float rateOverTime = 10.0f; ///< Particles per second while emitting.
     std::vector<ParticleBurst> bursts;
     ParticleShape shape = ParticleShape::Cone;
     float shapeRadius = 1.0f;
     float coneAngleDeg = 25.0f;
     core::Vec3 boxSize{1.0f};
-    core::Vec4 colorOverLifetimeStart{1.0f};  ///< Multiplies the start colour at birth ...
-    core::Vec4 colorOverLifetimeEnd{1.0f};    ///< ... and at death, linearly between.
-    float sizeOverLifetimeStart = 1.0f;       ///< Multiplies the start size at birth ...
-    float sizeOverLifetimeEnd = 1.0f;         ///< ... and at death.
-    uint32_t randomSeed = 0;                  ///< 0: derived from the object, stable for a given scene.
+    core::Vec4 colorOverLifetimeStart{1.0f}; ///< Multiplies the start colour at birth ...
+    core::Vec4 colorOverLifetimeEnd{1.0f};   ///< ... and at death, linearly between.
+    float sizeOverLifetimeStart = 1.0f;      ///< Multiplies the start size at birth ...
+    float sizeOverLifetimeEnd = 1.0f;        ///< ... and at death.
+    uint32_t randomSeed = 0;                 ///< 0: derived from the object, stable for a given scene.
 };
 
 /// A live particle.
 struct Particle
 {
-    core::Vec3 position{0.0f};  ///< In the system's simulation space.
+    core::Vec3 position{0.0f}; ///< In the system's simulation space.
     core::Vec3 velocity{0.0f};
     float age = 0.0f;
     float lifetime = 1.0f;
@@ -90,7 +90,7 @@ class ParticleSystem final : public core::Component
 {
     SF_CLASS(ParticleSystem, sf::core::Component)
 
-public:
+  public:
     /// A system with default settings, or with these settings and material (null: soft white discs).
     ParticleSystem() = default;
     explicit ParticleSystem(ParticleSystemDesc desc, MaterialHandle material = {});
@@ -134,12 +134,12 @@ public:
     /// Appends the live particles, in world space, as one batch of the frame.
     void AppendTo(RenderFrame& frame) const;
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     void Advance(float deltaTime);
     void Spawn(int count);
 
@@ -154,4 +154,4 @@ private:
     bool m_seeded = false;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -15,7 +15,7 @@ struct RenderFrame;
 /// Draws frames.
 class RenderBackend
 {
-public:
+  public:
     /// Releases the backend's resources (GPU objects with the context still current).
     virtual ~RenderBackend() = default;
 
@@ -31,4 +31,4 @@ public:
     virtual int GetTargetHeight() const = 0;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

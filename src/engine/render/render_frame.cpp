@@ -16,4 +16,4 @@ void RenderFrame::Clear()
     ui.Clear();
 }
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -29,4 +29,4 @@ void RenderSettings::OnDisable()
     }
 }
 
-}  // namespace sf::render
+} // namespace sf::render

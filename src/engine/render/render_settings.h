@@ -16,7 +16,7 @@ class RenderSettings final : public core::Component
 {
     SF_CLASS(RenderSettings, sf::core::Component)
 
-public:
+  public:
     /// The sky material (ShaderKind::Sky; its "_Rotation" turns the sky); null: cameras clear to their colour.
     MaterialHandle GetSkyMaterial() const { return m_sky; }
     void SetSkyMaterial(MaterialHandle sky) { m_sky = sky; }
@@ -27,15 +27,15 @@ public:
     float GetShadowDistance() const { return m_shadowDistance; }
     void SetShadowDistance(float metres) { m_shadowDistance = metres; }
 
-protected:
+  protected:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     MaterialHandle m_sky;
     core::Vec3 m_ambient{0.35f, 0.38f, 0.45f};
     FogDesc m_fog;
     float m_shadowDistance = 60.0f;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

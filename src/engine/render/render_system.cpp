@@ -17,8 +17,7 @@ namespace sf::render
 namespace
 {
 
-template <typename T>
-void Remove(std::vector<T*>& list, T& item)
+template <typename T> void Remove(std::vector<T*>& list, T& item)
 {
     // Keeps the order: cameras of equal depth and settings resolve by the order they became live.
     const auto it = std::find(list.begin(), list.end(), &item);
@@ -28,7 +27,7 @@ void Remove(std::vector<T*>& list, T& item)
     }
 }
 
-}  // namespace
+} // namespace
 
 RenderSystem::RenderSystem(core::Engine& engine, const RenderSystemDesc& desc)
     : m_engine(engine), m_assets(desc.assets), m_screenSize(desc.screenSizePx), m_pixelLightCount(desc.pixelLightCount)
@@ -175,4 +174,4 @@ void RenderSystem::Unregister(RenderSettings& s)
     Remove(m_settings, s);
 }
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -39,7 +39,7 @@ struct RenderSystemDesc
 /// The drawing module.
 class RenderSystem final : public core::Subsystem
 {
-public:
+  public:
     /// The module for `engine` (which owns it and outlives it).
     explicit RenderSystem(core::Engine& engine, const RenderSystemDesc& desc = {});
     ~RenderSystem() override;
@@ -82,7 +82,7 @@ public:
     size_t GetLightCount() const { return m_lights.size(); }
     size_t GetParticleSystemCount() const { return m_particles.size(); }
 
-private:
+  private:
     friend class Camera;
     friend class Light;
     friend class LineRenderer;
@@ -117,4 +117,4 @@ private:
     std::vector<RenderSettings*> m_settings;
 };
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -78,7 +78,7 @@ UiVertex UnitToVertex(const UiQuad& q, Vec2 p)
                     Vec2(q.uv.x + p.x * q.uv.width, q.uv.y + (1.0f - p.y) * q.uv.height), q.color};
 }
 
-}  // namespace
+} // namespace
 
 Rect Rect::Intersect(const Rect& other) const
 {
@@ -138,4 +138,4 @@ void AppendQuadTriangles(const UiQuad& quad, core::Vec2 textureSizePx, std::vect
     }
 }
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -34,12 +34,12 @@ struct Rect
 /// One textured or coloured quad. With no texture it is a flat colour.
 struct UiQuad
 {
-    Rect rect;                        ///< Where it goes, pixels.
-    core::Vec4 color{1.0f};           ///< Multiplied with the texture.
-    TextureHandle texture;            ///< Null: white.
-    Rect uv{0.0f, 0.0f, 1.0f, 1.0f};  ///< Part of the texture (sprite in an atlas), 0..1, v down.
-    core::Vec4 border{0.0f};          ///< Nine-slice borders in texture pixels: left, bottom, right, top; 0 = none.
-    float borderScale = 1.0f;         ///< Screen pixels per texture pixel of the borders.
+    Rect rect;                       ///< Where it goes, pixels.
+    core::Vec4 color{1.0f};          ///< Multiplied with the texture.
+    TextureHandle texture;           ///< Null: white.
+    Rect uv{0.0f, 0.0f, 1.0f, 1.0f}; ///< Part of the texture (sprite in an atlas), 0..1, v down.
+    core::Vec4 border{0.0f};         ///< Nine-slice borders in texture pixels: left, bottom, right, top; 0 = none.
+    float borderScale = 1.0f;        ///< Screen pixels per texture pixel of the borders.
     /// The visible part of a filled image as a triangle fan in the rect's unit square (0..1, y up), as the UI's
     /// fill computes it; empty: the whole quad. Ignored for nine-slice quads.
     std::vector<core::Vec2> fillPolygon;
@@ -48,9 +48,9 @@ struct UiQuad
 /// A stretch of text on one line in one style, placed by the UI's layout.
 struct UiTextRun
 {
-    std::string text;             ///< UTF-8, one line.
-    core::Vec2 position{0.0f};    ///< Top-left of the run's line box, pixels.
-    float sizePx = 14.0f;         ///< Font size, pixels.
+    std::string text;          ///< UTF-8, one line.
+    core::Vec2 position{0.0f}; ///< Top-left of the run's line box, pixels.
+    float sizePx = 14.0f;      ///< Font size, pixels.
     core::Vec4 color{1.0f};
     bool bold = false;
     bool italic = false;
@@ -65,7 +65,7 @@ struct UiText
 /// The frame's 2D items in drawing order.
 class UiDrawList
 {
-public:
+  public:
     /// Adds a quad, clipped to `clip` when given.
     void AddQuad(const UiQuad& quad, const Rect* clip = nullptr);
     /// Adds a text block, clipped to `clip` when given.
@@ -94,7 +94,7 @@ public:
     const std::vector<UiText>& GetTexts() const { return m_texts; }
     bool IsEmpty() const { return m_items.empty(); }
 
-private:
+  private:
     std::vector<Item> m_items;
     std::vector<UiQuad> m_quads;
     std::vector<UiText> m_texts;
@@ -112,4 +112,4 @@ struct UiVertex
 /// the texture's size for the borders (ignored when there are none). Nothing is added for an empty rectangle.
 void AppendQuadTriangles(const UiQuad& quad, core::Vec2 textureSizePx, std::vector<UiVertex>* outVertices);
 
-}  // namespace sf::render
+} // namespace sf::render

@@ -33,8 +33,10 @@ constexpr int kMarkerLayer = 8;
 /// Builds the scene's objects against one render system.
 class Builder
 {
-public:
-    Builder(core::Scene& scene, RenderSystem& render) : m_scene(scene), m_render(render), m_assets(render.GetAssets()) {}
+  public:
+    Builder(core::Scene& scene, RenderSystem& render) : m_scene(scene), m_render(render), m_assets(render.GetAssets())
+    {
+    }
 
     MeshHandle Mesh(const std::string& name, const std::function<MeshData()>& make)
     {
@@ -175,7 +177,8 @@ public:
         float x = -9.1f;
         for (const Item& item : row)
         {
-            Renderer(item.name, Mesh(item.name, item.make), Surface(item.name, item.color, 0.45f), Vec3(x, item.lift, 0.0f));
+            Renderer(item.name, Mesh(item.name, item.make), Surface(item.name, item.color, 0.45f),
+                     Vec3(x, item.lift, 0.0f));
             x += 2.6f;
         }
         // Material properties the game's scripts drive.
@@ -202,30 +205,32 @@ public:
     void Vehicle()
     {
         // An assembled model: body, cabin and four wheels in one mesh, coloured per part.
-        const MeshHandle mesh = Mesh("Buggy", [] {
-            MeshData m;
-            m.Append(MakeRoundedBox(Vec3(1.8f, 0.5f, 3.2f), 0.15f, 3), PartMatrix(Vec3(0.0f, 0.55f, 0.0f)),
-                     Vec4(0.9f, 0.8f, 0.2f, 1));
-            m.Append(MakeRoundedBox(Vec3(1.4f, 0.6f, 1.4f), 0.2f, 3), PartMatrix(Vec3(0.0f, 1.1f, -0.3f)),
-                     Vec4(0.25f, 0.3f, 0.35f, 1));
-            const MeshData wheel = MakeWheel({.radius = 0.42f, .width = 0.3f});
-            for (const Vec3& p : {Vec3(-1.0f, 0.42f, 1.05f), Vec3(1.0f, 0.42f, 1.05f), Vec3(-1.0f, 0.42f, -1.05f),
-                                  Vec3(1.0f, 0.42f, -1.05f)})
-            {
-                m.Append(wheel, PartMatrix(p), Vec4(1.0f));
-            }
-            return m;
-        });
-        core::GameObject& buggy = Renderer("Buggy", mesh, Surface("Buggy", Vec4(1.0f), 0.5f), Vec3(7.5f, 0.0f, 5.0f))
-                                      .GetGameObject();
+        const MeshHandle mesh = Mesh("Buggy",
+                                     []
+                                     {
+                                         MeshData m;
+                                         m.Append(MakeRoundedBox(Vec3(1.8f, 0.5f, 3.2f), 0.15f, 3),
+                                                  PartMatrix(Vec3(0.0f, 0.55f, 0.0f)), Vec4(0.9f, 0.8f, 0.2f, 1));
+                                         m.Append(MakeRoundedBox(Vec3(1.4f, 0.6f, 1.4f), 0.2f, 3),
+                                                  PartMatrix(Vec3(0.0f, 1.1f, -0.3f)), Vec4(0.25f, 0.3f, 0.35f, 1));
+                                         const MeshData wheel = MakeWheel({.radius = 0.42f, .width = 0.3f});
+                                         for (const Vec3& p : {Vec3(-1.0f, 0.42f, 1.05f), Vec3(1.0f, 0.42f, 1.05f),
+                                                               Vec3(-1.0f, 0.42f, -1.05f), Vec3(1.0f, 0.42f, -1.05f)})
+                                         {
+                                             m.Append(wheel, PartMatrix(p), Vec4(1.0f));
+                                         }
+                                         return m;
+                                     });
+        core::GameObject& buggy =
+            Renderer("Buggy", mesh, Surface("Buggy", Vec4(1.0f), 0.5f), Vec3(7.5f, 0.0f, 5.0f)).GetGameObject();
         buggy.GetTransform().SetEulerAngles(Vec3(0.0f, -30.0f, 0.0f));
         // Its marker shows on the minimap only.
         core::GameObject& marker = Object("Buggy Marker", Vec3(7.5f, 3.0f, 5.0f));
         marker.SetLayer(kMarkerLayer);
         Material markerMaterial(ShaderKind::Unlit, "Marker");
         markerMaterial.SetMainColor(Vec4(1.0f, 0.2f, 0.2f, 1.0f));
-        MeshRenderer& r = *marker.AddComponent<MeshRenderer>(Mesh("marker", [] { return MakeCylinder(1.0f, 0.1f, 16); }),
-                                                             m_assets.CreateMaterial(markerMaterial));
+        MeshRenderer& r = *marker.AddComponent<MeshRenderer>(
+            Mesh("marker", [] { return MakeCylinder(1.0f, 0.1f, 16); }), m_assets.CreateMaterial(markerMaterial));
         r.SetCastShadows(false);
     }
 
@@ -248,7 +253,7 @@ public:
         flames.rateOverTime = static_cast<float>(budget) * 0.45f;
         flames.maxParticles = budget / 2;
         core::GameObject& fireObject = Object("Fire", Vec3(-6.0f, 0.05f, 4.0f));
-        fireObject.GetTransform().SetEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));  // +Z turned to point up
+        fireObject.GetTransform().SetEulerAngles(Vec3(-90.0f, 0.0f, 0.0f)); // +Z turned to point up
         fireObject.AddComponent<ParticleSystem>(flames, m_assets.CreateMaterial(fire));
 
         ParticleSystemDesc smoke = flames;
@@ -266,7 +271,8 @@ public:
         smoke.startRotationMaxDeg = 360.0f;
         core::GameObject& smokeObject = Object("Smoke", Vec3(-6.0f, 1.2f, 4.0f));
         smokeObject.GetTransform().SetEulerAngles(Vec3(-90.0f, 0.0f, 0.0f));
-        smokeObject.AddComponent<ParticleSystem>(smoke, m_assets.CreateMaterial(Material(ShaderKind::Particle, "Smoke")));
+        smokeObject.AddComponent<ParticleSystem>(smoke,
+                                                 m_assets.CreateMaterial(Material(ShaderKind::Particle, "Smoke")));
     }
 
     void Lines()
@@ -296,10 +302,11 @@ public:
     void Grid(int count)
     {
         // Background props: coarser tessellation than the showcase, as distant scenery would have.
-        const MeshHandle meshes[] = {Mesh("Box", [] { return MakeBox(Vec3(1.2f)); }),
-                                     Mesh("Grid Sphere", [] { return MakeSphere(0.7f, 16, 10); }),
-                                     Mesh("Grid Cylinder", [] { return MakeCylinder(0.55f, 1.4f, 16); }),
-                                     Mesh("Grid Rounded Box", [] { return MakeRoundedBox(Vec3(1.3f, 1.0f, 1.3f), 0.22f, 2); })};
+        const MeshHandle meshes[] = {
+            Mesh("Box", [] { return MakeBox(Vec3(1.2f)); }),
+            Mesh("Grid Sphere", [] { return MakeSphere(0.7f, 16, 10); }),
+            Mesh("Grid Cylinder", [] { return MakeCylinder(0.55f, 1.4f, 16); }),
+            Mesh("Grid Rounded Box", [] { return MakeRoundedBox(Vec3(1.3f, 1.0f, 1.3f), 0.22f, 2); })};
         const MaterialHandle materials[] = {Surface("Grid A", Vec4(0.7f, 0.3f, 0.25f, 1)),
                                             Surface("Grid B", Vec4(0.3f, 0.55f, 0.7f, 1)),
                                             Surface("Grid C", Vec4(0.75f, 0.7f, 0.4f, 1))};
@@ -313,13 +320,13 @@ public:
         }
     }
 
-private:
+  private:
     core::Scene& m_scene;
     RenderSystem& m_render;
     AssetCache& m_assets;
 };
 
-}  // namespace
+} // namespace
 
 void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc)
 {
@@ -347,4 +354,4 @@ void RegisterRenderTestScene(core::Engine& engine)
     engine.RegisterScene(kRenderTestScene, [](core::SceneBuild& build) { BuildRenderTestScene(build.GetScene()); });
 }
 
-}  // namespace sf::scenes
+} // namespace sf::scenes

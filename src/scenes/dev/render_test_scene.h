@@ -8,7 +8,7 @@ namespace sf::core
 {
 class Engine;
 class Scene;
-}
+} // namespace sf::core
 
 namespace sf::scenes
 {
@@ -16,10 +16,10 @@ namespace sf::scenes
 /// How big the scene is.
 struct RenderTestSceneDesc
 {
-    int extraMeshes = 0;         ///< Additional primitives in a grid behind the showcase row.
-    int particleBudget = 400;    ///< Most live particles of all emitters together.
-    bool minimap = true;         ///< The corner camera.
-    bool secondShadowLight = false;  ///< A second directional light that also asks for shadows.
+    int extraMeshes = 0;            ///< Additional primitives in a grid behind the showcase row.
+    int particleBudget = 400;       ///< Most live particles of all emitters together.
+    bool minimap = true;            ///< The corner camera.
+    bool secondShadowLight = false; ///< A second directional light that also asks for shadows.
 };
 
 /// Name under which RegisterRenderTestScene registers the scene.
@@ -31,4 +31,4 @@ void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc = 
 /// Registers the scene (default size) under kRenderTestScene.
 void RegisterRenderTestScene(core::Engine& engine);
 
-}  // namespace sf::scenes
+} // namespace sf::scenes

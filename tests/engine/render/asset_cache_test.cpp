@@ -1,5 +1,4 @@
 #include "engine/render/asset_cache.h"
-
 #include "engine/render/mesh_builder.h"
 #include "support/log_capture.h"
 
@@ -100,5 +99,5 @@ TEST(AssetCache, TextureUpdateBumpsVersionAndRejectsEmptyImages)
     EXPECT_EQ(cache.FindTexture("white"), t);
 }
 
-}  // namespace
-}  // namespace sf::render
+} // namespace
+} // namespace sf::render

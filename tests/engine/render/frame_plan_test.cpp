@@ -1,6 +1,5 @@
-#include "engine/render/frame_plan.h"
-
 #include "engine/render/asset_cache.h"
+#include "engine/render/frame_plan.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/null_backend.h"
 
@@ -26,7 +25,7 @@ CameraView CameraAt(Vec3 position, float depth = 0.0f)
 
 class FramePlanTest : public testing::Test
 {
-protected:
+  protected:
     uint32_t AddBox(Vec3 position, uint32_t layer = 0, MaterialHandle material = {})
     {
         m_frame.draws.push_back({.mesh = m_box,
@@ -56,7 +55,7 @@ TEST_F(FramePlanTest, CamerasDrawByDepthAndHonourCullingMasks)
 {
     m_frame.cameras.push_back(CameraAt(Vec3(0, 0, -10), 5.0f));
     m_frame.cameras.push_back(CameraAt(Vec3(0, 0, -10), -1.0f));
-    m_frame.cameras.back().cullingMask = 1u << 3;  // a minimap that only sees markers
+    m_frame.cameras.back().cullingMask = 1u << 3; // a minimap that only sees markers
     m_frame.cameras.back().viewport = {0.75f, 0.75f, 0.25f, 0.25f};
     AddBox(Vec3(0), 0);
     const uint32_t marker = AddBox(Vec3(1, 0, 0), 3);
@@ -80,10 +79,10 @@ TEST_F(FramePlanTest, FrustumCullsAndSortsOpaqueFrontToBackBlendedBackToFront)
     const MaterialHandle blended = m_assets.CreateMaterial(glass);
     const uint32_t far = AddBox(Vec3(0, 0, 30));
     const uint32_t near = AddBox(Vec3(0, 0, 5));
-    AddBox(Vec3(0, 0, -5));  // behind the camera
+    AddBox(Vec3(0, 0, -5)); // behind the camera
     const uint32_t glassNear = AddBox(Vec3(0, 1, 4), 0, blended);
     const uint32_t glassFar = AddBox(Vec3(0, 1, 20), 0, blended);
-    AddBox(Vec3(0, 0, 2000));  // beyond the far plane
+    AddBox(Vec3(0, 0, 2000)); // beyond the far plane
 
     const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
     ASSERT_EQ(plan.passes.size(), 1u);
@@ -101,8 +100,8 @@ TEST_F(FramePlanTest, PixelLightCountKeepsTheStrongestLightsThatReach)
     m_frame.lights.push_back({.type = LightType::Directional, .intensity = 0.2f});
     m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(0, 2, 0), .intensity = 3.0f, .range = 5});
     m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(0, 0, 3), .intensity = 0.5f, .range = 5});
-    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(1, 1, 1), .intensity = 5.0f, .range = 5,
-                              .cullingMask = 1u << 7});
+    m_frame.lights.push_back(
+        {.type = LightType::Point, .position = Vec3(1, 1, 1), .intensity = 5.0f, .range = 5, .cullingMask = 1u << 7});
 
     const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
     ASSERT_EQ(plan.passes[0].opaque.size(), 1u);
@@ -126,8 +125,10 @@ TEST_F(FramePlanTest, ShadowComesFromStrongestShadowedDirectionalLightWithCaster
     const uint32_t ground = AddBox(Vec3(0, -1, 0));
     m_frame.draws[ground].castShadows = false;
     m_frame.lights.push_back({.type = LightType::Directional, .direction = Vec3(0, -1, 0), .intensity = 2.0f});
-    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(1, -1, 1)),
-                              .intensity = 1.0f, .shadows = true});
+    m_frame.lights.push_back({.type = LightType::Directional,
+                              .direction = glm::normalize(Vec3(1, -1, 1)),
+                              .intensity = 1.0f,
+                              .shadows = true});
     FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
     ASSERT_TRUE(plan.shadow.enabled);
     EXPECT_EQ(plan.shadow.lightIndex, 1u);
@@ -150,5 +151,5 @@ TEST_F(FramePlanTest, StaleAssetsAreSkipped)
     EXPECT_TRUE(PlanFrame(m_frame, m_assets, 640, 480).passes[0].opaque.empty());
 }
 
-}  // namespace
-}  // namespace sf::render
+} // namespace
+} // namespace sf::render

@@ -1,7 +1,6 @@
-#include "engine/render/gl/gl_backend.h"
-
 #include "engine/render/asset_cache.h"
 #include "engine/render/frame_plan.h"
+#include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/mesh_builder.h"
@@ -35,7 +34,7 @@ float Luminance(const Vec4& c)
 /// One offscreen GL context for the whole suite; every test skips when none can be made.
 class GlRender : public testing::Test
 {
-protected:
+  protected:
     static void SetUpTestSuite()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -122,8 +121,8 @@ TEST_F(GlRender, LitRedCubeIsRedFacingTheLightAndDarkerOnItsShadedSide)
 {
     LookAt(Vec3(2.5f, 2.0f, -4.0f), Vec3(0.0f));
     m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = Colored(Vec4(0.9f, 0.1f, 0.1f, 1))});
-    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(0.4f, -0.6f, 1.0f)),
-                              .intensity = 1.0f});
+    m_frame.lights.push_back(
+        {.type = LightType::Directional, .direction = glm::normalize(Vec3(0.4f, -0.6f, 1.0f)), .intensity = 1.0f});
     m_frame.settings.ambientColor = Vec3(0.15f);
     const Image image = Render("lit_cube");
 
@@ -141,9 +140,11 @@ TEST_F(GlRender, AntialiasingSoftensEdges)
     LookAt(Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f));
     m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
     Material white(ShaderKind::Unlit);
-    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = m_assets.CreateMaterial(white),
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()),
+                             .material = m_assets.CreateMaterial(white),
                              .localToWorld = PartMatrix(Vec3(0.0f), core::Euler(0.0f, 0.0f, 20.0f))});
-    auto partlyCovered = [](const Image& image) {
+    auto partlyCovered = [](const Image& image)
+    {
         int count = 0;
         for (int y = 0; y < kHeight; ++y)
         {
@@ -171,10 +172,14 @@ TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
     const MeshHandle ground = m_assets.CreateMesh(MakePlane(20.0f, 20.0f));
     const MeshHandle box = m_assets.CreateMesh(MakeBox());
     m_frame.draws.push_back({.mesh = ground, .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
-    m_frame.draws.push_back({.mesh = box, .material = Colored(Vec4(0.2f, 0.4f, 0.9f, 1)),
+    m_frame.draws.push_back({.mesh = box,
+                             .material = Colored(Vec4(0.2f, 0.4f, 0.9f, 1)),
                              .localToWorld = PartMatrix(Vec3(0.0f, 1.5f, 0.0f))});
-    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(0.05f, -1.0f, 0.05f)),
-                              .intensity = 1.0f, .shadows = true, .shadowStrength = 1.0f});
+    m_frame.lights.push_back({.type = LightType::Directional,
+                              .direction = glm::normalize(Vec3(0.05f, -1.0f, 0.05f)),
+                              .intensity = 1.0f,
+                              .shadows = true,
+                              .shadowStrength = 1.0f});
     m_frame.settings.ambientColor = Vec3(0.2f);
 
     const Vec2 under = Project(Vec3(0.0f, 0.0f, 0.0f));
@@ -193,8 +198,8 @@ TEST_F(GlRender, UiTextDrawsGlyphPixelsInsideItsRectOnly)
     m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
     const Rect box{40.0f, 60.0f, 240.0f, 40.0f};
     UiText text;
-    text.runs.push_back({.text = "Shiftframe", .position = Vec2(box.x, box.y), .sizePx = 32.0f,
-                         .color = Vec4(1), .bold = true});
+    text.runs.push_back(
+        {.text = "Shiftframe", .position = Vec2(box.x, box.y), .sizePx = 32.0f, .color = Vec4(1), .bold = true});
     m_frame.ui.AddText(text);
     const Image image = Render("ui_text");
 
@@ -245,7 +250,7 @@ TEST_F(GlRender, FilledImageAtHalfCoversHalfItsRect)
     UiQuad quad;
     quad.rect = {60.0f, 40.0f, 200.0f, 100.0f};
     quad.color = Vec4(0, 1, 0, 1);
-    quad.fillPolygon = {Vec2(0, 0), Vec2(0.5f, 0), Vec2(0.5f, 1), Vec2(0, 1)};  // horizontal fill at 0.5
+    quad.fillPolygon = {Vec2(0, 0), Vec2(0.5f, 0), Vec2(0.5f, 1), Vec2(0, 1)}; // horizontal fill at 0.5
     m_frame.ui.AddQuad(quad);
     const Image image = Render("ui_fill");
 
@@ -315,7 +320,7 @@ TEST_F(GlRender, CamerasDrawByDepthIntoTheirViewports)
     LookAt(Vec3(0, 0, -5), Vec3(0));
     m_frame.cameras[0].backgroundColor = Vec4(0, 0, 1, 1);
     m_frame.cameras[1].backgroundColor = Vec4(1, 1, 0, 1);
-    m_frame.cameras[1].viewport = {0.75f, 0.75f, 0.25f, 0.25f};  // top right, as a minimap
+    m_frame.cameras[1].viewport = {0.75f, 0.75f, 0.25f, 0.25f}; // top right, as a minimap
     m_frame.cameras[1].depth = 1.0f;
     const Image image = Render("viewports");
     EXPECT_EQ(image.GetPixel(kWidth - 10, 10), Vec4(1, 1, 0, 1));
@@ -333,7 +338,10 @@ TEST_F(GlRender, ParticlesAndLinesDrawCameraFacing)
     m_frame.particles.push_back({.position = Vec3(-1.0f, 0.0f, 0.0f), .size = 1.0f, .color = Vec4(0, 1, 0, 1)});
     m_frame.particleBatches.push_back({.material = {}, .layer = 0, .first = 0, .count = 1});
     m_frame.linePoints = {Vec3(0.5f, -1.0f, 0.0f), Vec3(1.5f, 1.0f, 0.0f)};
-    m_frame.lines.push_back({.pointCount = 2, .startWidth = 0.2f, .endWidth = 0.2f, .startColor = Vec4(1, 0, 0, 1),
+    m_frame.lines.push_back({.pointCount = 2,
+                             .startWidth = 0.2f,
+                             .endWidth = 0.2f,
+                             .startColor = Vec4(1, 0, 0, 1),
                              .endColor = Vec4(1, 0, 0, 1)});
     const Image image = Render("particles_lines");
     const Vec4 particle = At(image, Project(Vec3(-1.0f, 0.0f, 0.0f)));
@@ -355,7 +363,8 @@ TEST_F(GlRender, SkyFillsTheBackgroundAndTurnsWithItsRotation)
     EXPECT_GT(top.z, top.x) << "blue above";
     EXPECT_GT(top.z, 0.3f);
     const Vec4 bottom = still.GetPixel(kWidth / 2, kHeight - 5);
-    EXPECT_LT(Luminance(bottom), Luminance(still.GetPixel(kWidth / 2, kHeight / 2))) << "darker ground below the horizon";
+    EXPECT_LT(Luminance(bottom), Luminance(still.GetPixel(kWidth / 2, kHeight / 2)))
+        << "darker ground below the horizon";
 
     EXPECT_EQ(Render("sky_again").pixels, still.pixels) << "the second frame draws the same sky";
 
@@ -395,5 +404,5 @@ TEST_F(GlRender, BrokenShaderReportsItsNameAndInfoLog)
     EXPECT_GT(program.GetError().message.size(), std::string("shader 'broken' (fragment) does not compile: ").size());
 }
 
-}  // namespace
-}  // namespace sf::render
+} // namespace
+} // namespace sf::render

@@ -12,7 +12,7 @@ namespace
 
 class ImageFile : public testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         std::error_code ec;
@@ -64,5 +64,5 @@ TEST_F(ImageFile, FailuresNameThePathAndKind)
     EXPECT_EQ(DecodeImage(garbage).GetError().code, ErrorCode::ParseError);
 }
 
-}  // namespace
-}  // namespace sf::render
+} // namespace
+} // namespace sf::render

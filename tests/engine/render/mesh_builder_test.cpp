@@ -66,11 +66,11 @@ TEST_P(PrimitiveTest, NormalsAreUnitAndAgreeWithWinding)
     int checked = 0;
     for (size_t i = 0; i < idx.size(); i += 3)
     {
-        const Vec3 face = glm::cross(v[idx[i + 1]].position - v[idx[i]].position,
-                                     v[idx[i + 2]].position - v[idx[i]].position);
+        const Vec3 face =
+            glm::cross(v[idx[i + 1]].position - v[idx[i]].position, v[idx[i + 2]].position - v[idx[i]].position);
         if (glm::length(face) < 1e-7f)
         {
-            continue;  // zero-area triangles at the poles of lathed shapes
+            continue; // zero-area triangles at the poles of lathed shapes
         }
         const Vec3 smooth = v[idx[i]].normal + v[idx[i + 1]].normal + v[idx[i + 2]].normal;
         ASSERT_GT(glm::dot(glm::normalize(face), glm::normalize(smooth)), 0.0f) << "triangle " << i / 3;
@@ -104,11 +104,10 @@ std::vector<PrimitiveCase> AllPrimitives()
 {
     return {
         PrimitiveCase{"Box", [] { return MakeBox(Vec3(2, 1, 4)); }, Vec3(-1, -0.5f, -2), Vec3(1, 0.5f, 2), 8.0f, 1e-4f},
-        PrimitiveCase{"RoundedBox", [] { return MakeRoundedBox(Vec3(2, 1, 4), 0.25f, 6); }, Vec3(-1, -0.5f, -2),
-                      Vec3(1, 0.5f, 2),
-                      // Box minus the edges and corners cut away by the rounding.
-                      8.0f - (4.0f - kPi) * 0.0625f * (1.5f + 0.5f + 3.5f) - (8.0f - 4.0f / 3.0f * kPi) * 0.015625f,
-                      0.01f},
+        PrimitiveCase{
+            "RoundedBox", [] { return MakeRoundedBox(Vec3(2, 1, 4), 0.25f, 6); }, Vec3(-1, -0.5f, -2), Vec3(1, 0.5f, 2),
+            // Box minus the edges and corners cut away by the rounding.
+            8.0f - (4.0f - kPi) * 0.0625f * (1.5f + 0.5f + 3.5f) - (8.0f - 4.0f / 3.0f * kPi) * 0.015625f, 0.01f},
         PrimitiveCase{"Sphere", [] { return MakeSphere(0.5f, 48, 32); }, Vec3(-0.5f), Vec3(0.5f),
                       4.0f / 3.0f * kPi * 0.125f, 0.02f},
         PrimitiveCase{"Cylinder", [] { return MakeCylinder(0.5f, 2.0f, 48); }, Vec3(-0.5f, -1, -0.5f),
@@ -146,7 +145,8 @@ TEST(MeshBuilder, PlaneFacesUp)
     const auto idx = plane.GetIndices();
     for (size_t i = 0; i < idx.size(); i += 3)
     {
-        const Vec3 n = glm::cross(v[idx[i + 1]].position - v[idx[i]].position, v[idx[i + 2]].position - v[idx[i]].position);
+        const Vec3 n =
+            glm::cross(v[idx[i + 1]].position - v[idx[i]].position, v[idx[i + 2]].position - v[idx[i]].position);
         ASSERT_GT(n.y, 0.0f);
     }
 }
@@ -189,7 +189,7 @@ TEST(MeshData, AppendIntoEarlierSubMeshKeepsRangesConsistent)
     const MeshData box = MakeBox();
     model.Append(box, PartMatrix(Vec3(0)), Vec4(1), 0);
     model.Append(box, PartMatrix(Vec3(5, 0, 0)), Vec4(1), 1);
-    model.Append(box, PartMatrix(Vec3(-5, 0, 0)), Vec4(1), 0);  // goes before sub-mesh 1's triangles
+    model.Append(box, PartMatrix(Vec3(-5, 0, 0)), Vec4(1), 0); // goes before sub-mesh 1's triangles
     ASSERT_EQ(model.GetSubMeshes().size(), 2u);
     const SubMesh first = model.GetSubMeshes()[0];
     const SubMesh second = model.GetSubMeshes()[1];
@@ -203,5 +203,5 @@ TEST(MeshData, AppendIntoEarlierSubMeshKeepsRangesConsistent)
     }
 }
 
-}  // namespace
-}  // namespace sf::render
+} // namespace
+} // namespace sf::render

@@ -1,5 +1,3 @@
-#include "engine/render/render_system.h"
-
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -10,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 class RenderSystemTest : public testing::Test
 {
-protected:
+  protected:
     RenderSystemTest() : m_render(m_engine.AddSubsystem(std::make_unique<RenderSystem>(m_engine))) {}
 
     MeshRenderer& AddRenderer(std::string_view name, MaterialHandle material)
@@ -217,5 +216,5 @@ TEST_F(RenderSystemTest, LinesAppendInWorldSpace)
     EXPECT_FLOAT_EQ(frame.lines[0].endWidth, 0.3f);
 }
 
-}  // namespace
-}  // namespace sf::render
+} // namespace
+} // namespace sf::render

@@ -53,13 +53,13 @@ TEST(UiDrawList, NineSliceKeepsBorderSizesAndCoversTheRect)
 {
     UiQuad quad;
     quad.rect = {0, 0, 300, 100};
-    quad.border = core::Vec4(10, 20, 30, 40);  // left, bottom, right, top
+    quad.border = core::Vec4(10, 20, 30, 40); // left, bottom, right, top
     std::vector<UiVertex> v;
     AppendQuadTriangles(quad, Vec2(100, 100), &v);
     ASSERT_EQ(v.size(), 9u * 6u);
     EXPECT_NEAR(Area(v), 300.0f * 100.0f, 1e-2f);
     // The top-left cell is left × top pixels and maps to the texture's top-left border.
-    const UiVertex& topLeftCellEnd = v[2];  // bottom-right corner of the first cell
+    const UiVertex& topLeftCellEnd = v[2]; // bottom-right corner of the first cell
     EXPECT_NEAR(topLeftCellEnd.position.x, 10.0f, 1e-4f);
     EXPECT_NEAR(topLeftCellEnd.position.y, 40.0f, 1e-4f);
     EXPECT_NEAR(topLeftCellEnd.uv.x, 0.1f, 1e-5f);
@@ -80,7 +80,8 @@ TEST(UiDrawList, ItemsKeepOrderKindAndClip)
     quad.rect = {0, 0, 5, 5};
     list.AddQuad(quad);
     UiText text;
-    text.runs.push_back(UiTextRun{.text = "Go", .position = Vec2(0), .sizePx = 14.0f, .color = core::Vec4(1), .bold = false});
+    text.runs.push_back(
+        UiTextRun{.text = "Go", .position = Vec2(0), .sizePx = 14.0f, .color = core::Vec4(1), .bold = false});
     list.AddText(text, &clip);
     quad.rect = {1, 1, 5, 5};
     list.AddQuad(quad);
@@ -94,5 +95,5 @@ TEST(UiDrawList, ItemsKeepOrderKindAndClip)
     EXPECT_EQ((Rect{0, 0, 10, 10}.Intersect(Rect{20, 20, 1, 1})).width, 0.0f);
 }
 
-}  // namespace
-}  // namespace sf::render
+} // namespace
+} // namespace sf::render

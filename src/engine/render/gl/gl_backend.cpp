@@ -95,8 +95,7 @@ struct GpuTexture
     uint64_t version = 0;
 };
 
-template <typename Tag>
-uint64_t Key(core::Handle<Tag> h)
+template <typename Tag> uint64_t Key(core::Handle<Tag> h)
 {
     return (static_cast<uint64_t>(h.index1) << 32) | h.generation;
 }
@@ -114,7 +113,7 @@ void SetFloatAttribute(GLuint location, GLint components, GLsizei stride, size_t
     glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
-}  // namespace
+} // namespace
 
 struct GlBackend::State
 {
@@ -231,9 +230,11 @@ Status GlBackend::State::Init()
     }
     loc.Load(surface);
 
-    Status fontStatus = fonts.Init(
-        {.regular = desc.regularFont, .bold = desc.boldFont, .italic = desc.italicFont, .boldItalic = desc.boldItalicFont},
-        desc.glyphAtlasSizePx);
+    Status fontStatus = fonts.Init({.regular = desc.regularFont,
+                                    .bold = desc.boldFont,
+                                    .italic = desc.italicFont,
+                                    .boldItalic = desc.boldItalicFont},
+                                   desc.glyphAtlasSizePx);
     if (!fontStatus)
     {
         return fontStatus;
@@ -420,8 +421,8 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     gpu.version = texture->version;
     glBindTexture(GL_TEXTURE_2D, gpu.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->image.width, texture->image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->image.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->image.width, texture->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->image.pixels.data());
     const bool smooth = texture->desc.smooth;
     if (smooth)
     {
@@ -516,7 +517,7 @@ Vec4 FogVector(const FogDesc& fog)
     return Vec4(fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
 }
 
-}  // namespace
+} // namespace
 
 void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan)
 {
@@ -645,8 +646,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     glUniform4fv(loc.lightPosition, kMaxLightsPerDraw, glm::value_ptr(positions[0]));
     glUniform4fv(loc.lightColor, kMaxLightsPerDraw, glm::value_ptr(colors[0]));
     glUniform1i(loc.shadowLight, shadowSlot);
-    glUniform1f(loc.shadowStrength,
-                plan.shadow.enabled ? frame.lights[plan.shadow.lightIndex].shadowStrength : 0.0f);
+    glUniform1f(loc.shadowStrength, plan.shadow.enabled ? frame.lights[plan.shadow.lightIndex].shadowStrength : 0.0f);
 
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
@@ -742,8 +742,12 @@ void GlBackend::State::LineDraw(const RenderFrame& frame, const CameraPass& pass
             const Vec3 right = here + side * halfWidth;
             if (i > 0)
             {
-                lineScratch.insert(lineScratch.end(), {{prevLeft, prevColor}, {prevRight, prevColor}, {right, color},
-                                                       {prevLeft, prevColor}, {right, color}, {left, color}});
+                lineScratch.insert(lineScratch.end(), {{prevLeft, prevColor},
+                                                       {prevRight, prevColor},
+                                                       {right, color},
+                                                       {prevLeft, prevColor},
+                                                       {right, color},
+                                                       {left, color}});
             }
             prevLeft = left;
             prevRight = right;
@@ -761,8 +765,8 @@ void GlBackend::State::LineDraw(const RenderFrame& frame, const CameraPass& pass
     glDisable(GL_CULL_FACE);
     glBindVertexArray(lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineScratch.size() * sizeof(LineVertex)),
-                 lineScratch.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(lineScratch.size() * sizeof(LineVertex)), lineScratch.data(),
+                 GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(lineScratch.size()));
     ++stats.drawCalls;
     glEnable(GL_CULL_FACE);
@@ -878,7 +882,8 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
     bool batchText = false;
     bool batchClipped = false;
     Rect batchClip;
-    auto flush = [&] {
+    auto flush = [&]
+    {
         if (uiScratch.empty())
         {
             return;
@@ -887,7 +892,8 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
         {
             glEnable(GL_SCISSOR_TEST);
             // Pixels with y down to GL's window coordinates with y up.
-            glScissor(static_cast<GLint>(batchClip.x), static_cast<GLint>(static_cast<float>(height) - batchClip.Bottom()),
+            glScissor(static_cast<GLint>(batchClip.x),
+                      static_cast<GLint>(static_cast<float>(height) - batchClip.Bottom()),
                       static_cast<GLsizei>(batchClip.width), static_cast<GLsizei>(batchClip.height));
         }
         else
@@ -924,7 +930,8 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
         if (!text)
         {
             const render::Texture* t = assets.GetTexture(quad->texture);
-            const Vec2 size = t ? Vec2(static_cast<float>(t->image.width), static_cast<float>(t->image.height)) : Vec2(0);
+            const Vec2 size =
+                t ? Vec2(static_cast<float>(t->image.width), static_cast<float>(t->image.height)) : Vec2(0);
             AppendQuadTriangles(*quad, size, &uiScratch);
             continue;
         }
@@ -1067,7 +1074,8 @@ Result<Image> GlBackend::ReadPixels()
     {
         std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row),
                          image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y + 1) * row),
-                         image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(s.height - 1 - y) * row));
+                         image.pixels.begin() +
+                             static_cast<std::ptrdiff_t>(static_cast<size_t>(s.height - 1 - y) * row));
     }
     for (size_t i = 3; i < image.pixels.size(); i += 4)
     {
@@ -1109,4 +1117,4 @@ const GlFrameStats& GlBackend::GetLastFrameStats() const
     return m_state->stats;
 }
 
-}  // namespace sf::render::gl
+} // namespace sf::render::gl

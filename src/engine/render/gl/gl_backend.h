@@ -19,14 +19,14 @@ struct GlBackendDesc
 {
     int widthPx = 1280;
     int heightPx = 720;
-    bool present = true;  ///< Copy each frame to the default framebuffer (a window); off for pure offscreen use.
+    bool present = true; ///< Copy each frame to the default framebuffer (a window); off for pure offscreen use.
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    std::string italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf";  ///< Slanted regular if missing.
+    std::string italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"; ///< Slanted regular if missing.
     std::string boldItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
     int shadowMapSizePx = 2048;
     int glyphAtlasSizePx = 2048;
-    int msaaSamples = 0;  ///< Antialiasing of the 3D view: 0 off, else 2..8 (capped by the driver).
+    int msaaSamples = 0; ///< Antialiasing of the 3D view: 0 off, else 2..8 (capped by the driver).
 };
 
 /// Counters of the last frame, for the overlay and the benchmark.
@@ -41,7 +41,7 @@ struct GlFrameStats
 /// The OpenGL 3.3 backend.
 class GlBackend final : public RenderBackend
 {
-public:
+  public:
     /// Builds the programs, shadow map, glyph atlas and target. Needs a current GL 3.3 core context; fails with
     /// Unsupported naming what is missing (GL version, a shader's info log) or NotFound for a font file.
     [[nodiscard]] static Result<std::unique_ptr<GlBackend>> Create(const GlBackendDesc& desc = {});
@@ -66,10 +66,10 @@ public:
     /// Counters of the last Draw.
     const GlFrameStats& GetLastFrameStats() const;
 
-private:
+  private:
     struct State;
     explicit GlBackend(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
 };
 
-}  // namespace sf::render::gl
+} // namespace sf::render::gl

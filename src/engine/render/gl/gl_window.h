@@ -25,15 +25,15 @@ struct WindowDesc
     int heightPx = 720;
     bool resizable = true;
     bool vsync = true;
-    bool fullscreen = false;  ///< Desktop fullscreen.
-    bool offscreen = false;   ///< Use SDL's offscreen driver: no display needed, nothing shown.
+    bool fullscreen = false; ///< Desktop fullscreen.
+    bool offscreen = false;  ///< Use SDL's offscreen driver: no display needed, nothing shown.
 };
 
 /// What happened since the last PumpEvents.
 struct WindowEvents
 {
-    bool quitRequested = false;  ///< Window closed, or SIGINT/SIGTERM through SDL.
-    bool resized = false;        ///< The drawable size changed; read GetDrawableSize().
+    bool quitRequested = false; ///< Window closed, or SIGINT/SIGTERM through SDL.
+    bool resized = false;       ///< The drawable size changed; read GetDrawableSize().
     bool focusLost = false;
     bool focusGained = false;
 };
@@ -41,7 +41,7 @@ struct WindowEvents
 /// The window and its GL context. Non-copyable; destroying it closes the window and shuts SDL's video down.
 class GlWindow
 {
-public:
+  public:
     /// Opens the window and makes its GL 3.3 core context current. Fails with Unsupported and a one-line message
     /// naming what is missing (no display, no GL 3.3) and what to do about it.
     [[nodiscard]] static Result<std::unique_ptr<GlWindow>> Create(const WindowDesc& desc = {});
@@ -62,10 +62,10 @@ public:
     /// "4.5 (Core Profile) Mesa 22.3.6 on llvmpipe (...)", for the log.
     std::string DescribeContext() const;
 
-private:
+  private:
     struct State;
     explicit GlWindow(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
 };
 
-}  // namespace sf::render::gl
+} // namespace sf::render::gl

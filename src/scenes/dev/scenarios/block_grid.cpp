@@ -50,8 +50,7 @@ std::vector<core::GameObject*> BuildBlockGrid(core::Scene& scene, const BlockGri
     {
         for (int column = 0; column < desc.columns; ++column)
         {
-            core::GameObject& block =
-                scene.CreateObject("Block " + std::to_string(column) + "," + std::to_string(row));
+            core::GameObject& block = scene.CreateObject("Block " + std::to_string(column) + "," + std::to_string(row));
             block.GetTransform().SetPosition(BlockCenter(desc, column, row) +
                                              core::Vec3(0.0f, 0.5f * desc.blockSize.y, 0.0f));
             block.GetTransform().SetLocalScale(desc.blockSize);

@@ -21,11 +21,11 @@ class DevLooks;
 /// The layout of the grid.
 struct BlockGridDesc
 {
-    int columns = 4;                           ///< Blocks along x.
-    int rows = 3;                              ///< Blocks along z.
-    core::Vec3 blockSize{1.8f, 1.2f, 1.8f};    ///< Edge lengths of each block.
-    float pitch = 4.0f;                        ///< Distance between neighbouring block centres.
-    core::Vec3 center{0.0f};                   ///< Centre of the grid on the ground.
+    int columns = 4;                        ///< Blocks along x.
+    int rows = 3;                           ///< Blocks along z.
+    core::Vec3 blockSize{1.8f, 1.2f, 1.8f}; ///< Edge lengths of each block.
+    float pitch = 4.0f;                     ///< Distance between neighbouring block centres.
+    core::Vec3 center{0.0f};                ///< Centre of the grid on the ground.
 };
 
 /// Builds the blocks row by row.

@@ -21,11 +21,11 @@ class DevLooks;
 /// The shape of the pyramid.
 struct BoxPyramidDesc
 {
-    int baseCount = 4;             ///< Boxes along each edge of the bottom layer (>= 1).
-    float boxSize = 1.0f;          ///< Edge length of every box.
-    float gap = 0.02f;             ///< Horizontal space between neighbouring boxes.
-    core::Vec3 origin{0.0f};       ///< Centre of the bottom layer's underside (on the ground).
-    float mass = 1.0f;             ///< Of each box.
+    int baseCount = 4;       ///< Boxes along each edge of the bottom layer (>= 1).
+    float boxSize = 1.0f;    ///< Edge length of every box.
+    float gap = 0.02f;       ///< Horizontal space between neighbouring boxes.
+    core::Vec3 origin{0.0f}; ///< Centre of the bottom layer's underside (on the ground).
+    float mass = 1.0f;       ///< Of each box.
 };
 
 /// Number of boxes a pyramid of that base has: 1² + 2² + ... + base².

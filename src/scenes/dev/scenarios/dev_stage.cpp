@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/script.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
@@ -28,6 +29,29 @@ using core::Vec3;
 using core::Vec4;
 
 constexpr float kBandHeight = 96.0f;
+
+/// Keeps a text showing what a function describes.
+class StatusLine final : public core::Script
+{
+  public:
+    explicit StatusLine(ui::Text& text, std::function<std::string()> describe)
+        : m_text(&text), m_describe(std::move(describe))
+    {
+    }
+
+  protected:
+    void LateUpdate() override
+    {
+        if (ui::Text* text = m_text.Get())
+        {
+            text->SetText(m_describe());
+        }
+    }
+
+  private:
+    core::Ref<ui::Text> m_text;
+    std::function<std::string()> m_describe;
+};
 
 void BuildEnvironment(core::Scene& scene, render::AssetCache& assets)
 {
@@ -128,15 +152,14 @@ Overlay CreateOverlay(core::Scene& scene, std::string_view title, std::string_vi
     }
     Overlay overlay;
     overlay.canvas = &ui::CreateCanvas(scene, "Overlay", 10);
-    ui::Image& band = ui::CreateImage(*overlay.canvas, "Band",
-                                      {.anchorMin = {0.0f, 1.0f},
-                                       .anchorMax = {1.0f, 1.0f},
-                                       .pivot = {0.5f, 1.0f},
-                                       .sizeDelta = {0.0f, kBandHeight}},
-                                      {}, ui::Color(0.05f, 0.07f, 0.10f, 0.72f));
+    ui::Image& band = ui::CreateImage(
+        *overlay.canvas, "Band",
+        {.anchorMin = {0.0f, 1.0f}, .anchorMax = {1.0f, 1.0f}, .pivot = {0.5f, 1.0f}, .sizeDelta = {0.0f, kBandHeight}},
+        {}, ui::Color(0.05f, 0.07f, 0.10f, 0.72f));
     band.SetRaycastTarget(false);
     core::GameObject& bandObject = band.GetGameObject();
-    const auto line = [&](std::string_view name, float top, float height, const ui::TextDesc& text) {
+    const auto line = [&](std::string_view name, float top, float height, const ui::TextDesc& text)
+    {
         ui::RectLayout layout{.anchorMin = {0.0f, 1.0f},
                               .anchorMax = {1.0f, 1.0f},
                               .pivot = {0.0f, 1.0f},
@@ -154,6 +177,14 @@ Overlay CreateOverlay(core::Scene& scene, std::string_view title, std::string_vi
                         {.text = std::string(help), .fontSize = 18.0f, .color = {0.80f, 0.86f, 0.94f, 1.0f}});
     overlay.status = line("Status", 68.0f, 22.0f, {.fontSize = 18.0f, .color = {1.0f, 0.85f, 0.35f, 1.0f}});
     return overlay;
+}
+
+void FollowStatus(const Overlay& overlay, std::function<std::string()> describe)
+{
+    if (overlay.status != nullptr)
+    {
+        overlay.canvas->AddComponent<StatusLine>(*overlay.status, std::move(describe));
+    }
 }
 
 DevLooks::DevLooks(core::Scene& scene)

@@ -64,6 +64,9 @@ struct Overlay
 /// pointers when the engine has no UiSystem.
 Overlay CreateOverlay(core::Scene& scene, std::string_view title, std::string_view help);
 
+/// Rewrites the overlay's status line every frame with what `describe` says; does nothing without an overlay.
+void FollowStatus(const Overlay& overlay, std::function<std::string()> describe);
+
 /// Meshes cached by name and plain lit materials for the scene builders; every call gives null handles and
 /// attaches nothing when the engine has no RenderSystem.
 class DevLooks

@@ -16,7 +16,8 @@ uint64_t HashBodyPoses(const core::Scene& scene)
     constexpr uint64_t kOffset = 14695981039346656037ull;
     constexpr uint64_t kPrime = 1099511628211ull;
     uint64_t hash = kOffset;
-    const auto mix = [&hash](float value) {
+    const auto mix = [&hash](float value)
+    {
         const uint32_t bits = std::bit_cast<uint32_t>(value);
         for (int shift = 0; shift < 32; shift += 8)
         {
@@ -24,7 +25,8 @@ uint64_t HashBodyPoses(const core::Scene& scene)
         }
     };
     scene.ForEachObject(
-        [&](core::GameObject& object) {
+        [&](core::GameObject& object)
+        {
             if (const auto* body = object.GetComponent<physics::Rigidbody>())
             {
                 const core::Vec3 p = body->GetPosition();

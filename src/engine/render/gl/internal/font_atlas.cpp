@@ -64,8 +64,8 @@ Status FontAtlas::Init(const FontFiles& files, int sidePx)
     {
         if (Font(16, face) == nullptr)
         {
-            return Error{ErrorCode::NotFound,
-                         fmt::format("cannot open font {}: {} (install fonts-dejavu-core)", m_paths[face], TTF_GetError())};
+            return Error{ErrorCode::NotFound, fmt::format("cannot open font {}: {} (install fonts-dejavu-core)",
+                                                          m_paths[face], TTF_GetError())};
         }
     }
     m_side = sidePx;
@@ -153,8 +153,8 @@ const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bol
         return m_glyphs.emplace(key, glyph).first->second;
     }
     glyph.advance = static_cast<float>(advance);
-    SDL_Surface* rendered = (maxX > minX && maxY > minY) ? TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255})
-                                                         : nullptr;
+    SDL_Surface* rendered =
+        (maxX > minX && maxY > minY) ? TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255}) : nullptr;
     SDL_Surface* surface = rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     SDL_FreeSurface(rendered);
     if (surface == nullptr)
@@ -236,4 +236,4 @@ float FontAtlas::MeasureAdvance(std::string_view utf8, float sizePx, bool bold, 
     return width;
 }
 
-}  // namespace sf::render::gl::detail
+} // namespace sf::render::gl::detail

@@ -27,9 +27,9 @@ char32_t NextCodepoint(std::string_view text, size_t* index);
 struct AtlasGlyph
 {
     float advance = 0.0f;
-    core::Vec2 offset{0.0f};  ///< From the pen at the top of the line box to the bitmap's top-left.
-    core::Vec2 size{0.0f};    ///< Bitmap size in pixels (zero for blanks).
-    core::Vec4 uv{0.0f};      ///< u0, v0, u1, v1.
+    core::Vec2 offset{0.0f}; ///< From the pen at the top of the line box to the bitmap's top-left.
+    core::Vec2 size{0.0f};   ///< Bitmap size in pixels (zero for blanks).
+    core::Vec4 uv{0.0f};     ///< u0, v0, u1, v1.
 };
 
 /// The font files of the four faces; an italic face that cannot be opened is slanted from its upright one.
@@ -43,7 +43,7 @@ struct FontFiles
 
 class FontAtlas
 {
-public:
+  public:
     FontAtlas() = default;
     ~FontAtlas();
     FontAtlas(const FontAtlas&) = delete;
@@ -64,7 +64,7 @@ public:
     /// Bumped when the atlas was cleared, so glyph quads built earlier in the frame are stale.
     uint32_t GetEpoch() const { return m_epoch; }
 
-private:
+  private:
     using Key = std::tuple<char32_t, int, int>;
     /// Face index: 0 regular, 1 bold, 2 italic, 3 bold italic.
     static int Face(bool bold, bool italic) { return (bold ? 1 : 0) + (italic ? 2 : 0); }
@@ -84,4 +84,4 @@ private:
     bool m_ttfStarted = false;
 };
 
-}  // namespace sf::render::gl::detail
+} // namespace sf::render::gl::detail

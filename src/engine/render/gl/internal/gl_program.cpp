@@ -12,7 +12,8 @@ namespace
 std::string InfoLog(GLuint object, bool isProgram)
 {
     GLint length = 0;
-    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length) : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    isProgram ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+              : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
     GLsizei written = 0;
     isProgram ? glGetProgramInfoLog(object, length, &written, log.data())
@@ -46,7 +47,7 @@ Result<GLuint> Compile(std::string_view name, GLenum stage, const char* source)
     return shader;
 }
 
-}  // namespace
+} // namespace
 
 Program::~Program()
 {
@@ -116,4 +117,4 @@ GLint Program::Uniform(const char* name)
     return location;
 }
 
-}  // namespace sf::render::gl::detail
+} // namespace sf::render::gl::detail

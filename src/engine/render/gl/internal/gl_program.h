@@ -15,7 +15,7 @@ namespace sf::render::gl::detail
 
 class Program
 {
-public:
+  public:
     Program() = default;
     ~Program();
     Program(Program&& other) noexcept;
@@ -31,9 +31,9 @@ public:
     /// Location of a uniform (-1 when the program does not use it; GL ignores writes to -1).
     GLint Uniform(const char* name);
 
-private:
+  private:
     GLuint m_id = 0;
     std::unordered_map<std::string, GLint> m_uniforms;
 };
 
-}  // namespace sf::render::gl::detail
+} // namespace sf::render::gl::detail

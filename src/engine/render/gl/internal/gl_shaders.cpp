@@ -6,13 +6,13 @@ namespace sf::render::gl::detail
 // Fog and the light loop are shared by the surface and particle programs through this prefix.
 #define SF_GLSL_VERSION "#version 330 core\n"
 
-#define SF_GLSL_FOG                                                                          \
-    "uniform vec4 uFog;\n" /* x start, y end, z enabled */                                   \
-    "uniform vec3 uFogColor;\n"                                                              \
-    "vec3 ApplyFog(vec3 c, float dist) {\n"                                                  \
-    "    if (uFog.z < 0.5) return c;\n"                                                      \
-    "    float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);\n"         \
-    "    return mix(c, uFogColor, f);\n"                                                     \
+#define SF_GLSL_FOG                                                                                                    \
+    "uniform vec4 uFog;\n" /* x start, y end, z enabled */                                                             \
+    "uniform vec3 uFogColor;\n"                                                                                        \
+    "vec3 ApplyFog(vec3 c, float dist) {\n"                                                                            \
+    "    if (uFog.z < 0.5) return c;\n"                                                                                \
+    "    float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);\n"                                   \
+    "    return mix(c, uFogColor, f);\n"                                                                               \
     "}\n"
 
 const char* const kSurfaceVertex = SF_GLSL_VERSION R"(
@@ -328,4 +328,4 @@ void main()
 }
 )";
 
-}  // namespace sf::render::gl::detail
+} // namespace sf::render::gl::detail

@@ -12,9 +12,9 @@ enum AttributeLocation : unsigned
     kAttrNormal = 1,
     kAttrUv = 2,
     kAttrColor = 3,
-    kAttrInstanceA = 4,  ///< Particles: position (xyz) and size (w).
-    kAttrInstanceB = 5,  ///< Particles: colour.
-    kAttrInstanceC = 6,  ///< Particles: rotation in degrees (x).
+    kAttrInstanceA = 4, ///< Particles: position (xyz) and size (w).
+    kAttrInstanceB = 5, ///< Particles: colour.
+    kAttrInstanceC = 6, ///< Particles: rotation in degrees (x).
 };
 
 extern const char* const kSurfaceVertex;
@@ -30,4 +30,4 @@ extern const char* const kLineFragment;
 extern const char* const kUiVertex;
 extern const char* const kUiFragment;
 
-}  // namespace sf::render::gl::detail
+} // namespace sf::render::gl::detail
