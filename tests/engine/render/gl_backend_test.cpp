@@ -166,6 +166,75 @@ TEST_F(GlRender, AntialiasingSoftensEdges)
     EXPECT_GT(soft, 100) << "the tilted square's edges blend";
 }
 
+TEST_F(GlRender, PointLightReachesItsRangeAndCountsAgainstThePixelLightCount)
+{
+    LookAt(Vec3(0.0f, 6.0f, -6.0f), Vec3(0.0f));
+    m_frame.draws.push_back(
+        {.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f, 8)), .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
+    m_frame.lights.push_back({.type = LightType::Point,
+                              .position = Vec3(-2.0f, 1.0f, 0.0f),
+                              .color = Vec3(1, 0.5f, 0),
+                              .intensity = 2.0f,
+                              .range = 3.0f});
+    m_frame.settings.ambientColor = Vec3(0.1f);
+    const Vec2 lit = Project(Vec3(-2.0f, 0.0f, 0.0f));
+    const Vec2 beyond = Project(Vec3(2.5f, 0.0f, 0.0f));
+    const Image image = Render("point_light");
+    EXPECT_GT(At(image, lit).x, 0.6f);
+    EXPECT_GT(At(image, lit).x, At(image, lit).z * 2.0f) << "the light's orange";
+    EXPECT_NEAR(Luminance(At(image, beyond)), 0.08f, 0.03f) << "ambient only out of range";
+
+    m_frame.settings.pixelLightCount = 0;
+    EXPECT_NEAR(Luminance(At(Render("point_light_off"), lit)), 0.08f, 0.03f);
+}
+
+struct MaterialLook
+{
+    const char* name;
+    void (*apply)(Material& m);
+    void (*check)(const Vec4& lit, const Vec4& plain);
+};
+
+class GlMaterialLook : public GlRender, public testing::WithParamInterface<MaterialLook>
+{
+};
+
+TEST_P(GlMaterialLook, PropertyChangesThePixels)
+{
+    LookAt(Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 1, 1);
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = Vec3(0, 0, 1)});
+    Material m(ShaderKind::Standard);
+    m.SetMainColor(Vec4(0.7f, 0.7f, 0.7f, 1));
+    m.SetFloat("_Glossiness", 0.0f);
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = m_assets.CreateMaterial(m)});
+    const Vec4 plain = Render("look_plain").GetPixel(kWidth / 2, kHeight / 2);
+    GetParam().apply(*m_assets.GetMaterial(m_frame.draws[0].material));
+    GetParam().check(Render(std::string("look_") + GetParam().name).GetPixel(kWidth / 2, kHeight / 2), plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GlRender, GlMaterialLook,
+    testing::Values(MaterialLook{"Damage", [](Material& m) { m.SetColor("_DamageColor", Vec4(1, 0, 0, 1)); },
+                                 [](const Vec4& c, const Vec4&)
+                                 {
+                                     EXPECT_GT(c.x, 0.8f);
+                                     EXPECT_LT(c.y, 0.2f);
+                                 }},
+                    MaterialLook{"Burnt", [](Material& m) { m.SetFloat("_BurnLevel", 1.0f); },
+                                 [](const Vec4& c, const Vec4& plain)
+                                 { EXPECT_LT(Luminance(c), Luminance(plain) * 0.2f); }},
+                    MaterialLook{"Invisible", [](Material& m) { m.SetFloat("_Visibility", 0.0f); },
+                                 [](const Vec4& c, const Vec4&)
+                                 { EXPECT_EQ(c, Vec4(0, 0, 1, 1)) << "the background shows"; }},
+                    MaterialLook{"HalfVisible", [](Material& m) { m.SetFloat("_Visibility", 0.5f); },
+                                 [](const Vec4& c, const Vec4& plain)
+                                 {
+                                     EXPECT_NEAR(c.x, plain.x * 0.5f, 0.03f);
+                                     EXPECT_NEAR(c.z, plain.z * 0.5f + 0.5f, 0.03f);
+                                 }}),
+    [](const testing::TestParamInfo<MaterialLook>& row) { return std::string(row.param.name); });
+
 TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
 {
     LookAt(Vec3(0.0f, 3.0f, -6.0f), Vec3(0.0f, 0.0f, 0.0f));
