@@ -28,6 +28,7 @@ void CameraController::Describe(Builder& c)
     c.Field("Playbtn", &CameraController::Playbtn);
     c.Field("myslider", &CameraController::myslider);
     c.Static("count", &CameraController::count);
+    c.Static("instance", &CameraController::instance);
 }
 
 void CameraController::Start()

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_system.h"
 
 #include <algorithm>
 
@@ -209,6 +210,11 @@ void HouseAdvertService::FrameUpdate(float /*deltaTime*/)
             if (ui::Button* close = m_closeButton.Get())
             {
                 close->SetInteractable(true);
+                // Enter or the pad's A closes it at once, without hunting for the button.
+                if (ui::UiSystem* ui = ui::FindUiSystem(m_engine))
+                {
+                    ui->GetEventSystem().SetSelected(close);
+                }
             }
             if (ui::Text* label = m_closeLabel.Get())
             {

@@ -265,7 +265,7 @@ void BuildShowroom(core::SceneBuild& build)
         views.emplace_back(&view);
     }
 
-    core::GameObject& cameraObject = front::CreateScriptHost(scene, "Main Camera", sounds, false);
+    core::GameObject& cameraObject = front::CreateScriptHost(scene, "Main Camera", sounds, true);
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPosition(views.front()->GetTransform().GetPosition() + Vec3(0.0f, 1.5f, 4.0f));
     cameraObject.GetTransform().SetRotation(views.front()->GetTransform().GetRotation());

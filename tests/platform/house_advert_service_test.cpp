@@ -136,6 +136,8 @@ TEST(HouseAdvertService, InterstitialClosesOnlyAfterASecondOfRealTime)
     run.Frames(64);
     close = ui::FindButtonByBinding(run.engine, "HouseAdvertOverlay.CloseInterstitial", nullptr);
     ASSERT_NE(close, nullptr);
+    // The close button takes the focus once it can be pressed, so Enter closes the card.
+    EXPECT_EQ(run.engine.GetSubsystem<ui::UiSystem>()->GetEventSystem().GetSelected(), close);
     ASSERT_TRUE(ui::ClickButton(run.engine, *close));
     EXPECT_FALSE(run.adverts->IsInterstitialShown());
     EXPECT_FALSE(run.Overlay("AdvertOverlay/Interstitial")->IsActiveInHierarchy());
