@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "frontend/frontend_classes.h"
 #include "level/level_classes.h"
+#include "scenes/dev/dev_scenes.h"
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
 #include "scenes/the_city_1.h"
@@ -25,6 +26,7 @@ void RegisterScenes(core::Engine& engine)
     RegisterLevelSelection(engine);
     RegisterLevelScreens(engine);
     RegisterTheCity1(engine);
+    dev::RegisterDevScenes(engine);
 
     // Build numbers, in order: "Splash", "MainMenu3", "vehicleSelection", "LevelSelection", "Levels1", "Levels2",
     // "Levels3", "Levels4", "The City 1". The front-end screens take their places ahead of the gameplay scene as

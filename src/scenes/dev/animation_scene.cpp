@@ -57,30 +57,41 @@ const anim::AnimatorController& PistonController(anim::AnimationSystem& system)
     {
         return *found;
     }
-    const AnimationClip& idle = SharedClip(system, "Dev Piston Idle", WrapMode::Loop, [](AnimationClip& c) {
-        c.AddPositionKeys("Head", {{0.0f, Vec3(0.0f, 1.0f, 0.0f)}, {1.0f, Vec3(0.0f, 1.25f, 0.0f)},
-                                   {2.0f, Vec3(0.0f, 1.0f, 0.0f)}});
-        c.AddRotationKeys("Head", {{0.0f, core::QuatIdentity()}, {2.0f, core::QuatIdentity()}});
-        c.AddColorKeys("Head", "_Color", {{0.0f, Vec4(0.45f, 0.55f, 0.70f, 1.0f)}, {2.0f, Vec4(0.45f, 0.55f, 0.70f, 1.0f)}});
-    });
-    const AnimationClip& active = SharedClip(system, "Dev Piston Active", WrapMode::Loop, [](AnimationClip& c) {
-        c.AddPositionKeys("Head", {{0.0f, Vec3(0.0f, 2.2f, 0.0f)}, {1.5f, Vec3(0.0f, 2.2f, 0.0f)}});
-        c.AddRotationKeys("Head", {{0.0f, core::Euler(0.0f, 0.0f, 0.0f)},
-                                   {0.5f, core::Euler(0.0f, 120.0f, 0.0f)},
-                                   {1.0f, core::Euler(0.0f, 240.0f, 0.0f)},
-                                   {1.5f, core::Euler(0.0f, 360.0f, 0.0f)}});
-        c.AddColorKeys("Head", "_Color", {{0.0f, Vec4(1.0f, 0.55f, 0.1f, 1.0f)}, {0.75f, Vec4(1.0f, 0.8f, 0.3f, 1.0f)},
-                                          {1.5f, Vec4(1.0f, 0.55f, 0.1f, 1.0f)}});
-    });
+    const AnimationClip& idle = SharedClip(
+        system, "Dev Piston Idle", WrapMode::Loop,
+        [](AnimationClip& c)
+        {
+            c.AddPositionKeys(
+                "Head",
+                {{0.0f, Vec3(0.0f, 1.0f, 0.0f)}, {1.0f, Vec3(0.0f, 1.25f, 0.0f)}, {2.0f, Vec3(0.0f, 1.0f, 0.0f)}});
+            c.AddRotationKeys("Head", {{0.0f, core::QuatIdentity()}, {2.0f, core::QuatIdentity()}});
+            c.AddColorKeys("Head", "_Color",
+                           {{0.0f, Vec4(0.45f, 0.55f, 0.70f, 1.0f)}, {2.0f, Vec4(0.45f, 0.55f, 0.70f, 1.0f)}});
+        });
+    const AnimationClip& active =
+        SharedClip(system, "Dev Piston Active", WrapMode::Loop,
+                   [](AnimationClip& c)
+                   {
+                       c.AddPositionKeys("Head", {{0.0f, Vec3(0.0f, 2.2f, 0.0f)}, {1.5f, Vec3(0.0f, 2.2f, 0.0f)}});
+                       c.AddRotationKeys("Head", {{0.0f, core::Euler(0.0f, 0.0f, 0.0f)},
+                                                  {0.5f, core::Euler(0.0f, 120.0f, 0.0f)},
+                                                  {1.0f, core::Euler(0.0f, 240.0f, 0.0f)},
+                                                  {1.5f, core::Euler(0.0f, 360.0f, 0.0f)}});
+                       c.AddColorKeys("Head", "_Color",
+                                      {{0.0f, Vec4(1.0f, 0.55f, 0.1f, 1.0f)},
+                                       {0.75f, Vec4(1.0f, 0.8f, 0.3f, 1.0f)},
+                                       {1.5f, Vec4(1.0f, 0.55f, 0.1f, 1.0f)}});
+                   });
     anim::AnimatorController& controller = system.CreateController("Dev Piston");
     controller.AddParameter("Active", anim::ParameterType::Bool);
     const anim::StateId idleState = controller.AddState("Idle", {.clip = &idle});
     const anim::StateId activeState = controller.AddState("Active", {.clip = &active});
-    controller.AddTransition(idleState, activeState,
-                             {.conditions = {{.mode = anim::ConditionMode::If, .parameter = "Active"}}, .duration = 0.3f});
-    controller.AddTransition(activeState, idleState,
-                             {.conditions = {{.mode = anim::ConditionMode::IfNot, .parameter = "Active"}},
-                              .duration = 0.3f});
+    controller.AddTransition(
+        idleState, activeState,
+        {.conditions = {{.mode = anim::ConditionMode::If, .parameter = "Active"}}, .duration = 0.3f});
+    controller.AddTransition(
+        activeState, idleState,
+        {.conditions = {{.mode = anim::ConditionMode::IfNot, .parameter = "Active"}}, .duration = 0.3f});
     return controller;
 }
 
@@ -114,26 +125,38 @@ core::GameObject& BuildPlayed(core::Scene& scene, std::string_view name, const V
 
 void BuildClipPlayers(core::Scene& scene, const DevLooks& looks, anim::AnimationSystem& system)
 {
-    const AnimationClip& loop = SharedClip(system, "Dev Shuttle Loop", WrapMode::Loop, [](AnimationClip& c) {
-        // Keys round a circle; the last equals the first so the loop has no seam.
-        std::vector<anim::ClipKey> keys;
-        for (int i = 0; i <= kShuttleKeys; ++i)
-        {
-            const float a = 2.0f * core::kPi * static_cast<float>(i) / static_cast<float>(kShuttleKeys);
-            keys.push_back({0.25f * static_cast<float>(i),
-                            Vec4(std::cos(a) * kShuttleRadius, 0.6f + 0.4f * std::sin(2.0f * a), std::sin(a) * kShuttleRadius, 0.0f)});
-        }
-        c.AddChannel({.path = "", .property = anim::ClipProperty::LocalPosition}, std::move(keys));
-    });
-    const AnimationClip& breathe = SharedClip(system, "Dev Breathe PingPong", WrapMode::PingPong, [](AnimationClip& c) {
-        c.AddScaleKeys("", {{0.0f, Vec3(0.6f, 0.6f, 0.6f)}, {1.2f, Vec3(1.3f, 1.6f, 1.3f)}});
-        c.AddPositionKeys("", {{0.0f, Vec3(0.0f, 0.3f, 0.0f)}, {1.2f, Vec3(0.0f, 0.8f, 0.0f)}});
-    });
-    const AnimationClip& colours = SharedClip(system, "Dev Beacon Colour", WrapMode::Loop, [](AnimationClip& c) {
-        c.AddColorKeys("", "_Color",
-                       {{0.0f, Vec4(0.95f, 0.2f, 0.2f, 1.0f)}, {1.0f, Vec4(0.2f, 0.9f, 0.3f, 1.0f)},
-                        {2.0f, Vec4(0.25f, 0.4f, 1.0f, 1.0f)}, {3.0f, Vec4(0.95f, 0.2f, 0.2f, 1.0f)}});
-    });
+    const AnimationClip& loop =
+        SharedClip(system, "Dev Shuttle Loop", WrapMode::Loop,
+                   [](AnimationClip& c)
+                   {
+                       // Keys round a circle; the last equals the first so the loop has no seam.
+                       std::vector<anim::ClipKey> keys;
+                       for (int i = 0; i <= kShuttleKeys; ++i)
+                       {
+                           const float a = 2.0f * core::kPi * static_cast<float>(i) / static_cast<float>(kShuttleKeys);
+                           keys.push_back({0.25f * static_cast<float>(i),
+                                           Vec4(std::cos(a) * kShuttleRadius, 0.6f + 0.4f * std::sin(2.0f * a),
+                                                std::sin(a) * kShuttleRadius, 0.0f)});
+                       }
+                       c.AddChannel({.path = "", .property = anim::ClipProperty::LocalPosition, .propertyName = ""},
+                                    std::move(keys));
+                   });
+    const AnimationClip& breathe =
+        SharedClip(system, "Dev Breathe PingPong", WrapMode::PingPong,
+                   [](AnimationClip& c)
+                   {
+                       c.AddScaleKeys("", {{0.0f, Vec3(0.6f, 0.6f, 0.6f)}, {1.2f, Vec3(1.3f, 1.6f, 1.3f)}});
+                       c.AddPositionKeys("", {{0.0f, Vec3(0.0f, 0.3f, 0.0f)}, {1.2f, Vec3(0.0f, 0.8f, 0.0f)}});
+                   });
+    const AnimationClip& colours = SharedClip(system, "Dev Beacon Colour", WrapMode::Loop,
+                                              [](AnimationClip& c)
+                                              {
+                                                  c.AddColorKeys("", "_Color",
+                                                                 {{0.0f, Vec4(0.95f, 0.2f, 0.2f, 1.0f)},
+                                                                  {1.0f, Vec4(0.2f, 0.9f, 0.3f, 1.0f)},
+                                                                  {2.0f, Vec4(0.25f, 0.4f, 1.0f, 1.0f)},
+                                                                  {3.0f, Vec4(0.95f, 0.2f, 0.2f, 1.0f)}});
+                                              });
 
     core::GameObject& shuttle = BuildPlayed(scene, "Shuttle", Vec3(-0.6f, 0.0f, 0.0f), loop);
     shuttle.GetTransform().SetLocalScale(Vec3(0.7f));
@@ -176,18 +199,22 @@ void BuildAnimationScene(core::Scene& scene)
                                           "a ping-pong clip and an animated material colour.");
     if (overlay.canvas != nullptr)
     {
-        ui::Button& button = ui::CreateButton(*overlay.canvas, "Toggle Active",
-                                              ui::Anchored({0.5f, 0.0f}, {0.0f, 40.0f}, {260.0f, 56.0f}), "Toggle Active");
-        button.GetOnClick().AddBinding({.target = &toggler.GetGameObject(), .operation = "AnimatorSwitch.Toggle"});
+        ui::Button& button =
+            CreateDevButton(*overlay.canvas, "Toggle Active",
+                            ui::Anchored({0.5f, 0.0f}, {0.0f, 40.0f}, {260.0f, 56.0f}), "Toggle Active");
+        button.GetOnClick().AddBinding(
+            {.target = &toggler.GetGameObject(), .operation = "AnimatorSwitch.Toggle", .argument = {}});
     }
-    FollowStatus(overlay, [a = core::Ref<anim::Animator>(&animator)] {
-        if (!a)
-        {
-            return std::string();
-        }
-        return fmt::format("State: {}{}   Active = {}", a->GetCurrentStateName(),
-                           a->IsInTransition() ? " (cross-fading)" : "", a->GetBool("Active"));
-    });
+    FollowStatus(overlay,
+                 [a = core::Ref<anim::Animator>(&animator)]
+                 {
+                     if (!a)
+                     {
+                         return std::string();
+                     }
+                     return fmt::format("State: {}{}   Active = {}", a->GetCurrentStateName(),
+                                        a->IsInTransition() ? " (cross-fading)" : "", a->GetBool("Active"));
+                 });
 }
 
 } // namespace sf::scenes::dev

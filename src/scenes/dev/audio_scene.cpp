@@ -59,7 +59,7 @@ void BuildListener(core::Scene& scene, const DevLooks& looks)
     for (float side : {-1.0f, 1.0f})
     {
         core::GameObject& ear = scene.CreateObject(side < 0.0f ? "Left Ear" : "Right Ear", &listener.GetTransform());
-        ear.GetTransform().SetLocalPosition(Vec3(side * 0.28f, 1.35f, 0.0f));
+        ear.GetTransform().SetLocalPosition(Vec3(side * 0.48f, 1.3f, 0.0f));
         ear.GetTransform().SetLocalScale(Vec3(0.14f, 0.22f, 0.14f));
         looks.Attach(ear, looks.UnitSphere(),
                      looks.Surface("Ear", side < 0.0f ? Vec4(0.3f, 0.6f, 1.0f, 1.0f) : Vec4(1.0f, 0.4f, 0.3f, 1.0f)));
@@ -91,7 +91,7 @@ audio::AudioSource& BuildOrbiter(core::Scene& scene, const DevLooks& looks, audi
     for (int i = 0; i < kSegments; ++i)
     {
         const float a = 2.0f * core::kPi * static_cast<float>(i) / static_cast<float>(kSegments);
-        points.emplace_back(std::cos(a) * kOrbitRadius, 0.05f, std::sin(a) * kOrbitRadius);
+        points.emplace_back(std::cos(a) * kOrbitRadius, 1.0f, std::sin(a) * kOrbitRadius);
     }
     line.SetPositions(std::move(points));
     line.SetLoop(true);
@@ -118,10 +118,11 @@ void BuildButtons(core::GameObject& canvas, SoundBoard& board)
     float x = -0.5f * (count * kWidth + (count - 1.0f) * kGap) + 0.5f * kWidth;
     for (const auto& b : buttons)
     {
-        ui::Button& button =
-            ui::CreateButton(canvas, std::string(b.label), ui::Anchored({0.5f, 0.0f}, {x, 40.0f}, {kWidth, 56.0f}), b.label);
-        button.GetOnClick().AddBinding(
-            {.target = &board.GetGameObject(), .operation = "SoundBoard.Play", .argument = core::Value::String(b.sound)});
+        ui::Button& button = CreateDevButton(canvas, std::string(b.label),
+                                             ui::Anchored({0.5f, 0.0f}, {x, 40.0f}, {kWidth, 56.0f}), b.label);
+        button.GetOnClick().AddBinding({.target = &board.GetGameObject(),
+                                        .operation = "SoundBoard.Play",
+                                        .argument = core::Value::String(b.sound)});
         x += kWidth + kGap;
     }
 }
@@ -130,8 +131,9 @@ void BuildButtons(core::GameObject& canvas, SoundBoard& board)
 
 void BuildAudioScene(core::Scene& scene)
 {
-    (void)BuildStage(scene, {.cameraPosition = Vec3(0.0f, 10.0f, -10.0f), .cameraTarget = Vec3(0.0f, 0.0f, 0.8f),
-                             .groundSize = 24.0f});
+    (void)BuildStage(
+        scene,
+        {.cameraPosition = Vec3(0.0f, 10.0f, -10.0f), .cameraTarget = Vec3(0.0f, 0.0f, 0.8f), .groundSize = 24.0f});
     const DevLooks looks(scene);
     auto* system = scene.GetEngine().GetSubsystem<audio::AudioSystem>();
     if (system == nullptr)
@@ -164,15 +166,17 @@ void BuildAudioScene(core::Scene& scene)
     {
         BuildButtons(*overlay.canvas, board);
     }
-    FollowStatus(overlay, [system, src = core::Ref<audio::AudioSource>(&orbiting)] {
-        if (!src)
-        {
-            return std::string();
-        }
-        const audio::SpatialMix mix = system->MixFor(*src);
-        return fmt::format("Emitter: pan {:+.2f}, gain {:.2f}   Voices playing: {}", mix.pan, mix.gain,
-                           system->GetMixer().GetVoiceCount());
-    });
+    FollowStatus(overlay,
+                 [system, src = core::Ref<audio::AudioSource>(&orbiting)]
+                 {
+                     if (!src)
+                     {
+                         return std::string();
+                     }
+                     const audio::SpatialMix mix = system->MixFor(*src);
+                     return fmt::format("Emitter: pan {:+.2f}, gain {:.2f}   Voices playing: {}", mix.pan, mix.gain,
+                                        system->GetMixer().GetVoiceCount());
+                 });
 }
 
 } // namespace sf::scenes::dev

@@ -35,11 +35,11 @@ class TriggerZoneLight final : public core::Script
     SF_CLASS(TriggerZoneLight, core::Script)
 
   public:
-    core::Vec4 idleColor{0.3f, 0.6f, 1.0f, 0.18f};  ///< Colour while empty.
-    core::Vec4 litColor{0.3f, 1.0f, 0.45f, 0.55f};  ///< Colour while something is inside.
-    int inside = 0;                                 ///< Colliders inside now.
-    int entered = 0;                                ///< Enter events so far.
-    int exited = 0;                                 ///< Exit events so far.
+    core::Vec4 idleColor{0.3f, 0.6f, 1.0f, 0.18f}; ///< Colour while empty.
+    core::Vec4 litColor{0.3f, 1.0f, 0.45f, 0.55f}; ///< Colour while something is inside.
+    int inside = 0;                                ///< Colliders inside now.
+    int entered = 0;                               ///< Enter events so far.
+    int exited = 0;                                ///< Exit events so far.
 
   protected:
     void Start() override;
@@ -56,14 +56,14 @@ class BallThrower final : public core::Script
     SF_CLASS(BallThrower, core::Script)
 
   public:
-    core::Vec3 launchPoint{0.0f};  ///< Where balls appear.
-    core::Vec3 target{0.0f};       ///< Where they are aimed (before a random spread of up to `spread` sideways).
-    float spread = 0.6f;           ///< Metres of random aim error along x.
-    float speed = 14.0f;           ///< Horizontal speed of a throw, m/s.
-    float radius = 0.3f;           ///< Ball radius.
-    float mass = 3.0f;             ///< Ball mass, kg.
-    float lifetime = 12.0f;        ///< Seconds before a thrown ball is removed.
-    int thrown = 0;                ///< Balls thrown so far.
+    core::Vec3 launchPoint{0.0f}; ///< Where balls appear.
+    core::Vec3 target{0.0f};      ///< Where they are aimed (before a random spread of up to `spread` sideways).
+    float spread = 0.6f;          ///< Metres of random aim error along x.
+    float speed = 14.0f;          ///< Horizontal speed of a throw, m/s.
+    float radius = 0.3f;          ///< Ball radius.
+    float mass = 3.0f;            ///< Ball mass, kg.
+    float lifetime = 12.0f;       ///< Seconds before a thrown ball is removed.
+    int thrown = 0;               ///< Balls thrown so far.
 
     /// Throws one ball: an impulse that carries it on a ballistic arc to the target.
     void Throw();
@@ -133,10 +133,10 @@ class Orbiter final : public core::Script
     SF_CLASS(Orbiter, core::Script)
 
   public:
-    core::Vec3 center{0.0f};       ///< Middle of the circle.
-    float radius = 5.0f;           ///< Metres.
+    core::Vec3 center{0.0f};        ///< Middle of the circle.
+    float radius = 5.0f;            ///< Metres.
     float degreesPerSecond = 60.0f; ///< Turning rate, counter-clockwise seen from above.
-    float angleDeg = 0.0f;         ///< Where it is now, from +X towards +Z.
+    float angleDeg = 0.0f;          ///< Where it is now, from +X towards +Z.
 
   protected:
     void Start() override;

@@ -65,9 +65,9 @@ Wanderer& BuildAgent(core::Scene& scene, const DevLooks& looks, const AgentLook&
     core::GameObject& marker = scene.CreateObject(std::string(look.name) + " Goal");
     core::GameObject& disc = scene.CreateObject("Disc", &marker.GetTransform());
     disc.GetTransform().SetLocalPosition(Vec3(0.0f, 0.03f, 0.0f));
-    if (render::MeshRenderer* r = looks.Attach(
-            disc, looks.Mesh("dev-goal-disc", [] { return render::MakeCylinder(0.45f, 0.04f, 24); }),
-            looks.Glow(std::string(look.name) + " Goal", look.color)))
+    if (render::MeshRenderer* r =
+            looks.Attach(disc, looks.Mesh("dev-goal-disc", [] { return render::MakeCylinder(0.45f, 0.04f, 24); }),
+                         looks.Glow(std::string(look.name) + " Goal", look.color)))
     {
         r->SetCastShadows(false);
     }
@@ -76,7 +76,7 @@ Wanderer& BuildAgent(core::Scene& scene, const DevLooks& looks, const AgentLook&
     auto& line = *pathObject.AddComponent<render::LineRenderer>();
     line.SetWidth(0.12f);
     line.SetStartColor(look.color);
-    line.SetEndColor(Vec4(look.color.r, look.color.g, look.color.b, 0.35f));
+    line.SetEndColor(Vec4(look.color.x, look.color.y, look.color.z, 0.35f));
 
     auto& wanderer = *agentObject.AddComponent<Wanderer>();
     wanderer.areaHalfExtent = area;
@@ -89,9 +89,9 @@ Wanderer& BuildAgent(core::Scene& scene, const DevLooks& looks, const AgentLook&
 
 void BuildNavigationScene(core::Scene& scene)
 {
-    (void)BuildStage(scene, {.cameraPosition = Vec3(0.0f, 17.0f, -15.0f),
-                             .cameraTarget = Vec3(0.0f, 0.0f, 0.5f),
-                             .groundSize = 26.0f});
+    (void)BuildStage(
+        scene,
+        {.cameraPosition = Vec3(0.0f, 17.0f, -15.0f), .cameraTarget = Vec3(0.0f, 0.0f, 0.5f), .groundSize = 26.0f});
     const DevLooks looks(scene);
     const BlockGridDesc grid;
     (void)BuildBlockGrid(scene, grid, looks);
@@ -105,14 +105,16 @@ void BuildNavigationScene(core::Scene& scene)
     const Overlay overlay = CreateOverlay(scene, "Navigation: agents",
                                           "Four agents walk to random goals round the blocks; lines show the paths "
                                           "still to walk, discs the goals.");
-    FollowStatus(overlay, [walkers] {
-        int total = 0;
-        for (const core::Ref<Wanderer>& w : walkers)
-        {
-            total += w ? w->reached : 0;
-        }
-        return fmt::format("Goals reached: {}", total);
-    });
+    FollowStatus(overlay,
+                 [walkers]
+                 {
+                     int total = 0;
+                     for (const core::Ref<Wanderer>& w : walkers)
+                     {
+                         total += w ? w->reached : 0;
+                     }
+                     return fmt::format("Goals reached: {}", total);
+                 });
 }
 
 } // namespace sf::scenes::dev

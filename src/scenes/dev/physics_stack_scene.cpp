@@ -56,7 +56,8 @@ TriggerZoneLight& BuildGate(core::Scene& scene, const DevLooks& looks)
     gate.GetTransform().SetPosition(kGateCenter);
     gate.GetTransform().SetLocalScale(kGateSize);
     gate.AddComponent<physics::BoxCollider>()->SetTrigger(true);
-    if (render::MeshRenderer* panel = looks.Attach(gate, looks.UnitBox(), looks.Surface("Gate", Vec4(0.3f, 0.6f, 1.0f, 0.18f))))
+    if (render::MeshRenderer* panel =
+            looks.Attach(gate, looks.UnitBox(), looks.Surface("Gate", Vec4(0.3f, 0.6f, 1.0f, 0.18f))))
     {
         panel->SetCastShadows(false);
     }
@@ -77,8 +78,8 @@ TriggerZoneLight& BuildGate(core::Scene& scene, const DevLooks& looks)
 
 void BuildPhysicsStackScene(core::Scene& scene)
 {
-    const Stage stage = BuildStage(scene, {.cameraPosition = Vec3(-3.0f, 5.5f, -13.0f),
-                                           .cameraTarget = Vec3(0.0f, 1.6f, 0.0f)});
+    const Stage stage =
+        BuildStage(scene, {.cameraPosition = Vec3(-3.0f, 5.5f, -13.0f), .cameraTarget = Vec3(0.0f, 1.6f, 0.0f)});
     const DevLooks looks(scene);
     (void)BuildBoxPyramid(scene, {}, looks);
     DropSpheres(scene, looks);
@@ -91,14 +92,16 @@ void BuildPhysicsStackScene(core::Scene& scene)
     const Overlay overlay = CreateOverlay(scene, "Physics: stack",
                                           "Space throws a ball through the trigger gate at the pyramid. The gate "
                                           "glows green while something is inside it.");
-    FollowStatus(overlay, [zone = core::Ref<TriggerZoneLight>(&zone), thr = core::Ref<BallThrower>(&thrower)] {
-        if (!zone || !thr)
-        {
-            return std::string();
-        }
-        return fmt::format("Balls thrown: {}   Gate: {} inside, {} entered, {} left", thr->thrown, zone->inside,
-                           zone->entered, zone->exited);
-    });
+    FollowStatus(overlay,
+                 [zone = core::Ref<TriggerZoneLight>(&zone), thr = core::Ref<BallThrower>(&thrower)]
+                 {
+                     if (!zone || !thr)
+                     {
+                         return std::string();
+                     }
+                     return fmt::format("Balls thrown: {}   Gate: {} inside, {} entered, {} left", thr->thrown,
+                                        zone->inside, zone->entered, zone->exited);
+                 });
 }
 
 } // namespace sf::scenes::dev

@@ -49,9 +49,14 @@ core::GameObject& Panel(core::GameObject& canvas, std::string_view name, float x
                                         .anchoredPosition = {x, -52.0f},
                                         .sizeDelta = {width, -140.0f}},
                                        {}, kPanelColor);
-    (void)ui::CreateText(panel.GetGameObject(), "Heading", ui::Anchored({0.5f, 1.0f}, {0.0f, -14.0f}, {width - 32.0f, 30.0f}),
-                         {.text = std::string(name), .fontSize = 22.0f, .alignment = ui::TextAnchor::MiddleCenter,
-                          .color = kWhite, .bold = true, .wrap = false});
+    (void)ui::CreateText(panel.GetGameObject(), "Heading",
+                         ui::Anchored({0.5f, 1.0f}, {0.0f, -14.0f}, {width - 32.0f, 30.0f}),
+                         {.text = std::string(name),
+                          .fontSize = 22.0f,
+                          .alignment = ui::TextAnchor::MiddleCenter,
+                          .color = kWhite,
+                          .bold = true,
+                          .wrap = false});
     return panel.GetGameObject();
 }
 
@@ -69,9 +74,8 @@ void BuildTexts(core::GameObject& canvas)
     float top = -56.0f;
     for (const char* sample : samples)
     {
-        ui::Text& text = ui::CreateText(panel, "Sample", ui::Anchored({0.5f, 1.0f}, {0.0f, top}, {340.0f, 78.0f}),
-                                        {.text = sample, .fontSize = 18.0f, .color = kSoft});
-        text.GetGameObject().GetComponent<ui::RectTransform>();
+        (void)ui::CreateText(panel, "Sample", ui::Anchored({0.5f, 1.0f}, {0.0f, top}, {340.0f, 78.0f}),
+                             {.text = sample, .fontSize = 18.0f, .color = kSoft});
         top -= 90.0f;
     }
 }
@@ -108,65 +112,81 @@ void BuildFills(core::GameObject& canvas)
     }
     core::GameObject& radialTrack = images[2]->GetGameObject().GetTransform().GetParent()->GetGameObject();
 
-    ui::Text& fillLabel = ui::CreateText(panel, "Fill Label", ui::Anchored({0.0f, 1.0f}, {260.0f, -124.0f}, {140.0f, 30.0f}),
-                                         {.text = "Fill 65%", .fontSize = 20.0f, .color = kWhite, .wrap = false});
-    ui::Slider& slider = ui::CreateSlider(panel, "Fill Slider", ui::Anchored({0.0f, 1.0f}, {30.0f, -280.0f}, {360.0f, 24.0f}),
-                                          0.0f, 1.0f, 0.65f, kFillColor);
-    slider.AddListener([images, label = core::Ref<ui::Text>(&fillLabel)](float value) {
-        for (const core::Ref<ui::Image>& image : images)
+    ui::Text& fillLabel =
+        ui::CreateText(panel, "Fill Label", ui::Anchored({0.0f, 1.0f}, {260.0f, -124.0f}, {140.0f, 30.0f}),
+                       {.text = "Fill 65%", .fontSize = 20.0f, .color = kWhite, .wrap = false});
+    ui::Slider& slider =
+        ui::CreateSlider(panel, "Fill Slider", ui::Anchored({0.0f, 1.0f}, {30.0f, -280.0f}, {360.0f, 24.0f}), 0.0f,
+                         1.0f, 0.65f, kFillColor);
+    slider.AddListener(
+        [images, label = core::Ref<ui::Text>(&fillLabel)](float value)
         {
-            if (image)
+            for (const core::Ref<ui::Image>& image : images)
             {
-                image->SetFillAmount(value);
+                if (image)
+                {
+                    image->SetFillAmount(value);
+                }
             }
-        }
-        if (label)
-        {
-            label->SetText(fmt::format("Fill {}%", static_cast<int>(std::lround(value * 100.0f))));
-        }
-    });
+            if (label)
+            {
+                label->SetText(fmt::format("Fill {}%", static_cast<int>(std::lround(value * 100.0f))));
+            }
+        });
 
     // The toggle: a box with a check mark and its label, showing or hiding the radial fill.
     ui::Image& box = ui::CreateImage(panel, "Show Radial", ui::Anchored({0.0f, 1.0f}, {30.0f, -330.0f}, {32.0f, 32.0f}),
                                      {}, Color(0.9f, 0.92f, 0.95f, 1.0f));
     auto& toggle = *box.GetGameObject().AddComponent<ui::Toggle>();
-    ui::Image& check = ui::CreateImage(box.GetGameObject(), "Checkmark", ui::Stretch(6.0f), {}, Color(0.15f, 0.6f, 0.3f, 1.0f));
+    ui::Image& check =
+        ui::CreateImage(box.GetGameObject(), "Checkmark", ui::Stretch(6.0f), {}, Color(0.15f, 0.6f, 0.3f, 1.0f));
     check.SetRaycastTarget(false);
     toggle.SetCheckGraphic(&check);
     toggle.SetIsOn(true);
-    toggle.AddListener([track = core::Ref<core::GameObject>(&radialTrack)](bool on) {
-        if (track)
+    toggle.AddListener(
+        [track = core::Ref<core::GameObject>(&radialTrack)](bool on)
         {
-            track->SetActive(on);
-        }
-    });
+            if (track)
+            {
+                track->SetActive(on);
+            }
+        });
     (void)ui::CreateText(panel, "Toggle Label", ui::Anchored({0.0f, 1.0f}, {74.0f, -330.0f}, {300.0f, 32.0f}),
-                         {.text = "Show the radial fill", .fontSize = 20.0f, .alignment = ui::TextAnchor::MiddleLeft,
-                          .color = kSoft, .wrap = false});
+                         {.text = "Show the radial fill",
+                          .fontSize = 20.0f,
+                          .alignment = ui::TextAnchor::MiddleLeft,
+                          .color = kSoft,
+                          .wrap = false});
 
-    ui::Button& press = ui::CreateButton(panel, "Press Me", ui::Anchored({0.0f, 1.0f}, {30.0f, -392.0f}, {170.0f, 52.0f}),
-                                         "Press me");
-    ui::Text& count = ui::CreateText(panel, "Press Count", ui::Anchored({0.0f, 1.0f}, {214.0f, -392.0f}, {180.0f, 52.0f}),
-                                     {.text = "Pressed <b>0</b> times", .fontSize = 20.0f,
-                                      .alignment = ui::TextAnchor::MiddleLeft, .color = kSoft, .wrap = false});
+    ui::Button& press =
+        CreateDevButton(panel, "Press Me", ui::Anchored({0.0f, 1.0f}, {30.0f, -392.0f}, {170.0f, 52.0f}), "Press me");
+    ui::Text& count =
+        ui::CreateText(panel, "Press Count", ui::Anchored({0.0f, 1.0f}, {214.0f, -392.0f}, {180.0f, 52.0f}),
+                       {.text = "Pressed <b>0</b> times",
+                        .fontSize = 20.0f,
+                        .alignment = ui::TextAnchor::MiddleLeft,
+                        .color = kSoft,
+                        .wrap = false});
     auto& counter = *panel.AddComponent<ClickCounter>();
     counter.label = &count;
-    press.GetOnClick().AddBinding({.target = &panel, .operation = "ClickCounter.Count"});
+    press.GetOnClick().AddBinding({.target = &panel, .operation = "ClickCounter.Count", .argument = {}});
 
-    ui::Button& disabled = ui::CreateButton(panel, "Not Interactable",
-                                            ui::Anchored({0.0f, 1.0f}, {30.0f, -460.0f}, {170.0f, 52.0f}), "Disabled");
+    ui::Button& disabled = CreateDevButton(panel, "Not Interactable",
+                                           ui::Anchored({0.0f, 1.0f}, {30.0f, -460.0f}, {170.0f, 52.0f}), "Disabled");
     disabled.SetInteractable(false);
-    disabled.GetOnClick().AddBinding({.target = &panel, .operation = "ClickCounter.Count"});
+    disabled.GetOnClick().AddBinding({.target = &panel, .operation = "ClickCounter.Count", .argument = {}});
     (void)ui::CreateText(panel, "Disabled Note", ui::Anchored({0.0f, 1.0f}, {214.0f, -460.0f}, {180.0f, 52.0f}),
-                         {.text = "not interactable: clicks do nothing", .fontSize = 16.0f,
-                          .alignment = ui::TextAnchor::MiddleLeft, .color = kSoft});
+                         {.text = "not interactable: clicks do nothing",
+                          .fontSize = 16.0f,
+                          .alignment = ui::TextAnchor::MiddleLeft,
+                          .color = kSoft});
 }
 
 void BuildScrollList(core::GameObject& canvas)
 {
     core::GameObject& panel = Panel(canvas, "Scroll view", 868.0f, 388.0f);
-    ui::ScrollView& view = ui::CreateScrollView(panel, "List", ui::Anchored({0.0f, 1.0f}, {20.0f, -56.0f}, {316.0f, 440.0f}),
-                                                kRows * kRowHeight);
+    ui::ScrollView& view = ui::CreateScrollView(
+        panel, "List", ui::Anchored({0.0f, 1.0f}, {20.0f, -56.0f}, {316.0f, 440.0f}), kRows * kRowHeight);
     view.GetGameObject().GetComponent<ui::Image>()->SetColor(Color(0.06f, 0.08f, 0.11f, 1.0f));
     view.SetScrollSensitivity(kRowHeight);
     core::GameObject& content = view.GetContent()->GetGameObject();
@@ -183,7 +203,9 @@ void BuildScrollList(core::GameObject& canvas)
         row.SetRaycastTarget(false);
         (void)ui::CreateText(row.GetGameObject(), "Label", ui::Stretch(12.0f),
                              {.text = fmt::format("Row <b>{}</b> <color=#8fa3bf>of {}</color>", i + 1, kRows),
-                              .fontSize = 18.0f, .alignment = ui::TextAnchor::MiddleLeft, .color = kWhite,
+                              .fontSize = 18.0f,
+                              .alignment = ui::TextAnchor::MiddleLeft,
+                              .color = kWhite,
                               .wrap = false});
     }
 

@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
@@ -175,8 +176,25 @@ Overlay CreateOverlay(core::Scene& scene, std::string_view title, std::string_vi
                           .wrap = false});
     overlay.help = line("Help", 44.0f, 22.0f,
                         {.text = std::string(help), .fontSize = 18.0f, .color = {0.80f, 0.86f, 0.94f, 1.0f}});
-    overlay.status = line("Status", 68.0f, 22.0f, {.fontSize = 18.0f, .color = {1.0f, 0.85f, 0.35f, 1.0f}});
+    overlay.status = line("Status", 68.0f, 22.0f, {.text = "", .fontSize = 18.0f, .color = {1.0f, 0.85f, 0.35f, 1.0f}});
     return overlay;
+}
+
+ui::Button& CreateDevButton(core::GameObject& parent, std::string_view name, const ui::RectLayout& layout,
+                            std::string_view label)
+{
+    ui::Button& button = ui::CreateButton(parent, name, layout, label);
+    if (auto* image = button.GetGameObject().GetComponent<ui::Image>())
+    {
+        image->SetColor(ui::Color(0.20f, 0.45f, 0.78f, 1.0f));
+    }
+    if (auto* text = button.GetGameObject().GetComponentInChildren<ui::Text>(false))
+    {
+        text->SetColor(ui::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        text->SetBold(true);
+        text->SetFontSize(20.0f);
+    }
+    return button;
 }
 
 void FollowStatus(const Overlay& overlay, std::function<std::string()> describe)
@@ -229,7 +247,7 @@ render::MaterialHandle DevLooks::Surface(std::string_view name, const Vec4& colo
     render::Material material(render::ShaderKind::Standard, name);
     material.SetMainColor(color);
     material.SetFloat("_Glossiness", glossiness);
-    if (color.a < 1.0f)
+    if (color.w < 1.0f)
     {
         material.SetBlendMode(render::BlendMode::Alpha);
     }

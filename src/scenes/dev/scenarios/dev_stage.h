@@ -25,8 +25,10 @@ class MeshData;
 } // namespace sf::render
 namespace sf::ui
 {
+class Button;
 class Text;
-}
+struct RectLayout;
+} // namespace sf::ui
 
 namespace sf::scenes::dev
 {
@@ -63,6 +65,10 @@ struct Overlay
 /// A canvas with the title, the help line and an empty status line in a dark band along the top; all null
 /// pointers when the engine has no UiSystem.
 Overlay CreateOverlay(core::Scene& scene, std::string_view title, std::string_view help);
+
+/// A button on `parent` in the development scenes' look (steel blue, white bold label).
+ui::Button& CreateDevButton(core::GameObject& parent, std::string_view name, const ui::RectLayout& layout,
+                            std::string_view label);
 
 /// Rewrites the overlay's status line every frame with what `describe` says; does nothing without an overlay.
 void FollowStatus(const Overlay& overlay, std::function<std::string()> describe);

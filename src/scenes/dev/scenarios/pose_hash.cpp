@@ -4,9 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/physics/rigidbody.h"
 
-#include <array>
 #include <bit>
-#include <cstring>
 
 namespace sf::scenes::dev
 {

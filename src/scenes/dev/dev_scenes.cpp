@@ -1,0 +1,35 @@
+#include "scenes/dev/dev_scenes.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "scenes/dev/dev_scripts.h"
+#include "scenes/dev/render_test_scene.h"
+
+#include <string>
+
+namespace sf::scenes::dev
+{
+
+void RegisterDevScenes(core::Engine& engine)
+{
+    RegisterDevClasses();
+    const struct
+    {
+        std::string_view name;
+        void (*build)(core::Scene&);
+    } scenes[] = {
+        {kRenderTestScene, [](core::Scene& scene) { BuildRenderTestScene(scene); }},
+        {kPhysicsStackScene, &BuildPhysicsStackScene},
+        {kNavigationScene, &BuildNavigationScene},
+        {kAnimationScene, &BuildAnimationScene},
+        {kAudioScene, &BuildAudioScene},
+        {kUiScene, &BuildUiScene},
+    };
+    for (const auto& entry : scenes)
+    {
+        engine.RegisterScene(std::string(entry.name),
+                             [build = entry.build](core::SceneBuild& b) { build(b.GetScene()); });
+    }
+}
+
+} // namespace sf::scenes::dev
