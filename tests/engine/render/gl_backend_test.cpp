@@ -421,6 +421,18 @@ TEST_F(GlRender, ParticlesAndLinesDrawCameraFacing)
     EXPECT_LT(Luminance(At(image, Project(Vec3(-1.45f, 0.45f, 0.0f)))), 0.1f);
 }
 
+TEST_F(GlRender, BlendedParticlesDrawBackToFront)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    // Listed near first: drawn in that order the far one would end up on top.
+    m_frame.particles.push_back({.position = Vec3(0, 0, -1), .size = 1.0f, .color = Vec4(1, 0, 0, 0.8f)});
+    m_frame.particles.push_back({.position = Vec3(0, 0, 1), .size = 1.0f, .color = Vec4(0, 1, 0, 0.8f)});
+    m_frame.particleBatches.push_back({.material = {}, .layer = 0, .first = 0, .count = 2});
+    const Vec4 centre = Render("particles_sorted").GetPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.x, centre.y * 2.0f) << "the near red particle covers the far green one";
+}
+
 TEST_F(GlRender, SkyFillsTheBackgroundAndTurnsWithItsRotation)
 {
     LookAt(Vec3(0, 1, 0), Vec3(0, 1.3f, 5));

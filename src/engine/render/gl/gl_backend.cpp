@@ -155,6 +155,7 @@ struct GlBackend::State
     GLuint uiVbo = 0;
 
     std::vector<LineVertex> lineScratch;
+    std::vector<ParticleInstance> particleScratch;
     std::vector<UiVertex> uiScratch;
     GlFrameStats stats;
     uint64_t frameIndex = 0;
@@ -666,7 +667,8 @@ void GlBackend::State::ParticleDraw(const RenderFrame& frame, const AssetCache& 
     Uniform(particle.Uniform("uViewProjection"), pass.projection * pass.view);
     Uniform(particle.Uniform("uCameraRight"), glm::normalize(Vec3(camera.cameraToWorld[0])));
     Uniform(particle.Uniform("uCameraUp"), glm::normalize(Vec3(camera.cameraToWorld[1])));
-    Uniform(particle.Uniform("uCameraPosition"), Vec3(camera.cameraToWorld[3]));
+    const Vec3 eye(camera.cameraToWorld[3]);
+    Uniform(particle.Uniform("uCameraPosition"), eye);
     Uniform(particle.Uniform("uFog"), FogVector(frame.settings.fog));
     Uniform(particle.Uniform("uFogColor"), frame.settings.fog.color);
     glUniform1i(particle.Uniform("_MainTex"), kUnitMain);
@@ -682,7 +684,8 @@ void GlBackend::State::ParticleDraw(const RenderFrame& frame, const AssetCache& 
             continue;
         }
         const Material* material = assets.GetMaterial(batch.material);
-        SetBlend(material ? material->GetEffectiveBlendMode() : BlendMode::Alpha);
+        const BlendMode blend = material ? material->GetEffectiveBlendMode() : BlendMode::Alpha;
+        SetBlend(blend);
         Uniform(particle.Uniform("_Color"), material ? material->GetColor("_Color") : Vec4(1.0f));
         const TextureHandle texture = material ? material->GetTexture("_MainTex") : TextureHandle{};
         glUniform1i(particle.Uniform("uHasTexture"), assets.GetTexture(texture) != nullptr ? 1 : 0);
@@ -691,8 +694,19 @@ void GlBackend::State::ParticleDraw(const RenderFrame& frame, const AssetCache& 
         // Orphan the buffer each batch so the driver need not wait for the previous draw.
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.count * sizeof(ParticleInstance)), nullptr,
                      GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.count * sizeof(ParticleInstance)),
-                        &frame.particles[batch.first]);
+        const ParticleInstance* instances = &frame.particles[batch.first];
+        if (blend == BlendMode::Alpha)
+        {
+            // Blended particles must go back to front; additive ones add up in any order.
+            particleScratch.assign(instances, instances + batch.count);
+            std::sort(particleScratch.begin(), particleScratch.end(),
+                      [&](const ParticleInstance& a, const ParticleInstance& b) {
+                          return glm::dot(a.position - eye, a.position - eye) >
+                                 glm::dot(b.position - eye, b.position - eye);
+                      });
+            instances = particleScratch.data();
+        }
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(batch.count * sizeof(ParticleInstance)), instances);
         glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(batch.count));
         ++stats.drawCalls;
         stats.particles += static_cast<int>(batch.count);
