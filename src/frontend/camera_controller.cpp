@@ -105,6 +105,7 @@ core::Sequence CameraController::LoadScene()
 {
     co_await core::next_frame();
     core::AsyncOperation* load = GetEngine().LoadSceneAsync(kCategorySceneName);
+    m_load = load;
     if (load == nullptr)
     {
         co_return;

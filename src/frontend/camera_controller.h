@@ -12,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+namespace sf::core
+{
+class AsyncOperation;
+}
+
 namespace sf::ui
 {
 class Slider;
@@ -52,6 +57,9 @@ class CameraController final : public core::Script, public state::CameraControll
     /// Loads the scene after this one at once.
     void nextScene();
 
+    /// The background load of the category screen once the select button has started it; nullptr before.
+    const core::AsyncOperation* GetPendingLoad() const { return m_load; }
+
   protected:
     void Start() override;
     void Update() override;
@@ -61,6 +69,7 @@ class CameraController final : public core::Script, public state::CameraControll
     core::Sequence LoadScene();
 
     core::Ref<core::GameObject> m_currentView;
+    core::AsyncOperation* m_load = nullptr; // owned by the engine, valid for its lifetime
 };
 
 } // namespace sf::frontend

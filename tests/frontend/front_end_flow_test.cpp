@@ -333,15 +333,23 @@ TEST_F(FrontEnd, CategoryScreenWaitsForTheFullBar)
     game.Frames(1);
     game.Press("CameraController._Selected");
     EXPECT_TRUE(game.Shown("Canvas/Loading"));
-    ui::Slider& bar = *game.Script<CameraController>().myslider;
+    CameraController& controller = game.Script<CameraController>();
+    ui::Slider& bar = *controller.myslider;
     // The scene is built within a few frames, yet it waits for the bar: 0.2 of it per second.
-    game.Seconds(4.5f);
+    game.Seconds(1.0f);
+    const core::AsyncOperation* load = controller.GetPendingLoad();
+    ASSERT_NE(load, nullptr);
+    EXPECT_FLOAT_EQ(load->GetProgress(), 0.9f);
+    EXPECT_FALSE(load->IsDone());
+    game.Seconds(3.5f);
     EXPECT_EQ(game.Scene(), "vehicleSelection");
+    EXPECT_FLOAT_EQ(load->GetProgress(), 0.9f);
     EXPECT_NEAR(bar.GetValue(), 0.9f, 0.02f);
     game.Seconds(0.4f);
     EXPECT_EQ(game.Scene(), "vehicleSelection");
     game.Seconds(0.3f);
     EXPECT_EQ(game.Scene(), "LevelSelection");
+    EXPECT_TRUE(load->IsDone());
 }
 
 // [SECTION] Progress keys on the screens
