@@ -59,6 +59,26 @@ TextureHandle AssetCache::CreateTexture(Image image, const TextureDesc& desc, st
     return h;
 }
 
+Result<TextureHandle> AssetCache::LoadTexture(std::string_view path, const TextureDesc& desc)
+{
+    if (const TextureHandle known = FindTexture(path); !known.IsNull())
+    {
+        return known;
+    }
+    Result<Image> image = LoadImageFile(path);
+    if (!image)
+    {
+        Log(LogLevel::Error, "render.texture-load", "{}", image.GetError().message);
+        return image.GetError();
+    }
+    const TextureHandle h = CreateTexture(std::move(image.Value()), desc, path);
+    if (h.IsNull())
+    {
+        return Error{ErrorCode::InvalidInput, fmt::format("no room for texture {}: the texture pool is full", path)};
+    }
+    return h;
+}
+
 bool AssetCache::UpdateTexture(TextureHandle h, Image image)
 {
     Texture* texture = m_textures.Get(h);

@@ -5,6 +5,7 @@
 // The owner (the render system) outlives every handle user; backends read assets through it. Main thread only.
 
 #include "engine/core/pool.h"
+#include "engine/core/result.h"
 #include "engine/render/handle.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
@@ -71,6 +72,9 @@ class AssetCache
     [[nodiscard]] TextureHandle CreateTexture(Image image, const TextureDesc& desc = {}, std::string_view name = {});
     /// The texture, or nullptr for a null or stale handle.
     const Texture* GetTexture(TextureHandle h) const { return m_textures.Get(h); }
+    /// A texture read from an image file (PNG, JPEG, ...), named by its path; a path loaded before gives the same
+    /// handle. NotFound or ParseError naming the file when it cannot be read; InvalidInput when the pool is full.
+    [[nodiscard]] Result<TextureHandle> LoadTexture(std::string_view path, const TextureDesc& desc = {});
     /// Replaces the texture's pixels (any size); false for a stale handle or an invalid image.
     bool UpdateTexture(TextureHandle h, Image image);
     /// The texture last created under that name (null handle when none).

@@ -1,4 +1,6 @@
+#include "engine/render/asset_cache.h"
 #include "engine/render/image.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,26 @@ TEST_F(ImageFile, FailuresNameThePathAndKind)
 
     const uint8_t garbage[] = {1, 2, 3, 4, 5};
     EXPECT_EQ(DecodeImage(garbage).GetError().code, ErrorCode::ParseError);
+}
+
+TEST_F(ImageFile, TexturesLoadOncePerPathAndReportMissingFiles)
+{
+    const std::string path = (m_dir / "sprite.png").string();
+    ASSERT_TRUE(SavePng(Image::Solid(4, 2, core::Vec4(0, 1, 0, 1)), path).IsOk());
+    AssetCache cache;
+    const Result<TextureHandle> first = cache.LoadTexture(path);
+    ASSERT_TRUE(first.IsOk()) << first.GetError().message;
+    EXPECT_EQ(cache.GetTexture(first.Value())->image.width, 4);
+    const Result<TextureHandle> again = cache.LoadTexture(path);
+    ASSERT_TRUE(again.IsOk());
+    EXPECT_EQ(again.Value(), first.Value());
+    EXPECT_EQ(cache.GetTextureCount(), 1u);
+
+    test::LogCapture log;
+    const Result<TextureHandle> missing = cache.LoadTexture((m_dir / "missing.png").string());
+    ASSERT_FALSE(missing.IsOk());
+    EXPECT_EQ(missing.GetError().code, ErrorCode::NotFound);
+    EXPECT_EQ(log.Count("render.texture-load"), 1);
 }
 
 } // namespace
