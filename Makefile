@@ -12,7 +12,7 @@ release: deps
 	@cmake --build --preset release -j $(JOBS) --target shiftframe
 
 play: release
-	build/release/shiftframe $(ARGS)
+	build/release/src/app/shiftframe $(ARGS)
 
 build-ci: deps
 	@cmake --preset ci >/dev/null
