@@ -103,23 +103,25 @@ audio::AudioSource& BuildOrbiter(core::Scene& scene, const DevLooks& looks, audi
 
 void BuildButtons(core::GameObject& canvas, SoundBoard& board)
 {
+    // Object names are paths for automation ("click Overlay/Engine Hum"), so they carry no slash.
     const struct
     {
+        const char* name;
         const char* label;
         const char* sound;
-    } buttons[] = {{"Click", kDevSoundNames[0]},
-                   {"Success", kDevSoundNames[1]},
-                   {"Failure", kDevSoundNames[2]},
-                   {"Explosion", kDevSoundNames[3]},
-                   {"Engine hum on/off", kDevSoundNames[4]}};
+    } buttons[] = {{"Click", "Click", kDevSoundNames[0]},
+                   {"Success", "Success", kDevSoundNames[1]},
+                   {"Failure", "Failure", kDevSoundNames[2]},
+                   {"Explosion", "Explosion", kDevSoundNames[3]},
+                   {"Engine Hum", "Engine hum on/off", kDevSoundNames[4]}};
     constexpr float kWidth = 200.0f;
     constexpr float kGap = 16.0f;
     const float count = static_cast<float>(std::size(buttons));
     float x = -0.5f * (count * kWidth + (count - 1.0f) * kGap) + 0.5f * kWidth;
     for (const auto& b : buttons)
     {
-        ui::Button& button = CreateDevButton(canvas, std::string(b.label),
-                                             ui::Anchored({0.5f, 0.0f}, {x, 40.0f}, {kWidth, 56.0f}), b.label);
+        ui::Button& button =
+            CreateDevButton(canvas, b.name, ui::Anchored({0.5f, 0.0f}, {x, 40.0f}, {kWidth, 56.0f}), b.label);
         button.GetOnClick().AddBinding({.target = &board.GetGameObject(),
                                         .operation = "SoundBoard.Play",
                                         .argument = core::Value::String(b.sound)});

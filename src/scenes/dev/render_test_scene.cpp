@@ -134,7 +134,7 @@ class Builder
 
     void Ground()
     {
-        // Two by two squares, repeated 20 times each way: 2 m squares on the 80 m ground.
+        // Two by two squares, repeated 80 times each way: 2 m squares on the 320 m ground.
         Image checker = Image::Solid(64, 64, Vec4(1.0f));
         for (int y = 0; y < 64; ++y)
         {
@@ -147,9 +147,9 @@ class Builder
         Material ground(ShaderKind::Standard, "Ground");
         ground.SetTexture("_MainTex",
                           m_assets.CreateTexture(std::move(checker), {.smooth = true, .repeat = true}, "checker"));
-        ground.SetColor("_MainTex_ST", Vec4(20.0f, 20.0f, 0.0f, 0.0f));
+        ground.SetColor("_MainTex_ST", Vec4(80.0f, 80.0f, 0.0f, 0.0f));
         ground.SetFloat("_Glossiness", 0.05f);
-        MeshRenderer& r = Renderer("Ground", Mesh("plane-80", [] { return MakePlane(80.0f, 80.0f, 8); }),
+        MeshRenderer& r = Renderer("Ground", Mesh("plane-320", [] { return MakePlane(320.0f, 320.0f, 8); }),
                                    m_assets.CreateMaterial(ground), Vec3(0.0f));
         r.SetCastShadows(false);
     }

@@ -1,0 +1,54 @@
+#include "scenes/dev/dev_scene_run.h"
+
+#include "app/engine_modules.h"
+#include "scenes/dev/dev_scenes.h"
+
+#include <cmath>
+
+namespace sf::scenes::dev
+{
+
+DevSceneRun::DevSceneRun(std::string_view scene, uint32_t seed) : m_engine({.seed = seed})
+{
+    app::InstallEngineModules(m_engine);
+    RegisterDevScenes(m_engine);
+    EXPECT_TRUE(m_engine.LoadSceneNow(scene)) << scene;
+}
+
+void DevSceneRun::Frames(int frames, const std::function<void()>& each)
+{
+    for (int i = 0; i < frames; ++i)
+    {
+        m_engine.RunFrame(kFrame);
+        if (each)
+        {
+            each();
+        }
+    }
+}
+
+void DevSceneRun::Seconds(float seconds, const std::function<void()>& each)
+{
+    Frames(static_cast<int>(std::lround(seconds / kFrame)), each);
+}
+
+void DevSceneRun::Tap(core::Key key)
+{
+    m_engine.GetInput().QueueKey(key, true);
+    m_engine.RunFrame(kFrame);
+    m_engine.GetInput().QueueKey(key, false);
+    m_engine.RunFrame(kFrame);
+}
+
+core::GameObject& DevSceneRun::Object(std::string_view path)
+{
+    core::GameObject* found = GetScene().FindByPath(path);
+    if (found == nullptr)
+    {
+        ADD_FAILURE() << "no object at " << path;
+        return GetScene().CreateObject("missing");
+    }
+    return *found;
+}
+
+} // namespace sf::scenes::dev
