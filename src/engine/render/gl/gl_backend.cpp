@@ -587,6 +587,8 @@ void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& asset
         }
     }
     Uniform(sky.Uniform("uSunDirection"), sun);
+    Uniform(sky.Uniform("uFog"), FogVector(frame.settings.fog));
+    Uniform(sky.Uniform("uFogColor"), frame.settings.fog.color);
     // The full-screen triangle lies on the far plane: the depth test keeps it behind everything drawn. It winds
     // either way depending on the state left by the last camera, so no culling.
     glDisable(GL_CULL_FACE);

@@ -186,7 +186,7 @@ void main()
 }
 )";
 
-const char* const kSkyFragment = SF_GLSL_VERSION R"(
+const char* const kSkyFragment = SF_GLSL_VERSION SF_GLSL_FOG R"(
 in vec2 vNdc;
 out vec4 oColor;
 uniform mat4 uInverseViewProjection;  // without the camera's translation
@@ -235,7 +235,10 @@ void main()
         float disc = smoothstep(1.0 - _SunSize * 0.02, 1.0 - _SunSize * 0.015, s);
         color += _SunColor.rgb * (disc + pow(max(s, 0.0), 200.0) * 0.35);
     }
-    oColor = vec4(color * _Exposure, 1.0);
+    color *= _Exposure;
+    // With fog the sky fades into the fog colour towards the horizon, where the fogged ground meets it.
+    if (uFog.z > 0.5) color = mix(color, uFogColor, pow(1.0 - abs(dir.y), 6.0));
+    oColor = vec4(color, 1.0);
 }
 )";
 
