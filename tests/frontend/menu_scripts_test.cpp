@@ -11,13 +11,16 @@
 #include "frontend/pop_up.h"
 #include "frontend/privacypolicy.h"
 #include "frontend/rate_more_apps.h"
+#include "frontend/show_banner.h"
 #include "frontend/sprite_change.h"
+#include "platform/recording_advert_service.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sf::frontend::test
 {
@@ -92,6 +95,16 @@ TEST(SpriteChange, DrawsFromTheWholeSetAndStopsWhenSwitchedOff)
     bench.Seconds(2.0f);
     // Switching on again starts the wait afresh.
     EXPECT_TRUE(image->GetSprite().IsEmpty());
+}
+
+TEST(ShowBanner, AsksForABottomBannerOnStart)
+{
+    Bench bench;
+    auto& adverts = bench.engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
+    bench.Make("Banner").AddComponent<ShowBanner>();
+    EXPECT_TRUE(adverts.GetCalls().empty());
+    bench.Seconds(0.1f);
+    EXPECT_EQ(adverts.GetCalls(), std::vector<std::string>{"banner-show bottom"});
 }
 
 TEST(PopUp, ShowsThePanelWithItsMessageOnEveryActivation)
