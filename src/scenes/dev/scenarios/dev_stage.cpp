@@ -188,7 +188,8 @@ ui::Button& CreateDevButton(core::GameObject& parent, std::string_view name, con
     {
         image->SetColor(ui::Color(0.20f, 0.45f, 0.78f, 1.0f));
     }
-    if (auto* text = button.GetGameObject().GetComponentInChildren<ui::Text>(false))
+    core::Transform* labelObject = button.GetTransform().Find("Text");
+    if (auto* text = labelObject != nullptr ? labelObject->GetGameObject().GetComponent<ui::Text>() : nullptr)
     {
         text->SetColor(ui::Color(1.0f, 1.0f, 1.0f, 1.0f));
         text->SetBold(true);
