@@ -70,7 +70,9 @@ void MissionSelection::Update()
     {
         OpenLockedEntry(levelsContent[i], 1);
     }
-    if (m_desc.backKeyToMenu && GetInput().GetKeyUp(core::Key::Escape))
+    // The back key: Escape as it is released, or the pad's Back button.
+    const core::Input& input = GetInput();
+    if (m_desc.backKeyToMenu && (input.GetKeyUp(core::Key::Escape) || input.GetPadButtonDown(core::PadButton::Back)))
     {
         PlayClick(*this, buttonSound);
         GetEngine().LoadScene(kMainMenuScene);

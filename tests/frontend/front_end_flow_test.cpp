@@ -128,8 +128,9 @@ TEST_F(FrontEnd, NewPlayerGoesFromTheSplashToTheFirstLevel)
 struct BackRoute
 {
     const char* from;
-    const char* operation; ///< Button binding pressed; nullptr: the Escape key.
+    const char* operation; ///< Button binding pressed; nullptr: the back key.
     const char* to;
+    bool pad = false; ///< The back key is the gamepad's Back button rather than Escape.
 };
 
 class FrontEndBack : public FrontEnd, public testing::WithParamInterface<BackRoute>
@@ -150,6 +151,13 @@ TEST_P(FrontEndBack, LeadsToTheScreenOfTheTable)
     {
         game.PressAndStep(route.operation);
     }
+    else if (route.pad)
+    {
+        game.engine.GetInput().QueuePadButton(core::PadButton::Back, true);
+        game.Frames(1);
+        game.engine.GetInput().QueuePadButton(core::PadButton::Back, false);
+        game.Frames(1);
+    }
     else
     {
         game.TapKey(core::Key::Escape);
@@ -166,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BackRoute{"Levels3", "Mission3Selection_KR42.OnBtnBack", "LevelSelection"},
                     BackRoute{"Levels4", "Mission4Selection_KR43.OnBtnBack", "LevelSelection"},
                     BackRoute{"Levels2", nullptr, "MainMenu3"}, BackRoute{"Levels3", nullptr, "MainMenu3"},
-                    BackRoute{"Levels4", nullptr, "MainMenu3"},
+                    BackRoute{"Levels4", nullptr, "MainMenu3"}, BackRoute{"Levels3", nullptr, "MainMenu3", true},
                     // The first category's screen and the main menu give the back key no meaning.
                     BackRoute{"Levels1", nullptr, "Levels1"}, BackRoute{"MainMenu3", nullptr, "MainMenu3"}));
 
