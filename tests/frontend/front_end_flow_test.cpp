@@ -4,6 +4,7 @@
 
 #include "frontend_game.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/input.h"
 #include "engine/core/settings.h"
 #include "engine/render/mesh_renderer.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "frontend/level_selection_kr41.h"
 #include "frontend/main_menu_kr41.h"
+#include "frontend/rate_more_apps.h"
 #include "frontend/splash_screen.h"
 #include "level/game_dialogs_kr41.h"
 #include "support/temp_folder.h"
@@ -217,6 +219,36 @@ TEST_F(FrontEnd, ExitDialogHidesTheMenuAndYesQuits)
 
     game.Press("MainMenu_KR41.Exit");
     game.Press("MainMenu_KR41.ButtonYes");
+    EXPECT_TRUE(game.engine.IsQuitRequested());
+}
+
+TEST_F(FrontEnd, PlayShowsTheLoadingPanelAndMutesTheMenu)
+{
+    Game game(files);
+    game.Load("MainMenu3");
+    game.Frames(1);
+    RateMoreApps& panels = game.Script<RateMoreApps>();
+    ASSERT_TRUE(panels.Gamesounds);
+    EXPECT_GT(panels.Gamesounds->volume, 0.0f);
+    game.Press("RateMoreApps.Play");
+    EXPECT_TRUE(game.Shown("Canvas/Loading"));
+    EXPECT_EQ(panels.Gamesounds->volume, 0.0f);
+    game.Frames(1);
+    EXPECT_EQ(game.Scene(), "vehicleSelection");
+}
+
+TEST_F(FrontEnd, PanelsQuitAndReturnToTheMenu)
+{
+    Game game(files);
+    game.Load("MainMenu3");
+    game.Frames(1);
+    const core::Ref<RateMoreApps> before = &game.Script<RateMoreApps>();
+    before->OnSpinWheel();
+    game.Frames(1);
+    // Scene 1 was loaded afresh: the old menu is gone.
+    EXPECT_FALSE(before);
+    EXPECT_EQ(game.Scene(), "MainMenu3");
+    game.Script<RateMoreApps>().YesExit();
     EXPECT_TRUE(game.engine.IsQuitRequested());
 }
 
