@@ -252,6 +252,15 @@ Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
 
 WindowEvents GlWindow::PumpEvents(core::Input& input)
 {
+    // SDL reports the mouse in window points; the UI lays out in drawable pixels, which are more of them on a
+    // high-density display.
+    int windowW = 1;
+    int windowH = 1;
+    SDL_GetWindowSize(m_state->window, &windowW, &windowH);
+    const core::Vec2 drawable = GetDrawableSize();
+    const core::Vec2 scale(windowW > 0 ? drawable.x / static_cast<float>(windowW) : 1.0f,
+                           windowH > 0 ? drawable.y / static_cast<float>(windowH) : 1.0f);
+    auto toDrawable = [&](int x, int y) { return core::Vec2(static_cast<float>(x), static_cast<float>(y)) * scale; };
     WindowEvents events;
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0)
@@ -293,13 +302,13 @@ WindowEvents GlWindow::PumpEvents(core::Input& input)
             }
             break;
         case SDL_MOUSEMOTION:
-            input.SetMousePosition(core::Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            input.SetMousePosition(toDrawable(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         {
             const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
-            input.SetMousePosition(core::Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            input.SetMousePosition(toDrawable(e.button.x, e.button.y));
             input.QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }

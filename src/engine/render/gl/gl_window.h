@@ -49,7 +49,7 @@ class GlWindow
     GlWindow(const GlWindow&) = delete;
     GlWindow& operator=(const GlWindow&) = delete;
 
-    /// Drains SDL's event queue into `input` (keys, mouse, gamepad) and returns the window events.
+    /// Drains SDL's event queue into `input` (keys, mouse in drawable pixels, gamepad) and returns the window events.
     WindowEvents PumpEvents(core::Input& input);
     /// Shows the frame drawn into the default framebuffer.
     void SwapBuffers();
