@@ -80,7 +80,16 @@ void BuildTexts(core::GameObject& canvas)
     }
 }
 
-void BuildFills(core::GameObject& canvas)
+/// The widgets the status line reports on.
+struct Widgets
+{
+    core::Ref<ui::Slider> slider;
+    core::Ref<ui::Toggle> toggle;
+    core::Ref<ClickCounter> counter;
+    core::Ref<ui::ScrollView> list;
+};
+
+void BuildFills(core::GameObject& canvas, Widgets* outWidgets)
 {
     core::GameObject& panel = Panel(canvas, "Fill and buttons", 424.0f, 420.0f);
 
@@ -170,6 +179,9 @@ void BuildFills(core::GameObject& canvas)
     auto& counter = *panel.AddComponent<ClickCounter>();
     counter.label = &count;
     press.GetOnClick().AddBinding({.target = &panel, .operation = "ClickCounter.Count", .argument = {}});
+    outWidgets->slider = &slider;
+    outWidgets->toggle = &toggle;
+    outWidgets->counter = &counter;
 
     ui::Button& disabled = CreateDevButton(panel, "Not Interactable",
                                            ui::Anchored({0.0f, 1.0f}, {30.0f, -460.0f}, {170.0f, 52.0f}), "Disabled");
@@ -182,7 +194,7 @@ void BuildFills(core::GameObject& canvas)
                           .color = kSoft});
 }
 
-void BuildScrollList(core::GameObject& canvas)
+ui::ScrollView& BuildScrollList(core::GameObject& canvas)
 {
     core::GameObject& panel = Panel(canvas, "Scroll view", 868.0f, 388.0f);
     ui::ScrollView& view = ui::CreateScrollView(
@@ -221,6 +233,7 @@ void BuildScrollList(core::GameObject& canvas)
     scrollbar.SetTargetGraphic(&handle);
     view.SetVerticalScrollbar(&scrollbar);
     view.SetNormalizedPosition({0.0f, 1.0f});
+    return view;
 }
 
 } // namespace
@@ -242,8 +255,21 @@ void BuildUiScene(core::Scene& scene)
         return;
     }
     BuildTexts(*overlay.canvas);
-    BuildFills(*overlay.canvas);
-    BuildScrollList(*overlay.canvas);
+    Widgets widgets;
+    BuildFills(*overlay.canvas, &widgets);
+    widgets.list = &BuildScrollList(*overlay.canvas);
+    FollowStatus(overlay,
+                 [widgets]
+                 {
+                     if (!widgets.slider || !widgets.toggle || !widgets.counter || !widgets.list)
+                     {
+                         return std::string();
+                     }
+                     return fmt::format("Slider {:.2f}   Toggle {}   Presses {}   List scrolled to {:.0f}%",
+                                        widgets.slider->GetValue(), widgets.toggle->IsOn() ? "on" : "off",
+                                        widgets.counter->clicks,
+                                        100.0f * (1.0f - widgets.list->GetNormalizedPosition().y));
+                 });
 }
 
 } // namespace sf::scenes::dev

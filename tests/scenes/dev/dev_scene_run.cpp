@@ -40,6 +40,15 @@ void DevSceneRun::Tap(core::Key key)
     m_engine.RunFrame(kFrame);
 }
 
+void DevSceneRun::Click(core::Vec2 positionPx)
+{
+    m_engine.GetInput().SetMousePosition(positionPx);
+    m_engine.GetInput().QueueMouseButton(0, true);
+    m_engine.RunFrame(kFrame);
+    m_engine.GetInput().QueueMouseButton(0, false);
+    m_engine.RunFrame(kFrame);
+}
+
 core::GameObject& DevSceneRun::Object(std::string_view path)
 {
     core::GameObject* found = GetScene().FindByPath(path);

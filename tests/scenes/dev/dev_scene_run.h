@@ -31,6 +31,8 @@ class DevSceneRun
     void Seconds(float seconds, const std::function<void()>& each = {});
     /// Presses and releases a key over two frames.
     void Tap(core::Key key);
+    /// Presses and releases the left mouse button at a window position (pixels, y down) over two frames.
+    void Click(core::Vec2 positionPx);
 
     /// The object at that path; a test failure when there is none.
     core::GameObject& Object(std::string_view path);

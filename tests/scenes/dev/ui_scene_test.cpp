@@ -30,20 +30,27 @@ std::string In(const char* path)
     return std::string(kPanel) + "/" + path;
 }
 
+// The screen is the canvas's 1280 × 720 reference size, so canvas units are pixels: the slider's track runs from
+// x 454 to 814 at y 414, the toggle's box is centred on (470, 468).
+constexpr core::Vec2 kSliderStartPx{454.0f, 414.0f};
+constexpr float kSliderLengthPx = 360.0f;
+constexpr core::Vec2 kTogglePx{470.0f, 468.0f};
+
 TEST(UiScene, SliderDrivesTheFills)
 {
     DevSceneRun run(kUiScene);
     auto* slider = run.Get<ui::Slider>(In("Fill Slider"));
     ASSERT_NE(slider, nullptr);
-    slider->SetValue(0.2f);
     run.Frames(1);
+    run.Click(kSliderStartPx + core::Vec2(0.2f * kSliderLengthPx, 0.0f));
+    EXPECT_NEAR(slider->GetValue(), 0.2f, 0.01f);
     for (const char* fill : {"Horizontal Fill Track/Horizontal Fill", "Vertical Fill Track/Vertical Fill",
                              "Radial Fill Track/Radial Fill"})
     {
         SCOPED_TRACE(fill);
         auto* image = run.Get<ui::Image>(In(fill));
         ASSERT_NE(image, nullptr);
-        EXPECT_FLOAT_EQ(image->GetFillAmount(), 0.2f);
+        EXPECT_FLOAT_EQ(image->GetFillAmount(), slider->GetValue());
     }
     EXPECT_EQ(run.Get<ui::Text>(In("Fill Label"))->GetText(), "Fill 20%");
 }
@@ -72,8 +79,11 @@ TEST(UiScene, ToggleHidesTheRadialFill)
     EXPECT_TRUE(toggle->IsOn());
     core::GameObject& radial = run.Object(In("Radial Fill Track"));
     EXPECT_TRUE(radial.IsActiveInHierarchy());
-    toggle->SetIsOn(false);
+    run.Click(kTogglePx);
+    EXPECT_FALSE(toggle->IsOn());
     EXPECT_FALSE(radial.IsActiveInHierarchy());
+    run.Click(kTogglePx);
+    EXPECT_TRUE(radial.IsActiveInHierarchy());
 }
 
 TEST(UiScene, ScrollingMovesTheScrollbar)
