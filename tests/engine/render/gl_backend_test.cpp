@@ -14,6 +14,13 @@
 #include <memory>
 #include <string>
 
+// The GL driver (llvmpipe's JIT) keeps allocations until the process ends, which the leak checker of sanitizer
+// builds would report as ours; the headless suites keep leak checking for this module's own code.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
+
 namespace sf::render
 {
 namespace
