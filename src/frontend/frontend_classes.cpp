@@ -2,6 +2,7 @@
 
 #include "frontend/ads_initializer.h"
 #include "frontend/camera_controller.h"
+#include "frontend/keyboard_focus.h"
 #include "frontend/level_selection_kr41.h"
 #include "frontend/main_menu_kr41.h"
 #include "frontend/mission3_selection_kr42.h"
@@ -38,6 +39,7 @@ void RegisterFrontendClasses()
     (void)ShowBanner::StaticClass();
     (void)SpriteChange::StaticClass();
     (void)PopUp::StaticClass();
+    (void)KeyboardFocus::StaticClass();
 }
 
 } // namespace sf::frontend

@@ -5,6 +5,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/audio/recipes.h"
 #include "engine/audio/synth.h"
+#include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "frontend/keyboard_focus.h"
 
 #include <array>
 #include <cmath>
@@ -257,6 +259,18 @@ std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)
         sprites.push_back({.name = name, .sizePx = {kWidth, kHeight}, .borderPx = {}});
     }
     return sprites;
+}
+
+void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::string_view> paths)
+{
+    auto* focus = canvas.AddComponent<frontend::KeyboardFocus>();
+    for (std::string_view path : paths)
+    {
+        core::GameObject* object = canvas.GetScene().FindByPath(canvas.GetName() + "/" + std::string(path));
+        auto* button = object != nullptr ? object->GetComponent<ui::Button>() : nullptr;
+        SF_ASSERT(button != nullptr, "a focus path names a button of the screen");
+        focus->candidates.emplace_back(button);
+    }
 }
 
 ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,

@@ -9,6 +9,7 @@
 #include "engine/ui/sprite.h"
 #include "scenes/ui_kit.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,10 @@ core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, co
 /// The pictures the menu's promotion icon cycles through, drawn once per engine into the renderer's texture cache;
 /// empty without a renderer.
 std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine);
+
+/// Ranks the buttons at `paths` (below `canvas`, best first) for the keyboard and gamepad focus of the screen.
+/// Every path must name a button built before.
+void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::string_view> paths);
 
 /// A button in the ui kit's look that also plays the menu click (for operations that play none themselves).
 ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,

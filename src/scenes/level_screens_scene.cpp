@@ -99,6 +99,7 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
     screen.loading = loading.root;
     screen.loadingSlider = loading.bar;
     screen.loadingText = loading.percent;
+    front::AddKeyboardFocus(canvas, {"Level1", "Level2", "Level3", "Level4", "Level5", "Back"});
 }
 
 } // namespace

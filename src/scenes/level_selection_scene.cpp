@@ -109,6 +109,9 @@ void BuildLevelSelection(core::SceneBuild& build)
     kit::Bind(back, host, "LevelSelection_KR41.OnBtnBack");
 
     screen->loading = front::CreateLoadingPanel(canvas, "Loading", false).root;
+    front::AddKeyboardFocus(canvas,
+                            {"Scroll/Content/Slot1/Category1", "Scroll/Content/Slot2/Category2",
+                             "Scroll/Content/Slot3/Category3", "Scroll/Content/Slot4/Category4", "Buttons/Back"});
 }
 
 } // namespace

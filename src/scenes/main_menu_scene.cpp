@@ -236,6 +236,13 @@ void BuildMainMenu(core::SceneBuild& build)
         kit::CreateActionButton(*exitDialog.card, "No", "No", kit::ButtonRowSlot(1, 2, 620.0f), kit::Accent::Good);
     kit::Bind(no, host, "MainMenu_KR41.ButtonNo");
     menu->dialogexit = exitDialog.root;
+
+    // Dialogs first: an opening panel takes the focus from the menu behind it.
+    front::AddKeyboardFocus(canvas, {"ExitDialog/Card/No", "ExitDialog/Card/Yes", "RateUsPanel/Card/Star1",
+                                     "RateUsPanel/Card/Star2", "RateUsPanel/Card/Star3", "RateUsPanel/Card/Star4",
+                                     "RateUsPanel/Card/Star5", "RateUsPanel/Card/Submit", "RateUsPanel/Card/Close",
+                                     "MoreAppsPanel/Card/DeveloperPage", "MoreAppsPanel/Card/Close", "PrivacyClose",
+                                     "Play", "RateUs", "MoreGames", "Exit", "PromoIcon", "Privacy"});
 }
 
 } // namespace

@@ -319,6 +319,7 @@ void BuildShowroom(core::SceneBuild& build)
     percent->label = loading.percent;
     kit::Bind(select, *loading.root, "GameObject.SetActive", core::Value::Bool(true));
     kit::Bind(select, cameraObject, "CameraController._Selected");
+    front::AddKeyboardFocus(canvas, {"Select", "Next", "Previous", "Back"});
 }
 
 } // namespace

@@ -47,6 +47,7 @@ void BuildSplash(core::SceneBuild& build)
     ui::Button& accept = front::CreateClickButton(*panel.card, "Accept", "Accept", kit::ButtonRowSlot(0, 1, 760.0f),
                                                   kit::Accent::Good, sounds);
     kit::Bind(accept, host, "SplashScreen.SetUserConsent");
+    front::AddKeyboardFocus(canvas, {"PrivacyPanel/Card/Accept"});
 }
 
 } // namespace

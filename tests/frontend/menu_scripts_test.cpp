@@ -200,5 +200,47 @@ TEST(FrontEndKeyboard, TabAndEnterPressTheAcceptButton)
     ResetStatics();
 }
 
+TEST(FrontEndKeyboard, FocusStartsOnTheMenuAndMovesIntoAnOpeningPanel)
+{
+    ResetStatics();
+    sf::test::TempFolder folder;
+    PlayerFiles files(folder.Path());
+    Game game(files);
+    game.Load("MainMenu3");
+    game.Frames(2);
+    ui::EventSystem& events = game.engine.GetSubsystem<ui::UiSystem>()->GetEventSystem();
+    ASSERT_NE(events.GetSelected(), nullptr);
+    EXPECT_EQ(events.GetSelected()->GetGameObject().GetName(), "Play");
+    game.TapKey(core::Key::Down);
+    EXPECT_EQ(events.GetSelected()->GetGameObject().GetName(), "RateUs");
+    game.TapKey(core::Key::Return);
+    ASSERT_TRUE(game.Shown("Canvas/RateUsPanel"));
+    EXPECT_EQ(events.GetSelected()->GetGameObject().GetName(), "Star1");
+    game.TapKey(core::Key::Right);
+    game.TapKey(core::Key::Return);
+    EXPECT_TRUE(game.Shown("Canvas/RateUsPanel/Card/Star2/Filled"));
+    EXPECT_FALSE(game.Shown("Canvas/RateUsPanel/Card/Star3/Filled"));
+    ResetStatics();
+}
+
+TEST(FrontEndKeyboard, ArrowsAndEnterStartALevel)
+{
+    ResetStatics();
+    sf::test::TempFolder folder;
+    PlayerFiles files(folder.Path());
+    Game game(files);
+    game.Prefs().SetInt("Tank2", 3);
+    game.Load("Levels2");
+    game.Frames(2);
+    game.TapKey(core::Key::Right);
+    game.TapKey(core::Key::Right);
+    // Level 4 is locked: the focus stays on level 3.
+    game.TapKey(core::Key::Right);
+    game.TapKey(core::Key::Return);
+    EXPECT_EQ(state::GlobalScripts::CurrLevelIndex, 7);
+    EXPECT_TRUE(game.Shown("Canvas/Loading"));
+    ResetStatics();
+}
+
 } // namespace
 } // namespace sf::frontend::test

@@ -1,0 +1,60 @@
+#include "frontend/keyboard_focus.h"
+
+#include "engine/ui/selectable.h"
+#include "engine/ui/ui_system.h"
+
+namespace sf::frontend
+{
+
+SF_DEFINE_CLASS(KeyboardFocus)
+
+void KeyboardFocus::Describe(Builder& /*c*/)
+{
+    // The candidates are selectables, which the class tables do not carry; the scene fills them in code.
+}
+
+void KeyboardFocus::LateUpdate()
+{
+    ui::UiSystem* ui = ui::FindUiSystem(GetEngine());
+    if (ui == nullptr)
+    {
+        return;
+    }
+    ui::EventSystem& events = ui->GetEventSystem();
+    ui::Selectable* focused = events.GetSelected();
+    const bool focusGone = focused == nullptr || !focused->CanInteract();
+
+    m_wasAvailable.resize(candidates.size(), false);
+    ui::Selectable* best = nullptr;
+    ui::Selectable* arrived = nullptr;
+    bool aboveFocus = true; // still looking at candidates ranked above the focused one
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        ui::Selectable* candidate = candidates[i].Get();
+        const bool available = candidate != nullptr && candidate->CanInteract();
+        if (candidate != nullptr && candidate == focused)
+        {
+            aboveFocus = false;
+        }
+        if (available && best == nullptr)
+        {
+            best = candidate;
+        }
+        if (available && !m_wasAvailable[i] && aboveFocus && arrived == nullptr)
+        {
+            arrived = candidate;
+        }
+        m_wasAvailable[i] = available;
+    }
+    if (focusGone)
+    {
+        events.SetSelected(best);
+    }
+    else if (arrived != nullptr && !aboveFocus)
+    {
+        // A better-ranked button appeared (a dialog over the menu): it takes the focus from the one below it.
+        events.SetSelected(arrived);
+    }
+}
+
+} // namespace sf::frontend
