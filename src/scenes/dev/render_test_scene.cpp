@@ -348,10 +348,7 @@ void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc)
     b.Lines();
     b.Grid(desc.extraMeshes);
 }
-
-void RegisterRenderTestScene(core::Engine& engine)
-{
-    engine.RegisterScene(kRenderTestScene, [](core::SceneBuild& build) { BuildRenderTestScene(build.GetScene()); });
+);
 }
 
 } // namespace sf::scenes

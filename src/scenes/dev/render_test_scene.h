@@ -6,7 +6,6 @@
 
 namespace sf::core
 {
-class Engine;
 class Scene;
 } // namespace sf::core
 
@@ -22,13 +21,11 @@ struct RenderTestSceneDesc
     bool secondShadowLight = false; ///< A second directional light that also asks for shadows.
 };
 
-/// Name under which RegisterRenderTestScene registers the scene.
+/// The scene's registered name.
 inline constexpr const char* kRenderTestScene = "dev/render-test";
 
 /// Fills the scene (usually the freshly loaded "dev/render-test").
 void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc = {});
 
-/// Registers the scene (default size) under kRenderTestScene.
-void RegisterRenderTestScene(core::Engine& engine);
 
 } // namespace sf::scenes
