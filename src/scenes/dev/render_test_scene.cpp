@@ -348,7 +348,5 @@ void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc)
     b.Lines();
     b.Grid(desc.extraMeshes);
 }
-);
-}
 
 } // namespace sf::scenes
