@@ -5,6 +5,7 @@
 #include "frontend_game.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/input.h"
 #include "engine/core/settings.h"
 #include "engine/render/mesh_renderer.h"
@@ -193,6 +194,59 @@ TEST_F(FrontEnd, EveryCategoryButtonLoadsItsLevelScreen)
         game.PressAndStep("LevelSelection_KR41.ChangeScene", screen);
         EXPECT_EQ(game.Scene(), screen);
         EXPECT_EQ(game.engine.GetActiveScene().GetBuildIndex(), 3 + category);
+    }
+}
+
+// [SECTION] Sounds
+
+struct ClickRow
+{
+    const char* scene;
+    const char* operation;
+};
+
+class FrontEndClick : public FrontEnd, public testing::WithParamInterface<ClickRow>
+{
+};
+
+TEST_P(FrontEndClick, EveryPressPlaysTheClickOnce)
+{
+    const ClickRow& row = GetParam();
+    Game game(files);
+    game.Prefs().SetInt("Tank1", 1);
+    game.Load(row.scene);
+    game.Frames(1);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    const audio::ClipHandle click = mixer.FindClip("menu/click");
+    ASSERT_TRUE(click);
+    const uint64_t before = mixer.GetClipInfo(click)->playCount;
+    game.Press(row.operation);
+    game.Frames(1);
+    EXPECT_EQ(mixer.GetClipInfo(click)->playCount, before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, FrontEndClick,
+                         testing::Values(ClickRow{"Splash", "SplashScreen.SetUserConsent"},
+                                         ClickRow{"MainMenu3", "MainMenu_KR41.Exit"},
+                                         ClickRow{"MainMenu3", "RateMoreApps.RateUs"},
+                                         ClickRow{"MainMenu3", "RateMoreApps.MoreApps"},
+                                         ClickRow{"MainMenu3", "privacypolicy.OnPrivacyButtonClicked"},
+                                         ClickRow{"vehicleSelection", "CameraController._next"},
+                                         ClickRow{"LevelSelection", "LevelSelection_KR41.OnBtnBack"},
+                                         ClickRow{"LevelSelection", "LevelSelection_KR41.ChangeScene"},
+                                         ClickRow{"Levels1", "MissionOneSelection_KR41.OnBtnLevel1"},
+                                         ClickRow{"Levels1", "MissionOneSelection_KR41.OnBtnBack"}));
+
+TEST_F(FrontEnd, MenuScreensPlayTheMenuMusic)
+{
+    for (const char* scene : {"MainMenu3", "vehicleSelection", "LevelSelection", "Levels2"})
+    {
+        SCOPED_TRACE(scene);
+        Game game(files);
+        game.Load(scene);
+        game.Frames(1);
+        audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+        EXPECT_EQ(mixer.GetClipInfo(mixer.FindClip("menu/music"))->playCount, 1u);
     }
 }
 
