@@ -8,7 +8,7 @@ namespace sf::app
 
 float FontMetrics::Advance(std::string_view utf8, const ui::TextStyle& style) const
 {
-    return m_backend.MeasureText(utf8, style.fontSize, style.bold);
+    return m_backend.MeasureText(utf8, style.fontSize, style.bold, style.italic);
 }
 
 float FontMetrics::LineHeight(const ui::TextStyle& style) const

@@ -33,7 +33,8 @@ void EmitDrawList(const UiSystem& ui, const render::AssetCache& assets, render::
                                      .position = run.position,
                                      .sizePx = run.style.fontSize,
                                      .color = run.style.color,
-                                     .bold = run.style.bold});
+                                     .bold = run.style.bold,
+                                     .italic = run.style.italic});
             }
             outList->AddText(std::move(text), clipPtr);
             continue;
