@@ -264,6 +264,39 @@ std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)
 void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::string_view> paths)
 {
     auto* focus = canvas.AddComponent<frontend::KeyboardFocus>();
+    // The ring: four bars on the edges of an element the focus script moves around the focused button. Built last,
+    // so it draws over the screen's panels.
+    core::GameObject& ring = ui::CreateElement(canvas, "FocusRing", {});
+    constexpr float kThickness = 4.0f;
+    constexpr ui::Color kRingColor{1.0f, 0.85f, 0.25f, 1.0f};
+    const std::array<ui::RectLayout, 4> edges = {{
+        {.anchorMin = {0, 0},
+         .anchorMax = {1, 0},
+         .pivot = {0.5f, 0},
+         .anchoredPosition = {0, 0},
+         .sizeDelta = {0, kThickness}},
+        {.anchorMin = {0, 1},
+         .anchorMax = {1, 1},
+         .pivot = {0.5f, 1},
+         .anchoredPosition = {0, 0},
+         .sizeDelta = {0, kThickness}},
+        {.anchorMin = {0, 0},
+         .anchorMax = {0, 1},
+         .pivot = {0, 0.5f},
+         .anchoredPosition = {0, 0},
+         .sizeDelta = {kThickness, 0}},
+        {.anchorMin = {1, 0},
+         .anchorMax = {1, 1},
+         .pivot = {1, 0.5f},
+         .anchoredPosition = {0, 0},
+         .sizeDelta = {kThickness, 0}},
+    }};
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        ui::CreateImage(ring, "Edge" + std::to_string(i), edges[i], {}, kRingColor).SetRaycastTarget(false);
+    }
+    ring.SetActive(false);
+    focus->ring = &ring;
     for (std::string_view path : paths)
     {
         core::GameObject* object = canvas.GetScene().FindByPath(canvas.GetName() + "/" + std::string(path));

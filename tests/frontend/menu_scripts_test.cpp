@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "frontend/pop_up.h"
@@ -213,6 +214,14 @@ TEST(FrontEndKeyboard, FocusStartsOnTheMenuAndMovesIntoAnOpeningPanel)
     EXPECT_EQ(events.GetSelected()->GetGameObject().GetName(), "Play");
     game.TapKey(core::Key::Down);
     EXPECT_EQ(events.GetSelected()->GetGameObject().GetName(), "RateUs");
+    // The ring frames it, a little outside its edges.
+    ASSERT_TRUE(game.Shown("Canvas/FocusRing"));
+    const ui::Rect ring = game.Object("Canvas/FocusRing").GetComponent<ui::RectTransform>()->GetScreenRect();
+    const ui::Rect rate = game.Object("Canvas/RateUs").GetComponent<ui::RectTransform>()->GetScreenRect();
+    EXPECT_NEAR(ring.x, rate.x - 6.0f, 0.5f);
+    EXPECT_NEAR(ring.y, rate.y - 6.0f, 0.5f);
+    EXPECT_NEAR(ring.width, rate.width + 12.0f, 0.5f);
+    EXPECT_NEAR(ring.height, rate.height + 12.0f, 0.5f);
     game.TapKey(core::Key::Return);
     ASSERT_TRUE(game.Shown("Canvas/RateUsPanel"));
     EXPECT_EQ(events.GetSelected()->GetGameObject().GetName(), "Star1");
