@@ -92,8 +92,13 @@ void BuildLevelSelection(core::SceneBuild& build)
             .SetBold(true);
         kit::CreateBodyText(slot, "Line", ui::Anchored({0.5f, 0.0f}, {0.0f, 20.0f}, {250.0f, 80.0f}), look.line, 19.0f);
         ui::Button& card = ui::CreateButton(slot, "Category" + std::to_string(category), ui::Stretch());
-        // A faint sheet: the press and focus looks tint it over the picture.
-        card.GetGameObject().GetComponent<ui::Image>()->SetColor({1.0f, 1.0f, 1.0f, 0.08f});
+        // A clear sheet over the picture that lights up under the pointer and darkens the card while pressed.
+        card.GetGameObject().GetComponent<ui::Image>()->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+        card.SetColors({.normal = {1.0f, 1.0f, 1.0f, 0.0f},
+                        .highlighted = {1.0f, 1.0f, 1.0f, 0.10f},
+                        .pressed = {0.0f, 0.0f, 0.0f, 0.25f},
+                        .selected = {1.0f, 1.0f, 1.0f, 0.06f},
+                        .disabled = {1.0f, 1.0f, 1.0f, 0.0f}});
         // Locked until the screen opens it.
         card.SetInteractable(false);
         front::CreateLockOverlay(card.GetGameObject(), {0.0f, 40.0f});
