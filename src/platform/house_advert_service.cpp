@@ -50,17 +50,18 @@ constexpr float kBannerHeight = 56.0f;
 
 constexpr std::string_view kConsentGranted = "consent = true";
 
-ui::Color Rgb(const float (&c)[3], float scale = 1.0f)
+// The card colour darkened by `scale`, opaque.
+ui::Color Shade(const core::Vec4& color, float scale)
 {
-    return {c[0] * scale, c[1] * scale, c[2] * scale, 1.0f};
+    return {color.x * scale, color.y * scale, color.z * scale, 1.0f};
 }
 
 std::vector<PromotionCard> MakeCards()
 {
     return {
-        {"SHIFTFRAME", "Robot, car, bike, helicopter, plane: one machine.", {0.95f, 0.55f, 0.10f}},
-        {"TWENTY MISSIONS", "Four categories of timed city missions.", {0.15f, 0.55f, 0.95f}},
-        {"THREE ROBOTS", "Pick your frame in the showroom.", {0.30f, 0.80f, 0.35f}},
+        {"SHIFTFRAME", "Robot, car, bike, helicopter, plane: one machine.", {0.95f, 0.55f, 0.10f, 1.0f}},
+        {"TWENTY MISSIONS", "Four categories of timed city missions.", {0.15f, 0.55f, 0.95f, 1.0f}},
+        {"THREE ROBOTS", "Pick your frame in the showroom.", {0.30f, 0.80f, 0.35f, 1.0f}},
     };
 }
 
@@ -274,9 +275,9 @@ void HouseAdvertService::EnsureOverlay()
     const PromotionCard& feature = m_cards.front();
     ui::Image& card =
         ui::CreateImage(backdrop.GetGameObject(), "Card", ui::Anchored({0.5f, 0.5f}, {0.0f, 0.0f}, {760.0f, 440.0f}),
-                        {}, Rgb(feature.hue, 0.55f));
+                        {}, Shade(feature.color, 0.55f));
     ui::CreateImage(card.GetGameObject(), "Stripe", ui::Anchored({0.5f, 1.0f}, {0.0f, 0.0f}, {760.0f, 14.0f}), {},
-                    Rgb(feature.hue));
+                    feature.color);
     ui::CreateText(card.GetGameObject(), "Title", ui::Anchored({0.5f, 1.0f}, {0.0f, -40.0f}, {700.0f, 90.0f}),
                    {.text = feature.title,
                     .fontSize = 64.0f,
@@ -337,7 +338,7 @@ void HouseAdvertService::ShowCard(size_t index)
     {
         if (auto* image = swatch->GetComponent<ui::Image>())
         {
-            image->SetColor(Rgb(card.hue));
+            image->SetColor(card.color);
         }
     }
 }

@@ -7,6 +7,7 @@
 // as the same strings the recording service uses, for tests and the automation interface.
 // The overlay lives in the persistent scene on a canvas above every screen. Main thread only.
 
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "platform/advert_service.h"
 
@@ -51,7 +52,7 @@ struct PromotionCard
 {
     std::string title;
     std::string tagline;
-    float hue[3] = {0.0f, 0.0f, 0.0f}; ///< Card colour, linear RGB.
+    core::Vec4 color{0.0f, 0.0f, 0.0f, 1.0f}; ///< Card colour, linear RGBA.
 };
 
 /// The house advertising service.
