@@ -10,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "scenes/scene_materials.h"
 
 #include <algorithm>
 #include <array>
@@ -212,27 +213,6 @@ render::MeshData StreetFurnitureMesh()
     }
     return mesh;
 }
-
-class SceneMaterials final : public core::Component
-{
-  public:
-    void Add(render::MaterialHandle material) { m_materials.push_back(material); }
-
-  protected:
-    void OnDestroy() override
-    {
-        if (auto* render = GetEngine().GetSubsystem<render::RenderSystem>())
-        {
-            for (render::MaterialHandle material : m_materials)
-            {
-                (void)render->GetAssets().DestroyMaterial(material);
-            }
-        }
-    }
-
-  private:
-    std::vector<render::MaterialHandle> m_materials;
-};
 
 class WorldBuilder
 {

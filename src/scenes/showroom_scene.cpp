@@ -21,6 +21,7 @@
 #include "frontend/showroom_peers.h"
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
+#include "scenes/scene_materials.h"
 #include "scenes/ui_kit.h"
 
 #include <array>
@@ -135,34 +136,12 @@ render::MeshData MakeTitan(const RobotLook& look)
     return m;
 }
 
-// Frees the showroom's materials with the scene; the asset cache outlives scenes.
-class ShowroomMaterials final : public core::Component
-{
-  public:
-    void Add(render::MaterialHandle material) { m_materials.push_back(material); }
-
-  protected:
-    void OnDestroy() override
-    {
-        if (auto* render = GetEngine().GetSubsystem<render::RenderSystem>())
-        {
-            for (render::MaterialHandle material : m_materials)
-            {
-                (void)render->GetAssets().DestroyMaterial(material);
-            }
-        }
-    }
-
-  private:
-    std::vector<render::MaterialHandle> m_materials;
-};
-
 class HallBuilder
 {
   public:
     HallBuilder(core::Scene& scene, render::RenderSystem& render)
         : m_scene(scene), m_assets(render.GetAssets()),
-          m_materials(scene.CreateObject("Hall").AddComponent<ShowroomMaterials>())
+          m_materials(scene.CreateObject("Hall").AddComponent<SceneMaterials>())
     {
     }
 
@@ -231,7 +210,7 @@ class HallBuilder
   private:
     core::Scene& m_scene;
     render::AssetCache& m_assets;
-    ShowroomMaterials* m_materials;
+    SceneMaterials* m_materials;
 };
 
 void BuildShowroom(core::SceneBuild& build)

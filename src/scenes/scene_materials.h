@@ -1,0 +1,27 @@
+#pragma once
+// SceneMaterials: frees the materials a scene builder made when its scene ends. The render module's asset
+// cache outlives scenes, so without this every reload of a scene would leave its materials behind.
+
+#include "engine/core/component.h"
+#include "engine/render/handle.h"
+
+#include <vector>
+
+namespace sf::scenes
+{
+
+/// Owns materials on behalf of the scene it sits in; destroys them with its object.
+class SceneMaterials final : public core::Component
+{
+public:
+    /// Takes a material into the scene's ownership.
+    void Add(render::MaterialHandle material) { m_materials.push_back(material); }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    std::vector<render::MaterialHandle> m_materials;
+};
+
+}  // namespace sf::scenes
