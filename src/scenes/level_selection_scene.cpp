@@ -57,13 +57,24 @@ void BuildLevelSelection(core::SceneBuild& build)
     screen->bg = &background;
     front::CreateScreenTitle(canvas, "Choose a mission", kit::Accent::Neutral);
 
-    // The cards sit side by side in a scroll view that fits all four on a 1280-wide screen.
-    const float contentWidth = 4.0f * kCardWidth + 3.0f * kCardGap;
-    ui::ScrollView& view = ui::CreateScrollView(
-        canvas, "Scroll", ui::Anchored({0.5f, 0.5f}, {0.0f, -20.0f}, {contentWidth + 20.0f, 420.0f}), 420.0f);
+    // The cards sit side by side in a scroll view as wide as the screen less a margin: all four show on a 16:9
+    // screen, and a narrower one scrolls them sideways.
+    const float contentWidth = 4.0f * kCardWidth + 3.0f * kCardGap + 20.0f;
+    ui::ScrollView& view = ui::CreateScrollView(canvas, "Scroll",
+                                                {.anchorMin = {0.0f, 0.5f},
+                                                 .anchorMax = {1.0f, 0.5f},
+                                                 .pivot = {0.5f, 0.5f},
+                                                 .anchoredPosition = {0.0f, -20.0f},
+                                                 .sizeDelta = {-(1280.0f - contentWidth), 420.0f}},
+                                                420.0f);
     view.GetGameObject().GetComponent<ui::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
     view.SetHorizontal(true);
     view.SetVertical(false);
+    view.GetContent()->SetLayout({.anchorMin = {0.0f, 0.5f},
+                                  .anchorMax = {0.0f, 0.5f},
+                                  .pivot = {0.0f, 0.5f},
+                                  .anchoredPosition = {0.0f, 0.0f},
+                                  .sizeDelta = {contentWidth, 420.0f}});
     screen->scroll = &view.GetGameObject();
     core::GameObject& content = view.GetContent()->GetGameObject();
     for (size_t i = 0; i < kCategories.size(); ++i)
