@@ -57,12 +57,7 @@ void LevelSelection_KR41::ReadLevelOpen()
 
 void LevelSelection_KR41::OpenCategories()
 {
-    // levelOpen is at most 4 after the normalisation; a shorter list than the designer promised is not read past.
-    const size_t open = std::min(static_cast<size_t>(std::max(levelOpen, 0)), levelsContent.size());
-    for (size_t i = 0; i < open; ++i)
-    {
-        OpenLockedEntry(levelsContent[i], 0);
-    }
+    OpenFirstEntries(levelsContent, levelOpen, 0);
 }
 
 void LevelSelection_KR41::ChangeScene(std::string sceneName)

@@ -65,11 +65,7 @@ void MissionSelection::Update()
             }
         }
     }
-    const size_t open = std::min(static_cast<size_t>(std::max(levelOpen, 0)), levelsContent.size());
-    for (size_t i = 0; i < open; ++i)
-    {
-        OpenLockedEntry(levelsContent[i], 1);
-    }
+    OpenFirstEntries(levelsContent, levelOpen, 1);
     // The back key: Escape as it is released, or the pad's Back button.
     const core::Input& input = GetInput();
     if (m_desc.backKeyToMenu && (input.GetKeyUp(core::Key::Escape) || input.GetPadButtonDown(core::PadButton::Back)))

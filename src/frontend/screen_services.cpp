@@ -7,6 +7,8 @@
 #include "engine/ui/button.h"
 #include "platform/advert_service.h"
 
+#include <algorithm>
+
 namespace sf::frontend
 {
 
@@ -46,6 +48,16 @@ void OpenLockedEntry(const core::Ref<core::GameObject>& entry, int lockChild)
     if (lockChild >= 0 && lockChild < transform.GetChildCount())
     {
         transform.GetChild(lockChild)->GetGameObject().SetActive(false);
+    }
+}
+
+void OpenFirstEntries(const std::vector<core::Ref<core::GameObject>>& entries, int count, int lockChild)
+{
+    // The counts are normalised before they get here; a shorter list than promised is still not read past.
+    const size_t open = std::min(static_cast<size_t>(std::max(count, 0)), entries.size());
+    for (size_t i = 0; i < open; ++i)
+    {
+        OpenLockedEntry(entries[i], lockChild);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "engine/audio/audio_handle.h"
 #include "engine/core/ref.h"
 
+#include <vector>
+
 namespace sf::core
 {
 class Component;
@@ -37,6 +39,9 @@ void SetObjectActive(const core::Ref<core::GameObject>& object, bool active);
 /// Opens a locked entry of a selection screen: its button takes presses and its lock overlay, the child at
 /// `lockChild`, is switched off. Nothing for an empty entry; a missing child is skipped.
 void OpenLockedEntry(const core::Ref<core::GameObject>& entry, int lockChild);
+
+/// Opens the first `count` entries (at most as many as there are).
+void OpenFirstEntries(const std::vector<core::Ref<core::GameObject>>& entries, int count, int lockChild);
 
 /// The build number of the running scene.
 int CurrentSceneNumber(core::Engine& engine);
