@@ -7,8 +7,6 @@
 #include "platform/advert_service.h"
 #include "state/level_index.h"
 
-#include <algorithm>
-
 namespace sf::frontend
 {
 
