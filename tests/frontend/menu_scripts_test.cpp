@@ -149,6 +149,18 @@ TEST(RateMoreApps, EnableMenuTwiceLeavesThePanelAsItWas)
     EXPECT_FALSE(child.IsActiveSelf());
 }
 
+TEST(RateMoreApps, ShopShowsAndNoHidesTheVideoOffer)
+{
+    Bench bench;
+    auto* panels = bench.Make("Host").AddComponent<RateMoreApps>();
+    core::GameObject& offer = bench.Make("WatchVideo", false);
+    panels->WatchVideo = &offer;
+    panels->shop();
+    EXPECT_TRUE(offer.IsActiveSelf());
+    panels->No();
+    EXPECT_FALSE(offer.IsActiveSelf());
+}
+
 TEST(RateMoreApps, IconsStillFollowWhenThePanelClosedEarly)
 {
     Bench bench;
