@@ -71,7 +71,7 @@ class MissionSelection : public core::Script
     /// Loads the gameplay scene; called by name after a level press.
     void OnLoading();
 
-    const MissionScreenDesc& GetDesc() const { return m_desc; }
+    /// True once a level was pressed: the bar fills until the gameplay scene loads.
     bool IsLoading() const { return m_loadCheck; }
 
   protected:

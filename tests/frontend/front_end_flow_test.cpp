@@ -535,6 +535,7 @@ TEST_F(FrontEnd, LockedLevelCannotBePressed)
     game.Seconds(9.0f);
     EXPECT_EQ(game.Scene(), "Levels2");
     EXPECT_FALSE(game.Shown("Canvas/Loading"));
+    EXPECT_FALSE(game.Script<MissionSelection>().IsLoading());
 }
 
 // [SECTION] Level screens
@@ -621,6 +622,7 @@ TEST_F(FrontEnd, LoadingDisplayFillsForEightSecondsBeforeTheCity)
     game.Frames(1);
     game.Press("Mission4Selection_KR43.OnBtnLevel4");
     EXPECT_EQ(state::GlobalScripts::CurrLevelIndex, 18);
+    EXPECT_TRUE(game.Script<MissionSelection>().IsLoading());
     ui::Text& label = *game.Script<MissionSelection>().loadingText;
     game.Seconds(4.0f);
     // 0.13 of the bar per second.
