@@ -79,8 +79,6 @@ class HouseAdvertService final : public AdvertService
     const std::vector<std::string>& GetCalls() const override { return m_calls; }
     /// How many times `call` was made.
     int Count(std::string_view call) const;
-    /// Forgets the calls made so far.
-    void ClearCalls() { m_calls.clear(); }
     bool IsInitialised() const { return m_initialised; }
     bool IsBannerShown() const { return m_bannerShown; }
     BannerPosition GetBannerPosition() const { return m_bannerPosition; }

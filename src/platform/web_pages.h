@@ -114,7 +114,6 @@ class WebPageService final : public core::Subsystem
 
     /// The notice on screen now ("" when none).
     const std::string& GetNotice() const { return m_notice; }
-    UrlOpener& GetOpener() { return *m_opener; }
 
     /// Picks up late failures of the opener and hides the notice after a few real seconds.
     void FrameUpdate(float deltaTime) override;
