@@ -168,7 +168,9 @@ public:
         hooks.screenshot = [this](const std::string& file) { return Screenshot(file); };
         AutomationSession session(m_engine, frameTime, std::move(hooks));
         std::string line;
-        while (!session.IsQuitRequested() && !s_signalled && std::getline(std::cin, line))
+        // A quit from the game itself (the menu's confirmed exit) ends the session like `quit` does.
+        while (!session.IsQuitRequested() && !m_engine.IsQuitRequested() && !s_signalled &&
+               std::getline(std::cin, line))
         {
             std::cout << session.Execute(line) << '\n' << std::flush;
         }

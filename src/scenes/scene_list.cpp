@@ -28,9 +28,8 @@ void RegisterScenes(core::Engine& engine)
     RegisterTheCity1(engine);
     dev::RegisterDevScenes(engine);
 
-    // Build numbers, in order: "Splash", "MainMenu3", "vehicleSelection", "LevelSelection", "Levels1", "Levels2",
-    // "Levels3", "Levels4", "The City 1". The front-end screens take their places ahead of the gameplay scene as
-    // they are written; the front end relies on the numbers (1 is the main menu, 3 the category screen).
+    // Build numbers: the front end relies on them (1 is the main menu, 2 the showroom, 3 the category screen,
+    // 4 to 7 the level screens of categories 1 to 4).
     std::vector<std::string> buildList = {
         std::string(front::kSplashScene),
         std::string(front::kMainMenuScene),

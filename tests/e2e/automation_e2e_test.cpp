@@ -33,5 +33,18 @@ TEST(AutomationProcess, QuitSavesPreferencesForTheNextStart)
     EXPECT_EQ(again.Send("pref-get Tank3")["value"], 4) << again.Errors();
 }
 
+TEST(AutomationProcess, TheMenusConfirmedExitEndsTheSession)
+{
+    TempFolder data;
+    GameProcess game(data.Path(), {"--scene", "MainMenu3"});
+    game.Expect("frames 2");
+    game.Expect("press MainMenu_KR41.Exit");
+    game.Expect("frames 1");
+    // The game quits after answering the command that made it quit; it reads no further command.
+    game.Expect("press MainMenu_KR41.ButtonYes");
+    EXPECT_EQ(game.Send("frames 1", 5.0)["ok"], false);
+    EXPECT_EQ(game.CloseAndWait(5.0), 0) << game.Errors();
+}
+
 }  // namespace
 }  // namespace sf::test
