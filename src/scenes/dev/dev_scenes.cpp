@@ -10,6 +10,15 @@
 namespace sf::scenes::dev
 {
 
+namespace
+{
+void BuildRenderTestWithOverlay(core::Scene& scene)
+{
+    BuildRenderTestScene(scene);
+    AddRenderTestOverlay(scene);
+}
+} // namespace
+
 void RegisterDevScenes(core::Engine& engine)
 {
     RegisterDevClasses();
@@ -18,7 +27,8 @@ void RegisterDevScenes(core::Engine& engine)
         std::string_view name;
         void (*build)(core::Scene&);
     } scenes[] = {
-        {kRenderTestScene, [](core::Scene& scene) { BuildRenderTestScene(scene); }},
+        {kRenderTestScene, &BuildRenderTestWithOverlay},
+        {kRenderTestShortName, &BuildRenderTestWithOverlay},
         {kPhysicsStackScene, &BuildPhysicsStackScene},
         {kNavigationScene, &BuildNavigationScene},
         {kAnimationScene, &BuildAnimationScene},

@@ -14,12 +14,14 @@ class Scene;
 namespace sf::scenes::dev
 {
 
-inline constexpr std::string_view kRenderTestScene = "dev/render-test";
 inline constexpr std::string_view kPhysicsStackScene = "dev/physics-stack";
 inline constexpr std::string_view kNavigationScene = "dev/navigation";
 inline constexpr std::string_view kAnimationScene = "dev/animation";
 inline constexpr std::string_view kAudioScene = "dev/audio";
 inline constexpr std::string_view kUiScene = "dev/ui";
+
+/// Adds the title band and a panel of UI elements to the render test scene.
+void AddRenderTestOverlay(core::Scene& scene);
 
 /// Registers every development scene by name (they are not in the build list) and their scripts' class tables.
 void RegisterDevScenes(core::Engine& engine);

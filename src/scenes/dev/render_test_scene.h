@@ -21,8 +21,9 @@ struct RenderTestSceneDesc
     bool secondShadowLight = false; ///< A second directional light that also asks for shadows.
 };
 
-/// The scene's registered name.
+/// The scene's registered name, and the short name it also answers to (`shiftframe --scene render-test`).
 inline constexpr const char* kRenderTestScene = "dev/render-test";
+inline constexpr const char* kRenderTestShortName = "render-test";
 
 /// Fills the scene (usually the freshly loaded "dev/render-test").
 void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc = {});
