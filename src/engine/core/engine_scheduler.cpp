@@ -93,10 +93,7 @@ void Engine::FinishSequence(SequenceEntry& entry)
         entry.handle.destroy();
         entry.handle = nullptr;
     }
-    if (!entry.finished || entry.predicate)
-    {
-        entry.predicate = nullptr;
-    }
+    entry.predicate = nullptr;
     if (entry.owner)
     {
         --entry.ownerRaw->m_sequenceCount;
