@@ -1,6 +1,7 @@
 #include "recording_script.h"
 
 #include "engine/core/engine.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,10 @@ TEST(Scenes, LoadSwitchesAtTheEndOfTheFrameStaticsSurviveObjectsDie)
     EXPECT_EQ(LevelState::currentLevel, 7);
     EXPECT_NE(engine.FindWithTag("Player"), nullptr);
     EXPECT_EQ(engine.GetActiveScene().GetObjectCount(), 5);
+    test::LogCapture capture;
     EXPECT_FALSE(engine.LoadScene("Nowhere"));
     EXPECT_FALSE(engine.LoadScene(9));
+    EXPECT_EQ(capture.Count("scene.unknown"), 2);
 }
 
 TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed)
