@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -40,12 +42,12 @@ using detail::Program;
 // [SECTION] Setup: programs, uniform locations, target, shadow map
 // ---------------------------------------------------------------------------------------------------------------
 
-/// Uniform locations of the surface program, looked up once: it is set for every draw.
+/// Uniform locations of a surface program, looked up once: it is set for every draw.
 struct SurfaceLocations
 {
     GLint model, normalMatrix, viewProjection, lightViewProjection;
-    GLint color, mainTex, mainTexSt, glossiness, emission, damage, burn, visibility, lit;
-    GLint lightCount, lightPosition, lightColor, shadowLight, shadowStrength, shadowMap, ambient, cameraPosition;
+    GLint color, mainTex, mainTexSt, glossiness, emission, damage, burn, visibility;
+    GLint lightPosition, lightColor, shadowStrength, shadowMap, ambient, cameraPosition;
     GLint fog, fogColor;
 
     void Load(Program& p)
@@ -62,11 +64,8 @@ struct SurfaceLocations
         damage = p.Uniform("_DamageColor");
         burn = p.Uniform("_BurnLevel");
         visibility = p.Uniform("_Visibility");
-        lit = p.Uniform("uLit");
-        lightCount = p.Uniform("uLightCount");
         lightPosition = p.Uniform("uLightPosition");
         lightColor = p.Uniform("uLightColor");
-        shadowLight = p.Uniform("uShadowLight");
         shadowStrength = p.Uniform("uShadowStrength");
         shadowMap = p.Uniform("uShadowMap");
         ambient = p.Uniform("uAmbient");
@@ -75,6 +74,26 @@ struct SurfaceLocations
         fogColor = p.Uniform("uFogColor");
     }
 };
+
+/// One compiled surface shader variant (see detail::SurfaceFeatures).
+struct SurfaceVariant
+{
+    Program program;
+    SurfaceLocations loc{};
+    uint64_t passSerial = 0; ///< The camera pass whose uniforms the program holds.
+};
+
+/// Variants: Unlit, then Standard by light count, shadow and burn.
+constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 2 * 2;
+
+size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
+{
+    if (!f.lit)
+    {
+        return 0;
+    }
+    return 1 + (static_cast<size_t>(f.lights) * 2 + (f.shadow ? 1u : 0u)) * 2 + (f.burn ? 1u : 0u);
+}
 
 /// Texture units: material textures on 0, the shadow map on 1.
 constexpr GLint kUnitMain = 0;
@@ -118,14 +137,17 @@ void SetFloatAttribute(GLuint location, GLint components, GLsizei stride, size_t
 struct GlBackend::State
 {
     GlBackendDesc desc;
-    Program surface;
+    std::array<std::unique_ptr<SurfaceVariant>, kSurfaceVariants> surfaces;
     Program shadow;
     Program sky;
     Program particle;
     Program line;
     Program ui;
-    SurfaceLocations loc{};
     detail::FontAtlas fonts;
+    // The camera pass being drawn, for the surface programs' per-pass uniforms.
+    uint64_t passSerial = 0;
+    core::Mat4 passViewProjection{1.0f};
+    core::Vec3 passCameraPosition{0.0f};
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -162,6 +184,10 @@ struct GlBackend::State
 
     ~State();
     Status Init();
+    /// The surface variant with those features, built on first use (null when it does not build: logged).
+    SurfaceVariant* Surface(const detail::SurfaceFeatures& features);
+    /// Binds the variant and gives it this camera pass's uniforms if it lacks them.
+    void UseSurface(SurfaceVariant& variant, const RenderFrame& frame, const FramePlan& plan);
     void ResizeTarget(int w, int h);
     const GpuMesh* Mesh(const AssetCache& assets, MeshHandle h);
     GLuint Texture(const AssetCache& assets, TextureHandle h);
@@ -213,7 +239,6 @@ Status GlBackend::State::Init()
         const char* fs;
     };
     const ProgramSource programs[] = {
-        {&surface, "surface", detail::kSurfaceVertex, detail::kSurfaceFragment},
         {&shadow, "shadow", detail::kShadowVertex, detail::kShadowFragment},
         {&sky, "sky", detail::kSkyVertex, detail::kSkyFragment},
         {&particle, "particle", detail::kParticleVertex, detail::kParticleFragment},
@@ -229,7 +254,16 @@ Status GlBackend::State::Init()
         }
         *p.program = std::move(built.Value());
     }
-    loc.Load(surface);
+    // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
+    for (const detail::SurfaceFeatures& f :
+         {detail::SurfaceFeatures{.lit = false},
+          detail::SurfaceFeatures{.lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .burn = true}})
+    {
+        if (Surface(f) == nullptr)
+        {
+            return Error{ErrorCode::Unsupported, "the surface shader does not build (see the log)"};
+        }
+    }
 
     Status fontStatus = fonts.Init({.regular = desc.regularFont,
                                     .bold = desc.boldFont,
@@ -337,6 +371,28 @@ Status GlBackend::State::Init()
         return Error{ErrorCode::Unsupported, fmt::format("GL error 0x{:x} while setting up the renderer", error)};
     }
     return Ok{};
+}
+
+SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& features)
+{
+    std::unique_ptr<SurfaceVariant>& slot = surfaces[SurfaceVariantIndex(features)];
+    if (slot == nullptr)
+    {
+        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, burn {})", features.lit,
+                                             features.lights, features.shadow, features.burn);
+        Result<Program> built =
+            Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
+                           detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str());
+        if (!built)
+        {
+            Log(LogLevel::Error, "render.gl-shader", "{}", built.GetError().message);
+            return nullptr;
+        }
+        slot = std::make_unique<SurfaceVariant>();
+        slot->program = std::move(built.Value());
+        slot->loc.Load(slot->program);
+    }
+    return slot.get();
 }
 
 void GlBackend::State::ResizeTarget(int w, int h)
@@ -611,51 +667,93 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     {
         return;
     }
+    const bool lit = material->GetShader() == ShaderKind::Standard;
+    const float burn = lit ? material->GetFloat("_BurnLevel") : 0.0f;
+    // The shadow light goes first: the shaders darken light 0 by the shadow map.
+    std::array<uint32_t, kMaxLightsPerDraw> order{};
+    const int lightCount = lit ? planned.lightCount : 0;
+    bool shadowed = false;
+    for (int k = 0, next = 0; k < lightCount; ++k)
+    {
+        const uint32_t li = planned.lights[k];
+        if (plan.shadow.enabled && plan.shadow.lightIndex == li && d.receiveShadows)
+        {
+            shadowed = true;
+            std::copy_backward(order.begin(), order.begin() + next, order.begin() + next + 1);
+            order[0] = li;
+        }
+        else
+        {
+            order[static_cast<size_t>(next)] = li;
+        }
+        ++next;
+    }
+    SurfaceVariant* variant =
+        Surface({.lit = lit, .lights = lightCount, .shadow = shadowed, .burn = burn > 0.0f});
+    if (variant == nullptr)
+    {
+        return;
+    }
+    UseSurface(*variant, frame, plan);
+    const SurfaceLocations& loc = variant->loc;
+
     const SubMesh& sub = assets.GetMesh(d.mesh)->data.GetSubMeshes()[d.subMesh];
     Uniform(loc.model, d.localToWorld);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.localToWorld)));
     glUniformMatrix3fv(loc.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
 
-    const bool lit = material->GetShader() == ShaderKind::Standard;
-    glUniform1i(loc.lit, lit ? 1 : 0);
     Uniform(loc.color, material->GetColor("_Color"));
     const bool tiled = material->HasProperty("_MainTex_ST");
     Uniform(loc.mainTexSt, tiled ? material->GetColor("_MainTex_ST") : Vec4(1.0f, 1.0f, 0.0f, 0.0f));
     glUniform1f(loc.glossiness, lit ? material->GetFloat("_Glossiness") : 0.0f);
     Uniform(loc.emission, lit ? material->GetColor("_EmissionColor") : Vec4(0.0f));
     Uniform(loc.damage, lit ? material->GetColor("_DamageColor") : Vec4(0.0f));
-    glUniform1f(loc.burn, lit ? material->GetFloat("_BurnLevel") : 0.0f);
+    glUniform1f(loc.burn, burn);
     glUniform1f(loc.visibility, lit ? material->GetFloat("_Visibility") : 1.0f);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
     glBindTexture(GL_TEXTURE_2D, Texture(assets, material->GetTexture("_MainTex")));
 
-    std::array<Vec4, kMaxLightsPerDraw> positions{};
-    std::array<Vec4, kMaxLightsPerDraw> colors{};
-    int shadowSlot = -1;
-    for (int k = 0; k < planned.lightCount; ++k)
+    if (lightCount > 0)
     {
-        const uint32_t li = planned.lights[k];
-        const LightDesc& l = frame.lights[li];
-        const bool directional = l.type == LightType::Directional;
-        positions[static_cast<size_t>(k)] =
-            directional ? Vec4(glm::normalize(l.direction), 0.0f) : Vec4(l.position, 1.0f);
-        colors[static_cast<size_t>(k)] = Vec4(l.color * l.intensity, std::max(l.range, 1e-3f));
-        if (plan.shadow.enabled && plan.shadow.lightIndex == li && d.receiveShadows)
+        std::array<Vec4, kMaxLightsPerDraw> positions{};
+        std::array<Vec4, kMaxLightsPerDraw> colors{};
+        for (size_t k = 0; k < static_cast<size_t>(lightCount); ++k)
         {
-            shadowSlot = k;
+            const LightDesc& l = frame.lights[order[k]];
+            // Towards a directional light; a point light's position.
+            positions[k] = l.type == LightType::Directional ? Vec4(-glm::normalize(l.direction), 0.0f)
+                                                            : Vec4(l.position, 1.0f);
+            colors[k] = Vec4(l.color * l.intensity, std::max(l.range, 1e-3f));
         }
+        glUniform4fv(loc.lightPosition, lightCount, glm::value_ptr(positions[0]));
+        glUniform4fv(loc.lightColor, lightCount, glm::value_ptr(colors[0]));
+        glUniform1f(loc.shadowStrength, shadowed ? frame.lights[plan.shadow.lightIndex].shadowStrength : 0.0f);
     }
-    glUniform1i(loc.lightCount, planned.lightCount);
-    glUniform4fv(loc.lightPosition, kMaxLightsPerDraw, glm::value_ptr(positions[0]));
-    glUniform4fv(loc.lightColor, kMaxLightsPerDraw, glm::value_ptr(colors[0]));
-    glUniform1i(loc.shadowLight, shadowSlot);
-    glUniform1f(loc.shadowStrength, plan.shadow.enabled ? frame.lights[plan.shadow.lightIndex].shadowStrength : 0.0f);
 
     glBindVertexArray(gpu->vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)));
     ++stats.drawCalls;
     stats.triangles += static_cast<int>(sub.indexCount / 3);
+}
+
+void GlBackend::State::UseSurface(SurfaceVariant& variant, const RenderFrame& frame, const FramePlan& plan)
+{
+    glUseProgram(variant.program.GetId());
+    if (variant.passSerial == passSerial)
+    {
+        return;
+    }
+    variant.passSerial = passSerial;
+    const SurfaceLocations& loc = variant.loc;
+    Uniform(loc.viewProjection, passViewProjection);
+    Uniform(loc.lightViewProjection, plan.shadow.lightViewProjection);
+    Uniform(loc.ambient, frame.settings.ambientColor);
+    Uniform(loc.cameraPosition, passCameraPosition);
+    Uniform(loc.fog, FogVector(frame.settings.fog));
+    Uniform(loc.fogColor, frame.settings.fog.color);
+    glUniform1i(loc.mainTex, kUnitMain);
+    glUniform1i(loc.shadowMap, kUnitShadow);
 }
 
 void GlBackend::State::ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass)
@@ -836,15 +934,9 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
 
-    glUseProgram(surface.GetId());
-    Uniform(loc.viewProjection, pass.projection * pass.view);
-    Uniform(loc.lightViewProjection, plan.shadow.lightViewProjection);
-    Uniform(loc.ambient, frame.settings.ambientColor);
-    Uniform(loc.cameraPosition, Vec3(camera.cameraToWorld[3]));
-    Uniform(loc.fog, FogVector(frame.settings.fog));
-    Uniform(loc.fogColor, frame.settings.fog.color);
-    glUniform1i(loc.mainTex, kUnitMain);
-    glUniform1i(loc.shadowMap, kUnitShadow);
+    ++passSerial;
+    passViewProjection = pass.projection * pass.view;
+    passCameraPosition = Vec3(camera.cameraToWorld[3]);
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
 
@@ -857,7 +949,6 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     if (camera.clear == CameraClear::Skybox && HasSky(frame, assets))
     {
         SkyDraw(frame, assets, pass);
-        glUseProgram(surface.GetId());
         glEnable(GL_CULL_FACE);
     }
     glDepthMask(GL_FALSE);

@@ -1,5 +1,7 @@
 #include "engine/render/gl/internal/gl_shaders.h"
 
+#include <string>
+
 namespace sf::render::gl::detail
 {
 
@@ -15,7 +17,10 @@ namespace sf::render::gl::detail
     "    return mix(c, uFogColor, f);\n"                                                                               \
     "}\n"
 
-const char* const kSurfaceVertex = SF_GLSL_VERSION R"(
+namespace
+{
+
+const char* const kSurfaceVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -29,7 +34,9 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#if SF_SHADOW
 out vec4 vShadow;
+#endif
 void main()
 {
     vec4 world = uModel * vec4(aPosition, 1.0);
@@ -37,18 +44,24 @@ void main()
     vNormal = normalize(uNormalMatrix * aNormal);
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor;
+#if SF_SHADOW
     // A small push along the normal keeps lit faces from shadowing themselves.
     vShadow = uLightViewProjection * vec4(world.xyz + vNormal * 0.04, 1.0);
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const kSurfaceFragment = SF_GLSL_VERSION SF_GLSL_FOG R"(
+// Variants are compiled per light count and feature rather than branching on uniforms: a software rasteriser runs
+// both sides of a branch for every pixel, so a uniform loop bound or an unused feature still costs its full price.
+const char* const kSurfaceFragmentBody = SF_GLSL_FOG R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#if SF_SHADOW
 in vec4 vShadow;
+#endif
 out vec4 oColor;
 
 uniform vec4 _Color;
@@ -58,18 +71,17 @@ uniform vec4 _EmissionColor;
 uniform vec4 _DamageColor;
 uniform float _BurnLevel;
 uniform float _Visibility;
-uniform int uLit;
 
-const int kMaxLights = 8;
-uniform int uLightCount;
-uniform vec4 uLightPosition[kMaxLights];  // xyz position or travel direction, w: 0 directional, 1 point
-uniform vec4 uLightColor[kMaxLights];     // rgb colour x intensity, a range
-uniform int uShadowLight;                 // index into the arrays, -1 for none
-uniform float uShadowStrength;
+#if SF_LIGHTS > 0
+uniform vec4 uLightPosition[SF_LIGHTS];  // xyz towards a directional light (w 0) or a point light's position (w 1)
+uniform vec4 uLightColor[SF_LIGHTS];     // rgb colour x intensity, a range
+#endif
+uniform float uShadowStrength;           // the shadow falls from the first light
 uniform sampler2DShadow uShadowMap;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 
+#if SF_BURN
 float Hash(vec3 p)
 {
     p = fract(p * 0.3183099 + 0.1);
@@ -86,7 +98,9 @@ float Noise(vec3 x)
                mix(mix(Hash(i + vec3(0, 0, 1)), Hash(i + vec3(1, 0, 1)), f.x), mix(Hash(i + vec3(0, 1, 1)), Hash(i + vec3(1, 1, 1)), f.x), f.y),
                f.z);
 }
+#endif
 
+#if SF_SHADOW
 float Shadow()
 {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
@@ -100,6 +114,7 @@ float Shadow()
                 texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z));
     return mix(1.0, lit * 0.25, uShadowStrength);
 }
+#endif
 
 void main()
 {
@@ -108,58 +123,63 @@ void main()
     // Damage flash: the colour blends over the surface by its alpha and glows a little.
     albedo.rgb = mix(albedo.rgb, _DamageColor.rgb, clamp(_DamageColor.a, 0.0, 1.0));
     emission += _DamageColor.rgb * clamp(_DamageColor.a, 0.0, 1.0) * 0.35;
+#if SF_BURN
     // Burning: patchy charring with glowing edges while the burn is under way.
-    if (_BurnLevel > 0.0)
-    {
-        float n = Noise(vWorld * 2.5) * 0.65 + Noise(vWorld * 7.0) * 0.35;
-        float charred = smoothstep(n - 0.15, n + 0.15, _BurnLevel * 1.3 - 0.15);
-        albedo.rgb = mix(albedo.rgb, vec3(0.045, 0.04, 0.035), charred);
-        float edge = charred * (1.0 - charred) * 4.0 * (1.0 - _BurnLevel);
-        emission += vec3(1.0, 0.38, 0.06) * edge * 1.5;
-    }
+    float burnNoise = Noise(vWorld * 2.5) * 0.65 + Noise(vWorld * 7.0) * 0.35;
+    float charred = smoothstep(burnNoise - 0.15, burnNoise + 0.15, _BurnLevel * 1.3 - 0.15);
+    albedo.rgb = mix(albedo.rgb, vec3(0.045, 0.04, 0.035), charred);
+    float edge = charred * (1.0 - charred) * 4.0 * (1.0 - _BurnLevel);
+    emission += vec3(1.0, 0.38, 0.06) * edge * 1.5;
+#endif
     float alpha = albedo.a * clamp(_Visibility, 0.0, 1.0);
 
-    vec3 color;
-    if (uLit == 0)
+#if SF_LIT
+    vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
+    vec3 v = normalize(uCameraPosition - vWorld);
+    // Sky above, ground below: a cheap hemisphere ambient.
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+    vec3 specular = vec3(0.0);
+    float shininess = exp2(10.0 * _Glossiness + 1.0);
+#if SF_LIGHTS > 0
+    for (int i = 0; i < SF_LIGHTS; ++i)
     {
-        color = albedo.rgb + emission;
+        // One formula for both kinds: a directional light has w 0, so no distance and no falloff.
+        vec3 d = uLightPosition[i].xyz - vWorld * uLightPosition[i].w;
+        float dist = length(d);
+        vec3 l = d / max(dist, 1e-4);
+        float k = clamp(1.0 - (dist * dist * uLightPosition[i].w) / (uLightColor[i].a * uLightColor[i].a), 0.0, 1.0);
+        float attenuation = k * k;
+#if SF_SHADOW
+        if (i == 0) attenuation *= Shadow();
+#endif
+        float ndl = max(dot(n, l), 0.0);
+        light += uLightColor[i].rgb * ndl * attenuation;
+        vec3 h = normalize(l + v);
+        specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), shininess) * _Glossiness * attenuation * step(0.0, ndl);
     }
-    else
-    {
-        vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
-        vec3 v = normalize(uCameraPosition - vWorld);
-        // Sky above, ground below: a cheap hemisphere ambient.
-        vec3 light = uAmbient * (0.8 + 0.2 * n.y);
-        vec3 specular = vec3(0.0);
-        float shininess = exp2(10.0 * _Glossiness + 1.0);
-        for (int i = 0; i < uLightCount; ++i)
-        {
-            vec3 l;
-            float attenuation = 1.0;
-            if (uLightPosition[i].w < 0.5)
-            {
-                l = -uLightPosition[i].xyz;
-            }
-            else
-            {
-                vec3 d = uLightPosition[i].xyz - vWorld;
-                float dist = length(d);
-                l = d / max(dist, 1e-4);
-                float k = clamp(1.0 - (dist * dist) / (uLightColor[i].a * uLightColor[i].a), 0.0, 1.0);
-                attenuation = k * k;
-            }
-            if (i == uShadowLight) attenuation *= Shadow();
-            float ndl = max(dot(n, l), 0.0);
-            light += uLightColor[i].rgb * ndl * attenuation;
-            vec3 h = normalize(l + v);
-            specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), shininess) * _Glossiness * attenuation * step(0.0, ndl);
-        }
-        color = albedo.rgb * light + specular + emission;
-    }
+#endif
+    vec3 color = albedo.rgb * light + specular + emission;
+#else
+    vec3 color = albedo.rgb + emission;
+#endif
     color = ApplyFog(color, length(uCameraPosition - vWorld));
     oColor = vec4(color, alpha);
 }
 )";
+
+} // namespace
+
+std::string SurfaceSource(ShaderStage stage, const SurfaceFeatures& features)
+{
+    std::string source = SF_GLSL_VERSION;
+    source += "#define SF_LIT " + std::to_string(features.lit ? 1 : 0) + "\n";
+    source += "#define SF_LIGHTS " + std::to_string(features.lit ? features.lights : 0) + "\n";
+    source += "#define SF_SHADOW " + std::to_string(features.lit && features.lights > 0 && features.shadow ? 1 : 0) +
+              "\n";
+    source += "#define SF_BURN " + std::to_string(features.burn ? 1 : 0) + "\n";
+    source += stage == ShaderStage::Vertex ? kSurfaceVertexBody : kSurfaceFragmentBody;
+    return source;
+}
 
 const char* const kShadowVertex = SF_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;

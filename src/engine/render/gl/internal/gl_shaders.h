@@ -2,6 +2,8 @@
 // GLSL 3.30 core sources of the backend's programs. The shaders declare their attribute locations with
 // layout qualifiers matching AttributeLocation, so the vertex layouts in gl_backend.cpp can rely on them.
 
+#include <string>
+
 namespace sf::render::gl::detail
 {
 
@@ -17,8 +19,25 @@ enum AttributeLocation : unsigned
     kAttrInstanceC = 6, ///< Particles: rotation in degrees (x).
 };
 
-extern const char* const kSurfaceVertex;
-extern const char* const kSurfaceFragment;
+/// Which surface shader variant to build: Standard (lit) or Unlit, how many lights, whether the first light casts
+/// the shadow, whether the burn effect is on.
+struct SurfaceFeatures
+{
+    bool lit = true;
+    int lights = 0;
+    bool shadow = false;
+    bool burn = false;
+};
+
+enum class ShaderStage
+{
+    Vertex,
+    Fragment
+};
+
+/// GLSL source of one stage of a surface shader variant.
+std::string SurfaceSource(ShaderStage stage, const SurfaceFeatures& features);
+
 extern const char* const kShadowVertex;
 extern const char* const kShadowFragment;
 extern const char* const kSkyVertex;
