@@ -45,15 +45,13 @@ using detail::Program;
 /// Uniform locations of a surface program, looked up once: it is set for every draw.
 struct SurfaceLocations
 {
-    GLint model, normalMatrix, viewProjection, lightViewProjection;
+    GLint viewProjection, lightViewProjection;
     GLint color, mainTex, mainTexSt, glossiness, emission, damage, burn, visibility;
     GLint lightPosition, lightColor, shadowStrength, shadowMap, ambient, cameraPosition;
     GLint fog, fogColor;
 
     void Load(Program& p)
     {
-        model = p.Uniform("uModel");
-        normalMatrix = p.Uniform("uNormalMatrix");
         viewProjection = p.Uniform("uViewProjection");
         lightViewProjection = p.Uniform("uLightViewProjection");
         color = p.Uniform("_Color");
@@ -119,6 +117,64 @@ template <typename Tag> uint64_t Key(core::Handle<Tag> h)
     return (static_cast<uint64_t>(h.index1) << 32) | h.generation;
 }
 
+/// Per-instance data of a surface or shadow caster draw: model matrix and normal matrix (columns padded to 4).
+struct SurfaceInstance
+{
+    Mat4 model;
+    std::array<Vec4, 3> normal;
+};
+
+SurfaceInstance MakeInstance(const Mat4& localToWorld)
+{
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(localToWorld)));
+    return {localToWorld, {Vec4(n[0], 0.0f), Vec4(n[1], 0.0f), Vec4(n[2], 0.0f)}};
+}
+
+/// Draws that may go out as one instanced call: same sub-mesh, material and lights.
+struct BatchKey
+{
+    uint64_t mesh = 0;
+    uint64_t material = 0;
+    uint32_t subMesh = 0;
+    bool receiveShadows = false;
+    uint8_t lightCount = 0;
+    std::array<uint8_t, kMaxLightsPerDraw> lights{};
+
+    bool operator==(const BatchKey&) const = default;
+};
+
+struct BatchKeyHash
+{
+    size_t operator()(const BatchKey& k) const
+    {
+        uint64_t h = k.mesh * 0x9E3779B97F4A7C15ull ^ k.material;
+        h = h * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(k.subMesh) << 9 | (k.receiveShadows ? 256u : 0u) |
+                                         k.lightCount);
+        for (const uint8_t l : k.lights)
+        {
+            h = h * 31u + l;
+        }
+        return static_cast<size_t>(h);
+    }
+};
+
+/// What draws must share to go into one batch.
+enum class BatchBy
+{
+    Look, ///< Sub-mesh, material, shadow receiving and lights: surfaces.
+    Mesh, ///< Sub-mesh only: shadow casters.
+    None, ///< Nothing: each draw alone, in order (blended surfaces).
+};
+
+/// A run of instances drawn with one call, its first draw standing for all.
+struct SurfaceBatch
+{
+    const PlannedDraw* planned = nullptr;
+    uint32_t drawIndex = 0;
+    uint32_t firstInstance = 0;
+    uint32_t instanceCount = 0;
+};
+
 /// A vertex of line ribbons.
 struct LineVertex
 {
@@ -175,10 +231,16 @@ struct GlBackend::State
     GLuint lineVbo = 0;
     GLuint uiVao = 0;
     GLuint uiVbo = 0;
+    GLuint surfaceInstanceVbo = 0;
 
     std::vector<LineVertex> lineScratch;
     std::vector<ParticleInstance> particleScratch;
     std::vector<UiVertex> uiScratch;
+    std::vector<SurfaceInstance> instanceScratch;
+    std::vector<SurfaceBatch> batchScratch;
+    std::vector<uint32_t> batchOrder;
+    std::vector<PlannedDraw> casterScratch;
+    std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex;
     GlFrameStats stats;
     uint64_t frameIndex = 0;
 
@@ -198,8 +260,13 @@ struct GlBackend::State
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
                         const CameraPass& pass);
     void SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
+    /// Groups draws into instanced batches (in the order of each batch's first draw) and uploads their instances.
+    void BuildBatches(const RenderFrame& frame, const std::vector<PlannedDraw>& draws, BatchBy by);
+    /// Uploads the batches' instances, then points the mesh's per-instance attributes at a batch's first.
+    void UploadInstances();
+    void BindInstances(const GpuMesh& gpu, uint32_t firstInstance);
     void SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
-                     const PlannedDraw& planned);
+                     const SurfaceBatch& batch);
     void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     void LineDraw(const RenderFrame& frame, const CameraPass& pass);
     void UiDraw(const RenderFrame& frame, const AssetCache& assets);
@@ -225,8 +292,8 @@ GlBackend::State::~State()
     glDeleteFramebuffers(3, fbos);
     const GLuint vaos[] = {emptyVao, particleVao, lineVao, uiVao};
     glDeleteVertexArrays(4, vaos);
-    const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo};
-    glDeleteBuffers(4, buffers);
+    const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo, surfaceInstanceVbo};
+    glDeleteBuffers(5, buffers);
 }
 
 Status GlBackend::State::Init()
@@ -356,6 +423,8 @@ Status GlBackend::State::Init()
     SetFloatAttribute(detail::kAttrPosition, 3, sizeof(LineVertex), offsetof(LineVertex, position));
     SetFloatAttribute(detail::kAttrColor, 4, sizeof(LineVertex), offsetof(LineVertex, color));
 
+    glGenBuffers(1, &surfaceInstanceVbo);
+
     glGenVertexArrays(1, &uiVao);
     glBindVertexArray(uiVao);
     glGenBuffers(1, &uiVbo);
@@ -454,6 +523,14 @@ const GpuMesh* GlBackend::State::Mesh(const AssetCache& assets, MeshHandle h)
     SetFloatAttribute(detail::kAttrNormal, 3, sizeof(Vertex), offsetof(Vertex, normal));
     SetFloatAttribute(detail::kAttrUv, 2, sizeof(Vertex), offsetof(Vertex, uv));
     SetFloatAttribute(detail::kAttrColor, 4, sizeof(Vertex), offsetof(Vertex, color));
+    for (GLuint c = 0; c < 4; ++c)
+    {
+        glVertexAttribDivisor(detail::kAttrModel + c, 1);
+    }
+    for (GLuint c = 0; c < 3; ++c)
+    {
+        glVertexAttribDivisor(detail::kAttrNormalMatrix + c, 1);
+    }
     glBindVertexArray(0);
     return &meshes.emplace(Key(h), gpu).first->second;
 }
@@ -592,7 +669,6 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
     }
     glUseProgram(shadow.GetId());
     Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
-    const GLint model = shadow.Uniform("uModel");
     // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
     // Light space is left-handed like the world, so front faces wind clockwise there too.
     glFrontFace(GL_CW);
@@ -600,9 +676,19 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
     glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
+    // Casters of the same sub-mesh go out as one instanced call: the depth pass has no other state.
+    casterScratch.clear();
     for (const uint32_t i : plan.shadow.casters)
     {
-        const MeshDraw& d = frame.draws[i];
+        casterScratch.push_back({.drawIndex = i});
+    }
+    instanceScratch.clear();
+    batchScratch.clear();
+    BuildBatches(frame, casterScratch, BatchBy::Mesh);
+    UploadInstances();
+    for (const SurfaceBatch& batch : batchScratch)
+    {
+        const MeshDraw& d = frame.draws[batch.drawIndex];
         const GpuMesh* gpu = Mesh(assets, d.mesh);
         const render::Mesh* mesh = assets.GetMesh(d.mesh);
         if (gpu == nullptr || d.subMesh >= mesh->data.GetSubMeshes().size())
@@ -610,10 +696,10 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
             continue;
         }
         const SubMesh& sub = mesh->data.GetSubMeshes()[d.subMesh];
-        Uniform(model, d.localToWorld);
-        glBindVertexArray(gpu->vao);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)));
+        BindInstances(*gpu, batch.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
+                                static_cast<GLsizei>(batch.instanceCount));
         ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -657,9 +743,80 @@ void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& asset
     ++stats.drawCalls;
 }
 
-void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
-                                   const PlannedDraw& planned)
+void GlBackend::State::BuildBatches(const RenderFrame& frame, const std::vector<PlannedDraw>& draws, BatchBy by)
 {
+    // Batches keep the order of their first draws (front to back for opaque ones); their instances keep the
+    // order of the draws.
+    const size_t firstBatch = batchScratch.size();
+    batchIndex.clear();
+    batchOrder.clear();
+    for (const PlannedDraw& planned : draws)
+    {
+        const MeshDraw& d = frame.draws[planned.drawIndex];
+        auto index = static_cast<uint32_t>(batchScratch.size() - firstBatch);
+        if (by != BatchBy::None)
+        {
+            BatchKey key{.mesh = Key(d.mesh), .subMesh = d.subMesh};
+            if (by == BatchBy::Look)
+            {
+                key.material = Key(d.material);
+                key.receiveShadows = d.receiveShadows;
+                key.lightCount = planned.lightCount;
+                std::copy(std::begin(planned.lights), std::end(planned.lights), key.lights.begin());
+            }
+            index = batchIndex.try_emplace(key, index).first->second;
+        }
+        if (index == batchScratch.size() - firstBatch)
+        {
+            batchScratch.push_back({.planned = &planned, .drawIndex = planned.drawIndex});
+        }
+        ++batchScratch[firstBatch + index].instanceCount;
+        batchOrder.push_back(index);
+    }
+    auto next = static_cast<uint32_t>(instanceScratch.size());
+    for (size_t b = firstBatch; b < batchScratch.size(); ++b)
+    {
+        batchScratch[b].firstInstance = next;
+        next += batchScratch[b].instanceCount;
+        batchScratch[b].instanceCount = 0;
+    }
+    instanceScratch.resize(next);
+    for (size_t i = 0; i < draws.size(); ++i)
+    {
+        SurfaceBatch& batch = batchScratch[firstBatch + batchOrder[i]];
+        instanceScratch[batch.firstInstance + batch.instanceCount++] =
+            MakeInstance(frame.draws[draws[i].drawIndex].localToWorld);
+    }
+}
+
+void GlBackend::State::UploadInstances()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, surfaceInstanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(SurfaceInstance)),
+                 instanceScratch.data(), GL_STREAM_DRAW);
+}
+
+void GlBackend::State::BindInstances(const GpuMesh& gpu, uint32_t firstInstance)
+{
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, surfaceInstanceVbo);
+    const size_t base = static_cast<size_t>(firstInstance) * sizeof(SurfaceInstance);
+    constexpr auto kStride = static_cast<GLsizei>(sizeof(SurfaceInstance));
+    for (GLuint c = 0; c < 4; ++c)
+    {
+        SetFloatAttribute(detail::kAttrModel + c, 4, kStride, base + offsetof(SurfaceInstance, model) + c * sizeof(Vec4));
+    }
+    for (GLuint c = 0; c < 3; ++c)
+    {
+        SetFloatAttribute(detail::kAttrNormalMatrix + c, 3, kStride,
+                          base + offsetof(SurfaceInstance, normal) + c * sizeof(Vec4));
+    }
+}
+
+void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
+                                   const SurfaceBatch& batch)
+{
+    const PlannedDraw& planned = *batch.planned;
     const MeshDraw& d = frame.draws[planned.drawIndex];
     const Material* material = assets.GetMaterial(d.material);
     const GpuMesh* gpu = Mesh(assets, d.mesh);
@@ -698,9 +855,6 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     const SurfaceLocations& loc = variant->loc;
 
     const SubMesh& sub = assets.GetMesh(d.mesh)->data.GetSubMeshes()[d.subMesh];
-    Uniform(loc.model, d.localToWorld);
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.localToWorld)));
-    glUniformMatrix3fv(loc.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
 
     Uniform(loc.color, material->GetColor("_Color"));
     const bool tiled = material->HasProperty("_MainTex_ST");
@@ -730,11 +884,12 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         glUniform1f(loc.shadowStrength, shadowed ? frame.lights[plan.shadow.lightIndex].shadowStrength : 0.0f);
     }
 
-    glBindVertexArray(gpu->vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)));
+    BindInstances(*gpu, batch.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(batch.instanceCount));
     ++stats.drawCalls;
-    stats.triangles += static_cast<int>(sub.indexCount / 3);
+    stats.triangles += static_cast<int>(sub.indexCount / 3 * batch.instanceCount);
 }
 
 void GlBackend::State::UseSurface(SurfaceVariant& variant, const RenderFrame& frame, const FramePlan& plan)
@@ -940,11 +1095,19 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, shadowTexture);
 
+    // Opaque draws of the same look go out as one instanced call; blended ones alone, back to front.
+    instanceScratch.clear();
+    batchScratch.clear();
+    BuildBatches(frame, pass.opaque, BatchBy::Look);
+    const size_t opaqueBatches = batchScratch.size();
+    BuildBatches(frame, pass.transparent, BatchBy::None);
+    UploadInstances();
+
     glDepthMask(GL_TRUE);
     SetBlend(BlendMode::Opaque);
-    for (const PlannedDraw& d : pass.opaque)
+    for (size_t i = 0; i < opaqueBatches; ++i)
     {
-        SurfaceDraw(frame, assets, plan, d);
+        SurfaceDraw(frame, assets, plan, batchScratch[i]);
     }
     if (camera.clear == CameraClear::Skybox && HasSky(frame, assets))
     {
@@ -952,11 +1115,11 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
         glEnable(GL_CULL_FACE);
     }
     glDepthMask(GL_FALSE);
-    for (const PlannedDraw& d : pass.transparent)
+    for (size_t i = opaqueBatches; i < batchScratch.size(); ++i)
     {
-        const Material* material = assets.GetMaterial(frame.draws[d.drawIndex].material);
+        const Material* material = assets.GetMaterial(frame.draws[batchScratch[i].drawIndex].material);
         SetBlend(material->GetEffectiveBlendMode());
-        SurfaceDraw(frame, assets, plan, d);
+        SurfaceDraw(frame, assets, plan, batchScratch[i]);
     }
     LineDraw(frame, pass);
     ParticleDraw(frame, assets, pass);

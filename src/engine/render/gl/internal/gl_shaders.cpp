@@ -25,8 +25,8 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+layout(location = 7) in mat4 aModel;         // per instance
+layout(location = 11) in mat3 aNormalMatrix; // per instance
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec4 _MainTex_ST;
@@ -39,9 +39,9 @@ out vec4 vShadow;
 #endif
 void main()
 {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
+    vNormal = normalize(aNormalMatrix * aNormal);
     vUv = aUv * _MainTex_ST.xy + _MainTex_ST.zw;
     vColor = aColor;
 #if SF_SHADOW
@@ -183,11 +183,11 @@ std::string SurfaceSource(ShaderStage stage, const SurfaceFeatures& features)
 
 const char* const kShadowVertex = SF_GLSL_VERSION R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 7) in mat4 aModel; // per instance
 uniform mat4 uLightViewProjection;
 void main()
 {
-    gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 

@@ -17,6 +17,8 @@ enum AttributeLocation : unsigned
     kAttrInstanceA = 4, ///< Particles: position (xyz) and size (w).
     kAttrInstanceB = 5, ///< Particles: colour.
     kAttrInstanceC = 6, ///< Particles: rotation in degrees (x).
+    kAttrModel = 7,        ///< Surfaces and shadow casters: model matrix per instance (4 columns, 7..10).
+    kAttrNormalMatrix = 11 ///< Surfaces: normal matrix per instance (3 columns, 11..13).
 };
 
 /// Which surface shader variant to build: Standard (lit) or Unlit, how many lights, whether the first light casts
