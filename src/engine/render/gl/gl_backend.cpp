@@ -24,7 +24,6 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
-#include <utility>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -215,13 +214,9 @@ struct GlBackend::State
     GLuint shadowTexture = 0;
     GLuint targetFbo = 0;
     GLuint targetColor = 0;
-    // On a software rasteriser the window shows the previous frame: copying a frame to the window waits until it is
-    // drawn, while the previous one is done by then, so the next frame's work overlaps this one's drawing. The two
-    // colour targets swap each frame and share the depth buffer.
-    bool presentPrevious = false;
-    bool previousValid = false;
-    GLuint previousFbo = 0;
-    GLuint previousColor = 0;
+    // On a software rasteriser a presenting backend draws straight into the window: copying the target there makes
+    // the main thread wait until the whole frame is drawn, so the next frame could never start meanwhile.
+    bool drawToWindow = false;
     GLuint targetDepth = 0;
     // Multisampled colour and depth the cameras draw into when antialiasing is on; resolved into the target
     // before the UI, which needs none.
@@ -293,12 +288,12 @@ GlBackend::State::~State()
     {
         glDeleteTextures(1, &t.id);
     }
-    const GLuint textureIds[] = {white, shadowTexture, targetColor, previousColor};
-    glDeleteTextures(4, textureIds);
+    const GLuint textureIds[] = {white, shadowTexture, targetColor};
+    glDeleteTextures(3, textureIds);
     const GLuint renderbuffers[] = {targetDepth, msaaColor, msaaDepth};
     glDeleteRenderbuffers(3, renderbuffers);
-    const GLuint fbos[] = {shadowFbo, targetFbo, msaaFbo, previousFbo};
-    glDeleteFramebuffers(4, fbos);
+    const GLuint fbos[] = {shadowFbo, targetFbo, msaaFbo};
+    glDeleteFramebuffers(3, fbos);
     const GLuint vaos[] = {emptyVao, particleVao, lineVao, uiVao};
     glDeleteVertexArrays(4, vaos);
     const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo, surfaceInstanceVbo};
@@ -387,13 +382,8 @@ Status GlBackend::State::Init()
     glGenRenderbuffers(1, &targetDepth);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view rendererName = renderer != nullptr ? renderer : "";
-    presentPrevious = desc.present && (rendererName.find("llvmpipe") != std::string_view::npos ||
-                                       rendererName.find("softpipe") != std::string_view::npos);
-    if (presentPrevious)
-    {
-        glGenFramebuffers(1, &previousFbo);
-        glGenTextures(1, &previousColor);
-    }
+    drawToWindow = desc.present && (rendererName.find("llvmpipe") != std::string_view::npos ||
+                                    rendererName.find("softpipe") != std::string_view::npos);
     if (samples > 1)
     {
         glGenFramebuffers(1, &msaaFbo);
@@ -401,7 +391,7 @@ Status GlBackend::State::Init()
         glGenRenderbuffers(1, &msaaDepth);
     }
     ResizeTarget(desc.widthPx, desc.heightPx);
-    for (const GLuint fbo : {targetFbo, previousFbo, msaaFbo})
+    for (const GLuint fbo : {targetFbo, msaaFbo})
     {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         if (fbo != 0 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -486,24 +476,15 @@ void GlBackend::State::ResizeTarget(int w, int h)
 {
     width = std::max(w, 1);
     height = std::max(h, 1);
-    previousValid = false;
+    glBindTexture(GL_TEXTURE_2D, targetColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    const std::pair<GLuint, GLuint> targets[] = {{targetFbo, targetColor}, {previousFbo, previousColor}};
-    for (const auto& [fbo, color] : targets)
-    {
-        if (fbo == 0)
-        {
-            continue;
-        }
-        glBindTexture(GL_TEXTURE_2D, color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
-    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
     if (samples > 1)
     {
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
@@ -831,7 +812,8 @@ void GlBackend::State::BindInstances(const GpuMesh& gpu, uint32_t firstInstance)
     constexpr auto kStride = static_cast<GLsizei>(sizeof(SurfaceInstance));
     for (GLuint c = 0; c < 4; ++c)
     {
-        SetFloatAttribute(detail::kAttrModel + c, 4, kStride, base + offsetof(SurfaceInstance, model) + c * sizeof(Vec4));
+        SetFloatAttribute(detail::kAttrModel + c, 4, kStride,
+                          base + offsetof(SurfaceInstance, model) + c * sizeof(Vec4));
     }
     for (GLuint c = 0; c < 3; ++c)
     {
@@ -1315,15 +1297,11 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
     {
         s.DropStale(assets);
     }
-    if (s.presentPrevious)
-    {
-        std::swap(s.targetFbo, s.previousFbo);
-        std::swap(s.targetColor, s.previousColor);
-    }
     const FramePlan plan = PlanFrame(frame, assets, s.width, s.height);
     s.ShadowPass(frame, assets, plan);
 
-    const GLuint sceneFbo = s.samples > 1 ? s.msaaFbo : s.targetFbo;
+    const GLuint outputFbo = s.drawToWindow ? 0 : s.targetFbo;
+    const GLuint sceneFbo = s.samples > 1 ? s.msaaFbo : outputFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, s.width, s.height);
     glDisable(GL_SCISSOR_TEST);
@@ -1335,25 +1313,24 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
         s.CameraPassDraw(frame, assets, plan, pass);
     }
     glDisable(GL_SCISSOR_TEST);
-    if (sceneFbo != s.targetFbo)
+    if (sceneFbo != outputFbo)
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.targetFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
         glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, s.targetFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
     }
     s.PrepareGlyphs(frame);
     s.UiDraw(frame, assets);
 
-    if (s.desc.present)
+    if (s.desc.present && !s.drawToWindow)
     {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.presentPrevious && s.previousValid ? s.previousFbo : s.targetFbo);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targetFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
-    s.previousValid = true;
 }
 
 Result<Image> GlBackend::ReadPixels()
@@ -1363,7 +1340,7 @@ Result<Image> GlBackend::ReadPixels()
     image.width = s.width;
     image.height = s.height;
     image.pixels.resize(static_cast<size_t>(s.width) * static_cast<size_t>(s.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targetFbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.drawToWindow ? 0 : s.targetFbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

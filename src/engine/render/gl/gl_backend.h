@@ -1,8 +1,10 @@
 #pragma once
 // GlBackend: draws RenderFrames with OpenGL 3.3 core (through libepoxy) into an offscreen colour + depth target of
-// the requested size, then (when presenting) copies it to the window's back buffer. It owns the GPU copies of the
-// AssetCache's meshes and textures, made on first use and dropped when their asset goes. Text comes from a
-// TrueType font rasterised into a glyph atlas. Create it with the GL context current; main thread only.
+// the requested size, then (when presenting) copies it to the window's back buffer; on a software rasteriser
+// (llvmpipe, softpipe) a presenting backend draws straight into the back buffer instead, as the copy would stall.
+// It owns the GPU copies of the AssetCache's meshes and textures, made on first use and dropped when their asset
+// goes. Text comes from a TrueType font rasterised into a glyph atlas. Create it with the GL context current; main
+// thread only.
 
 #include "engine/core/result.h"
 #include "engine/render/render_backend.h"
@@ -51,7 +53,8 @@ class GlBackend final : public RenderBackend
 
     /// Draws shadow map, cameras by depth, then the 2D list; copies to the window when presenting.
     void Draw(const RenderFrame& frame, const AssetCache& assets) override;
-    /// The last frame's pixels (top row first), read from the offscreen target.
+    /// The last frame's pixels (top row first), read from the offscreen target (the back buffer when drawing
+    /// straight into the window: call it before swapping).
     [[nodiscard]] Result<Image> ReadPixels() override;
     /// Reallocates the offscreen target (call on window resize).
     void SetTargetSize(int widthPx, int heightPx) override;
