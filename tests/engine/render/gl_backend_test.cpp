@@ -268,6 +268,41 @@ TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
     EXPECT_NEAR(Luminance(At(unshadowed, under)), Luminance(At(unshadowed, open)), 0.05f);
 }
 
+TEST_F(GlRender, CopiesOfOneMeshAndMaterialEachStandAndCastTheirShadow)
+{
+    // Draws sharing mesh and material go out together; each copy must still land, face and shadow on its own.
+    LookAt(Vec3(0.0f, 4.0f, -7.0f), Vec3(0.0f, 0.0f, 0.0f));
+    const MeshHandle box = m_assets.CreateMesh(MakeBox());
+    const MaterialHandle blue = Colored(Vec4(0.2f, 0.4f, 0.9f, 1));
+    const MaterialHandle red = Colored(Vec4(0.9f, 0.2f, 0.1f, 1));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f)),
+                             .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
+    const float xs[] = {-2.5f, 0.0f, 2.5f};
+    for (const float x : xs)
+    {
+        m_frame.draws.push_back(
+            {.mesh = box, .material = x == 0.0f ? red : blue, .localToWorld = PartMatrix(Vec3(x, 1.5f, 0.0f))});
+    }
+    m_frame.lights.push_back({.type = LightType::Directional,
+                              .direction = glm::normalize(Vec3(0.05f, -1.0f, 0.05f)),
+                              .intensity = 1.0f,
+                              .shadows = true,
+                              .shadowStrength = 1.0f});
+    m_frame.settings.ambientColor = Vec3(0.2f);
+
+    const Image image = Render("copies");
+    const float open = Luminance(At(image, Project(Vec3(1.25f, 0.0f, -1.5f))));
+    for (const float x : xs)
+    {
+        SCOPED_TRACE(x);
+        // The top face looks at the light: bright in the box's colour.
+        const Vec4 top = At(image, Project(Vec3(x, 2.0f, 0.0f)));
+        EXPECT_GT(std::max(top.x, top.z), 0.6f);
+        EXPECT_EQ(top.x > top.z, x == 0.0f) << "red in the middle, blue at the sides";
+        EXPECT_LT(Luminance(At(image, Project(Vec3(x, 0.0f, -0.3f)))), open * 0.5f) << "its shadow on the ground";
+    }
+}
+
 TEST_F(GlRender, UiTextDrawsGlyphPixelsInsideItsRectOnly)
 {
     LookAt(Vec3(0, 0, -5), Vec3(0));
