@@ -195,6 +195,7 @@ struct GlBackend::State
 {
     GlBackendDesc desc;
     std::array<std::unique_ptr<SurfaceVariant>, kSurfaceVariants> surfaces;
+    std::array<bool, kSurfaceVariants> surfaceFailed{}; ///< Logged once, not rebuilt every draw.
     Program shadow;
     Program sky;
     Program particle;
@@ -452,8 +453,9 @@ Status GlBackend::State::Init()
 
 SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& features)
 {
-    std::unique_ptr<SurfaceVariant>& slot = surfaces[SurfaceVariantIndex(features)];
-    if (slot == nullptr)
+    const size_t index = SurfaceVariantIndex(features);
+    std::unique_ptr<SurfaceVariant>& slot = surfaces[index];
+    if (slot == nullptr && !surfaceFailed[index])
     {
         const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, burn {})", features.lit,
                                              features.lights, features.shadow, features.burn);
@@ -463,6 +465,7 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
         if (!built)
         {
             Log(LogLevel::Error, "render.gl-shader", "{}", built.GetError().message);
+            surfaceFailed[index] = true;
             return nullptr;
         }
         slot = std::make_unique<SurfaceVariant>();
