@@ -6,7 +6,9 @@ set(SF_WARNING_FLAGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conve
 function(sf_apply_warnings target)
     target_compile_options(${target} PRIVATE ${SF_WARNING_FLAGS})
     if(SF_WARNINGS_AS_ERRORS)
-        target_compile_options(${target} PRIVATE -Werror)
+        # GCC 12 at -O3 reports libstdc++'s own memcpy and small fixed arrays as overlapping or overflowing
+        # where they cannot; those two stay warnings.
+        target_compile_options(${target} PRIVATE -Werror -Wno-error=restrict -Wno-error=stringop-overflow)
     endif()
 endfunction()
 

@@ -23,7 +23,8 @@ void FailOnce(bool* reported, std::string_view id, std::string_view expression, 
 }  // namespace sf
 
 #if defined(NDEBUG) && !defined(SF_ASSERTS_ON)
-#define SF_ASSERT(cond, message) ((void)0)
+// Compiled out, the condition stays named (never evaluated) so the variables it reads count as used.
+#define SF_ASSERT(cond, message) ((void)sizeof(!(cond)))
 #else
 #define SF_ASSERT(cond, message)                                                   \
     do                                                                             \
