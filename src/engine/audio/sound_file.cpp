@@ -80,18 +80,18 @@ Result<SampleBuffer> LoadVorbis(const std::string& path)
 
 Result<SampleBuffer> LoadWav(const std::string& path)
 {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr)
+    if (SDL_LoadWAV(path.c_str(), &wavFormat, &data, &length) == nullptr)
     {
         return Fail(ErrorCode::ParseError, "read", path, SDL_GetError());
     }
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
-    const int channels = std::min<int>(spec.channels, kMaxChannels);
+    const int channels = std::min<int>(wavFormat.channels, kMaxChannels);
     SDL_AudioCVT convert{};
-    if (SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
-                          spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
+                          wavFormat.freq) < 0)
     {
         return Fail(ErrorCode::ParseError, "read", path, SDL_GetError());
     }
@@ -107,7 +107,7 @@ Result<SampleBuffer> LoadWav(const std::string& path)
     }
     const std::size_t converted = convert.needed != 0 ? static_cast<std::size_t>(convert.len_cvt) : length;
     SampleBuffer buffer;
-    buffer.sampleRate = spec.freq;
+    buffer.sampleRate = wavFormat.freq;
     buffer.channels = channels;
     buffer.samples.resize(converted / sizeof(float));
     std::memcpy(buffer.samples.data(), bytes.data(), buffer.samples.size() * sizeof(float));
