@@ -252,6 +252,9 @@ TEST(FrontEndKeyboard, ArrowsAndEnterStartALevel)
     Game game(files);
     game.Prefs().SetInt("Tank2", 3);
     game.Load("Levels2");
+    // The screen opens under an interstitial: the keyboard reaches its close button once it can be pressed.
+    game.Frames(70);
+    game.TapKey(core::Key::Return);
     game.Frames(2);
     game.TapKey(core::Key::Right);
     game.TapKey(core::Key::Right);

@@ -317,7 +317,22 @@ void EventSystem::Navigate(const UiFrameInput& input)
         return;
     }
     std::vector<SelectableEntry> entries = CollectSelectables();
-    std::erase_if(entries, [](const SelectableEntry& e) { return !e.selectable->CanInteract(); });
+    // Focus reaches only what a pointer could: a button under a dialog's backdrop is skipped. Something related
+    // to the button (a scroll view around it, a label in it) does not count as covering it.
+    const HitList hits = CollectHits();
+    std::erase_if(entries, [&](const SelectableEntry& e) {
+        if (!e.selectable->CanInteract())
+        {
+            return true;
+        }
+        const core::GameObject* top = PickObject(hits, e.screenRect.Center());
+        if (top == nullptr)
+        {
+            return false;
+        }
+        const core::Transform& own = e.selectable->GetTransform();
+        return !top->GetTransform().IsChildOf(own) && !own.IsChildOf(top->GetTransform());
+    });
     if (entries.empty())
     {
         return;

@@ -161,6 +161,22 @@ TEST_F(UiTest, KeyboardAndGamepadMoveTheFocusAndPressIt)
     EXPECT_EQ(events.GetSelected(), &tr);
 }
 
+TEST_F(UiTest, FocusSkipsButtonsUnderADialogsBackdrop)
+{
+    Button& behind = AddButton(*canvas, "behind", At(100, 400, 100, 50));
+    core::GameObject& dialog = CreateImage(*canvas, "Backdrop", Stretch()).GetGameObject();
+    Button& ok = AddButton(dialog, "ok", At(300, 200, 100, 50));
+    EventSystem& events = ui.GetEventSystem();
+
+    Key({.tab = 1});
+    EXPECT_EQ(events.GetSelected(), &ok);
+    Key({.tab = 1});
+    EXPECT_EQ(events.GetSelected(), &ok) << "the button under the backdrop cannot take the focus";
+    dialog.SetActive(false);
+    Key({.tab = 1});
+    EXPECT_EQ(events.GetSelected(), &behind);
+}
+
 TEST_F(UiTest, FrameInputComesFromTheEngineDevices)
 {
     Button& button = AddButton(*canvas, "b", At(100, 100, 100, 100));
