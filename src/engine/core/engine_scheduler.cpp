@@ -207,6 +207,10 @@ bool Engine::IsInvoking(const Script& owner, std::string_view operation) const
 
 void Engine::RunInvokes()
 {
+    if (m_invokes.empty())
+    {
+        return;
+    }
     // Due calls fire in order of their time, then of their asking; calls asked for now wait a frame.
     std::vector<size_t> due;
     const uint64_t lastOrder = m_nextInvokeOrder;
