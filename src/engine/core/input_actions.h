@@ -5,6 +5,8 @@
 // the device state; scripts read actions through Input and never ask for keys. Main thread only. Axis values are
 // in [-1, 1], except mouse motion (kMouseAxisPerPixel per pixel) and the wheel (one per notch), which add on top.
 
+#include "engine/core/input_binding.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -17,43 +19,6 @@ namespace sf::core
 {
 
 class Input;
-
-/// The two families of controls a binding belongs to; also what GetLastDevice reports.
-enum class InputDevice : uint8_t
-{
-    KeyboardMouse,
-    Gamepad,
-};
-
-/// What kind of physical control an InputSource reads.
-enum class SourceKind : uint8_t
-{
-    Key,         ///< code: Key
-    MouseButton, ///< code: 0 left, 1 right, 2 middle
-    MouseMotion, ///< code: 0 x (right positive), 1 y (up positive)
-    MouseWheel,  ///< code 0; away from the player is positive
-    PadButton,   ///< code: PadButton
-    PadAxis,     ///< code: PadAxis; stick y reads up as positive
-};
-
-/// One physical control, or one half of an axis (`sign` +1 or -1; 0 is the whole control).
-struct InputSource
-{
-    SourceKind kind = SourceKind::Key;
-    uint8_t code = 0;
-    int8_t sign = 0;
-
-    friend bool operator==(const InputSource&, const InputSource&) = default;
-};
-
-/// A source, or a pair of them acting as the two ends of an axis ("a/d": a is -1, d is +1).
-struct Binding
-{
-    InputSource positive;
-    std::optional<InputSource> negative;
-
-    friend bool operator==(const Binding&, const Binding&) = default;
-};
 
 /// Which actions are read at the same time: actions of two different non-global contexts may share a control
 /// (the same keys steer the walking robot and the car), everything else may not.
@@ -93,21 +58,6 @@ inline constexpr float kTriggerDeadZone = 0.1f;
 /// release point (the gap keeps a trigger held halfway from chattering).
 inline constexpr float kPressPoint = 0.5f;
 inline constexpr float kReleasePoint = 0.35f;
-
-/// "a", "escape", "mouse_left", "mouse_x", "wheel", "pad_a", "pad_left_x", "pad_right_trigger"; a half axis
-/// ends in "+" or "-" ("pad_left_x-", "wheel+").
-[[nodiscard]] std::string FormatSource(const InputSource& source);
-/// The source a name stands for (case-insensitive), or nothing.
-[[nodiscard]] std::optional<InputSource> ParseSource(std::string_view name);
-/// What a player reads on screen: "A", "Esc", "Left Mouse", "Wheel", "Pad Back", "Left Stick X", "Right Trigger".
-[[nodiscard]] std::string DisplayNameOf(const InputSource& source);
-/// KeyboardMouse for keys and the mouse, Gamepad for the pad.
-[[nodiscard]] InputDevice DeviceOf(const InputSource& source);
-/// Bindings separated by commas ("left/right, a/d"); nothing when any part is not a source name or a pair mixes
-/// devices. An empty text is an empty list (the action is unbound on that device).
-[[nodiscard]] std::optional<std::vector<Binding>> ParseBindings(std::string_view text);
-/// The text ParseBindings reads back to the same list, in lower case.
-[[nodiscard]] std::string FormatBindings(std::span<const Binding> bindings);
 
 /// Where a control is already used.
 struct BindingHolder

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace sf::core
 {
 namespace
@@ -104,24 +106,7 @@ void InputBindings::ResetToDefaults()
 std::string InputBindings::GetDisplayName(std::string_view action, InputDevice device) const
 {
     const std::optional<size_t> index = m_actions.Find(action);
-    std::string name;
-    if (!index)
-    {
-        return name;
-    }
-    for (const Binding& binding : m_actions.GetBindings(*index, device))
-    {
-        if (!name.empty())
-        {
-            name += ", ";
-        }
-        if (binding.negative)
-        {
-            name += DisplayNameOf(*binding.negative) + "/";
-        }
-        name += DisplayNameOf(binding.positive);
-    }
-    return name;
+    return index ? DisplayNameOf(m_actions.GetBindings(*index, device)) : std::string();
 }
 
 } // namespace sf::core
