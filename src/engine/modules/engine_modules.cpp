@@ -14,6 +14,7 @@
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace sf::modules
@@ -105,34 +106,22 @@ void Install(core::Engine& engine, Module module, const ModulesDesc& desc)
     }
 }
 
+template <typename System> bool Is(const core::Subsystem& subsystem)
+{
+    return dynamic_cast<const System*>(&subsystem) != nullptr;
+}
+
 // Which module a subsystem is, Count for none.
 Module ModuleOf(const core::Subsystem& subsystem)
 {
-    if (dynamic_cast<const physics::PhysicsSystem*>(&subsystem) != nullptr)
-    {
-        return Module::Physics;
-    }
-    if (dynamic_cast<const anim::AnimationSystem*>(&subsystem) != nullptr)
-    {
-        return Module::Animation;
-    }
-    if (dynamic_cast<const nav::NavigationSystem*>(&subsystem) != nullptr)
-    {
-        return Module::Navigation;
-    }
-    if (dynamic_cast<const ui::UiSystem*>(&subsystem) != nullptr)
-    {
-        return Module::Ui;
-    }
-    if (dynamic_cast<const audio::AudioSystem*>(&subsystem) != nullptr)
-    {
-        return Module::Audio;
-    }
-    if (dynamic_cast<const render::RenderSystem*>(&subsystem) != nullptr)
-    {
-        return Module::Rendering;
-    }
-    return Module::Count;
+    // In the order of the Module values.
+    const std::array<bool, static_cast<size_t>(Module::Count)> matches = {
+        Is<physics::PhysicsSystem>(subsystem), Is<anim::AnimationSystem>(subsystem),
+        Is<nav::NavigationSystem>(subsystem),  Is<ui::UiSystem>(subsystem),
+        Is<audio::AudioSystem>(subsystem),     Is<render::RenderSystem>(subsystem),
+    };
+    const auto found = std::find(matches.begin(), matches.end(), true);
+    return static_cast<Module>(found - matches.begin());
 }
 
 } // namespace
