@@ -9,6 +9,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <limits>
+#include <utility>
+
 namespace sf::nav
 {
 namespace
@@ -52,11 +55,42 @@ bool NavMeshAgent::SetDestination(const core::Vec3& target)
     {
         Place(*mesh);
     }
+    if (FindSystem()->IsBuilding())
+    {
+        m_agent.ResetPath();
+        m_waitingDestination = target;
+        m_waitingTileCount = -1;
+        ReleaseWaitingDestination(*mesh, true);
+        return true;
+    }
+    m_waitingDestination.reset();
     return m_agent.SetDestination(*mesh, target);
+}
+
+void NavMeshAgent::ReleaseWaitingDestination(const NavMesh& mesh, bool meshBuilding)
+{
+    if (!m_waitingDestination || !m_agent.IsOnNavMesh())
+    {
+        return;
+    }
+    // While tiles are missing a search could only end short of them: wait for a complete path. New tiles are the
+    // only thing that can change the answer, so each tile count is tried once.
+    if (meshBuilding)
+    {
+        if (mesh.GetTileCount() == m_waitingTileCount ||
+            mesh.FindPath(m_agent.GetPosition(), *m_waitingDestination).status != NavPathStatus::Complete)
+        {
+            m_waitingTileCount = mesh.GetTileCount();
+            return;
+        }
+    }
+    const core::Vec3 target = *std::exchange(m_waitingDestination, std::nullopt);
+    (void)m_agent.SetDestination(mesh, target);
 }
 
 void NavMeshAgent::ResetPath()
 {
+    m_waitingDestination.reset();
     m_agent.ResetPath();
 }
 
@@ -85,23 +119,24 @@ bool NavMeshAgent::Warp(const core::Vec3& position)
     {
         return false;
     }
+    m_waitingDestination.reset();
     WritePose();
     return true;
 }
 
 core::Vec3 NavMeshAgent::GetDestination() const
 {
-    return m_agent.GetDestination();
+    return m_waitingDestination.value_or(m_agent.GetDestination());
 }
 
 float NavMeshAgent::GetRemainingDistance() const
 {
-    return m_agent.GetRemainingDistance();
+    return m_waitingDestination ? std::numeric_limits<float>::infinity() : m_agent.GetRemainingDistance();
 }
 
 bool NavMeshAgent::IsPathPending() const
 {
-    return m_agent.IsPathPending();
+    return m_waitingDestination.has_value() || m_agent.IsPathPending();
 }
 
 bool NavMeshAgent::HasPath() const
@@ -172,18 +207,24 @@ void NavMeshAgent::Place(const NavMesh& mesh)
     }
 }
 
-bool NavMeshAgent::PrepareStep(const NavMesh& mesh)
+bool NavMeshAgent::PrepareStep(const NavMesh& mesh, bool meshBuilding)
 {
     const core::Transform& transform = GetTransform();
     const bool moved = m_hasWritten && glm::distance(transform.GetPosition(), m_writtenPosition) > kMovedTolerance;
     if (!m_agent.IsOnNavMesh() || moved)
     {
         Place(mesh);
-        if (!m_agent.IsOnNavMesh())
-        {
-            return false;
-        }
     }
+    if (!m_agent.IsOnNavMesh())
+    {
+        // Off a finished mesh the waiting destination can never be reached.
+        if (!meshBuilding)
+        {
+            m_waitingDestination.reset();
+        }
+        return false;
+    }
+    ReleaseWaitingDestination(mesh, meshBuilding);
     // The object's own facing is the start of this step's turn, so a script that turns the object is respected.
     if (m_updateRotation)
     {

@@ -8,6 +8,8 @@
 #include "engine/core/math.h"
 #include "engine/nav/nav_agent.h"
 
+#include <optional>
+
 namespace sf::nav
 {
 
@@ -24,8 +26,10 @@ class NavMeshAgent : public core::Component
     ~NavMeshAgent() override;
 
     /// Asks for a path to the mesh point nearest to `target`; it is searched during this frame's navigation
-    /// update, and IsPathPending() is true until then. Returns false, changing nothing, when the agent is not on a
-    /// mesh (no NavigationSystem, no mesh built, or the object far from it) or no mesh point lies near `target`.
+    /// update, and IsPathPending() is true until then. While the mesh is still being built the request waits, pending,
+    /// until the tiles of a complete path are in (or the build ends, when it is searched as it stands). Returns false,
+    /// changing nothing, when there is no mesh (no NavigationSystem, or nothing built or building) or, once built, the
+    /// agent is far from it or no mesh point lies near `target`.
     bool SetDestination(const core::Vec3& target);
     /// Drops the current path; the agent brakes to a halt.
     void ResetPath();
@@ -40,7 +44,7 @@ class NavMeshAgent : public core::Component
     core::Vec3 GetDestination() const;
     /// Distance along the path to its end, m: 0 without a path, infinity while a path is pending.
     float GetRemainingDistance() const;
-    /// True from SetDestination until the path has been searched.
+    /// True from SetDestination until the path has been searched (which waits for the tiles it needs).
     bool IsPathPending() const;
     /// True while the agent follows a path it has not finished.
     bool HasPath() const;
@@ -93,14 +97,20 @@ class NavMeshAgent : public core::Component
     const NavMesh* FindMesh() const;
     /// Puts the agent onto a (new) mesh where its object stands, keeping the destination it was heading for.
     void Place(const NavMesh& mesh);
-    /// Before a navigation update: follows a script's move of the object and copies the settings in. False when
-    /// the agent is off the mesh and sits this update out.
-    bool PrepareStep(const NavMesh& mesh);
+    /// Before a navigation update: follows a script's move of the object, hands a waiting destination to the agent
+    /// once its path can be searched, and copies the settings in. False when the agent is off the mesh and sits this
+    /// update out.
+    bool PrepareStep(const NavMesh& mesh, bool meshBuilding);
+    /// Hands the waiting destination over when the mesh is complete or already holds a complete path to it.
+    void ReleaseWaitingDestination(const NavMesh& mesh, bool meshBuilding);
     /// The step itself, with the push away from other agents; writes the object's pose.
     void TakeStep(const NavMesh& mesh, float dt, const core::Vec3& avoidance);
     void WritePose();
 
     NavAgent m_agent;
+    // A destination asked for while the mesh is being built, held until the tiles of its path are in.
+    std::optional<core::Vec3> m_waitingDestination;
+    int m_waitingTileCount = -1; // mesh tiles when it was last tried
     // Designer fields; copied into the agent before each step so that the class table can write them.
     float m_speed = 3.5f;
     float m_acceleration = 8.0f;
