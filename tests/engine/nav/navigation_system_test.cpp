@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sf::nav
 {
@@ -164,6 +165,91 @@ TEST_F(NavigationSystemTest, FailedBuildKeepsTheMeshAndSaysWhy)
     NavMeshAgent& agent = CreateAgent({0.0f, 0.0f, -6.0f});
     EXPECT_FALSE(agent.SetDestination({5.0f, 0.0f, -6.0f})) << "no mesh, no path";
     EXPECT_FALSE(agent.IsOnNavMesh());
+}
+
+// A 100 m square of ground: four tiles of 25.6 m a side each way, built middle first.
+NavGeometry Square()
+{
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {50.0f, 0.05f, 50.0f});
+    return geometry;
+}
+
+TEST(NavigationBackgroundBuild, PathsWaitForTheirTilesWhileFramesGoOn)
+{
+    core::Engine engine;
+    // One tile a frame, so the test sees the mesh grow.
+    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>(NavigationDesc{
+        .mesh = {}, .buildOnSceneActivated = false, .layerMask = 0xFFFFFFFFu, .maxTilesPerFrame = 1}));
+    ASSERT_TRUE(system.StartBuild(Square()).IsOk());
+    ASSERT_TRUE(system.IsBuilding());
+    // Tiles join the mesh only in frames, so until the first frame it is empty whatever the worker has done.
+    ASSERT_NE(system.GetNavMesh(), nullptr);
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 0);
+
+    auto makeAgent = [&engine](const char* name)
+    {
+        core::GameObject& object = engine.CreateObject(name);
+        object.GetTransform().SetPosition({-12.0f, 0.0f, -12.0f});
+        return object.AddComponent<NavMeshAgent>();
+    };
+    NavMeshAgent& near = *makeAgent("Near");
+    NavMeshAgent& far = *makeAgent("Far");
+    const core::Vec3 nearGoal(-4.0f, 0.0f, -4.0f); // in the first tile built, with the agents
+    const core::Vec3 farGoal(40.0f, 0.0f, 40.0f);  // in a corner tile, among the last
+    EXPECT_FALSE(near.IsOnNavMesh());
+    ASSERT_TRUE(near.SetDestination(nearGoal));
+    ASSERT_TRUE(far.SetDestination(farGoal));
+    for (const NavMeshAgent* agent : {&near, &far})
+    {
+        EXPECT_TRUE(agent->IsPathPending());
+        EXPECT_FALSE(agent->HasPath());
+        EXPECT_TRUE(std::isinf(agent->GetRemainingDistance()));
+    }
+
+    system.WaitUntilTilesBuilt();
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 1);
+    EXPECT_TRUE(near.IsOnNavMesh());
+    EXPECT_FALSE(near.IsPathPending()) << "its path lies in the tile already in";
+    EXPECT_TRUE(near.HasPath());
+    EXPECT_TRUE(far.IsPathPending()) << "its goal's tile is not in yet";
+
+    int frames = 1;
+    while (system.IsBuilding() && frames < 32)
+    {
+        engine.RunFrame(kFrame);
+        ++frames;
+        EXPECT_TRUE(far.IsPathPending() || far.HasPath());
+    }
+    ASSERT_FALSE(system.IsBuilding());
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 16);
+    EXPECT_EQ(frames, 16) << "one tile a frame";
+    EXPECT_FALSE(far.IsPathPending());
+    ASSERT_TRUE(far.HasPath());
+    EXPECT_EQ(far.GetPathStatus(), NavPathStatus::Complete);
+    EXPECT_NEAR(far.GetRemainingDistance(), test::FlatDistance(far.GetTransform().GetPosition(), farGoal), 0.5f);
+}
+
+TEST(NavigationBackgroundBuild, ANewBuildOrAnUnloadStopsTheRunningOne)
+{
+    core::Engine engine;
+    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>());
+    ASSERT_TRUE(system.StartBuild(Square()).IsOk());
+    ASSERT_TRUE(system.StartBuild(test::ObstacleCourse()).IsOk());
+    system.WaitUntilTilesBuilt();
+    engine.RunFrame(kFrame);
+    ASSERT_FALSE(system.IsBuilding());
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 1) << "the course's one tile, none of the square's";
+    EXPECT_FALSE(system.GetNavMesh()->FindNearestPoint({40.0f, 0.0f, 40.0f}, 1.0f).has_value());
+
+    ASSERT_TRUE(system.StartBuild(Square()).IsOk());
+    system.Clear();
+    EXPECT_FALSE(system.IsBuilding());
+    EXPECT_EQ(system.GetNavMesh(), nullptr);
+    sf::test::LogCapture log;
+    EXPECT_FALSE(system.StartBuild(NavGeometry{}).IsOk());
+    EXPECT_EQ(log.Count("nav.build-failed"), 1);
 }
 
 TEST(NavigationSystem, AgentWithoutTheModuleSaysSoOnce)
