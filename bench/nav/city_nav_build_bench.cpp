@@ -1,7 +1,8 @@
 // "The City 1" opened headless with every engine module while its navigation mesh builds: the frames played during
 // the background build, paced at 60 per second as a window would (the worst one is what a player could feel), and how
-// long the build took until its last tile was in. For comparison, the same city built in one go on the main thread, as a single frame would have to.
-// Prints CSV; run through `make bench`. Figures are compared side by side in one run, never asserted.
+// long the build took until its last tile was in. For comparison, the same city built in one go on the main thread, as
+// a single frame would have to. Prints CSV; run through `make bench`. Figures are compared side by side in one run,
+// never asserted.
 
 #include "app/engine_modules.h"
 #include "engine/core/engine.h"

@@ -59,8 +59,7 @@ core::Vec3 NavMesh::Impl::AgentExtents(float extra) const
     return {horizontal, desc.agentHeight + extra, horizontal};
 }
 
-Result<std::unique_ptr<NavMesh::Impl>> NavMesh::Impl::Create(const detail::TileLayout& layout,
-                                                              const NavMeshDesc& desc)
+Result<std::unique_ptr<NavMesh::Impl>> NavMesh::Impl::Create(const detail::TileLayout& layout, const NavMeshDesc& desc)
 {
     auto impl = std::make_unique<Impl>();
     impl->desc = desc;

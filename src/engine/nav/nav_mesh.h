@@ -1,7 +1,8 @@
 #pragma once
 // A navigation mesh: the walkable surface of a level, voxelised from triangle geometry for one agent size, and the
 // queries on it (nearest point, path, straight path, surface raycast). The mesh is a grid of square tiles built one by
-// one. A NavMesh owns its data; it is move-only and used from the main thread. Units are metres, Y up; angles in degrees.
+// one. A NavMesh owns its data; it is move-only and used from the main thread. Units are metres, Y up; angles in
+// degrees.
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"

@@ -38,7 +38,8 @@ std::vector<Result<TileData>> TileBuildJob::TakeFinished(int maxTiles)
 {
     std::vector<Result<TileData>> taken;
     const std::lock_guard lock(m_mutex);
-    const auto count = static_cast<std::ptrdiff_t>(std::min(m_finished.size(), static_cast<std::size_t>(std::max(0, maxTiles))));
+    const auto count =
+        static_cast<std::ptrdiff_t>(std::min(m_finished.size(), static_cast<std::size_t>(std::max(0, maxTiles))));
     taken.insert(taken.end(), std::make_move_iterator(m_finished.begin()),
                  std::make_move_iterator(m_finished.begin() + count));
     m_finished.erase(m_finished.begin(), m_finished.begin() + count);

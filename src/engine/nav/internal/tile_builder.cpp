@@ -214,9 +214,10 @@ Result<TileBuilder> TileBuilder::Create(NavGeometry geometry, const NavMeshDesc&
     constexpr double kMaxTiles = 1 << kMaxTileBits;
     if (std::max(1.0, tilesX) * std::max(1.0, tilesZ) > kMaxTiles)
     {
-        return Invalid(fmt::format("navigation mesh needs {} x {} tiles of {} m, more than {}: raise cellSize above {} m "
-                                   "or tileSizeCells above {}",
-                                   tilesX, tilesZ, layout.tileSize, kMaxTiles, desc.cellSize, desc.tileSizeCells));
+        return Invalid(
+            fmt::format("navigation mesh needs {} x {} tiles of {} m, more than {}: raise cellSize above {} m "
+                        "or tileSizeCells above {}",
+                        tilesX, tilesZ, layout.tileSize, kMaxTiles, desc.cellSize, desc.tileSizeCells));
     }
     layout.tilesX = std::max(1, static_cast<int>(tilesX));
     layout.tilesZ = std::max(1, static_cast<int>(tilesZ));
@@ -229,10 +230,10 @@ Result<TileBuilder> TileBuilder::Create(NavGeometry geometry, const NavMeshDesc&
     return TileBuilder(std::move(geometry), desc, layout, low, high);
 }
 
-TileBuilder::TileBuilder(NavGeometry geometry, const NavMeshDesc& desc, const TileLayout& layout,
-                         core::Vec3 boundsMin, core::Vec3 boundsMax)
-    : m_geometry(std::move(geometry)), m_desc(desc), m_layout(layout), m_boundsMin(boundsMin),
-      m_boundsMax(boundsMax), m_walkable(WalkableAreas(m_geometry, desc.walkableSlopeDeg))
+TileBuilder::TileBuilder(NavGeometry geometry, const NavMeshDesc& desc, const TileLayout& layout, core::Vec3 boundsMin,
+                         core::Vec3 boundsMax)
+    : m_geometry(std::move(geometry)), m_desc(desc), m_layout(layout), m_boundsMin(boundsMin), m_boundsMax(boundsMax),
+      m_walkable(WalkableAreas(m_geometry, desc.walkableSlopeDeg))
 {
 }
 
