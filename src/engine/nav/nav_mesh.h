@@ -109,6 +109,7 @@ class NavMesh
 
   private:
     friend class NavAgent;
+    friend class NavCrowd;
     friend class NavigationSystem;
     struct Impl;
 

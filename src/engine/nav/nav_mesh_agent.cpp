@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation_system.h"
 
@@ -45,26 +46,27 @@ NavMeshAgent::~NavMeshAgent() = default;
 bool NavMeshAgent::SetDestination(const core::Vec3& target)
 {
     // Without the module no agent ever moves: add a NavigationSystem to the engine before building scenes.
-    SF_FAIL_IF(FindSystem() == nullptr, "nav.no-system", false);
-    const NavMesh* mesh = FindMesh();
-    if (mesh == nullptr)
+    NavigationSystem* system = FindSystem();
+    SF_FAIL_IF(system == nullptr, "nav.no-system", false);
+    NavCrowd* crowd = system->GetCrowd();
+    if (crowd == nullptr)
     {
         return false;
     }
     if (!m_agent.IsOnNavMesh())
     {
-        Place(*mesh);
+        Place(*crowd);
     }
-    if (FindSystem()->IsBuilding())
+    if (system->IsBuilding())
     {
         m_agent.ResetPath();
         m_waitingDestination = target;
         m_waitingTileCount = -1;
-        ReleaseWaitingDestination(*mesh, true);
+        ReleaseWaitingDestination(crowd->GetMesh(), true);
         return true;
     }
     m_waitingDestination.reset();
-    return m_agent.SetDestination(*mesh, target);
+    return m_agent.SetDestination(target);
 }
 
 void NavMeshAgent::ReleaseWaitingDestination(const NavMesh& mesh, bool meshBuilding)
@@ -85,7 +87,7 @@ void NavMeshAgent::ReleaseWaitingDestination(const NavMesh& mesh, bool meshBuild
         }
     }
     const core::Vec3 target = *std::exchange(m_waitingDestination, std::nullopt);
-    (void)m_agent.SetDestination(mesh, target);
+    (void)m_agent.SetDestination(target);
 }
 
 void NavMeshAgent::ResetPath()
@@ -96,26 +98,26 @@ void NavMeshAgent::ResetPath()
 
 void NavMeshAgent::Move(const core::Vec3& offset)
 {
-    const NavMesh* mesh = FindMesh();
-    if (mesh == nullptr)
+    NavCrowd* crowd = FindCrowd();
+    if (crowd == nullptr)
     {
         return;
     }
     if (!m_agent.IsOnNavMesh())
     {
-        Place(*mesh);
+        Place(*crowd);
     }
     if (m_agent.IsOnNavMesh())
     {
-        m_agent.Move(*mesh, offset);
+        m_agent.Move(offset);
         WritePose();
     }
 }
 
 bool NavMeshAgent::Warp(const core::Vec3& position)
 {
-    const NavMesh* mesh = FindMesh();
-    if (mesh == nullptr || !m_agent.Warp(*mesh, position - core::Vec3(0.0f, m_baseOffset, 0.0f)))
+    NavCrowd* crowd = FindCrowd();
+    if (crowd == nullptr || !m_agent.Warp(*crowd, position - core::Vec3(0.0f, m_baseOffset, 0.0f)))
     {
         return false;
     }
@@ -169,9 +171,9 @@ void NavMeshAgent::OnEnable()
     if (NavigationSystem* system = FindSystem())
     {
         system->Register(*this);
-        if (const NavMesh* mesh = system->GetNavMesh())
+        if (NavCrowd* crowd = system->GetCrowd())
         {
-            Place(*mesh);
+            Place(*crowd);
         }
     }
 }
@@ -191,29 +193,29 @@ NavigationSystem* NavMeshAgent::FindSystem() const
     return GetEngine().GetSubsystem<NavigationSystem>();
 }
 
-const NavMesh* NavMeshAgent::FindMesh() const
+NavCrowd* NavMeshAgent::FindCrowd() const
 {
-    const NavigationSystem* system = FindSystem();
-    return system != nullptr ? system->GetNavMesh() : nullptr;
+    NavigationSystem* system = FindSystem();
+    return system != nullptr ? system->GetCrowd() : nullptr;
 }
 
-void NavMeshAgent::Place(const NavMesh& mesh)
+void NavMeshAgent::Place(NavCrowd& crowd)
 {
     const core::Transform& transform = GetTransform();
     m_agent.SetRotation(transform.GetRotation());
-    if (m_agent.Relocate(mesh, transform.GetPosition() - core::Vec3(0.0f, m_baseOffset, 0.0f)))
+    if (m_agent.Relocate(crowd, transform.GetPosition() - core::Vec3(0.0f, m_baseOffset, 0.0f)))
     {
         WritePose();
     }
 }
 
-bool NavMeshAgent::PrepareStep(const NavMesh& mesh, bool meshBuilding)
+bool NavMeshAgent::PrepareStep(NavCrowd& crowd, bool meshBuilding)
 {
     const core::Transform& transform = GetTransform();
     const bool moved = m_hasWritten && glm::distance(transform.GetPosition(), m_writtenPosition) > kMovedTolerance;
     if (!m_agent.IsOnNavMesh() || moved)
     {
-        Place(mesh);
+        Place(crowd);
     }
     if (!m_agent.IsOnNavMesh())
     {
@@ -224,7 +226,7 @@ bool NavMeshAgent::PrepareStep(const NavMesh& mesh, bool meshBuilding)
         }
         return false;
     }
-    ReleaseWaitingDestination(mesh, meshBuilding);
+    ReleaseWaitingDestination(crowd.GetMesh(), meshBuilding);
     // The object's own facing is the start of this step's turn, so a script that turns the object is respected.
     if (m_updateRotation)
     {
@@ -238,12 +240,6 @@ bool NavMeshAgent::PrepareStep(const NavMesh& mesh, bool meshBuilding)
     m_agent.SetStopped(m_isStopped);
     m_agent.SetRadius(m_radius);
     return true;
-}
-
-void NavMeshAgent::TakeStep(const NavMesh& mesh, float dt, const core::Vec3& avoidance)
-{
-    m_agent.Step(mesh, dt, avoidance);
-    WritePose();
 }
 
 void NavMeshAgent::WritePose()

@@ -1,7 +1,8 @@
 #pragma once
 // NavMeshAgent: the component that walks its object over the scene's navigation mesh. It joins the engine's
-// NavigationSystem while active and enabled; the system moves it after LateUpdate each frame by the game delta (so
-// a time scale of 0 freezes it) and writes the object's world position and facing. The object owns the component;
+// NavigationSystem (and its crowd, where agents steer round each other) while active and enabled; the system moves it
+// after LateUpdate each frame by the game delta (so a time scale of 0 freezes it) and writes the object's world
+// position and facing. The object owns the component;
 // main thread only. Units: metres, seconds, degrees.
 
 #include "engine/core/component.h"
@@ -14,6 +15,7 @@ namespace sf::nav
 {
 
 class NavigationSystem;
+class NavCrowd;
 class NavMesh;
 
 /// Moves its object along paths over the navigation mesh.
@@ -76,7 +78,7 @@ class NavMeshAgent : public core::Component
     /// Slow down in time to halt at the stopping distance.
     bool GetAutoBraking() const { return m_autoBraking; }
     void SetAutoBraking(bool enabled) { m_autoBraking = enabled; }
-    /// Room kept from other agents, m (0: this agent neither avoids nor is avoided).
+    /// Room kept from other agents, m (0: this agent steers round nobody and others barely notice it).
     float GetRadius() const { return m_radius; }
     void SetRadius(float metres) { m_radius = metres; }
     /// Height of the object's origin above the mesh surface, m.
@@ -94,17 +96,17 @@ class NavMeshAgent : public core::Component
     friend class NavigationSystem;
 
     NavigationSystem* FindSystem() const;
-    const NavMesh* FindMesh() const;
-    /// Puts the agent onto a (new) mesh where its object stands, keeping the destination it was heading for.
-    void Place(const NavMesh& mesh);
+    /// The crowd of the current mesh, or nullptr when there is none.
+    NavCrowd* FindCrowd() const;
+    /// Puts the agent into a (new) crowd where its object stands, keeping the destination it was heading for.
+    void Place(NavCrowd& crowd);
     /// Before a navigation update: follows a script's move of the object, hands a waiting destination to the agent
     /// once its path can be searched, and copies the settings in. False when the agent is off the mesh and sits this
     /// update out.
-    bool PrepareStep(const NavMesh& mesh, bool meshBuilding);
+    bool PrepareStep(NavCrowd& crowd, bool meshBuilding);
     /// Hands the waiting destination over when the mesh is complete or already holds a complete path to it.
     void ReleaseWaitingDestination(const NavMesh& mesh, bool meshBuilding);
-    /// The step itself, with the push away from other agents; writes the object's pose.
-    void TakeStep(const NavMesh& mesh, float dt, const core::Vec3& avoidance);
+    /// Writes the agent's position and facing into the object (after the crowd's step).
     void WritePose();
 
     NavAgent m_agent;

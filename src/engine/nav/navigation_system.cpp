@@ -6,7 +6,6 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/static_geometry.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace sf::nav
@@ -84,28 +83,27 @@ void NavigationSystem::WaitUntilTilesBuilt() const
 
 void NavigationSystem::Adopt(NavMesh mesh)
 {
-    // Agents hold polygon references into the old mesh: they let go before it is replaced.
+    // Agents hold polygon references into the old mesh: they let go (with the old crowd) before it is replaced.
     Clear();
     m_mesh.emplace(std::move(mesh));
-    for (const core::Ref<NavMeshAgent>& ref : m_agents)
+    Result<NavCrowd> crowd = NavCrowd::Create(*m_mesh, m_desc.crowd);
+    if (!crowd.IsOk())
     {
-        if (NavMeshAgent* agent = ref.Get())
-        {
-            agent->Place(*m_mesh);
-        }
+        Log(LogLevel::Error, "nav.crowd-failed", "navigation agents cannot walk: {}", crowd.GetError().message);
+        return;
+    }
+    m_crowd.emplace(std::move(crowd.Value()));
+    for (NavMeshAgent& agent : m_agents)
+    {
+        agent.Place(*m_crowd);
     }
 }
 
 void NavigationSystem::Clear()
 {
     m_build.reset();
-    for (const core::Ref<NavMeshAgent>& ref : m_agents)
-    {
-        if (NavMeshAgent* agent = ref.Get())
-        {
-            agent->m_agent.DetachFromNavMesh();
-        }
-    }
+    // The crowd leaves its agents off the mesh, where they stand.
+    m_crowd.reset();
     m_mesh.reset();
 }
 
@@ -116,8 +114,7 @@ const NavMesh* NavigationSystem::GetNavMesh() const
 
 int NavigationSystem::GetAgentCount() const
 {
-    return static_cast<int>(std::count_if(m_agents.begin(), m_agents.end(),
-                                          [](const core::Ref<NavMeshAgent>& ref) { return ref.Get() != nullptr; }));
+    return static_cast<int>(m_agents.Count());
 }
 
 void NavigationSystem::AddFinishedTiles()
@@ -167,28 +164,28 @@ void NavigationSystem::FinishBuild()
 void NavigationSystem::FrameUpdate(float deltaTime)
 {
     AddFinishedTiles();
-    if (m_agents.empty() || !m_mesh)
+    if (!m_crowd)
     {
         return;
     }
-    // Agents move in the order they joined, all avoiding each other from where they stood at the start of the
-    // update, so a run repeats exactly.
     std::vector<NavMeshAgent*> stepping;
-    std::vector<const NavAgent*> agents;
-    for (const core::Ref<NavMeshAgent>& ref : m_agents)
+    for (NavMeshAgent& agent : m_agents)
     {
-        NavMeshAgent* agent = ref.Get();
-        if (agent != nullptr && agent->PrepareStep(*m_mesh, IsBuilding()))
+        if (agent.PrepareStep(*m_crowd, IsBuilding()))
         {
-            stepping.push_back(agent);
-            agents.push_back(&agent->m_agent);
+            stepping.push_back(&agent);
         }
     }
-    const std::vector<core::Vec3> avoidance = AvoidanceVelocities(agents);
-    for (std::size_t i = 0; i < stepping.size(); ++i)
+    m_crowd->Step(deltaTime);
+    for (NavMeshAgent* agent : stepping)
     {
-        stepping[i]->TakeStep(*m_mesh, deltaTime, avoidance[i]);
+        agent->WritePose();
     }
+}
+
+void NavigationSystem::EndFrame()
+{
+    m_agents.Compact();
 }
 
 void NavigationSystem::OnSceneActivated(core::Scene& scene)
@@ -208,18 +205,12 @@ void NavigationSystem::OnSceneUnloading(core::Scene& /*scene*/)
 
 void NavigationSystem::Register(NavMeshAgent& agent)
 {
-    const core::Ref<NavMeshAgent> ref(&agent);
-    if (std::find(m_agents.begin(), m_agents.end(), ref) == m_agents.end())
-    {
-        m_agents.push_back(ref);
-    }
+    (void)m_agents.Add(agent);
 }
 
 void NavigationSystem::Unregister(const NavMeshAgent& agent)
 {
-    // Destroyed agents read null; they go too.
-    std::erase_if(m_agents,
-                  [&agent](const core::Ref<NavMeshAgent>& ref) { return ref.Get() == nullptr || ref.Get() == &agent; });
+    (void)m_agents.Remove(agent);
 }
 
 } // namespace sf::nav

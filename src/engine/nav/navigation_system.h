@@ -1,14 +1,15 @@
 #pragma once
-// NavigationSystem: the engine module that owns the navigation mesh of the running scene and moves every active
-// NavMeshAgent once per frame, after LateUpdate, by the game delta. When a scene becomes active its static colliders
+// NavigationSystem: the engine module that owns the navigation mesh of the running scene and the crowd on it, and
+// moves every active NavMeshAgent once per frame, after LateUpdate, by the game delta. When a scene becomes active its static colliders
 // are gathered (main thread) and the mesh is built tile by tile on a worker thread; each frame adds the tiles finished
 // so far, so no frame waits for the build. When the scene unloads the mesh goes. Add the system to the engine before
-// loading scenes. The engine owns the system; the system owns the mesh and the build, and holds handles (never
-// pointers) to its agents. Call it from the main thread only. Units: metres, seconds.
+// loading scenes. The engine owns the system; the system owns the mesh, the crowd and the build, and holds Refs
+// (never pointers) to its agents. Call it from the main thread only. Units: metres, seconds.
 
-#include "engine/core/ref.h"
+#include "engine/core/component_list.h"
 #include "engine/core/result.h"
 #include "engine/core/subsystem.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 
@@ -31,7 +32,8 @@ class TileBuildJob;
 /// Settings of the navigation module.
 struct NavigationDesc
 {
-    NavMeshDesc mesh; ///< How meshes are built.
+    NavMeshDesc mesh;   ///< How meshes are built.
+    NavCrowdDesc crowd; ///< How many agents walk at once.
     /// Start a background build from the static colliders of each scene that becomes active.
     bool buildOnSceneActivated = true;
     std::uint32_t layerMask = 0xFFFFFFFFu; ///< Layers whose colliders shape the mesh (bit n = layer n).
@@ -74,6 +76,7 @@ class NavigationSystem : public core::Subsystem
     int GetAgentCount() const;
 
     void FrameUpdate(float deltaTime) override;
+    void EndFrame() override;
     void OnSceneActivated(core::Scene& scene) override;
     void OnSceneUnloading(core::Scene& scene) override;
 
@@ -81,7 +84,9 @@ class NavigationSystem : public core::Subsystem
     friend class NavMeshAgent;
     void Register(NavMeshAgent& agent);
     void Unregister(const NavMeshAgent& agent);
-    /// Makes `mesh` current and puts every agent onto it.
+    /// The crowd on the current mesh, or nullptr when there is none.
+    NavCrowd* GetCrowd() { return m_crowd ? &*m_crowd : nullptr; }
+    /// Makes `mesh` current, with a new crowd, and puts every agent into it.
     void Adopt(NavMesh mesh);
     /// Adds the tiles the worker has finished, up to the frame's share; ends the build when all are in.
     void AddFinishedTiles();
@@ -89,11 +94,12 @@ class NavigationSystem : public core::Subsystem
 
     NavigationDesc m_desc;
     std::optional<NavMesh> m_mesh;
+    std::optional<NavCrowd> m_crowd; // on m_mesh: goes before it
     std::unique_ptr<detail::TileBuildJob> m_build;
     // Of the running background build: tiles that failed, and the first failure's message.
     int m_failedTiles = 0;
     std::string m_firstFailure;
-    std::vector<core::Ref<NavMeshAgent>> m_agents;
+    core::ComponentList<NavMeshAgent> m_agents;
 };
 
 } // namespace sf::nav
