@@ -1,10 +1,10 @@
 #pragma once
 // NavigationSystem: the engine module that owns the navigation mesh of the running scene and the crowd on it, and
-// moves every active NavMeshAgent once per frame, after LateUpdate, by the game delta. When a scene becomes active its static colliders
-// are gathered (main thread) and the mesh is built tile by tile on a worker thread; each frame adds the tiles finished
-// so far, so no frame waits for the build. When the scene unloads the mesh goes. Add the system to the engine before
-// loading scenes. The engine owns the system; the system owns the mesh, the crowd and the build, and holds Refs
-// (never pointers) to its agents. Call it from the main thread only. Units: metres, seconds.
+// moves every active NavMeshAgent once per frame, after LateUpdate, by the game delta. When a scene becomes active its
+// static colliders are gathered (main thread) and the mesh is built tile by tile on a worker thread; each frame adds
+// the tiles finished so far, so no frame waits for the build. When the scene unloads the mesh goes. Add the system to
+// the engine before loading scenes. The engine owns the system; the system owns the mesh, the crowd and the build, and
+// holds Refs (never pointers) to its agents. Call it from the main thread only. Units: metres, seconds.
 
 #include "engine/core/component_list.h"
 #include "engine/core/result.h"

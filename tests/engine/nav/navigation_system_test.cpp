@@ -195,8 +195,8 @@ TEST(NavigationBackgroundBuild, PathsWaitForTheirTilesWhileFramesGoOn)
 {
     core::Engine engine;
     // One tile a frame, so the test sees the mesh grow.
-    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>(
-        NavigationDesc{.mesh = {}, .crowd = {}, .buildOnSceneActivated = false, .layerMask = 0xFFFFFFFFu, .maxTilesPerFrame = 1}));
+    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>(NavigationDesc{
+        .mesh = {}, .crowd = {}, .buildOnSceneActivated = false, .layerMask = 0xFFFFFFFFu, .maxTilesPerFrame = 1}));
     ASSERT_TRUE(system.StartBuild(Square()).IsOk());
     ASSERT_TRUE(system.IsBuilding());
     // Tiles join the mesh only in frames, so until the first frame it is empty whatever the worker has done.

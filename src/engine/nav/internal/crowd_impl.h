@@ -23,9 +23,9 @@ struct NavCrowd::Impl
     /// Leaves every member off the mesh, then frees the crowd.
     ~Impl();
 
-    const NavMesh* mesh = nullptr;            // borrowed: outlives the crowd
-    dtCrowd* crowd = nullptr;                 // owned: freed with dtFreeCrowd
-    std::vector<NavAgent::State*> members;    // by crowd index; null where the slot is free
+    const NavMesh* mesh = nullptr;         // borrowed: outlives the crowd
+    dtCrowd* crowd = nullptr;              // owned: freed with dtFreeCrowd
+    std::vector<NavAgent::State*> members; // by crowd index; null where the slot is free
 };
 
 enum class AgentPhase
