@@ -1,3 +1,7 @@
+// [SECTION] Crowd membership
+// [SECTION] Path progress
+// [SECTION] NavAgent
+
 #include "engine/nav/nav_agent.h"
 
 #include "engine/core/assert.h"

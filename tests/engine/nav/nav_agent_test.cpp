@@ -2,10 +2,12 @@
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/obstacle_course.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace sf::nav
 {
@@ -209,6 +211,32 @@ TEST_F(NavAgentTest, StoppedAgentBrakesAndKeepsItsPath)
     RunUntilHalted(agent, 10.0f);
     EXPECT_FALSE(agent.HasPath());
     EXPECT_NEAR(agent.GetPosition().x, 8.0f, 0.05f);
+}
+
+TEST_F(NavAgentTest, AFullCrowdRefusesAndAGoneCrowdLeavesItsAgentsOffTheMesh)
+{
+    Result<NavCrowd> made = NavCrowd::Create(mesh, {.maxAgents = 1, .maxAgentRadius = 1.0f});
+    ASSERT_TRUE(made.IsOk());
+    std::optional<NavCrowd> small(std::move(made.Value()));
+    NavAgent first;
+    NavAgent second;
+    ASSERT_TRUE(first.Warp(*small, {-6.0f, 0.0f, -6.0f}));
+    sf::test::LogCapture log;
+    EXPECT_FALSE(second.Warp(*small, {6.0f, 0.0f, -6.0f}));
+    EXPECT_FALSE(second.IsOnNavMesh());
+    EXPECT_EQ(log.Count("nav.crowd-full"), 1);
+    EXPECT_EQ(small->GetAgentCount(), 1);
+
+    // A member that leaves frees its place.
+    first.DetachFromNavMesh();
+    EXPECT_TRUE(second.Warp(*small, {6.0f, 0.0f, -6.0f}));
+    ASSERT_TRUE(second.SetDestination({0.0f, 0.0f, -6.0f}));
+    small.reset();
+    EXPECT_FALSE(second.IsOnNavMesh());
+    EXPECT_FALSE(second.HasPath());
+    EXPECT_FALSE(second.SetDestination({0.0f, 0.0f, -6.0f})) << "off the mesh, no path";
+
+    EXPECT_FALSE(NavCrowd::Create(mesh, {.maxAgents = 0, .maxAgentRadius = 1.0f}).IsOk());
 }
 
 } // namespace

@@ -1,3 +1,7 @@
+// [SECTION] Checks of settings and geometry
+// [SECTION] Layout and order of the tiles
+// [SECTION] One tile
+
 #include "engine/nav/internal/tile_builder.h"
 
 #include "engine/nav/internal/nav_mesh_impl.h"
@@ -72,6 +76,8 @@ Error StepFailed(const BuildContext& ctx, int x, int z, const char* step)
     return Error{ErrorCode::IoError,
                  fmt::format("navigation mesh tile ({}, {}) failed while {}: {}", x, z, step, reason)};
 }
+
+// [SECTION] Checks of settings and geometry
 
 std::optional<Error> CheckDesc(const NavMeshDesc& d)
 {
@@ -190,6 +196,8 @@ bool Overlaps(const core::Vec3& aMin, const core::Vec3& aMax, const float* bMin,
 
 } // namespace
 
+// [SECTION] Layout and order of the tiles
+
 void DetourFree::operator()(unsigned char* data) const
 {
     dtFree(data);
@@ -260,6 +268,8 @@ std::vector<std::pair<int, int>> TileBuilder::TileOrder() const
                      [&](const auto& a, const auto& b) { return distance2(a) < distance2(b); });
     return order;
 }
+
+// [SECTION] One tile
 
 Result<TileData> TileBuilder::Build(int x, int z) const
 {
