@@ -217,6 +217,7 @@ int RunGame(const LaunchOptions& options)
     InstallEngineModules(engine);
     InstallPlatformServices(engine, fileSystem, paths.Value().GetDataDir());
     scenes::RegisterScenes(engine);
+    WindowPresenter::DeclareSettings(engine.GetSettings());
     engine.GetSettings().ReportUnknownKeys();
 
     Runner runner(engine, options, paths.Value().GetScreenshotsDir());
