@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace sf::test
 {
 namespace
@@ -44,6 +46,38 @@ TEST(AutomationProcess, TheMenusConfirmedExitEndsTheSession)
     game.Expect("press MainMenu_KR41.ButtonYes");
     EXPECT_EQ(game.Send("frames 1", 5.0)["ok"], false);
     EXPECT_EQ(game.CloseAndWait(5.0), 0) << game.Errors();
+}
+
+// A signal while the game waits for a command, or while it runs a long one, saves and exits at once.
+TEST(AutomationProcess, QuitSignalsSaveAndExitWhereverTheGameWaits)
+{
+    struct Case
+    {
+        const char* name;
+        int signalNumber;
+        const char* pending;  // a command still running when the signal comes, or none
+    };
+    const Case cases[] = {
+        {"SIGTERM waiting for input", SIGTERM, nullptr},
+        {"SIGINT waiting for input", SIGINT, nullptr},
+        {"SIGTERM during a long command", SIGTERM, "frames 100000"},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        TempFolder data;
+        {
+            GameProcess game(data.Path(), {"--scene", "The City 1"});
+            game.Expect("pref-set Tank3 4");  // changed, and not saved before the next frame ends
+            if (row.pending != nullptr)
+            {
+                ASSERT_TRUE(game.Post(row.pending));
+            }
+            EXPECT_EQ(game.SignalAndWait(row.signalNumber, 10.0), 0) << game.Errors();
+        }
+        GameProcess again(data.Path(), {"--scene", "The City 1"});
+        EXPECT_EQ(again.Send("pref-get Tank3")["value"], 4) << again.Errors();
+    }
 }
 
 }  // namespace
