@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,23 @@ TEST(NavigationScene, AgentsReachGoalsAroundTheBlocks)
         const core::Vec3 end = line->GetPosition(line->GetPositionCount() - 1);
         EXPECT_LT(glm::length(core::Vec2(start.x - here.x, start.z - here.z)), 0.5f);
         EXPECT_LT(glm::length(core::Vec2(end.x - w->goal.x, end.z - w->goal.z)), 0.5f);
+    }
+}
+
+TEST(NavigationScene, GoalCountersStopAtTheTopOfTheirRange)
+{
+    DevSceneRun run(kNavigationScene);
+    std::vector<Wanderer*> walkers;
+    for (const char* name : kAgents)
+    {
+        walkers.push_back(run.Get<Wanderer>(name));
+        ASSERT_NE(walkers.back(), nullptr);
+        walkers.back()->reached = std::numeric_limits<int>::max();
+    }
+    run.Seconds(20.0f);
+    for (Wanderer* w : walkers)
+    {
+        EXPECT_EQ(w->reached, std::numeric_limits<int>::max()) << w->GetGameObject().GetName();
     }
 }
 
