@@ -75,6 +75,17 @@ PreferenceSource PreferenceStore::Load()
     return PreferenceSource::Defaults;
 }
 
+void PreferenceStore::StartEmpty()
+{
+    m_values.clear();
+    m_origins.clear();
+    m_keepFileAside = false;
+    m_loaded = true;
+    m_savingEnabled = false;
+    m_dirty = false;
+    m_changedSinceAttempt = false;
+}
+
 Status PreferenceStore::Accept(std::string_view text, std::string_view sourceName)
 {
     Result<std::vector<detail::TomlEntry>> parsed = detail::ParseTomlEntries(text, sourceName);

@@ -59,6 +59,10 @@ public:
     /// Never fails: the result says where the values came from.
     PreferenceSource Load();
 
+    /// Starts with no values without reading anything, saving off: for a data folder that cannot be used (it
+    /// was reported already).
+    void StartEmpty();
+
     /// The int stored under `key`, or `defaultValue` when the key is absent or holds another type. A value of
     /// another type read from the file is reported once ("prefs.wrong-type") and the file kept aside at the next
     /// save, so what the player had is never overwritten silently; the same holds for the other getters.

@@ -188,6 +188,18 @@ void Settings::Load()
     m_dirty = load.source == detail::LoadSource::Backup;
 }
 
+void Settings::StartEmpty()
+{
+    for (auto& [key, setting] : m_settings)
+    {
+        setting.value = setting.defaultValue;
+    }
+    m_pending.clear();
+    m_loaded = true;
+    m_savingEnabled = false;
+    m_dirty = false;
+}
+
 void Settings::ReportUnknownKeys()
 {
     for (const auto& [key, entry] : m_pending)
