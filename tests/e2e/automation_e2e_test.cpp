@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace sf::test
 {
@@ -46,6 +49,24 @@ TEST(AutomationProcess, TheMenusConfirmedExitEndsTheSession)
     game.Expect("press MainMenu_KR41.ButtonYes");
     EXPECT_EQ(game.Send("frames 1", 5.0)["ok"], false);
     EXPECT_EQ(game.CloseAndWait(5.0), 0) << game.Errors();
+}
+
+// The window's own settings are known to a headless run too: never reported unknown, never dropped from the file.
+TEST(AutomationProcess, WindowSettingsSurviveAHeadlessRun)
+{
+    TempFolder data;
+    const std::string written = "[display]\npause_on_focus_loss = false\n";
+    std::ofstream(data.Path() / "settings.toml") << written;
+    {
+        GameProcess game(data.Path(), {"--scene", "MainMenu3"});
+        game.Expect("frames 2");
+        game.Expect("quit");
+        EXPECT_EQ(game.CloseAndWait(), 0) << game.Errors();
+        EXPECT_EQ(game.Errors().find("unknown setting"), std::string::npos) << game.Errors();
+    }
+    std::ifstream file(data.Path() / "settings.toml");
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("pause_on_focus_loss = false"), std::string::npos) << kept;
 }
 
 // A signal while the game waits for a command, or while it runs a long one, saves and exits at once.

@@ -2,6 +2,8 @@
 
 #include "engine/core/file_system.h"
 
+#include <cerrno>
+
 namespace sf::core
 {
 namespace
@@ -106,17 +108,24 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& path)
 
 Result<std::filesystem::path> ResolveStoreFile(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
+    // Followed link by link, so that a link to a file not made yet still leads to where it will be.
+    constexpr int kMostLinks = 40;  // as the kernel's own limit
+    std::filesystem::path current = path;
+    for (int hops = 0; hops <= kMostLinks; ++hops)
     {
-        return path;
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error))
+        {
+            return current;
+        }
+        const std::filesystem::path next = std::filesystem::read_symlink(current, error);
+        if (error)
+        {
+            return ErrorFromErrno(error.value(), "follow the link", path);
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
     }
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-    if (error)
-    {
-        return ErrorFromErrno(error.value(), "follow the link", path);
-    }
-    return target;
+    return ErrorFromErrno(ELOOP, "follow the link", path);
 }
 
 Status WriteFileAtomically(FileSystem& fs, const std::filesystem::path& path, std::string_view bytes)

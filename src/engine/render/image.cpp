@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace sf::render
@@ -114,6 +115,12 @@ Status SavePng(const Image& image, std::string_view path)
     if (!image.IsValid())
     {
         return Error{ErrorCode::InvalidInput, fmt::format("cannot write {}: the image is empty or malformed", p)};
+    }
+    std::error_code error;
+    const std::filesystem::file_status existing = std::filesystem::status(p, error);
+    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing))
+    {
+        return Error{ErrorCode::InvalidInput, fmt::format("cannot write {}: it is not a regular file", p)};
     }
     // Encoded in memory, then written whole under a temporary name and renamed: a full disk leaves no cut file.
     std::string png;
