@@ -111,7 +111,7 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         }
         if (entry.path.size() != 2 || entry.path[0] != kValuesTable)
         {
-            return Invalid(sourceName, entry, fmt::format("unexpected key '{}'", fmt::join(entry.path, ".")));
+            return Invalid(sourceName, entry, fmt::format("unexpected key '{}'", CutForLog(fmt::format("{}", fmt::join(entry.path, ".")))));
         }
         const std::string& key = entry.path[1];
         origins.insert_or_assign(key, Origin{entry.line, entry.column, false});
@@ -119,7 +119,7 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         {
             if (*integer < std::numeric_limits<int>::min() || *integer > std::numeric_limits<int>::max())
             {
-                return Invalid(sourceName, entry, fmt::format("value of '{}' is out of the int range", key));
+                return Invalid(sourceName, entry, fmt::format("value of '{}' is out of the int range", CutForLog(key)));
             }
             values.emplace(key, static_cast<int>(*integer));
         }
@@ -133,7 +133,7 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         }
         else
         {
-            return Invalid(sourceName, entry, fmt::format("value of '{}' is not an int, float or string", key));
+            return Invalid(sourceName, entry, fmt::format("value of '{}' is not an int, float or string", CutForLog(key)));
         }
     }
     if (format == nullptr)

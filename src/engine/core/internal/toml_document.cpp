@@ -75,10 +75,16 @@ std::vector<TomlEntry> Flatten(const toml::table& root)
     return out;
 }
 
+// A string as a single-line basic string, whose escaping (quotes, control characters, bytes that are not UTF-8)
+// is right. toml++'s default choice of a multi-line literal string loses a leading newline, which TOML trims.
+void PrintString(std::ostream& out, const std::string& text)
+{
+    out << toml::toml_formatter(toml::value<std::string>(text), toml::format_flags::allow_unicode_strings);
+}
+
 // A key as TOML text. toml++ 3.3 prints a key containing a newline, a tab or a single quote (and nothing else
 // outside [A-Za-z0-9_-]) bare, which no parser reads back, so keys are printed here: bare when they may be,
-// otherwise as toml++ prints a single-line basic string, whose escaping (quotes, control characters, bytes that
-// are not UTF-8) is right.
+// otherwise quoted.
 void PrintKey(std::ostream& out, const std::string& key)
 {
     const bool bare = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
@@ -89,7 +95,7 @@ void PrintKey(std::ostream& out, const std::string& key)
         out << key;
         return;
     }
-    out << toml::toml_formatter(toml::value<std::string>(key), toml::format_flags::allow_unicode_strings);
+    PrintString(out, key);
 }
 
 // Prints the scalars of `table`, then each sub-table under its [a.b] header.
@@ -100,7 +106,16 @@ void PrintTable(std::ostream& out, const toml::table& table, std::vector<std::st
         if (!node.is_table())
         {
             PrintKey(out, std::string(key.str()));
-            out << " = " << toml::toml_formatter(node) << '\n';
+            out << " = ";
+            if (const auto* text = node.as_string())
+            {
+                PrintString(out, text->get());
+            }
+            else
+            {
+                out << toml::toml_formatter(node);
+            }
+            out << '\n';
         }
     }
     for (const auto& [key, node] : table)
