@@ -19,8 +19,8 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 #include <string>
+#include <unistd.h>
 
 namespace sf::app
 {
@@ -107,7 +107,7 @@ public:
     {
         if (QuitSignalled())
         {
-            m_engine.RequestQuit();  // ends a long automation command at this frame
+            m_engine.RequestQuit(); // ends a long automation command at this frame
         }
         if (m_presenter && !m_presenter->PumpEvents())
         {

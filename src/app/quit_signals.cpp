@@ -27,13 +27,13 @@ void OnSignal(int)
     errno = savedErrno;
 }
 
-}  // namespace
+} // namespace
 
 void InstallQuitSignals()
 {
     if (s_wakePipe[0] < 0 && ::pipe2(s_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
     {
-        s_wakePipe[0] = s_wakePipe[1] = -1;  // the flag alone still ends the loops between frames
+        s_wakePipe[0] = s_wakePipe[1] = -1; // the flag alone still ends the loops between frames
     }
     struct sigaction action = {};
     action.sa_handler = OnSignal;
@@ -64,4 +64,4 @@ bool WaitForQuitSignal(std::chrono::milliseconds timeout)
     return QuitSignalled();
 }
 
-}  // namespace sf::app
+} // namespace sf::app

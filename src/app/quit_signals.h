@@ -20,4 +20,4 @@ void InstallQuitSignals();
 /// Waits up to `timeout`; returns early, true, when a signal arrives (or arrived already).
 bool WaitForQuitSignal(std::chrono::milliseconds timeout);
 
-}  // namespace sf::app
+} // namespace sf::app

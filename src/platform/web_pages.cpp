@@ -33,9 +33,8 @@ std::string_view SettingOf(WebPage page)
 // U+061C, U+200E, U+200F, U+202A-U+202E and U+2066-U+2069 in UTF-8: they reorder how the address reads.
 bool IsBidiControlAt(std::string_view text, size_t at)
 {
-    const auto byte = [&](size_t i) -> unsigned {
-        return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0U;
-    };
+    const auto byte = [&](size_t i) -> unsigned
+    { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0U; };
     if (byte(0) == 0xD8 && byte(1) == 0x9C)
     {
         return true;
@@ -145,10 +144,13 @@ Status CheckWebAddress(std::string_view url)
         return Error{ErrorCode::InvalidInput, "the address carries a user name before its host"};
     }
     // Hosts in other scripts are written in their ASCII form (xn--...), so that no letter can pass for another.
-    const bool plainHost = std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-               c == ':' || c == '[' || c == ']';
-    });
+    const bool plainHost = std::all_of(host.begin(), host.end(),
+                                       [](char c)
+                                       {
+                                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                  (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':' ||
+                                                  c == '[' || c == ']';
+                                       });
     if (!plainHost)
     {
         return Error{ErrorCode::InvalidInput, "the host holds characters outside ASCII letters, digits, '-' and '.'"};

@@ -1,4 +1,5 @@
 #include "e2e/game_process.h"
+
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST(AutomationProcess, QuitSignalsSaveAndExitWhereverTheGameWaits)
     {
         const char* name;
         int signalNumber;
-        const char* pending;  // a command still running when the signal comes, or none
+        const char* pending; // a command still running when the signal comes, or none
     };
     const Case cases[] = {
         {"SIGTERM waiting for input", SIGTERM, nullptr},
@@ -89,7 +90,7 @@ TEST(AutomationProcess, QuitSignalsSaveAndExitWhereverTheGameWaits)
         TempFolder data;
         {
             GameProcess game(data.Path(), {"--scene", "The City 1"});
-            game.Expect("pref-set Tank3 4");  // changed, and not saved before the next frame ends
+            game.Expect("pref-set Tank3 4"); // changed, and not saved before the next frame ends
             if (row.pending != nullptr)
             {
                 ASSERT_TRUE(game.Post(row.pending));

@@ -66,9 +66,10 @@ TEST(WebPages, RefusesEverythingButHttps)
         "https://@evil",
         "https://store.example@evil.example/rate",
         "https://user:pass@shiftframe.example",
-        "https://shiftframe.\xd0\xb5xample/rate",          // a Cyrillic letter among Latin ones
-        "https://shiftframe.example/\xe2\x80\xae" "etar",     // right-to-left override
-        "https://shiftframe.example/\xe2\x81\xa6x\xe2\x81\xa9",  // isolates
+        "https://shiftframe.\xd0\xb5xample/rate", // a Cyrillic letter among Latin ones
+        "https://shiftframe.example/\xe2\x80\xae"
+        "etar",                                                 // right-to-left override
+        "https://shiftframe.example/\xe2\x81\xa6x\xe2\x81\xa9", // isolates
         tooLong,
     };
     for (const std::string& url : refused)

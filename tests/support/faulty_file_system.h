@@ -27,9 +27,8 @@ enum class FileOp
 };
 
 /// Every operation a fault can hit, for tests that try each in turn.
-inline constexpr std::array<FileOp, 8> kAllFileOps = {FileOp::Write,     FileOp::Sync,   FileOp::Rename,
-                                                      FileOp::Link,      FileOp::MoveAside, FileOp::Remove,
-                                                      FileOp::Open,      FileOp::Close};
+inline constexpr std::array<FileOp, 8> kAllFileOps = {FileOp::Write,     FileOp::Sync,   FileOp::Rename, FileOp::Link,
+                                                      FileOp::MoveAside, FileOp::Remove, FileOp::Open,   FileOp::Close};
 
 /// Which call fails and how.
 struct FileFault
@@ -77,8 +76,7 @@ private:
     /// Counts a call of `op`; true when it must fail.
     bool ShouldFail(FileOp op);
     /// Passes `result` through after telling the observer.
-    template <typename R>
-    R Observed(R result)
+    template <typename R> R Observed(R result)
     {
         if (m_observer)
         {
@@ -89,7 +87,7 @@ private:
 
     core::FileSystem& m_real;
     std::vector<FileFault> m_faults;
-    int m_errorNumber = 0;  ///< The errno of the fault that fired last.
+    int m_errorNumber = 0; ///< The errno of the fault that fired last.
     int m_failures = 0;
     std::array<int, kAllFileOps.size()> m_calls{};
     std::function<void()> m_observer;

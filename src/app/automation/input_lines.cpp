@@ -61,4 +61,4 @@ std::optional<std::string> InputLines::Next()
     }
 }
 
-}  // namespace sf::app
+} // namespace sf::app

@@ -11,17 +11,17 @@ namespace sf::app
 /// Splits what arrives on a descriptor into lines.
 class InputLines
 {
-public:
+  public:
     explicit InputLines(int descriptor) : m_descriptor(descriptor) {}
 
     /// The next line without its newline (a last line without one counts); nothing at the end of the input,
     /// on a read error, or once a quit signal arrived.
     std::optional<std::string> Next();
 
-private:
+  private:
     int m_descriptor;
     std::string m_buffer;
     bool m_ended = false;
 };
 
-}  // namespace sf::app
+} // namespace sf::app

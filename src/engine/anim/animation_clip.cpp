@@ -171,7 +171,7 @@ core::Vec4 AnimationClip::SampleChannel(size_t channel, float clipTime) const
     SF_ASSERT(channel < m_channels.size(), "clip channel index out of range");
     const ClipChannel& c = m_channels[channel];
     const std::vector<ClipKey>& keys = c.keys;
-    if (!(clipTime > keys.front().time))  // NaN included: the search below needs an ordered time
+    if (!(clipTime > keys.front().time)) // NaN included: the search below needs an ordered time
     {
         return keys.front().value;
     }
@@ -206,7 +206,7 @@ void AnimationClip::CollectEvents(float from, float to, bool includeFrom,
         constexpr double kFurthestPass = 1 << 30;
         if (!(std::fabs(fromPass) < kFurthestPass && std::fabs(toPass) < kFurthestPass))
         {
-            return;  // a play time that far out (or infinite) has lost the precision to place events
+            return; // a play time that far out (or infinite) has lost the precision to place events
         }
         firstPass = static_cast<int>(fromPass);
         lastPass = static_cast<int>(toPass);

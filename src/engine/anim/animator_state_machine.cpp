@@ -214,7 +214,7 @@ void AnimatorStateMachine::AdvanceState(const AnimatorState& state, float deltaT
 {
     const float from = *time;
     const float advanced = from + deltaTime * state.speed;
-    *time = std::isfinite(advanced) ? advanced : from;  // a huge speed holds the clip rather than poison its time
+    *time = std::isfinite(advanced) ? advanced : from; // a huge speed holds the clip rather than poison its time
     if (state.clip != nullptr && outEvents != nullptr)
     {
         state.clip->CollectEvents(std::min(from, *time), std::max(from, *time), *entered, outEvents);

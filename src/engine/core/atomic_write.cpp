@@ -44,11 +44,11 @@ Status WriteTemp(FileSystem& fs, const std::filesystem::path& tempPath, std::str
 Status KeepBackup(FileSystem& fs, const std::filesystem::path& path)
 {
     const std::filesystem::path pending = WithSuffix(BackupPathFor(path), ".tmp");
-    (void)fs.Remove(pending);  // left by a save that was killed half-way
+    (void)fs.Remove(pending); // left by a save that was killed half-way
     Status kept = fs.Link(path, pending);
     if (!kept && kept.GetError().code == ErrorCode::NotFound)
     {
-        return Ok{};  // the first save: there is nothing to keep
+        return Ok{}; // the first save: there is nothing to keep
     }
     if (!kept)
     {
@@ -109,7 +109,7 @@ std::filesystem::path BackupPathFor(const std::filesystem::path& path)
 Result<std::filesystem::path> ResolveStoreFile(const std::filesystem::path& path)
 {
     // Followed link by link, so that a link to a file not made yet still leads to where it will be.
-    constexpr int kMostLinks = 40;  // as the kernel's own limit
+    constexpr int kMostLinks = 40; // as the kernel's own limit
     std::filesystem::path current = path;
     for (int hops = 0; hops <= kMostLinks; ++hops)
     {

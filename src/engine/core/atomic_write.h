@@ -24,9 +24,10 @@ class FileSystem;
 
 /// Replaces `path` (through ResolveStoreFile) by `bytes`: writes them to the temporary file in the same folder
 /// checking every write and the close, fsyncs it, makes the current file the new .bak (the old .bak is replaced
-/// by a rename, so one is on disk at every step), renames the temporary over the file and fsyncs the folder. On any failure before the rename the temporary is removed and `path` keeps its old contents; the
-/// error names the operation, the file and the system's reason. A failure of the final folder fsync is returned
-/// too, though the new contents are then in place (only their durability after a power cut is in doubt).
+/// by a rename, so one is on disk at every step), renames the temporary over the file and fsyncs the folder. On any
+/// failure before the rename the temporary is removed and `path` keeps its old contents; the error names the operation,
+/// the file and the system's reason. A failure of the final folder fsync is returned too, though the new contents are
+/// then in place (only their durability after a power cut is in doubt).
 [[nodiscard]] Status WriteFileAtomically(FileSystem& fs, const std::filesystem::path& path, std::string_view bytes);
 
 /// Writes `bytes` as `path` the same way, whole or not at all, but keeps no backup (screenshots, copies).

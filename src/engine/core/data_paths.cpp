@@ -70,8 +70,8 @@ void PrepareFolder(FileSystem& fs, const std::filesystem::path& folder, std::str
     Status status = CheckWritable(fs, folder);
     std::error_code error;
     present = std::filesystem::is_directory(folder, error);
-    const bool reported = std::any_of(failed.begin(), failed.end(),
-                                      [&](const std::filesystem::path& f) { return IsWithin(folder, f); });
+    const bool reported =
+        std::any_of(failed.begin(), failed.end(), [&](const std::filesystem::path& f) { return IsWithin(folder, f); });
     if (!status && writable && !reported)
     {
         Log(LogLevel::Error, kLogPathsUnwritable,

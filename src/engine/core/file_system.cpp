@@ -173,8 +173,8 @@ Result<std::string> PosixFileSystem::ReadFile(const std::filesystem::path& path)
         if (contents.size() > kMaxReadFileBytes)
         {
             ::close(descriptor);
-            return Error{ErrorCode::InvalidInput, fmt::format("read {}: the file is larger than {} bytes",
-                                                              path.string(), kMaxReadFileBytes)};
+            return Error{ErrorCode::InvalidInput,
+                         fmt::format("read {}: the file is larger than {} bytes", path.string(), kMaxReadFileBytes)};
         }
     }
     ::close(descriptor);

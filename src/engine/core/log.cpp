@@ -44,7 +44,7 @@ std::string CutForLog(std::string_view value)
     size_t end = kLogValueLimit;
     while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0U) == 0x80U)
     {
-        --end;  // back to the start of the character the cut falls in
+        --end; // back to the start of the character the cut falls in
     }
     return fmt::format("{}... ({} bytes)", value.substr(0, end), value.size());
 }
@@ -56,8 +56,7 @@ std::string EscapeForLog(std::string_view message)
     for (size_t i = 0; i < message.size(); ++i)
     {
         const auto byte = static_cast<unsigned char>(message[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < message.size() &&
-                        static_cast<unsigned char>(message[i + 1]) >= 0x80 &&
+        const bool c1 = byte == 0xC2 && i + 1 < message.size() && static_cast<unsigned char>(message[i + 1]) >= 0x80 &&
                         static_cast<unsigned char>(message[i + 1]) <= 0x9F;
         if (byte == '\n')
         {

@@ -33,7 +33,7 @@ bool SameValue(float a, float b)
 }
 
 template <typename T>
-constexpr std::string_view kTypeName = std::is_same_v<T, int> ? "a whole number"
+constexpr std::string_view kTypeName = std::is_same_v<T, int>     ? "a whole number"
                                        : std::is_same_v<T, float> ? "a number"
                                                                   : "a string";
 
@@ -111,7 +111,9 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         }
         if (entry.path.size() != 2 || entry.path[0] != kValuesTable)
         {
-            return Invalid(sourceName, entry, fmt::format("unexpected key '{}'", CutForLog(fmt::format("{}", fmt::join(entry.path, ".")))));
+            return Invalid(
+                sourceName, entry,
+                fmt::format("unexpected key '{}'", CutForLog(fmt::format("{}", fmt::join(entry.path, ".")))));
         }
         const std::string& key = entry.path[1];
         origins.insert_or_assign(key, Origin{entry.line, entry.column, false});
@@ -133,7 +135,8 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         }
         else
         {
-            return Invalid(sourceName, entry, fmt::format("value of '{}' is not an int, float or string", CutForLog(key)));
+            return Invalid(sourceName, entry,
+                           fmt::format("value of '{}' is not an int, float or string", CutForLog(key)));
         }
     }
     if (format == nullptr)
@@ -164,7 +167,7 @@ void PreferenceStore::ReportWrongType(std::string_view key, std::string_view wan
     const auto origin = m_origins.find(key);
     if (origin == m_origins.end() || origin->second.reported)
     {
-        return;  // written by the game itself, or said already
+        return; // written by the game itself, or said already
     }
     origin->second.reported = true;
     m_keepFileAside = true;

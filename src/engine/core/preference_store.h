@@ -132,7 +132,7 @@ private:
     std::map<std::string, Value, std::less<>> m_values;
     mutable std::map<std::string, Origin, std::less<>> m_origins;
     std::string m_loadedFrom;
-    mutable bool m_keepFileAside = false;  ///< A mistyped value was read: copy the file aside before saving.
+    mutable bool m_keepFileAside = false; ///< A mistyped value was read: copy the file aside before saving.
     bool m_dirty = false;
     bool m_changedSinceAttempt = false;
     bool m_savingEnabled = true;

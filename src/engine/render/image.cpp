@@ -125,9 +125,8 @@ Status SavePng(const Image& image, std::string_view path)
     // Encoded in memory, then written whole under a temporary name and renamed: a full disk leaves no cut file.
     std::string png;
     const int encoded = stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-        },
+        [](void* context, void* data, int size)
+        { static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size)); },
         &png, image.width, image.height, 4, image.pixels.data(), image.width * 4);
     if (encoded == 0)
     {

@@ -72,7 +72,7 @@ TEST(AnimationClip, PlayTimesThatAreNoNumberWrapToTheStartAndFireNoEvents)
         {
             EXPECT_TRUE(std::isfinite(clip.WrapTime(time))) << time;
             std::vector<const AnimationEvent*> events;
-            clip.CollectEvents(1e38f, time, false, &events);  // far out: no pass number fits an int
+            clip.CollectEvents(1e38f, time, false, &events); // far out: no pass number fits an int
             EXPECT_TRUE(events.empty()) << time;
         }
     }

@@ -1,5 +1,4 @@
 #include "engine/core/log.h"
-
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +26,9 @@ TEST(Log, ControlCharactersFromOutsideCannotDriveTheTerminalOrForgeALine)
         {"escape \x1b[2J and bell \x07", "escape \\x1b[2J and bell \\x07"},
         {"nul \0 in the middle"s, "nul \\x00 in the middle"},
         {"delete \x7f", "delete \\x7f"},
-        {"C1 control \xc2\x9b" "31m", "C1 control \\u009b31m"},
+        {"C1 control \xc2\x9b"
+         "31m",
+         "C1 control \\u009b31m"},
         {"\xc2\xa0 is a no-break space", "\xc2\xa0 is a no-break space"},
     };
     for (const Row& row : rows)
@@ -61,5 +62,5 @@ TEST(Log, LongValuesAreCutWithTheirLengthGiven)
     EXPECT_EQ(cutLetters.substr(0, cutLetters.find("...")), "x" + letters.substr(0, kLogValueLimit - 2));
 }
 
-}  // namespace
-}  // namespace sf
+} // namespace
+} // namespace sf

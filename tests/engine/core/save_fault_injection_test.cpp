@@ -22,7 +22,7 @@ namespace
 
 class SaveFaultInjection : public testing::Test
 {
-protected:
+  protected:
     /// The store's text after `round` saves (round 0: no file at all).
     static std::string TextOf(int round)
     {
@@ -119,7 +119,7 @@ TEST_F(SaveFaultInjection, EveryFailingStepLeavesTheOldOrTheNewValueAndTheBackup
 
                 PreferenceStore nextStart(m_posix, m_file);
                 (void)nextStart.Load();
-                const int loaded = nextStart.GetInt("round");  // 0 when nothing was saved yet
+                const int loaded = nextStart.GetInt("round"); // 0 when nothing was saved yet
                 EXPECT_TRUE(loaded == earlierSaves || loaded == earlierSaves + 1) << loaded;
                 if (saved)
                 {
@@ -162,5 +162,5 @@ TEST_F(SaveFaultInjection, AStoreThatCannotBeReplacedKeepsItsBackup)
     EXPECT_EQ(log.Count(kLogPrefsWriteFailed), 1);
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

@@ -40,7 +40,7 @@ int FromEnvironment(const char* name, int fallback)
 // Makes the inputs: seeds that are valid files, and the ways of damaging them.
 class InputMaker
 {
-public:
+  public:
     explicit InputMaker(uint32_t seed) : m_random(seed) {}
 
     std::string Next()
@@ -54,14 +54,18 @@ public:
         return text;
     }
 
-private:
+  private:
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
-    size_t At(const std::string& text) { return text.empty() ? 0 : static_cast<size_t>(Pick(static_cast<int>(text.size()))); }
+    size_t At(const std::string& text)
+    {
+        return text.empty() ? 0 : static_cast<size_t>(Pick(static_cast<int>(text.size())));
+    }
 
     std::string Key()
     {
-        static const char* const kKeys[] = {"LevelOpen", "Tank1", "Robot", "best time", "name.with.dots",
-                                            "quote\"d", "\xc3\xa9t\xc3\xa9", "tab\tkey", "", "k"};
+        static const char* const kKeys[] = {
+            "LevelOpen",         "Tank1",    "Robot", "best time", "name.with.dots", "quote\"d",
+            "\xc3\xa9t\xc3\xa9", "tab\tkey", "",      "k"};
         return kKeys[Pick(static_cast<int>(std::size(kKeys)))];
     }
 
@@ -102,11 +106,46 @@ private:
     std::string Token()
     {
         static const char* const kTokens[] = {
-            "[", "]", "{", "}", "[[", "]]", ".", "=", "\"", "'", "'''", "\"\"\"", "#", "\n", "\r\n", ",", "\\u0000",
-            "\\", "1e400", "nan", "-inf", "1979-05-27T07:32:00Z", "true", "0x7fffffffffffffff",
-            "9223372036854775808", "-0.0", "\xef\xbb\xbf", "\xff\xfe", "\xc0\x80", "\xed\xa0\x80", "\x1b[2J",
-            "\x07", std::string(1, '\0').c_str(), "\xe2\x80\xae", "a.b.c", "x = 1\n", "[values]\n", "count = 99\n",
-            "format = 1\n", "format = 2\n",
+            "[",
+            "]",
+            "{",
+            "}",
+            "[[",
+            "]]",
+            ".",
+            "=",
+            "\"",
+            "'",
+            "'''",
+            "\"\"\"",
+            "#",
+            "\n",
+            "\r\n",
+            ",",
+            "\\u0000",
+            "\\",
+            "1e400",
+            "nan",
+            "-inf",
+            "1979-05-27T07:32:00Z",
+            "true",
+            "0x7fffffffffffffff",
+            "9223372036854775808",
+            "-0.0",
+            "\xef\xbb\xbf",
+            "\xff\xfe",
+            "\xc0\x80",
+            "\xed\xa0\x80",
+            "\x1b[2J",
+            "\x07",
+            std::string(1, '\0').c_str(),
+            "\xe2\x80\xae",
+            "a.b.c",
+            "x = 1\n",
+            "[values]\n",
+            "count = 99\n",
+            "format = 1\n",
+            "format = 2\n",
         };
         return kTokens[Pick(static_cast<int>(std::size(kTokens)))];
     }
@@ -149,8 +188,9 @@ private:
 
     std::string OtherValue()
     {
-        static const char* const kValues[] = {"3.0", "\"5\"", "true", "[1, 2]", "{a = 1}", "1979-05-27",
-                                              "07:32:00", "-9223372036854775808", "1e38", "+inf"};
+        static const char* const kValues[] = {"3.0",     "\"5\"",      "true",     "[1, 2]",
+                                              "{a = 1}", "1979-05-27", "07:32:00", "-9223372036854775808",
+                                              "1e38",    "+inf"};
         return kValues[Pick(static_cast<int>(std::size(kValues)))];
     }
 
@@ -203,12 +243,12 @@ private:
         case 7:
             if (Pick(40) == 0)
             {
-                text += "#" + std::string(kMaxReadFileBytes, 'x') + "\n";  // past the size limit
+                text += "#" + std::string(kMaxReadFileBytes, 'x') + "\n"; // past the size limit
             }
             break;
         case 8:
         {
-            std::string wide;  // UTF-16LE, as an editor on another system may save it
+            std::string wide; // UTF-16LE, as an editor on another system may save it
             for (const char c : text)
             {
                 wide += c;
@@ -235,7 +275,7 @@ private:
 
 class StoreFuzz : public testing::Test
 {
-protected:
+  protected:
     void Empty()
     {
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path()))
@@ -290,9 +330,8 @@ protected:
         }
         for (const test::CapturedLog& line : log.Lines())
         {
-            const bool clean = std::none_of(line.message.begin(), line.message.end(), [](char c) {
-                return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-            });
+            const bool clean = std::none_of(line.message.begin(), line.message.end(),
+                                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
             EXPECT_TRUE(clean) << line.message;
             EXPECT_LT(line.message.size(), 1000U) << line.message.substr(0, 200);
         }
@@ -353,7 +392,8 @@ TEST(StoreFuzzNesting, GeneratedNestingIsBoundedExactlyEnough)
         std::string text;
         bool refused;
     };
-    const auto deep = [](int levels, const std::string& open, const std::string& close, const std::string& inner) {
+    const auto deep = [](int levels, const std::string& open, const std::string& close, const std::string& inner)
+    {
         std::string out;
         for (int i = 0; i < levels; ++i)
         {
@@ -387,5 +427,5 @@ TEST(StoreFuzzNesting, GeneratedNestingIsBoundedExactlyEnough)
     }
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

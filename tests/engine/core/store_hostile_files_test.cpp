@@ -35,7 +35,7 @@ std::string Repeat(std::string_view piece, size_t times)
 
 class StoreHostileFiles : public testing::Test
 {
-protected:
+  protected:
     void WriteRaw(const std::filesystem::path& path, std::string_view text)
     {
         std::ofstream(path, std::ios::binary) << text;
@@ -75,7 +75,7 @@ TEST_F(StoreHostileFiles, DeepOrHugeFilesAreRefusedInOneLineAndKeptAside)
     {
         const char* name;
         std::string text;
-        const char* reason;  // in the message
+        const char* reason; // in the message
     };
     const Case cases[] = {
         {"table header", "[" + Repeat("a.", kDeep) + "a]\nx = 1\n", "nested more than"},
@@ -204,5 +204,5 @@ TEST_F(StoreHostileFiles, AFolderThatRefusesChangesIsAskedForOneNameOnly)
     EXPECT_EQ(m_posix.ReadFile(file).Value(), "not = [toml");
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

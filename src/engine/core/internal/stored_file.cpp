@@ -36,8 +36,7 @@ std::filesystem::path AsideBase(const std::filesystem::path& path)
 // Gives the file a free ".corrupt-<time>" name through `keep` (a move or a link), with "-2", "-3"... when a file of
 // that name exists already. Only a taken name is worth another try; any other refusal (a read-only folder, a
 // vanished file) would refuse every name alike.
-template <typename Keep>
-Result<std::filesystem::path> KeepUnderFreeName(const std::filesystem::path& path, Keep keep)
+template <typename Keep> Result<std::filesystem::path> KeepUnderFreeName(const std::filesystem::path& path, Keep keep)
 {
     const std::filesystem::path base = AsideBase(path);
     constexpr int kNamesTried = 20;
@@ -128,15 +127,17 @@ Result<std::filesystem::path> KeepCopyAside(FileSystem& fs, const std::filesyste
         return resolved.GetError();
     }
     const std::filesystem::path& path = resolved.Value();
-    return KeepUnderFreeName(path, [&](const std::filesystem::path& aside) -> Status {
-        Status linked = fs.Link(path, aside);
-        if (linked || linked.GetError().code == ErrorCode::AlreadyExists)
-        {
-            return linked;
-        }
-        Result<std::string> text = fs.ReadFile(path);
-        return text ? ReplaceFile(fs, aside, text.Value()) : Status(text.GetError());
-    });
+    return KeepUnderFreeName(path,
+                             [&](const std::filesystem::path& aside) -> Status
+                             {
+                                 Status linked = fs.Link(path, aside);
+                                 if (linked || linked.GetError().code == ErrorCode::AlreadyExists)
+                                 {
+                                     return linked;
+                                 }
+                                 Result<std::string> text = fs.ReadFile(path);
+                                 return text ? ReplaceFile(fs, aside, text.Value()) : Status(text.GetError());
+                             });
 }
 
 StoredFileLoad LoadStoredFile(FileSystem& fs, const std::filesystem::path& link, const StoredFileLogIds& ids,
@@ -192,8 +193,7 @@ Status StoredFileSaver::Refuse(const Error& error)
 {
     if (!m_failureReported)
     {
-        Log(LogLevel::Error, m_failedId, "could not save {}: {}; the previous file was kept, {}", m_what,
-            error.message,
+        Log(LogLevel::Error, m_failedId, "could not save {}: {}; the previous file was kept, {}", m_what, error.message,
             error.code == ErrorCode::NoSpace ? "free some disk space to save again"
                                              : "check the disk and the folder's permissions");
         m_failureReported = true;

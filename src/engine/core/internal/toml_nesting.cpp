@@ -11,7 +11,7 @@ namespace
 // Scans one statement stream, skipping strings and comments, and keeps the depth the parser would reach.
 class NestingScan
 {
-public:
+  public:
     NestingScan(std::string_view text, int limit) : m_text(text), m_limit(limit) {}
 
     std::optional<TextPosition> Run()
@@ -39,11 +39,11 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     struct Open
     {
-        bool inlineTable;  // '{' holds keys; '[' holds values
-        int outerDots;     // dots of the key that this bracket is the value of
+        bool inlineTable; // '{' holds keys; '[' holds values
+        int outerDots;    // dots of the key that this bracket is the value of
     };
 
     // Applies one character outside strings and comments; false once the depth passes the limit.
@@ -67,7 +67,7 @@ private:
                 m_headerDots = 0;
                 if (m_text.substr(m_at, 2) == "[[")
                 {
-                    m_headerDots = 1;  // an array of tables adds a level
+                    m_headerDots = 1; // an array of tables adds a level
                     Advance(1);
                 }
                 return Depth() <= m_limit;
@@ -132,7 +132,7 @@ private:
     {
         if (m_open.empty())
         {
-            return;  // unbalanced: the parser reports it
+            return; // unbalanced: the parser reports it
         }
         m_baseDots -= m_open.back().outerDots;
         m_keyDots = m_open.back().outerDots;
@@ -168,7 +168,7 @@ private:
             }
             if (c == '\n' && !multiLine)
             {
-                return;  // unterminated: the parser reports it
+                return; // unterminated: the parser reports it
             }
             Advance(1);
         }
@@ -212,11 +212,11 @@ private:
     int m_baseDots = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::optional<TextPosition> FindNestingBeyond(std::string_view text, int limit)
 {
     return NestingScan(text, limit).Run();
 }
 
-}  // namespace sf::core::detail
+} // namespace sf::core::detail

@@ -24,4 +24,4 @@ struct TextPosition
 /// array each adding one), or nothing when it stays within.
 [[nodiscard]] std::optional<TextPosition> FindNestingBeyond(std::string_view text, int limit);
 
-}  // namespace sf::core::detail
+} // namespace sf::core::detail
