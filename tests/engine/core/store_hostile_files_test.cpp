@@ -204,5 +204,28 @@ TEST_F(StoreHostileFiles, AFolderThatRefusesChangesIsAskedForOneNameOnly)
     EXPECT_EQ(m_posix.ReadFile(file).Value(), "not = [toml");
 }
 
+TEST_F(StoreHostileFiles, AnUnreadableStoreIsCalledUnreadableNotDamaged)
+{
+    const std::filesystem::path file = m_folder.Path() / "progress.toml";
+    {
+        PreferenceStore good(m_posix, BackupPathFor(file));
+        (void)good.Load();
+        good.SetInt("round", 4);
+        ASSERT_TRUE(good.Save());
+    }
+    std::filesystem::create_directory(file); // read() fails on it, as on a file the disk cannot give back
+    test::LogCapture log;
+    PreferenceStore store(m_posix, file);
+    EXPECT_EQ(store.Load(), PreferenceSource::Backup);
+    EXPECT_EQ(store.GetInt("round"), 4);
+    EXPECT_FALSE(store.IsSavingEnabled());
+    ASSERT_EQ(log.Count(kLogPrefsReadFailed), 1);
+    ASSERT_EQ(log.Count(kLogPrefsRestoredBackup), 1);
+    for (const test::CapturedLog& line : log.Lines())
+    {
+        EXPECT_EQ(line.message.find("damaged"), std::string::npos) << line.message;
+    }
+}
+
 } // namespace
 } // namespace sf::core
