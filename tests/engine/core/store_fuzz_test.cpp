@@ -8,7 +8,7 @@
 //       --gtest_filter='StoreFuzz.*'
 
 #include "engine/core/file_system.h"
-#include "engine/core/internal/toml_nesting.h"
+#include "engine/core/internal/toml_prescan.h"
 #include "engine/core/preference_store.h"
 #include "engine/core/settings.h"
 #include "support/log_capture.h"
@@ -384,7 +384,7 @@ TEST_F(StoreFuzz, EveryInputLoadsOrIsRefusedAndKept)
     EXPECT_LT(loaded, iterations);
 }
 
-// The nesting scan must never let through what the parser would nest deeper than the limit.
+// The scan before parsing must never let through what the parser would nest deeper than the limit.
 TEST(StoreFuzzNesting, GeneratedNestingIsBoundedExactlyEnough)
 {
     struct Row
@@ -423,7 +423,9 @@ TEST(StoreFuzzNesting, GeneratedNestingIsBoundedExactlyEnough)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.text.substr(0, 80));
-        EXPECT_EQ(detail::FindNestingBeyond(row.text, limit).has_value(), row.refused);
+        const std::optional<detail::TomlPrescanFault> fault = detail::PrescanToml(row.text, limit);
+        EXPECT_EQ(fault.has_value(), row.refused);
+        EXPECT_TRUE(!fault || fault->tooDeep);
     }
 }
 

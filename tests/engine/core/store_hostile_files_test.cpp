@@ -68,7 +68,7 @@ class StoreHostileFiles : public testing::Test
     PosixFileSystem m_posix;
 };
 
-TEST_F(StoreHostileFiles, DeepOrHugeFilesAreRefusedInOneLineAndKeptAside)
+TEST_F(StoreHostileFiles, DeepHugeOrUnquotedUnicodeFilesAreRefusedInOneLineAndKeptAside)
 {
     constexpr size_t kDeep = 50'000;
     struct Case
@@ -83,6 +83,8 @@ TEST_F(StoreHostileFiles, DeepOrHugeFilesAreRefusedInOneLineAndKeptAside)
         {"inline tables", "a = " + Repeat("{a = ", kDeep) + "1" + Repeat("}", kDeep) + "\n", "nested more than"},
         {"arrays", "a = " + Repeat("[", kDeep) + Repeat("]", kDeep) + "\n", "nested more than"},
         {"header and key", "[" + Repeat("a.", 20) + "a]\n" + Repeat("b.", 20) + "b = 1\n", "nested more than"},
+        {"key outside ASCII unquoted", "format = 1\ncount = 0\nlautst\xc3\xa4rke = 1\n", "outside ASCII"},
+        {"no-break space between tokens", "format = 1\xc2\xa0\ncount = 0\n", "outside ASCII"},
         {"too large", "format = 1\ncount = 0\n#" + std::string(kMaxReadFileBytes, 'x') + "\n", "larger than"},
     };
     for (const bool settingsFile : {false, true})

@@ -1,6 +1,6 @@
 #include "engine/core/internal/toml_document.h"
 
-#include "engine/core/internal/toml_nesting.h"
+#include "engine/core/internal/toml_prescan.h"
 
 // The Debian build of toml++ is a shared library compiled with exceptions, whose parser would throw into this
 // exception-free engine. Its header-only form without exceptions returns parse errors as values instead.
@@ -151,11 +151,13 @@ toml::table& ChildTable(toml::table& parent, const std::string& key)
 
 Result<std::vector<TomlEntry>> ParseTomlEntries(std::string_view text, std::string_view sourceName)
 {
-    // The parser and the parsed tables recurse once per level: a hostile file must be refused before either runs.
-    if (const std::optional<TextPosition> tooDeep = FindNestingBeyond(text, kMaxTomlNesting))
+    if (const std::optional<TomlPrescanFault> fault = PrescanToml(text, kMaxTomlNesting))
     {
-        return Error{ErrorCode::ParseError, fmt::format("{}:{}:{}: nested more than {} levels deep", sourceName,
-                                                        tooDeep->line, tooDeep->column, kMaxTomlNesting)};
+        const std::string reason =
+            fault->tooDeep ? fmt::format("nested more than {} levels deep", kMaxTomlNesting)
+                           : std::string("a character outside ASCII outside quotes (quote the key or value)");
+        return Error{ErrorCode::ParseError, fmt::format("{}:{}:{}: {}", sourceName, fault->where.line,
+                                                        fault->where.column, reason)};
     }
     toml::parse_result parsed = toml::parse(text, sourceName);
     if (!parsed)

@@ -1,4 +1,4 @@
-#include "engine/core/internal/toml_nesting.h"
+#include "engine/core/internal/toml_prescan.h"
 
 #include <string>
 #include <vector>
@@ -8,13 +8,13 @@ namespace sf::core::detail
 namespace
 {
 
-// Scans one statement stream, skipping strings and comments, and keeps the depth the parser would reach.
+// Scans the text, skipping strings and comments, and keeps the depth the parser would reach.
 class NestingScan
 {
   public:
     NestingScan(std::string_view text, int limit) : m_text(text), m_limit(limit) {}
 
-    std::optional<TextPosition> Run()
+    std::optional<TomlPrescanFault> Run()
     {
         while (m_at < m_text.size())
         {
@@ -30,9 +30,13 @@ class NestingScan
                 continue;
             }
             const TextPosition where = m_position;
+            if (static_cast<unsigned char>(c) >= 0x80)
+            {
+                return TomlPrescanFault{where, false};
+            }
             if (!Take(c))
             {
-                return where;
+                return TomlPrescanFault{where, true};
             }
             Advance(1);
         }
@@ -214,7 +218,7 @@ class NestingScan
 
 } // namespace
 
-std::optional<TextPosition> FindNestingBeyond(std::string_view text, int limit)
+std::optional<TomlPrescanFault> PrescanToml(std::string_view text, int limit)
 {
     return NestingScan(text, limit).Run();
 }
