@@ -84,6 +84,7 @@ TEST_F(StoreHostileFiles, DeepHugeOrUnquotedUnicodeFilesAreRefusedInOneLineAndKe
         {"arrays", "a = " + Repeat("[", kDeep) + Repeat("]", kDeep) + "\n", "nested more than"},
         {"header and key", "[" + Repeat("a.", 20) + "a]\n" + Repeat("b.", 20) + "b = 1\n", "nested more than"},
         {"key outside ASCII unquoted", "format = 1\ncount = 0\nlautst\xc3\xa4rke = 1\n", "outside ASCII"},
+        {"quote glued to a value", "format = 1\ncount = 0\nv =5\"tru\xc3\xa9\"\n", "outside ASCII"},
         {"no-break space between tokens", "format = 1\xc2\xa0\ncount = 0\n", "outside ASCII"},
         {"too large", "format = 1\ncount = 0\n#" + std::string(kMaxReadFileBytes, 'x') + "\n", "larger than"},
     };

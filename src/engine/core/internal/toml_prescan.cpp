@@ -19,9 +19,12 @@ class NestingScan
         while (m_at < m_text.size())
         {
             const char c = m_text[m_at];
-            if (c == '"' || c == '\'')
+            // A quote opens a string only where a key or a value begins; glued to a word ("5"é") the parser
+            // reads on past it, so what follows is scanned as the parser sees it.
+            if ((c == '"' || c == '\'') && std::string_view("\n=[,{.").find(m_lastSignificant) != std::string_view::npos)
             {
                 SkipString(c);
+                m_lastSignificant = c;
                 continue;
             }
             if (c == '#')
@@ -37,6 +40,10 @@ class NestingScan
             if (!Take(c))
             {
                 return TomlPrescanFault{where, true};
+            }
+            if (c != ' ' && c != '\t' && c != '\r')
+            {
+                m_lastSignificant = c;
             }
             Advance(1);
         }
@@ -207,6 +214,7 @@ class NestingScan
     size_t m_at = 0;
     TextPosition m_position;
     std::vector<Open> m_open;
+    char m_lastSignificant = '\n'; // the last character outside strings and comments that is not a space
     bool m_statementStart = true;
     bool m_keyContext = true;
     bool m_inHeader = false;
