@@ -15,11 +15,6 @@ namespace sf::physics
 namespace
 {
 
-Collider* ColliderOf(uint64_t shapeUserData)
-{
-    return reinterpret_cast<Collider*>(shapeUserData);
-}
-
 // Calls fn on every active, enabled script of the object. Indexes, because a callback may add components.
 // An object that is being deactivated hears nothing, even from scripts whose own OnDisable has not come yet.
 template <typename Fn> void ForEachScript(core::GameObject& object, Fn&& fn)
@@ -89,7 +84,7 @@ template <typename Owner> void PhysicsSystem::SyncIn(PhysicsWorld& world, Owner&
     }
 }
 
-PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc)
+PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc), m_colliderIds(desc.maxBodies, "physics colliders")
 {
     m_world.SetContactListener(this);
 }
@@ -103,12 +98,17 @@ PhysicsSystem::~PhysicsSystem()
         body->m_body = {};
         body->m_listIndex = SIZE_MAX;
     }
-    for (Collider* collider : m_colliders)
-    {
-        collider->m_system = nullptr;
-        collider->m_ownBody = {};
-        collider->m_listIndex = SIZE_MAX;
-    }
+    m_colliderIds.ForEach(
+        [](ColliderId, core::Ref<Collider>& ref)
+        {
+            if (Collider* collider = ref.Get())
+            {
+                collider->m_system = nullptr;
+                collider->m_id = {};
+                collider->m_ownBody = {};
+                collider->m_listIndex = SIZE_MAX;
+            }
+        });
     m_world.SetContactListener(nullptr);
 }
 
@@ -265,6 +265,12 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
     --m_contactDepth;
 }
 
+Collider* PhysicsSystem::ColliderOf(uint64_t shapeUserData) const
+{
+    const core::Ref<Collider>* ref = m_colliderIds.Get(detail::ColliderIdOf(shapeUserData));
+    return ref != nullptr ? ref->Get() : nullptr;
+}
+
 QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
 {
     QueryFilter filter{.layerMask = query.layerMask, .triggers = query.triggers};
@@ -281,11 +287,11 @@ QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
 
 std::optional<ColliderHit> PhysicsSystem::ToColliderHit(const std::optional<RaycastHit>& hit) const
 {
-    if (!hit.has_value() || hit->shapeUserData == 0)
+    Collider* collider = hit.has_value() ? ColliderOf(hit->shapeUserData) : nullptr;
+    if (collider == nullptr)
     {
         return std::nullopt;
     }
-    Collider* collider = ColliderOf(hit->shapeUserData);
     return ColliderHit{.collider = collider,
                        .rigidbody = collider->GetAttachedRigidbody(),
                        .point = hit->point,
@@ -329,9 +335,9 @@ std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float ra
     std::vector<Collider*> result;
     for (const OverlapHit& hit : m_world.OverlapSphere(center, radius, ToFilter(query)))
     {
-        if (hit.shapeUserData != 0)
+        if (Collider* collider = ColliderOf(hit.shapeUserData))
         {
-            result.push_back(ColliderOf(hit.shapeUserData));
+            result.push_back(collider);
         }
     }
     return result;

@@ -5,7 +5,10 @@
 // the scripts on both objects (OnTriggerEnter/Stay/Exit, OnCollisionEnter/Stay/Exit). Scripts reach it with
 // GetPhysics(engine) for queries that answer in colliders. Main thread only; SI units.
 
+#include "engine/core/pool.h"
+#include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
 #include <optional>
@@ -21,7 +24,6 @@ class GameObject;
 namespace sf::physics
 {
 
-class Collider;
 class Rigidbody;
 
 /// What a script-facing query hit.
@@ -82,6 +84,8 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
 
     void OnSimulated() override;
     void OnContact(const ContactEvent& event) override;
+    /// The collider named by a shape's user data, or nullptr (a body made directly on the world, or gone).
+    Collider* ColliderOf(uint64_t shapeUserData) const;
     QueryFilter ToFilter(const ColliderQuery& query) const;
     std::optional<ColliderHit> ToColliderHit(const std::optional<RaycastHit>& hit) const;
 
@@ -95,6 +99,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     void Unregister(Collider& collider);
 
     PhysicsWorld m_world;
+    core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
     std::vector<Rigidbody*> m_rigidbodies;            // with a body in the world
     std::vector<Collider*> m_colliders;               // with a body of their own in the world
     std::vector<std::vector<ContactPoint>> m_flipped; // B's view of a contact's points, by nesting depth

@@ -138,6 +138,7 @@ struct WorldDesc
     bool allowSleep = true;           ///< Resting dynamic bodies stop being simulated.
     bool queriesHitTriggers = true;   ///< What TriggerQuery::UseWorldDefault means.
     float touchDistance = 0.01f;      ///< A contact counts while the surfaces are closer than this (m).
+    uint32_t maxBodies = 65536;       ///< Bodies alive at once; CreateBody logs "pool.full" beyond it.
 };
 
 /// Phase of a contact between two bodies, from pair changes between fixed steps.

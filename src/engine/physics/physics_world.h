@@ -31,7 +31,8 @@ class PhysicsWorld
     // Bodies ---------------------------------------------------------------------------------------
 
     /// Creates a body; returns a null handle (and logs "physics.bad-body") when it has no shape, a dynamic body
-    /// has a mesh shape or no positive mass, or the layer is out of range.
+    /// has a mesh shape or no positive mass, or the layer is out of range; also (logging "pool.full") when the
+    /// world already holds WorldDesc::maxBodies.
     [[nodiscard]] BodyHandle CreateBody(const BodyDesc& desc);
     /// Destroys a body. Its current contacts get Exit events at once; inside Step() the removal itself waits for
     /// the end of the step. Returns false (doing nothing) for a null or stale handle.
