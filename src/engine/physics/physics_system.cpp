@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/vehicle.h"
 
 #include <algorithm>
 
@@ -98,6 +99,13 @@ PhysicsSystem::~PhysicsSystem()
         body->m_body = {};
         body->m_listIndex = SIZE_MAX;
     }
+    for (Vehicle* vehicle : m_vehicles)
+    {
+        vehicle->m_system = nullptr;
+        vehicle->m_vehicle = {};
+        vehicle->m_chassis = {};
+        vehicle->m_listIndex = SIZE_MAX;
+    }
     m_colliderIds.ForEach(
         [](ColliderId, core::Ref<Collider>& ref)
         {
@@ -134,6 +142,17 @@ void PhysicsSystem::Unregister(Collider& collider)
     RemoveFromList(m_colliders, collider);
 }
 
+void PhysicsSystem::Register(Vehicle& vehicle)
+{
+    vehicle.m_listIndex = m_vehicles.size();
+    m_vehicles.push_back(&vehicle);
+}
+
+void PhysicsSystem::Unregister(Vehicle& vehicle)
+{
+    RemoveFromList(m_vehicles, vehicle);
+}
+
 void PhysicsSystem::ApplyMove(Rigidbody& body)
 {
     if (!body.m_hasMovePosition && !body.m_hasMoveRotation)
@@ -162,6 +181,10 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime)
     for (Collider* collider : m_colliders)
     {
         SyncIn(m_world, *collider, collider->m_ownBody);
+    }
+    for (Vehicle* vehicle : m_vehicles)
+    {
+        vehicle->Sync();
     }
     m_world.Step(fixedDeltaTime);
 }

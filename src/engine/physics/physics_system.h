@@ -25,6 +25,7 @@ namespace sf::physics
 {
 
 class Rigidbody;
+class Vehicle;
 
 /// What a script-facing query hit.
 struct ColliderHit
@@ -81,6 +82,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
   private:
     friend class Collider;
     friend class Rigidbody;
+    friend class Vehicle;
 
     void OnSimulated() override;
     void OnContact(const ContactEvent& event) override;
@@ -97,11 +99,14 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     void Unregister(Rigidbody& body);
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void Register(Vehicle& vehicle);
+    void Unregister(Vehicle& vehicle);
 
     PhysicsWorld m_world;
     core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
     std::vector<Rigidbody*> m_rigidbodies;            // with a body in the world
     std::vector<Collider*> m_colliders;               // with a body of their own in the world
+    std::vector<Vehicle*> m_vehicles;                 // active and enabled
     std::vector<std::vector<ContactPoint>> m_flipped; // B's view of a contact's points, by nesting depth
     size_t m_contactDepth = 0;
 };

@@ -5,6 +5,7 @@
 // stepping or reporting are removed at the end of Step(). Main thread only. SI units, Y up.
 
 #include "engine/physics/physics_types.h"
+#include "engine/physics/vehicle_types.h"
 
 #include <memory>
 #include <optional>
@@ -159,6 +160,25 @@ class PhysicsWorld
     /// Every body overlapping the sphere, ordered by handle slot (the same order every run).
     [[nodiscard]] std::vector<OverlapHit> OverlapSphere(const Vec3& center, float radius,
                                                         const QueryFilter& filter = {}) const;
+
+    // Vehicles -------------------------------------------------------------------------------------
+
+    /// Hangs wheels on a dynamic body: each step a ray per wheel finds the ground, the springs carry the
+    /// chassis and the tyres push it. Returns a null handle (and logs "physics.bad-vehicle") for an invalid or
+    /// non-dynamic chassis, no wheels, or sizes that are not positive. Destroying the chassis destroys it.
+    [[nodiscard]] VehicleHandle CreateVehicle(BodyHandle chassis, const VehicleDesc& desc);
+    /// Takes the wheels off; false (doing nothing) for a null or stale handle.
+    bool DestroyVehicle(VehicleHandle vehicle);
+    /// True while the vehicle exists.
+    [[nodiscard]] bool IsValid(VehicleHandle vehicle) const;
+    /// The driver's inputs (clamped to their ranges), used from the next step on.
+    void SetVehicleControls(VehicleHandle vehicle, const VehicleControls& controls);
+    /// Speed along the chassis' forward axis after the last step, m/s (negative when reversing); 0 if invalid.
+    [[nodiscard]] float GetVehicleSpeed(VehicleHandle vehicle) const;
+    /// Number of wheels; 0 for an invalid handle.
+    [[nodiscard]] size_t GetWheelCount(VehicleHandle vehicle) const;
+    /// One wheel after the last step; a default state for an invalid handle or wheel index.
+    [[nodiscard]] WheelState GetWheelState(VehicleHandle vehicle, size_t wheel) const;
 
   private:
     std::unique_ptr<detail::WorldState> m_state;

@@ -8,7 +8,8 @@ namespace sf::physics
 namespace detail
 {
 
-WorldState::WorldState(const WorldDesc& worldDesc) : desc(worldDesc), bodies(worldDesc.maxBodies, "physics bodies")
+WorldState::WorldState(const WorldDesc& worldDesc)
+    : desc(worldDesc), bodies(worldDesc.maxBodies, "physics bodies"), vehicles(worldDesc.maxBodies, "physics vehicles")
 {
     filter.state = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -146,6 +147,8 @@ PhysicsWorld::PhysicsWorld(const WorldDesc& desc) : m_state(std::make_unique<det
 
 PhysicsWorld::~PhysicsWorld()
 {
+    m_state->vehicles.ForEach([&](VehicleHandle, std::unique_ptr<detail::VehicleRecord>& vehicle)
+                              { m_state->world.removeAction(vehicle->action.get()); });
     m_state->bodies.ForEach([&](BodyHandle, std::unique_ptr<detail::Body>& body)
                             { m_state->world.removeRigidBody(body->rigid.get()); });
 }

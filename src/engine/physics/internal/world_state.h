@@ -98,6 +98,16 @@ void InstallMaterialCombination();
 
 struct WorldState;
 
+// A raycast vehicle: Bullet's action on the chassis, with the wheel rays cast through our own queries.
+struct VehicleRecord
+{
+    BodyHandle chassis;
+    VehicleDesc desc;
+    VehicleControls controls;
+    std::unique_ptr<btVehicleRaycaster> raycaster;
+    std::unique_ptr<btRaycastVehicle> action;
+};
+
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
 Body* BodyOf(const btCollisionObject* object);
 
@@ -150,6 +160,10 @@ struct WorldState
     }
 
     void ApplyTypeAndMass(Body& body);
+    // Engine, brake and steering of every vehicle for a step of dt, and the anti-roll bars' forces.
+    void DriveVehicles(float dt);
+    // Removes the vehicles carried by a body that is being destroyed.
+    void DropVehiclesOf(BodyHandle chassis);
     void DispatchAll(std::span<const ContactEvent> events);
     void Flush();
 
@@ -165,6 +179,7 @@ struct WorldState
     // Records live on the heap so that pairs and Bullet callbacks may hold them while the pool grows.
     mutable core::Pool<std::unique_ptr<Body>, BodyTag> bodies;
     std::vector<std::unique_ptr<Body>> pendingDestroy; // out of the pool, still in Bullet until Flush()
+    core::Pool<std::unique_ptr<VehicleRecord>, VehicleTag> vehicles;
     ContactListener* listener = nullptr;
     bool stepping = false;
     int dispatchDepth = 0;
