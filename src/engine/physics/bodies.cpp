@@ -41,6 +41,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc)
     body.angularDrag = desc.angularDrag;
     body.useGravity = desc.useGravity;
     body.isTrigger = desc.isTrigger;
+    body.continuousCollision = desc.continuousCollision;
     body.layer = desc.layer;
     body.constraints = desc.constraints;
     body.material = desc.material;
@@ -318,6 +319,21 @@ bool PhysicsWorld::IsTrigger(BodyHandle handle) const
 {
     const Body* body = m_state->Resolve(handle);
     return body != nullptr && body->isTrigger;
+}
+
+void PhysicsWorld::SetContinuousCollision(BodyHandle handle, bool continuous)
+{
+    if (Body* body = m_state->Resolve(handle))
+    {
+        body->continuousCollision = continuous;
+        m_state->ApplyTypeAndMass(*body);
+    }
+}
+
+bool PhysicsWorld::GetContinuousCollision(BodyHandle handle) const
+{
+    const Body* body = m_state->Resolve(handle);
+    return body != nullptr && body->continuousCollision;
 }
 
 void PhysicsWorld::SetLayer(BodyHandle handle, uint32_t layer)

@@ -123,6 +123,9 @@ struct BodyDesc
     float angularDrag = 0.05f;           ///< Angular drag, 1/s, same rule.
     bool useGravity = true;
     bool isTrigger = false; ///< Reports overlaps, takes part in no contact response.
+    /// A dynamic body that moves more than its own size in a step is swept along its path, so a small fast
+    /// one (a rocket) cannot pass through a thin wall.
+    bool continuousCollision = true;
     uint32_t layer = 0;     ///< 0 .. kLayerCount-1.
     Constraints constraints = Constraints::None;
     PhysicsMaterial material{};

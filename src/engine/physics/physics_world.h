@@ -83,6 +83,10 @@ class PhysicsWorld
     void SetTrigger(BodyHandle body, bool isTrigger);
     /// False for an invalid handle.
     [[nodiscard]] bool IsTrigger(BodyHandle body) const;
+    /// Sweeps a dynamic body that moves more than its own size in a step (see BodyDesc).
+    void SetContinuousCollision(BodyHandle body, bool continuous);
+    /// False for an invalid handle.
+    [[nodiscard]] bool GetContinuousCollision(BodyHandle body) const;
     /// Moves the body to another layer (0..31); out of range logs "physics.bad-layer" and does nothing.
     void SetLayer(BodyHandle body, uint32_t layer);
     /// 0 for an invalid handle.

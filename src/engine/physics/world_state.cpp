@@ -2,6 +2,8 @@
 
 #include "engine/core/assert.h"
 
+#include <algorithm>
+
 namespace sf::physics
 {
 
@@ -102,6 +104,19 @@ void WorldState::ApplyTypeAndMass(Body& body)
     }
     rigid.setFlags(bulletFlags);
     rigid.setGravity(body.useGravity && body.type == BodyType::Dynamic ? world.getGravity() : btVector3(0, 0, 0));
+
+    // Bullet sweeps a sphere inscribed in the shape whenever the body moves farther than that radius in a step.
+    btScalar sweepRadius = 0;
+    if (body.type == BodyType::Dynamic && body.continuousCollision && !body.isTrigger)
+    {
+        btVector3 lower;
+        btVector3 upper;
+        body.root->getAabb(btTransform::getIdentity(), lower, upper);
+        const btVector3 half = (upper - lower) * btScalar(0.5);
+        sweepRadius = std::min({half.x(), half.y(), half.z()});
+    }
+    rigid.setCcdMotionThreshold(sweepRadius);
+    rigid.setCcdSweptSphereRadius(sweepRadius);
 
     // Kinematic bodies must stay awake to report triggers; without sleep nothing may deactivate.
     if (body.type == BodyType::Kinematic || !desc.allowSleep)

@@ -62,6 +62,7 @@ struct Body
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isTrigger = false;
+    bool continuousCollision = true;
     uint32_t layer = 0;
     Constraints constraints = Constraints::None;
     PhysicsMaterial material;
