@@ -353,6 +353,21 @@ std::optional<ColliderHit> PhysicsSystem::SphereCast(const Vec3& origin, float r
     return ToColliderHit(m_world.SphereCast(origin, radius, direction, maxDistance, ToFilter(query)));
 }
 
+std::optional<ColliderHit> PhysicsSystem::BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                  const Vec3& direction, float maxDistance,
+                                                  const ColliderQuery& query) const
+{
+    return ToColliderHit(m_world.BoxCast(center, halfExtents, rotation, direction, maxDistance, ToFilter(query)));
+}
+
+std::optional<ColliderHit> PhysicsSystem::CapsuleCast(const Vec3& center, float radius, float height,
+                                                      const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                      const ColliderQuery& query) const
+{
+    return ToColliderHit(
+        m_world.CapsuleCast(center, radius, height, rotation, direction, maxDistance, ToFilter(query)));
+}
+
 std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius, const ColliderQuery& query) const
 {
     std::vector<Collider*> result;

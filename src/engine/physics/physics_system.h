@@ -75,6 +75,14 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     /// Nearest collider touched by a sphere swept along direction, or nothing.
     [[nodiscard]] std::optional<ColliderHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                                         float maxDistance, const ColliderQuery& query = {}) const;
+    /// Nearest collider touched by a box swept along direction (see PhysicsWorld::BoxCast), or nothing.
+    [[nodiscard]] std::optional<ColliderHit> BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                     const Vec3& direction, float maxDistance,
+                                                     const ColliderQuery& query = {}) const;
+    /// Nearest collider touched by a capsule swept along direction (see PhysicsWorld::CapsuleCast), or nothing.
+    [[nodiscard]] std::optional<ColliderHit> CapsuleCast(const Vec3& center, float radius, float height,
+                                                         const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                         const ColliderQuery& query = {}) const;
     /// Every collider overlapping the sphere.
     [[nodiscard]] std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                        const ColliderQuery& query = {}) const;

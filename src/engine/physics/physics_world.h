@@ -161,6 +161,15 @@ class PhysicsWorld
     /// sphere's centre travelled, point is where it touches.
     [[nodiscard]] std::optional<RaycastHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                                        float maxDistance, const QueryFilter& filter = {}) const;
+    /// Nearest body a box (half extents, rotation) touches when swept from center along direction; as SphereCast.
+    [[nodiscard]] std::optional<RaycastHit> BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                    const Vec3& direction, float maxDistance,
+                                                    const QueryFilter& filter = {}) const;
+    /// Nearest body a capsule touches when swept from center along direction; the capsule is `height` long
+    /// (caps included) along the rotation's Y axis. As SphereCast.
+    [[nodiscard]] std::optional<RaycastHit> CapsuleCast(const Vec3& center, float radius, float height,
+                                                        const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                        const QueryFilter& filter = {}) const;
     /// Every body overlapping the sphere, ordered by handle slot (the same order every run).
     [[nodiscard]] std::vector<OverlapHit> OverlapSphere(const Vec3& center, float radius,
                                                         const QueryFilter& filter = {}) const;

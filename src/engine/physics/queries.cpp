@@ -325,24 +325,66 @@ std::optional<RaycastHit> PhysicsWorld::Linecast(const Vec3& start, const Vec3& 
     return Raycast(start, end - start, glm::length(end - start), filter);
 }
 
-std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
-                                                   float maxDistance, const QueryFilter& filter) const
+namespace
+{
+
+// Sweeps a convex shape without turning it; nothing for a zero direction or a non-positive distance.
+std::optional<RaycastHit> Sweep(const detail::WorldState& s, const btConvexShape& shape, const Vec3& origin,
+                                const Quat& rotation, const Vec3& direction, float maxDistance,
+                                const QueryFilter& filter)
 {
     const float length = glm::length(direction);
-    if (length <= 0.0f || !(maxDistance > 0.0f) || !(radius > 0.0f))
+    if (length <= 0.0f || !(maxDistance > 0.0f))
     {
         return std::nullopt;
     }
-    const btSphereShape sphere(radius);
-    const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
-    const btTransform to(btQuaternion::getIdentity(), ToBt(origin + direction * (maxDistance / length)));
-    SweepCallback callback(*m_state, filter, maxDistance);
-    m_state->world.convexSweepTest(&sphere, from, to, callback, 0.0f);
+    const btTransform from(ToBt(rotation), ToBt(origin));
+    const btTransform to(ToBt(rotation), ToBt(origin + direction * (maxDistance / length)));
+    SweepCallback callback(s, filter, maxDistance);
+    s.world.convexSweepTest(&shape, from, to, callback, 0.0f);
     if (!callback.found)
     {
         return std::nullopt;
     }
     return callback.nearest;
+}
+
+} // namespace
+
+std::optional<RaycastHit> PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction,
+                                                   float maxDistance, const QueryFilter& filter) const
+{
+    if (!(radius > 0.0f))
+    {
+        return std::nullopt;
+    }
+    const btSphereShape sphere(radius);
+    return Sweep(*m_state, sphere, origin, core::QuatIdentity(), direction, maxDistance, filter);
+}
+
+std::optional<RaycastHit> PhysicsWorld::BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                const Vec3& direction, float maxDistance,
+                                                const QueryFilter& filter) const
+{
+    if (!(halfExtents.x > 0.0f && halfExtents.y > 0.0f && halfExtents.z > 0.0f))
+    {
+        return std::nullopt;
+    }
+    // Bullet keeps a box's margin inside its extents, so the swept box is exactly this size.
+    const btBoxShape box(ToBt(halfExtents));
+    return Sweep(*m_state, box, center, rotation, direction, maxDistance, filter);
+}
+
+std::optional<RaycastHit> PhysicsWorld::CapsuleCast(const Vec3& center, float radius, float height,
+                                                    const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                    const QueryFilter& filter) const
+{
+    if (!(radius > 0.0f) || !(height >= 0.0f))
+    {
+        return std::nullopt;
+    }
+    const btCapsuleShape capsule(radius, std::max(0.0f, height - 2.0f * radius));
+    return Sweep(*m_state, capsule, center, rotation, direction, maxDistance, filter);
 }
 
 std::vector<OverlapHit> PhysicsWorld::OverlapSphere(const Vec3& center, float radius, const QueryFilter& filter) const
