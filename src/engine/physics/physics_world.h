@@ -4,6 +4,7 @@
 // fixed step and reports contact enter/stay/exit to the listener; bodies destroyed while the world is
 // stepping or reporting are removed at the end of Step(). Main thread only. SI units, Y up.
 
+#include "engine/physics/character_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/vehicle_types.h"
 
@@ -170,6 +171,12 @@ class PhysicsWorld
     [[nodiscard]] std::optional<RaycastHit> CapsuleCast(const Vec3& center, float radius, float height,
                                                         const Quat& rotation, const Vec3& direction, float maxDistance,
                                                         const QueryFilter& filter = {}) const;
+    /// Moves a walker's capsule from `feet` by `displacement`: sideways it slides along walls and steps up what
+    /// is lower than the step height; downwards it lands on the ground, and while not moving up it keeps to
+    /// ground up to a step height below. Nothing moves; the caller keeps the returned position. `ignore` is
+    /// the walker's own body.
+    [[nodiscard]] CharacterMove MoveCharacter(const Vec3& feet, const Vec3& displacement, const CharacterDesc& desc,
+                                              BodyHandle ignore = {}) const;
     /// Every body overlapping the sphere, ordered by handle slot (the same order every run).
     [[nodiscard]] std::vector<OverlapHit> OverlapSphere(const Vec3& center, float radius,
                                                         const QueryFilter& filter = {}) const;
