@@ -189,12 +189,53 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime)
     m_world.Step(fixedDeltaTime);
 }
 
+void PhysicsSystem::BeginFrame()
+{
+    for (Rigidbody* body : m_rigidbodies)
+    {
+        if (!body->m_hasDrawnPose)
+        {
+            continue;
+        }
+        body->m_hasDrawnPose = false;
+        core::Transform& transform = body->GetTransform();
+        if (transform.GetPosition() == body->m_drawnPosition && transform.GetRotation() == body->m_drawnRotation)
+        {
+            transform.SetPositionAndRotation(body->m_lastPosition, body->m_lastRotation);
+            body->m_lastPosition = transform.GetPosition();
+            body->m_lastRotation = transform.GetRotation();
+        }
+    }
+}
+
+void PhysicsSystem::AnimateStep(float /*deltaTime*/)
+{
+    for (Rigidbody* body : m_rigidbodies)
+    {
+        core::Transform& transform = body->GetTransform();
+        // A body a script moved since the step is drawn where the script put it.
+        if (!body->m_interpolate || body->m_isKinematic || transform.GetPosition() != body->m_lastPosition ||
+            transform.GetRotation() != body->m_lastRotation)
+        {
+            continue;
+        }
+        const float alpha = body->GetEngine().GetFixedStepAlpha();
+        transform.SetPositionAndRotation(glm::mix(body->m_previousPosition, body->m_lastPosition, alpha),
+                                         glm::slerp(body->m_previousRotation, body->m_lastRotation, alpha));
+        body->m_drawnPosition = transform.GetPosition();
+        body->m_drawnRotation = transform.GetRotation();
+        body->m_hasDrawnPose = true;
+    }
+}
+
 void PhysicsSystem::OnSimulated()
 {
     // Moved bodies back to their transforms, before any contact callback looks at them. What the transform
     // reads back is kept, so the next step's comparison sees only what a script changed.
     for (Rigidbody* body : m_rigidbodies)
     {
+        body->m_previousPosition = body->m_lastPosition;
+        body->m_previousRotation = body->m_lastRotation;
         if (body->m_isKinematic || m_world.IsSleeping(body->m_body))
         {
             continue;

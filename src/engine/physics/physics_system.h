@@ -60,8 +60,12 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     PhysicsWorld& GetWorld() { return m_world; }
     const PhysicsWorld& GetWorld() const { return m_world; }
 
+    /// Puts the real poses back on the transforms of interpolated bodies that scripts left alone.
+    void BeginFrame() override;
     /// Poses in, one world step with its callbacks, poses out.
     void FixedStep(float fixedDeltaTime) override;
+    /// Puts the drawn (interpolated) poses on the transforms of interpolated bodies.
+    void AnimateStep(float deltaTime) override;
 
     /// Nearest collider on the ray within maxDistance (direction need not be unit length), or nothing.
     [[nodiscard]] std::optional<ColliderHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,

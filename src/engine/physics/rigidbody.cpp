@@ -309,6 +309,8 @@ void Rigidbody::RebuildBody()
     }
     m_lastPosition = transform.GetPosition();
     m_lastRotation = transform.GetRotation();
+    m_previousPosition = m_lastPosition;
+    m_previousRotation = m_lastRotation;
     m_lastLayer = GetGameObject().GetLayer();
     BodyDesc desc = MakeDesc();
     desc.shapes = shapes;
