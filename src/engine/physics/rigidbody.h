@@ -127,7 +127,6 @@ class Rigidbody : public core::Component
     PhysicsSystem* m_system = nullptr; // set while active and enabled
     BodyHandle m_body;
     std::vector<Collider*> m_parts; // colliders whose shapes make the body, in shape order
-    size_t m_listIndex = SIZE_MAX;  // place in the system's list of rigid bodies
     Vec3 m_lastPosition{0.0f};      // pose last given to or read from the body
     Quat m_lastRotation = core::QuatIdentity();
     Vec3 m_previousPosition{0.0f}; // the real pose one step before m_last (interpolation's start)
