@@ -75,6 +75,7 @@ bool PhysicsWorld::DestroyBody(BodyHandle handle)
     // The handle reads invalid from here on, even while the record waits for removal.
     body->alive = false;
     s.DropVehiclesOf(handle);
+    s.DropJointsOf(handle);
     s.pendingDestroy.push_back(std::move(*s.bodies.Get(handle)));
     s.bodies.Destroy(handle);
 

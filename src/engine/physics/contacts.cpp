@@ -134,6 +134,7 @@ void PhysicsWorld::Step(float dt)
     }
 
     s.DriveVehicles(dt);
+    s.PrepareJoints(dt);
     s.world.stepSimulation(dt, 0, dt);
 
     // Touching pairs: every manifold with a point closer than touchDistance. Compound bodies give one manifold

@@ -5,6 +5,7 @@
 #include "engine/core/script.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/vehicle.h"
 
@@ -91,6 +92,11 @@ PhysicsSystem::~PhysicsSystem()
         vehicle.m_vehicle = {};
         vehicle.m_chassis = {};
     }
+    for (Joint& joint : m_joints)
+    {
+        joint.m_system = nullptr;
+        joint.m_joint = {};
+    }
     m_colliderIds.ForEach(
         [](ColliderId, core::Ref<Collider>& ref)
         {
@@ -134,6 +140,16 @@ void PhysicsSystem::Unregister(Vehicle& vehicle)
     m_vehicles.Remove(vehicle);
 }
 
+void PhysicsSystem::Register(Joint& joint)
+{
+    m_joints.Add(joint);
+}
+
+void PhysicsSystem::Unregister(Joint& joint)
+{
+    m_joints.Remove(joint);
+}
+
 void PhysicsSystem::ApplyMove(Rigidbody& body)
 {
     if (!body.m_hasMovePosition && !body.m_hasMoveRotation)
@@ -166,6 +182,10 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime)
     for (Vehicle& vehicle : m_vehicles)
     {
         vehicle.Sync();
+    }
+    for (Joint& joint : m_joints)
+    {
+        joint.Sync();
     }
     m_world.Step(fixedDeltaTime);
 }
@@ -214,6 +234,7 @@ void PhysicsSystem::EndFrame()
     m_rigidbodies.Compact();
     m_colliders.Compact();
     m_vehicles.Compact();
+    m_joints.Compact();
 }
 
 void PhysicsSystem::OnSimulated()

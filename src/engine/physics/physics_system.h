@@ -26,6 +26,7 @@ namespace sf::physics
 {
 
 class Rigidbody;
+class Joint;
 class Vehicle;
 
 /// What a script-facing query hit.
@@ -98,6 +99,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     friend class Collider;
     friend class Rigidbody;
     friend class Vehicle;
+    friend class Joint;
 
     void OnSimulated() override;
     void OnContact(const ContactEvent& event) override;
@@ -115,12 +117,15 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     void Unregister(Collider& collider);
     void Register(Vehicle& vehicle);
     void Unregister(Vehicle& vehicle);
+    void Register(Joint& joint);
+    void Unregister(Joint& joint);
 
     PhysicsWorld m_world;
     core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
     core::ComponentList<Rigidbody> m_rigidbodies;               // with a body in the world
     core::ComponentList<Collider> m_colliders;                  // with a body of their own in the world
     core::ComponentList<Vehicle> m_vehicles;                    // active and enabled
+    core::ComponentList<Joint> m_joints;                        // active and enabled
     std::vector<std::vector<ContactPoint>> m_flipped; // B's view of a contact's points, by nesting depth
     size_t m_contactDepth = 0;
 };

@@ -11,7 +11,8 @@ namespace detail
 {
 
 WorldState::WorldState(const WorldDesc& worldDesc)
-    : desc(worldDesc), bodies(worldDesc.maxBodies, "physics bodies"), vehicles(worldDesc.maxBodies, "physics vehicles")
+    : desc(worldDesc), bodies(worldDesc.maxBodies, "physics bodies"), vehicles(worldDesc.maxBodies, "physics vehicles"),
+      joints(worldDesc.maxBodies, "physics joints")
 {
     filter.state = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -162,6 +163,8 @@ PhysicsWorld::PhysicsWorld(const WorldDesc& desc) : m_state(std::make_unique<det
 
 PhysicsWorld::~PhysicsWorld()
 {
+    m_state->joints.ForEach([&](JointHandle, std::unique_ptr<detail::JointRecord>& joint)
+                            { m_state->world.removeConstraint(joint->constraint.get()); });
     m_state->vehicles.ForEach([&](VehicleHandle, std::unique_ptr<detail::VehicleRecord>& vehicle)
                               { m_state->world.removeAction(vehicle->action.get()); });
     m_state->bodies.ForEach([&](BodyHandle, std::unique_ptr<detail::Body>& body)

@@ -109,6 +109,18 @@ struct VehicleRecord
     std::unique_ptr<btRaycastVehicle> action;
 };
 
+// A joint: Bullet's constraint between two bodies, or a body and Bullet's fixed body (the world).
+struct JointRecord
+{
+    BodyHandle bodyA;
+    BodyHandle bodyB;
+    float breakForce = 0.0f;
+    float maxMotorTorque = 0.0f;
+    float motorSpeed = 0.0f;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btHingeConstraint* hinge = nullptr; // the constraint, when it is a hinge
+};
+
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
 Body* BodyOf(const btCollisionObject* object);
 
@@ -165,6 +177,10 @@ struct WorldState
     void DriveVehicles(float dt);
     // Removes the vehicles carried by a body that is being destroyed.
     void DropVehiclesOf(BodyHandle chassis);
+    // Breaking thresholds of the joints for a step of dt (Bullet breaks on an impulse per step).
+    void PrepareJoints(float dt);
+    // Removes the joints of a body that is being destroyed.
+    void DropJointsOf(BodyHandle body);
     void DispatchAll(std::span<const ContactEvent> events);
     void Flush();
 
@@ -181,6 +197,7 @@ struct WorldState
     mutable core::Pool<std::unique_ptr<Body>, BodyTag> bodies;
     std::vector<std::unique_ptr<Body>> pendingDestroy; // out of the pool, still in Bullet until Flush()
     core::Pool<std::unique_ptr<VehicleRecord>, VehicleTag> vehicles;
+    core::Pool<std::unique_ptr<JointRecord>, JointTag> joints;
     ContactListener* listener = nullptr;
     bool stepping = false;
     int dispatchDepth = 0;
