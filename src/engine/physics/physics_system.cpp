@@ -113,11 +113,20 @@ PhysicsSystem::~PhysicsSystem()
 void PhysicsSystem::Register(Rigidbody& body)
 {
     m_rigidbodies.Add(body);
+    if (body.m_interpolate)
+    {
+        m_interpolated.Add(body);
+    }
+    else
+    {
+        m_interpolated.Remove(body);
+    }
 }
 
 void PhysicsSystem::Unregister(Rigidbody& body)
 {
     m_rigidbodies.Remove(body);
+    m_interpolated.Remove(body);
 }
 
 void PhysicsSystem::Register(Collider& collider)
@@ -192,7 +201,7 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime)
 
 void PhysicsSystem::BeginFrame()
 {
-    for (Rigidbody& body : m_rigidbodies)
+    for (Rigidbody& body : m_interpolated)
     {
         if (!body.m_hasDrawnPose)
         {
@@ -211,11 +220,11 @@ void PhysicsSystem::BeginFrame()
 
 void PhysicsSystem::AnimateStep(float /*deltaTime*/)
 {
-    for (Rigidbody& body : m_rigidbodies)
+    for (Rigidbody& body : m_interpolated)
     {
         core::Transform& transform = body.GetTransform();
         // A body a script moved since the step is drawn where the script put it.
-        if (!body.m_interpolate || body.m_isKinematic || transform.GetPosition() != body.m_lastPosition ||
+        if (body.m_isKinematic || transform.GetPosition() != body.m_lastPosition ||
             transform.GetRotation() != body.m_lastRotation)
         {
             continue;
@@ -232,6 +241,7 @@ void PhysicsSystem::AnimateStep(float /*deltaTime*/)
 void PhysicsSystem::EndFrame()
 {
     m_rigidbodies.Compact();
+    m_interpolated.Compact();
     m_colliders.Compact();
     m_vehicles.Compact();
     m_joints.Compact();

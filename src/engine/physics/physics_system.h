@@ -123,6 +123,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     PhysicsWorld m_world;
     core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
     core::ComponentList<Rigidbody> m_rigidbodies;               // with a body in the world
+    core::ComponentList<Rigidbody> m_interpolated;              // of those, the ones drawn interpolated
     core::ComponentList<Collider> m_colliders;                  // with a body of their own in the world
     core::ComponentList<Vehicle> m_vehicles;                    // active and enabled
     core::ComponentList<Joint> m_joints;                        // active and enabled

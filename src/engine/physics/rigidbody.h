@@ -49,7 +49,7 @@ class Rigidbody : public core::Component
     /// to the next frame's fixed steps the transform holds the pose between the last two steps, by how far
     /// the frame's time has run into the next step; the physics always goes on from the real pose. A pose a
     /// script sets on the transform is taken as it is (a teleport is never smeared). Off by default.
-    void SetInterpolate(bool interpolate) { m_interpolate = interpolate; }
+    void SetInterpolate(bool interpolate);
     /// Whether the body is swept when it moves more than its own size in a step (on by default).
     bool GetContinuousCollision() const { return m_continuousCollision; }
     /// Switches the sweep of a fast body on or off.

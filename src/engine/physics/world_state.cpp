@@ -22,17 +22,6 @@ WorldState::WorldState(const WorldDesc& worldDesc)
     layerMatrix.fill(kAllLayers);
 }
 
-Body* BodyOf(const btCollisionObject* object)
-{
-    if (object == nullptr || object->getUserPointer() == nullptr)
-    {
-        return nullptr;
-    }
-    const auto* state = static_cast<const WorldState*>(object->getUserPointer());
-    return state->Resolve(
-        BodyHandle{static_cast<uint32_t>(object->getUserIndex()), static_cast<uint32_t>(object->getUserIndex2())});
-}
-
 bool WorldState::QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const
 {
     const Body* body = BodyOf(object);
