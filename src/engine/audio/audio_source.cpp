@@ -27,6 +27,8 @@ void AudioSource::Describe(Builder& c)
     c.Field("minDistance", &AudioSource::minDistance);
     c.Field("maxDistance", &AudioSource::maxDistance);
     c.Field("bus", &AudioSource::bus);
+    c.Field("dopplerLevel", &AudioSource::dopplerLevel);
+    c.Field("priority", &AudioSource::priority);
 }
 
 AudioSystem* AudioSource::FindSystem() const
@@ -38,7 +40,12 @@ AudioSystem* AudioSource::FindSystem() const
 
 VoiceParams AudioSource::ParamsFor(const SpatialMix& mix, float volumeScale, bool loops) const
 {
-    return {.volume = volume * volumeScale * mix.gain, .pitch = pitch, .pan = mix.pan, .loop = loops};
+    return {.volume = volume * volumeScale * mix.gain,
+            .pitch = pitch * mix.pitch,
+            .pan = mix.pan,
+            .loop = loops,
+            .lowPassHz = mix.lowPassHz,
+            .priority = priority};
 }
 
 void AudioSource::Play()
@@ -169,8 +176,15 @@ void AudioSource::OnDisable()
     Stop();
 }
 
-void AudioSource::Refresh(AudioSystem& system)
+void AudioSource::Refresh(AudioSystem& system, float deltaTime)
 {
+    const core::Vec3 position = GetTransform().GetPosition();
+    if (m_tracked && deltaTime > 0.0f)
+    {
+        m_velocity = (position - m_lastPosition) / deltaTime;
+    }
+    m_lastPosition = position;
+    m_tracked = true;
     Mixer& mixer = system.GetMixer();
     const SpatialMix mix = system.MixFor(*this);
     mixer.SetParams(m_voice, ParamsFor(mix, 1.0f, loop));
