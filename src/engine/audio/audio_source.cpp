@@ -29,6 +29,7 @@ void AudioSource::Describe(Builder& c)
     c.Field("bus", &AudioSource::bus);
     c.Field("dopplerLevel", &AudioSource::dopplerLevel);
     c.Field("priority", &AudioSource::priority);
+    c.Field("lowPassHz", &AudioSource::lowPassHz);
 }
 
 AudioSystem* AudioSource::FindSystem() const
@@ -40,11 +41,14 @@ AudioSystem* AudioSource::FindSystem() const
 
 VoiceParams AudioSource::ParamsFor(const SpatialMix& mix, float volumeScale, bool loops) const
 {
+    // The darker of the source's own filter and the air's.
+    const float cutoff = lowPassHz > 0.0f && mix.lowPassHz > 0.0f ? std::min(lowPassHz, mix.lowPassHz)
+                                                                  : std::max(lowPassHz, mix.lowPassHz);
     return {.volume = volume * volumeScale * mix.gain,
             .pitch = pitch * mix.pitch,
             .pan = mix.pan,
             .loop = loops,
-            .lowPassHz = mix.lowPassHz,
+            .lowPassHz = cutoff,
             .priority = priority};
 }
 
@@ -64,7 +68,7 @@ void AudioSource::Play()
     system->Watch(*this);
 }
 
-void AudioSource::PlayOneShot(ClipHandle oneShot, float volumeScale)
+void AudioSource::PlayOneShot(ClipHandle oneShot, float volumeScale, std::optional<Bus> oneShotBus)
 {
     SF_FAIL_IF(!IsActiveAndEnabled(), "audio.source-inactive");
     AudioSystem* system = FindSystem();
@@ -73,7 +77,7 @@ void AudioSource::PlayOneShot(ClipHandle oneShot, float volumeScale)
         return;
     }
     const VoiceHandle voice =
-        system->GetMixer().Play(oneShot, ParamsFor(system->MixFor(*this), volumeScale, false), bus);
+        system->GetMixer().Play(oneShot, ParamsFor(system->MixFor(*this), volumeScale, false), oneShotBus.value_or(bus));
     if (voice)
     {
         m_oneShots.push_back({voice, volumeScale});

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+#include <optional>
 #include <vector>
 
 namespace sf::core
@@ -41,6 +42,7 @@ class AudioSource final : public core::Component
     Bus bus = Bus::Effects;                 ///< Which volume setting governs it.
     float dopplerLevel = 1.0f;              ///< How much a positioned sound shifts in pitch with motion, 0..1.
     int priority = priority::kNormal;       ///< Which voices give way when all are busy (see audio::priority).
+    float lowPassHz = 0.0f;                 ///< The source's own tone filter (Hz); 0 leaves it open.
 
     /// Starts the main clip from the beginning (ending the previous run). Does nothing, logged once, when the
     /// source is not active and enabled, the clip is empty, or there is no AudioSystem.
@@ -51,8 +53,9 @@ class AudioSource final : public core::Component
     void Pause();
     /// Lets paused sounds go on.
     void UnPause();
-    /// Plays `oneShot` once over whatever else this source plays, at volume * volumeScale; Stop ends it too.
-    void PlayOneShot(ClipHandle oneShot, float volumeScale = 1.0f);
+    /// Plays `oneShot` once over whatever else this source plays, at volume * volumeScale, on `bus` (by default the
+    /// source's own: a music source's click goes to the interface bus this way); Stop ends it too.
+    void PlayOneShot(ClipHandle oneShot, float volumeScale = 1.0f, std::optional<Bus> bus = std::nullopt);
 
     /// True while the main clip or a one-shot sounds (paused ones do not count).
     bool IsPlaying() const;

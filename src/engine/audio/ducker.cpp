@@ -36,17 +36,19 @@ float Ducker::GetTarget() const
 
 float Ducker::Advance(float seconds)
 {
-    if (seconds <= 0.0f)
+    // A dip that ends part way through is followed to its end first, so the release starts on time.
+    while (seconds > 0.0f)
     {
-        return m_gain;
-    }
-    const float target = GetTarget();
-    const float timeConstant = target < m_gain ? kAttackSeconds : kReleaseSeconds;
-    m_gain = target + (m_gain - target) * std::exp(-seconds / timeConstant);
-    m_dipLeft = std::max(0.0f, m_dipLeft - seconds);
-    if (m_dipLeft <= 0.0f)
-    {
-        m_dipLevel = 1.0f;
+        const float step = m_dipLeft > 0.0f ? std::min(seconds, m_dipLeft) : seconds;
+        const float target = GetTarget();
+        const float timeConstant = target < m_gain ? kAttackSeconds : kReleaseSeconds;
+        m_gain = target + (m_gain - target) * std::exp(-step / timeConstant);
+        m_dipLeft = std::max(0.0f, m_dipLeft - step);
+        if (m_dipLeft <= 0.0f)
+        {
+            m_dipLevel = 1.0f;
+        }
+        seconds -= step;
     }
     return m_gain;
 }

@@ -268,6 +268,16 @@ bool Mixer::SetTime(VoiceHandle voice, float seconds)
     return true;
 }
 
+VoiceState Mixer::StateOf(const Voice& voice) const
+{
+    const int clipRate = m_clips.Get(voice.clip)->buffer.sampleRate;
+    return VoiceState{.clip = voice.clip,
+                      .bus = voice.bus,
+                      .params = voice.params,
+                      .time = static_cast<float>(voice.frame / clipRate),
+                      .paused = voice.paused};
+}
+
 std::optional<VoiceState> Mixer::GetVoice(VoiceHandle voice) const
 {
     const std::lock_guard lock(m_mutex);
@@ -276,12 +286,15 @@ std::optional<VoiceState> Mixer::GetVoice(VoiceHandle voice) const
     {
         return std::nullopt;
     }
-    const int clipRate = m_clips.Get(found->clip)->buffer.sampleRate;
-    return VoiceState{.clip = found->clip,
-                      .bus = found->bus,
-                      .params = found->params,
-                      .time = static_cast<float>(found->frame / clipRate),
-                      .paused = found->paused};
+    return StateOf(*found);
+}
+
+std::vector<VoiceState> Mixer::GetVoices() const
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<VoiceState> voices;
+    m_voices.ForEach([&](VoiceHandle, const Voice& voice) { voices.push_back(StateOf(voice)); });
+    return voices;
 }
 
 bool Mixer::IsPlaying(VoiceHandle voice) const
@@ -411,7 +424,8 @@ void Mixer::RenderVoice(VoiceHandle handle, Voice& voice, std::span<float> stere
     const float right = gain * std::min(1.0f, 1.0f + voice.params.pan);
     const int rightChannel = buffer.channels > 1 ? 1 : 0;
     const float smoothing = LowPassCoefficient(voice.params.lowPassHz, m_sampleRate);
-    const bool ducked = voice.bus == Bus::Music;
+    // Only the music bed ducks: a sting rides over the dialog it comes with.
+    const bool ducked = voice.bus == Bus::Music && voice.params.loop;
     const std::size_t outputFrames = stereo.size() / 2;
     const float duckStep = outputFrames > 0 ? (duckTo - duckFrom) / static_cast<float>(outputFrames) : 0.0f;
     for (std::size_t i = 0; i < outputFrames; ++i)

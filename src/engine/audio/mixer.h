@@ -3,7 +3,7 @@
 // it: the null backend moves play positions on by each frame's real time (so tests see what sounds and for how
 // long); a device backend pulls rendered samples from its audio thread. Every public call takes the mixer's lock,
 // so the main thread and a device thread may use it together. Units: seconds, linear gain, pan -1 (left) .. 1.
-// The mix: each voice goes through its own low-pass, then its bus (the music bus ducks under explosions and
+// The mix: each voice goes through its own low-pass, then its bus (the music bed ducks under explosions and
 // dialogs; the interface bus sits under the effects volume), then the master volume and the master limiter.
 
 #include "engine/audio/audio_handle.h"
@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace sf::audio
 {
@@ -28,7 +29,7 @@ namespace sf::audio
 /// The volume group a voice belongs to; each has its own volume under the master volume.
 enum class Bus
 {
-    Music,     ///< Tracks and stings; ducked under explosions and dialogs.
+    Music,     ///< Tracks and stings; the looping tracks duck under explosions and dialogs.
     Effects,   ///< The world's sounds.
     Interface, ///< Clicks and panel sounds; also scaled by the effects volume, which the player sets for both.
 };
@@ -129,6 +130,8 @@ class Mixer
     bool SetTime(VoiceHandle voice, float seconds);
     /// The voice's state, or nothing once it has ended (a one-shot at its end, or stopped).
     std::optional<VoiceState> GetVoice(VoiceHandle voice) const;
+    /// Every voice that exists, paused ones included, in no particular order.
+    std::vector<VoiceState> GetVoices() const;
     /// True while the voice exists and is not paused by SetPaused.
     bool IsPlaying(VoiceHandle voice) const;
     /// Voices that exist, paused ones included.
@@ -142,8 +145,8 @@ class Mixer
     /// The gain of one bus, clamped to 0..1.
     void SetBusVolume(Bus bus, float volume);
     float GetBusVolume(Bus bus) const;
-    /// Dips the music bus to `level` for `seconds` (an explosion); it falls within tens of milliseconds and comes
-    /// back over about half a second.
+    /// Dips the music bed (the looping voices of the music bus; stings ride over) to `level` for `seconds` (an
+    /// explosion); it falls within tens of milliseconds and comes back over about half a second.
     void DuckMusic(float level, float seconds);
     /// Holds the music bus at `level` until called again with 1 (a dialog).
     void HoldMusicDuck(float level);
@@ -187,6 +190,7 @@ class Mixer
     // Frees a voice for a new one of `priority` when all are busy; false when none may go.
     bool MakeRoomFor(int priority);
     float BusGain(Bus bus) const;
+    VoiceState StateOf(const Voice& voice) const;
     void RenderVoice(VoiceHandle handle, Voice& voice, std::span<float> stereo, float duckFrom, float duckTo);
     // Moves a voice on by `frames` clip frames; returns false when a one-shot has reached its end.
     static bool Step(Voice& voice, double frames, double clipFrames);

@@ -20,6 +20,12 @@ namespace
 constexpr int kPercussionChannel = 9;
 constexpr int kChannels = 16;
 constexpr int kBlockFrames = 256;
+// FluidSynth renders in blocks of 64 frames and starts a note at the block after it is sent: a loop whose length is
+// a whole number of blocks gets the same timing in every pass, which is what makes its end meet its start.
+constexpr int64_t kSynthBlockFrames = 64;
+// A loop is rendered over and over until the tails of the first pass have died away (strings and reverb ring for
+// seconds), and the last pass is kept: its start then carries the tails of an identical pass before it.
+constexpr double kWarmUpSeconds = 4.0;
 constexpr int kControlVolume = 7;
 constexpr int kControlPan = 10;
 constexpr int kControlReverb = 91;
@@ -124,10 +130,10 @@ int ChannelOf(const Sequence& sequence, std::size_t partIndex)
 
 // Note events of `passes` back-to-back runs of the sequence, in time order (offs before ons at one frame, so a
 // repeated key restarts cleanly).
-std::vector<Event> EventsOf(const Sequence& sequence, int sampleRate, int passes)
+std::vector<Event> EventsOf(const Sequence& sequence, int sampleRate, int passes, int64_t passLength)
 {
     const double framesPerBeat = static_cast<double>(sequence.BeatSeconds()) * sampleRate;
-    const double passFrames = framesPerBeat * sequence.lengthBeats;
+    const auto passFrames = static_cast<double>(passLength);
     std::vector<Event> events;
     for (int pass = 0; pass < passes; ++pass)
     {
@@ -240,16 +246,19 @@ Result<SampleBuffer> RenderSequence(const Sequence& sequence, const SequenceRend
     }
     SetUpChannels(*synth.Value(), sequence);
 
-    const int passes = sequence.loop ? 2 : 1;
-    const auto passFrames =
-        static_cast<int64_t>(std::llround(static_cast<double>(sequence.BeatSeconds()) * sequence.lengthBeats *
-                                          desc.sampleRate));
+    const int64_t exactFrames = std::llround(static_cast<double>(sequence.BeatSeconds()) * sequence.lengthBeats *
+                                             desc.sampleRate);
+    const int64_t passFrames =
+        sequence.loop ? (exactFrames + kSynthBlockFrames / 2) / kSynthBlockFrames * kSynthBlockFrames : exactFrames;
+    const int passes =
+        sequence.loop ? 1 + static_cast<int>(std::ceil(kWarmUpSeconds * desc.sampleRate / static_cast<double>(passFrames)))
+                      : 1;
     const int64_t keptFrames =
         sequence.loop ? passFrames : passFrames + static_cast<int64_t>(desc.tailSeconds * static_cast<float>(desc.sampleRate));
-    const int64_t totalFrames = sequence.loop ? 2 * passFrames : keptFrames;
+    const int64_t totalFrames = sequence.loop ? passes * passFrames : keptFrames;
     std::vector<float> stereo(static_cast<std::size_t>(2 * totalFrames), 0.0f);
     int64_t rendered = 0;
-    for (const Event& event : EventsOf(sequence, desc.sampleRate, passes))
+    for (const Event& event : EventsOf(sequence, desc.sampleRate, passes, passFrames))
     {
         const int64_t at = std::min(event.frame, totalFrames);
         RenderFrames(*synth.Value(), stereo, rendered, at);

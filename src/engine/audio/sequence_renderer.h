@@ -2,8 +2,9 @@
 // Renders a Sequence into a stereo clip with FluidSynth and a General MIDI soundfont. Tracks are rendered ahead,
 // once per process, rather than streamed: a loop costs its length in synthesis once, where a stream would cost it
 // every time it plays, and the clip then mixes like any other (buses, ducking, the pause of all sounds).
-// A looping sequence is rendered twice through one synthesizer and the second pass kept, so the release tails and
-// reverb of its end already ring over its start and the clip repeats without a seam. Thread-safe.
+// A looping sequence is rendered over and over through one synthesizer (at least twice, and until the first pass's
+// tails have died away) and the last pass kept, so the release tails and reverb of its end already ring over its
+// start and the clip repeats without a seam. Thread-safe.
 
 #include "engine/audio/sample_buffer.h"
 #include "engine/audio/sequence.h"

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sf::core
@@ -94,16 +93,28 @@ public:
     template <typename Fn>
     void ForEach(Fn&& fn)
     {
-        for (uint32_t i = 0; i < m_slots.size(); ++i)
+        ForEachIn(*this, fn);
+    }
+    template <typename Fn>
+    void ForEach(Fn&& fn) const
+    {
+        ForEachIn(*this, fn);
+    }
+
+private:
+    // One loop for both constnesses: `self` is the pool, const or not, and so are the values handed to fn.
+    template <typename Self, typename Fn>
+    static void ForEachIn(Self& self, Fn& fn)
+    {
+        for (uint32_t i = 0; i < self.m_slots.size(); ++i)
         {
-            if (m_slots[i].value)
+            if (self.m_slots[i].value)
             {
-                fn(HandleType{i + 1, m_slots[i].generation}, *m_slots[i].value);
+                fn(HandleType{i + 1, self.m_slots[i].generation}, *self.m_slots[i].value);
             }
         }
     }
 
-private:
     struct Slot
     {
         std::optional<T> value;
