@@ -20,12 +20,8 @@ namespace
 constexpr int kPercussionChannel = 9;
 constexpr int kChannels = 16;
 constexpr int kBlockFrames = 256;
-// FluidSynth renders in blocks of 64 frames and starts a note at the block after it is sent: a loop whose length is
-// a whole number of blocks gets the same timing in every pass, which is what makes its end meet its start.
-constexpr int64_t kSynthBlockFrames = 64;
-// A loop is rendered over and over until the tails of the first pass have died away (strings and reverb ring for
-// seconds), and the last pass is kept: its start then carries the tails of an identical pass before it.
-constexpr double kWarmUpSeconds = 4.0;
+// How long a loop's release tails and reverb are followed past its end (strings and reverb ring for seconds).
+constexpr float kLoopTailSeconds = 4.0f;
 constexpr int kControlVolume = 7;
 constexpr int kControlPan = 10;
 constexpr int kControlReverb = 91;
@@ -128,31 +124,38 @@ int ChannelOf(const Sequence& sequence, std::size_t partIndex)
     return channel >= kPercussionChannel ? channel + 1 : channel;
 }
 
-// Note events of `passes` back-to-back runs of the sequence, in time order (offs before ons at one frame, so a
-// repeated key restarts cleanly).
-std::vector<Event> EventsOf(const Sequence& sequence, int sampleRate, int passes, int64_t passLength)
+// Note events of one run of the sequence, in time order (offs before ons at one frame, so a repeated key restarts
+// cleanly).
+std::vector<Event> EventsOf(const Sequence& sequence, int sampleRate)
 {
     const double framesPerBeat = static_cast<double>(sequence.BeatSeconds()) * sampleRate;
-    const auto passFrames = static_cast<double>(passLength);
     std::vector<Event> events;
-    for (int pass = 0; pass < passes; ++pass)
+    for (std::size_t i = 0; i < sequence.parts.size(); ++i)
     {
-        for (std::size_t i = 0; i < sequence.parts.size(); ++i)
+        const int channel = ChannelOf(sequence, i);
+        for (const SequenceNote& note : sequence.parts[i].notes)
         {
-            const int channel = ChannelOf(sequence, i);
-            for (const SequenceNote& note : sequence.parts[i].notes)
-            {
-                const double start = pass * passFrames + note.beat * framesPerBeat;
-                const double end = start + note.beats * framesPerBeat;
-                events.push_back({std::llround(start), true, channel, note.key, note.velocity});
-                events.push_back({std::llround(end), false, channel, note.key, 0});
-            }
+            const double start = note.beat * framesPerBeat;
+            const double end = start + note.beats * framesPerBeat;
+            events.push_back({std::llround(start), true, channel, note.key, note.velocity});
+            events.push_back({std::llround(end), false, channel, note.key, 0});
         }
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b)
                      { return a.frame != b.frame ? a.frame < b.frame : (!a.on && b.on); });
     return events;
+}
+
+// Folds everything rendered past the loop's end back over its start, as the previous time round would have rung
+// over it: the synthesizer's voices and effects add up, so the folded loop is what repeating it sounds like.
+void FoldTail(std::vector<float>& stereo, std::size_t loopSamples)
+{
+    for (std::size_t i = loopSamples; i < stereo.size(); ++i)
+    {
+        stereo[i % loopSamples] += stereo[i];
+    }
+    stereo.resize(loopSamples);
 }
 
 Result<SynthPtr> OpenSynth(fluid_settings_t& settings, const SequenceRenderDesc& desc)
@@ -246,19 +249,13 @@ Result<SampleBuffer> RenderSequence(const Sequence& sequence, const SequenceRend
     }
     SetUpChannels(*synth.Value(), sequence);
 
-    const int64_t exactFrames = std::llround(static_cast<double>(sequence.BeatSeconds()) * sequence.lengthBeats *
-                                             desc.sampleRate);
-    const int64_t passFrames =
-        sequence.loop ? (exactFrames + kSynthBlockFrames / 2) / kSynthBlockFrames * kSynthBlockFrames : exactFrames;
-    const int passes =
-        sequence.loop ? 1 + static_cast<int>(std::ceil(kWarmUpSeconds * desc.sampleRate / static_cast<double>(passFrames)))
-                      : 1;
-    const int64_t keptFrames =
-        sequence.loop ? passFrames : passFrames + static_cast<int64_t>(desc.tailSeconds * static_cast<float>(desc.sampleRate));
-    const int64_t totalFrames = sequence.loop ? passes * passFrames : keptFrames;
+    const int64_t loopFrames = std::llround(static_cast<double>(sequence.BeatSeconds()) * sequence.lengthBeats *
+                                            desc.sampleRate);
+    const float tailSeconds = sequence.loop ? kLoopTailSeconds : desc.tailSeconds;
+    const int64_t totalFrames = loopFrames + static_cast<int64_t>(tailSeconds * static_cast<float>(desc.sampleRate));
     std::vector<float> stereo(static_cast<std::size_t>(2 * totalFrames), 0.0f);
     int64_t rendered = 0;
-    for (const Event& event : EventsOf(sequence, desc.sampleRate, passes, passFrames))
+    for (const Event& event : EventsOf(sequence, desc.sampleRate))
     {
         const int64_t at = std::min(event.frame, totalFrames);
         RenderFrames(*synth.Value(), stereo, rendered, at);
@@ -273,10 +270,12 @@ Result<SampleBuffer> RenderSequence(const Sequence& sequence, const SequenceRend
         }
     }
     RenderFrames(*synth.Value(), stereo, rendered, totalFrames);
+    if (sequence.loop)
+    {
+        FoldTail(stereo, static_cast<std::size_t>(2 * loopFrames));
+    }
 
-    SampleBuffer clip{.sampleRate = desc.sampleRate, .channels = 2, .samples = {}};
-    const auto keptFrom = static_cast<std::ptrdiff_t>(2 * (totalFrames - keptFrames));
-    clip.samples.assign(stereo.begin() + keptFrom, stereo.end());
+    SampleBuffer clip{.sampleRate = desc.sampleRate, .channels = 2, .samples = std::move(stereo)};
     for (float& sample : clip.samples)
     {
         sample = std::clamp(sample, -1.0f, 1.0f);

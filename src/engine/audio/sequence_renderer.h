@@ -2,9 +2,9 @@
 // Renders a Sequence into a stereo clip with FluidSynth and a General MIDI soundfont. Tracks are rendered ahead,
 // once per process, rather than streamed: a loop costs its length in synthesis once, where a stream would cost it
 // every time it plays, and the clip then mixes like any other (buses, ducking, the pause of all sounds).
-// A looping sequence is rendered over and over through one synthesizer (at least twice, and until the first pass's
-// tails have died away) and the last pass kept, so the release tails and reverb of its end already ring over its
-// start and the clip repeats without a seam. Thread-safe.
+// A looping sequence is rendered once with its release tails and reverb followed past its end, and those tails are
+// folded back over its start, as the previous time round would ring over it: the clip repeats without a seam, for
+// the cost of one pass and a few seconds. Thread-safe.
 
 #include "engine/audio/sample_buffer.h"
 #include "engine/audio/sequence.h"
@@ -24,7 +24,7 @@ struct SequenceRenderDesc
 {
     int sampleRate = kDefaultSampleRate;
     std::string soundFont;     ///< Path of the .sf2 file; empty picks FindSoundFont().
-    float gain = 0.35f;        ///< FluidSynth's master gain; leaves headroom for a full band.
+    float gain = 0.55f;        ///< FluidSynth's master gain; leaves headroom for a full band.
     float tailSeconds = 2.0f;  ///< Ring-out kept after the last beat of a one-shot sequence.
 };
 
