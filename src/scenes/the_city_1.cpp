@@ -101,7 +101,7 @@ struct CityBuilder
         music->clip = sounds.music;
         music->loop = true;
         music->playOnAwake = true;
-        music->volume = 0.55f;
+        music->volume = 0.85f;
         music->bus = audio::Bus::Music;
         music->priority = audio::priority::kEssential;
         auto* intensity = camera->AddComponent<audio::MusicIntensity>();
