@@ -62,8 +62,7 @@ MenuSounds MakeMenuSounds(core::Engine& engine, Track music)
         return {};
     }
     audio::Mixer& mixer = audioSystem->GetMixer();
-    return {.click = Cached(mixer, "menu/click", audio::MakeClick),
-            .music = MusicClip(mixer, music)};
+    return {.click = Cached(mixer, "menu/click", audio::MakeClick), .music = MusicClip(mixer, music)};
 }
 
 core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent)

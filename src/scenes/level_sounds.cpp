@@ -21,8 +21,7 @@ audio::ClipHandle CachedClip(audio::Mixer& mixer, std::string_view name, audio::
 }
 
 // The effects that vary by seed take their first variation here.
-template <audio::SampleBuffer (*Make)(uint32_t)>
-audio::SampleBuffer FirstTake()
+template <audio::SampleBuffer (*Make)(uint32_t)> audio::SampleBuffer FirstTake()
 {
     return Make(1);
 }

@@ -34,8 +34,8 @@ struct LevelSounds
     audio::ClipHandle debris;
 };
 
-/// The clips for a level of mission category `category` (0..3; others clamped), made on first use and found in the cache
-/// afterwards.
+/// The clips for a level of mission category `category` (0..3; others clamped), made on first use and found in the
+/// cache afterwards.
 LevelSounds MakeLevelSounds(audio::Mixer& mixer, int category);
 
 } // namespace sf::scenes

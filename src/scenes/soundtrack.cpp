@@ -90,8 +90,8 @@ SequencePart Pad(int program, const Progression& chords, float beatsPerChord, in
     {
         const Chord& chord = chords[i];
         const int shift = 12 * octave;
-        part.Chord(static_cast<float>(i) * beatsPerChord, {chord.root + shift, chord.Third() + shift, chord.Fifth() + shift},
-                   beatsPerChord, velocity);
+        part.Chord(static_cast<float>(i) * beatsPerChord,
+                   {chord.root + shift, chord.Third() + shift, chord.Fifth() + shift}, beatsPerChord, velocity);
     }
     return part;
 }
@@ -126,7 +126,7 @@ SequencePart Arpeggio(int program, const Progression& chords, float beatsPerChor
     {
         const Chord& chord = chords[i];
         const int shift = 12 * octave;
-        const std::array tones{chord.root + shift, chord.Third() + shift, chord.Fifth() + shift,
+        const std::array tones{chord.root + shift,      chord.Third() + shift, chord.Fifth() + shift,
                                chord.root + shift + 12, chord.Fifth() + shift, chord.Third() + shift};
         int n = 0;
         for (float beat = 0.0f; beat < beatsPerChord; beat += step, ++n)
@@ -195,11 +195,10 @@ const Progression& MenuChords()
 SequencePart& MenuMelody(SequencePart& part, int shift, int velocity)
 {
     const int d = 74 + shift;
-    return Line(part, 0.0f,
-                {{d - 5, 1.0f},  {d - 3, 0.5f}, {d, 2.5f},     {d + 1, 1.0f}, {d, 0.5f},  {d - 2, 0.5f},
-                 {d - 3, 2.0f},  {d - 5, 1.0f}, {d - 3, 1.0f}, {d, 1.0f},     {d + 3, 1.0f}, {d + 2, 3.0f},
-                 {-1, 1.0f},     {d - 5, 1.0f}, {d - 3, 0.5f}, {d, 2.5f},     {d + 5, 1.5f}, {d + 3, 0.5f},
-                 {d + 1, 2.0f},  {d, 1.0f},     {d - 2, 1.0f}, {d - 4, 1.0f}, {d - 1, 1.0f}, {d + 1, 4.0f}},
+    return Line(part, 0.0f, {{d - 5, 1.0f}, {d - 3, 0.5f}, {d, 2.5f},     {d + 1, 1.0f}, {d, 0.5f},     {d - 2, 0.5f},
+                             {d - 3, 2.0f}, {d - 5, 1.0f}, {d - 3, 1.0f}, {d, 1.0f},     {d + 3, 1.0f}, {d + 2, 3.0f},
+                             {-1, 1.0f},    {d - 5, 1.0f}, {d - 3, 0.5f}, {d, 2.5f},     {d + 5, 1.5f}, {d + 3, 0.5f},
+                             {d + 1, 2.0f}, {d, 1.0f},     {d - 2, 1.0f}, {d - 4, 1.0f}, {d - 1, 1.0f}, {d + 1, 4.0f}},
                 velocity);
 }
 
@@ -215,7 +214,10 @@ Sequence MenuTheme()
                                 Concat({{0.0f, kKick, 96}, {2.5f, kKick, 80}, {1.0f, kSnare, 64}, {3.0f, kSnare, 70}},
                                        EighthHats(kClosedHat, 60)));
     drums.Add(0.0f, kCrash, 0.25f, 70);
-    return {.name = "music/menu", .tempo = 100.0f, .lengthBeats = 32.0f, .loop = true,
+    return {.name = "music/menu",
+            .tempo = 100.0f,
+            .lengthBeats = 32.0f,
+            .loop = true,
             .parts = {horn, strings, harp, bass, drums}};
 }
 
@@ -229,9 +231,18 @@ Sequence ShowroomTheme()
     SequencePart piano = Arpeggio(kElectricPiano, chords, kBar, 1.0f, 1, 68, 44);
     SequencePart bass = Bass(kFingerBass, chords, kBar, 2.0f, {0, 7}, 88);
     SequencePart drums = Groove(62, 8,
-                                {{0.0f, kKick, 84}, {2.0f, kKick, 70}, {1.0f, kRide, 70}, {1.5f, kRide, 50},
-                                 {2.0f, kRide, 66}, {3.0f, kRide, 70}, {3.5f, kRide, 50}, {3.0f, kClap, 50}});
-    return {.name = "music/showroom", .tempo = 92.0f, .lengthBeats = 32.0f, .loop = true,
+                                {{0.0f, kKick, 84},
+                                 {2.0f, kKick, 70},
+                                 {1.0f, kRide, 70},
+                                 {1.5f, kRide, 50},
+                                 {2.0f, kRide, 66},
+                                 {3.0f, kRide, 70},
+                                 {3.5f, kRide, 50},
+                                 {3.0f, kClap, 50}});
+    return {.name = "music/showroom",
+            .tempo = 92.0f,
+            .lengthBeats = 32.0f,
+            .loop = true,
             .parts = {vibes, pad, piano, bass, drums}};
 }
 
@@ -255,12 +266,16 @@ Sequence CityBaseOf(const CityTheme& theme)
     SequencePart bass = Bass(theme.bassProgram, theme.chords, kBar, 0.5f, theme.bassPattern, 100);
     SequencePart pad = Pad(theme.padProgram, theme.chords, kBar, 0, 72, 70);
     SequencePart drums = Groove(88, static_cast<int>(theme.chords.size()),
-                                Concat({{0.0f, kKick, 110}, {1.0f, kKick, 100}, {2.0f, kKick, 108}, {3.0f, kKick, 100},
-                                        {1.0f, kSnare, 96}, {3.0f, kSnare, 100}},
+                                Concat({{0.0f, kKick, 110},
+                                        {1.0f, kKick, 100},
+                                        {2.0f, kKick, 108},
+                                        {3.0f, kKick, 100},
+                                        {1.0f, kSnare, 96},
+                                        {3.0f, kSnare, 100}},
                                        EighthHats(kClosedHat, 72)));
     drums.Add(0.0f, kCrash, 0.25f, 84);
-    return {.name = theme.baseName, .tempo = theme.tempo, .lengthBeats = bars, .loop = true,
-            .parts = {bass, pad, drums}};
+    return {
+        .name = theme.baseName, .tempo = theme.tempo, .lengthBeats = bars, .loop = true, .parts = {bass, pad, drums}};
 }
 
 Sequence CityLayerOf(const CityTheme& theme)
@@ -277,14 +292,17 @@ Sequence CityLayerOf(const CityTheme& theme)
             stabs.Chord(start + beat, {chord.root + 12, chord.Third() + 12, chord.Fifth() + 12}, 0.4f, 100);
         }
     }
-    std::vector<Hit> fills{{0.5f, kOpenHat, 70}, {2.5f, kOpenHat, 70}, {1.75f, kSnare, 60}, {3.5f, kHighTom, 84},
-                           {3.75f, kLowTom, 90}};
+    std::vector<Hit> fills{
+        {0.5f, kOpenHat, 70}, {2.5f, kOpenHat, 70}, {1.75f, kSnare, 60}, {3.5f, kHighTom, 84}, {3.75f, kLowTom, 90}};
     for (int i = 0; i < 16; ++i)
     {
         fills.push_back({0.25f * static_cast<float>(i), kTambourine, i % 4 == 0 ? 70 : 46});
     }
     SequencePart drums = Groove(84, static_cast<int>(theme.chords.size()), fills);
-    return {.name = theme.layerName, .tempo = theme.tempo, .lengthBeats = bars, .loop = true,
+    return {.name = theme.layerName,
+            .tempo = theme.tempo,
+            .lengthBeats = bars,
+            .loop = true,
             .parts = {lead, stabs, drums}};
 }
 
@@ -292,21 +310,45 @@ const CityTheme& CityThemeOf(int category)
 {
     static const std::array<CityTheme, 4> themes{{
         // Streets at night: A minor on synth bass and strings.
-        {"music/city-1", "music/city-1-layer", 128.0f,
+        {"music/city-1",
+         "music/city-1-layer",
+         128.0f,
          {{45, true}, {41, false}, {48, false}, {43, false}, {45, true}, {41, false}, {43, false}, {40, false}},
-         kSynthBass, kSynthStrings, kSawLead, kBrass, {0, 0, 12, 0, 0, 12, 0, 7}},
+         kSynthBass,
+         kSynthStrings,
+         kSawLead,
+         kBrass,
+         {0, 0, 12, 0, 0, 12, 0, 7}},
         // Harder: E minor, guitars.
-        {"music/city-2", "music/city-2-layer", 136.0f,
+        {"music/city-2",
+         "music/city-2-layer",
+         136.0f,
          {{40, true}, {36, false}, {38, false}, {35, false}, {40, true}, {36, false}, {43, false}, {35, false}},
-         kPickBass, kOverdriveGuitar, kDistortionGuitar, kBrass, {0, 0, 0, 12, 0, 0, 7, 10}},
+         kPickBass,
+         kOverdriveGuitar,
+         kDistortionGuitar,
+         kBrass,
+         {0, 0, 0, 12, 0, 0, 7, 10}},
         // Orchestral: C minor, strings and brass.
-        {"music/city-3", "music/city-3-layer", 116.0f,
+        {"music/city-3",
+         "music/city-3-layer",
+         116.0f,
          {{48, true}, {44, false}, {39, false}, {46, false}, {48, true}, {44, false}, {46, false}, {43, false}},
-         kSynthBass2, kStrings, kStrings, kFrenchHorn, {0, 12, 0, 7, 0, 12, 0, 10}},
+         kSynthBass2,
+         kStrings,
+         kStrings,
+         kFrenchHorn,
+         {0, 12, 0, 7, 0, 12, 0, 10}},
         // The last stand: F sharp minor, fast and synthetic.
-        {"music/city-4", "music/city-4-layer", 140.0f,
+        {"music/city-4",
+         "music/city-4-layer",
+         140.0f,
          {{42, true}, {38, false}, {45, false}, {40, false}, {42, true}, {38, false}, {40, false}, {37, false}},
-         kSynthBass2, kPolyPad, kSquareLead, kOrchestraHit, {0, 12, 0, 12, 0, 7, 0, 10}},
+         kSynthBass2,
+         kPolyPad,
+         kSquareLead,
+         kOrchestraHit,
+         {0, 12, 0, 12, 0, 7, 0, 10}},
     }};
     return themes[static_cast<std::size_t>(std::clamp(category, 0, 3))];
 }
@@ -322,7 +364,10 @@ Sequence SuccessSting()
     timpani.Add(0.0f, 48, 0.5f, 100).Add(3.0f, 48, 1.0f, 120);
     SequencePart drums = Drums(100);
     drums.Add(3.0f, kCrash, 1.0f, 110);
-    return {.name = "music/success", .tempo = 120.0f, .lengthBeats = 6.0f, .loop = false,
+    return {.name = "music/success",
+            .tempo = 120.0f,
+            .lengthBeats = 6.0f,
+            .loop = false,
             .parts = {brass, strings, timpani, drums}};
 }
 
@@ -338,7 +383,10 @@ Sequence FailureSting()
     {
         timpani.Add(3.0f + 0.125f * static_cast<float>(i), 41, 0.125f, 60 + 4 * i);
     }
-    return {.name = "music/failure", .tempo = 84.0f, .lengthBeats = 6.0f, .loop = false,
+    return {.name = "music/failure",
+            .tempo = 84.0f,
+            .lengthBeats = 6.0f,
+            .loop = false,
             .parts = {trombone, strings, timpani}};
 }
 
@@ -361,7 +409,10 @@ Sequence TimeWarning()
     {
         ticks.Add(0.5f * static_cast<float>(i), kHighWoodBlock, 0.25f, 90);
     }
-    return {.name = "music/time-warning", .tempo = 120.0f, .lengthBeats = 4.0f, .loop = false,
+    return {.name = "music/time-warning",
+            .tempo = 120.0f,
+            .lengthBeats = 4.0f,
+            .loop = false,
             .parts = {strings, choir, taiko, ticks}};
 }
 

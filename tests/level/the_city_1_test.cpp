@@ -29,10 +29,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sf::level
@@ -722,8 +722,8 @@ bool Plays(const audio::Mixer& mixer, std::string_view name, audio::Bus bus)
 {
     const audio::ClipHandle clip = mixer.FindClip(name);
     const std::vector<audio::VoiceState> voices = mixer.GetVoices();
-    return clip && std::any_of(voices.begin(), voices.end(), [&](const audio::VoiceState& voice)
-                               { return voice.clip == clip && voice.bus == bus; });
+    return clip && std::any_of(voices.begin(), voices.end(),
+                               [&](const audio::VoiceState& voice) { return voice.clip == clip && voice.bus == bus; });
 }
 
 TEST_F(TheCity1, EachEventOfTheLevelPlaysItsSoundOnItsBus)
@@ -752,7 +752,8 @@ TEST_F(TheCity1, EachEventOfTheLevelPlaysItsSoundOnItsBus)
         {"category 2 music", 7, nothing, "music/city-2", audio::Bus::Music},
         {"category 3 music", 12, nothing, "music/city-3", audio::Bus::Music},
         {"category 4 music", 19, nothing, "music/city-4", audio::Bus::Music},
-        {"pause click", 0, [](Game& game) { game.Press("TimeController.Pasue"); }, "level/click", audio::Bus::Interface},
+        {"pause click", 0, [](Game& game) { game.Press("TimeController.Pasue"); }, "level/click",
+         audio::Bus::Interface},
         {"success sting", 0, [](Game& game) { game.Dialogs().Dia_Success(); }, "music/success", audio::Bus::Music},
         {"failure sting", 0, [](Game& game) { game.Dialogs().Dia_Failed(); }, "music/failure", audio::Bus::Music},
         {"time's up", 0, secondsLeft(0.5f, 1.0f), "music/failure", audio::Bus::Music},

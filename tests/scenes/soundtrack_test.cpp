@@ -32,7 +32,8 @@ float Rms(const audio::SampleBuffer& buffer)
     {
         sum += static_cast<double>(sample) * sample;
     }
-    return buffer.samples.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(buffer.samples.size())));
+    return buffer.samples.empty() ? 0.0f
+                                  : static_cast<float>(std::sqrt(sum / static_cast<double>(buffer.samples.size())));
 }
 
 float LargestStep(const audio::SampleBuffer& buffer, std::size_t from, std::size_t to)

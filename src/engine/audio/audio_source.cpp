@@ -76,8 +76,8 @@ void AudioSource::PlayOneShot(ClipHandle oneShot, float volumeScale, std::option
     {
         return;
     }
-    const VoiceHandle voice =
-        system->GetMixer().Play(oneShot, ParamsFor(system->MixFor(*this), volumeScale, false), oneShotBus.value_or(bus));
+    const VoiceHandle voice = system->GetMixer().Play(oneShot, ParamsFor(system->MixFor(*this), volumeScale, false),
+                                                      oneShotBus.value_or(bus));
     if (voice)
     {
         m_oneShots.push_back({voice, volumeScale});

@@ -27,12 +27,11 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend)
 
 SpatialMix AudioSystem::MixFor(const AudioSource& source) const
 {
-    return Spatialize(
-        m_listener.position, m_listener.right, source.GetTransform().GetPosition(), source.spatialBlend,
-        {.rolloff = source.rolloff, .minDistance = source.minDistance, .maxDistance = source.maxDistance},
-        {.listenerVelocity = m_listener.velocity,
-         .sourceVelocity = source.GetVelocity(),
-         .dopplerLevel = source.dopplerLevel});
+    return Spatialize(m_listener.position, m_listener.right, source.GetTransform().GetPosition(), source.spatialBlend,
+                      {.rolloff = source.rolloff, .minDistance = source.minDistance, .maxDistance = source.maxDistance},
+                      {.listenerVelocity = m_listener.velocity,
+                       .sourceVelocity = source.GetVelocity(),
+                       .dopplerLevel = source.dopplerLevel});
 }
 
 void AudioSystem::TrackListener(float deltaTime)

@@ -454,15 +454,15 @@ void Mixer::Render(std::span<float> stereo)
     }
     const std::span<float> frames = stereo.first(stereo.size() - stereo.size() % 2);
     const float duckFrom = m_musicDuck.GetGain();
-    const float duckTo =
-        m_musicDuck.Advance(static_cast<float>(frames.size() / 2) / static_cast<float>(m_sampleRate));
-    m_voices.ForEach([&](VoiceHandle handle, Voice& voice)
-                     {
-                         if (!voice.paused)
-                         {
-                             RenderVoice(handle, voice, frames, duckFrom, duckTo);
-                         }
-                     });
+    const float duckTo = m_musicDuck.Advance(static_cast<float>(frames.size() / 2) / static_cast<float>(m_sampleRate));
+    m_voices.ForEach(
+        [&](VoiceHandle handle, Voice& voice)
+        {
+            if (!voice.paused)
+            {
+                RenderVoice(handle, voice, frames, duckFrom, duckTo);
+            }
+        });
     m_limiter.Process(frames);
 }
 

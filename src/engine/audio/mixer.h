@@ -38,9 +38,9 @@ enum class Bus
 /// priority that is not above its own, so twenty droids firing replace each other, never the music or the player.
 namespace priority
 {
-inline constexpr int kBackground = 0; ///< Distant, repeated sounds (droid fire, debris).
-inline constexpr int kNormal = 50;    ///< Most effects.
-inline constexpr int kPlayer = 80;    ///< The player's own machine and weapons.
+inline constexpr int kBackground = 0;  ///< Distant, repeated sounds (droid fire, debris).
+inline constexpr int kNormal = 50;     ///< Most effects.
+inline constexpr int kPlayer = 80;     ///< The player's own machine and weapons.
 inline constexpr int kEssential = 100; ///< Music, stings, the interface.
 } // namespace priority
 
@@ -59,7 +59,7 @@ struct VoiceParams
     float pitch = 1.0f;  ///< Playback speed (2 = an octave up, and twice as fast), clamped to 0.01..8.
     float pan = 0.0f;    ///< -1 only left, 0 centre, 1 only right.
     bool loop = false;   ///< Wraps to the start at the end instead of ending.
-    float lowPassHz = 0.0f;            ///< Cut-off of the voice's own low-pass; 0 leaves it open.
+    float lowPassHz = 0.0f;           ///< Cut-off of the voice's own low-pass; 0 leaves it open.
     int priority = priority::kNormal; ///< See the priority levels; read when the voice starts and when it is full.
 };
 
@@ -182,7 +182,7 @@ class Mixer
         VoiceParams params;
         double frame = 0.0; // position in clip frames; fractional when the pitch or rates differ
         bool paused = false;
-        uint64_t serial = 0;                 // start order, so the oldest is taken first
+        uint64_t serial = 0;                     // start order, so the oldest is taken first
         std::array<float, 2> filter{0.0f, 0.0f}; // low-pass state per channel
     };
 

@@ -57,7 +57,8 @@ void MusicIntensity::Update()
         m_target = 0.0f;
     }
     const float rate = m_target > m_level ? 1.0f / std::max(riseSeconds, 1e-3f) : 1.0f / std::max(fallSeconds, 1e-3f);
-    m_level = m_target > m_level ? std::min(m_target, m_level + rate * delta) : std::max(m_target, m_level - rate * delta);
+    m_level =
+        m_target > m_level ? std::min(m_target, m_level + rate * delta) : std::max(m_target, m_level - rate * delta);
 
     VoiceParams params = trackVoice->params;
     params.volume *= m_level;

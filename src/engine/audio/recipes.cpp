@@ -35,7 +35,8 @@ constexpr Envelope kStrike{.attack = 0.001f, .decay = 0.0f, .sustain = 1.0f, .re
 
 SampleBuffer MakeThump(float startHz, float endHz, float duration, float amplitude)
 {
-    SampleBuffer thump = Tone({.frequency = startHz, .endFrequency = endHz, .duration = duration, .amplitude = amplitude});
+    SampleBuffer thump =
+        Tone({.frequency = startHz, .endFrequency = endHz, .duration = duration, .amplitude = amplitude});
     ApplyEnvelope(thump, {.attack = 0.002f, .decay = duration * 0.3f, .sustain = 0.4f, .release = duration * 0.6f});
     return thump;
 }

@@ -2,12 +2,11 @@
 
 #include "engine/core/log.h"
 
-#include <fluidsynth.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <fluidsynth.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -83,8 +82,9 @@ bool InRange(int value, int low, int high)
 
 std::optional<Error> CheckSequence(const Sequence& sequence)
 {
-    const auto invalid = [&](std::string_view what)
-    { return Error{ErrorCode::InvalidInput, fmt::format("sequence '{}': {}", sequence.name, what)}; };
+    const auto invalid = [&](std::string_view what) {
+        return Error{ErrorCode::InvalidInput, fmt::format("sequence '{}': {}", sequence.name, what)};
+    };
     if (!(sequence.tempo > 0.0f && sequence.tempo < 1000.0f) || !(sequence.lengthBeats > 0.0f) ||
         sequence.lengthBeats > 4096.0f)
     {
@@ -249,8 +249,8 @@ Result<SampleBuffer> RenderSequence(const Sequence& sequence, const SequenceRend
     }
     SetUpChannels(*synth.Value(), sequence);
 
-    const int64_t loopFrames = std::llround(static_cast<double>(sequence.BeatSeconds()) * sequence.lengthBeats *
-                                            desc.sampleRate);
+    const int64_t loopFrames =
+        std::llround(static_cast<double>(sequence.BeatSeconds()) * sequence.lengthBeats * desc.sampleRate);
     const float tailSeconds = sequence.loop ? kLoopTailSeconds : desc.tailSeconds;
     const int64_t totalFrames = loopFrames + static_cast<int64_t>(tailSeconds * static_cast<float>(desc.sampleRate));
     std::vector<float> stereo(static_cast<std::size_t>(2 * totalFrames), 0.0f);

@@ -23,9 +23,9 @@ std::string FindSoundFont();
 struct SequenceRenderDesc
 {
     int sampleRate = kDefaultSampleRate;
-    std::string soundFont;     ///< Path of the .sf2 file; empty picks FindSoundFont().
-    float gain = 0.55f;        ///< FluidSynth's master gain; leaves headroom for a full band.
-    float tailSeconds = 2.0f;  ///< Ring-out kept after the last beat of a one-shot sequence.
+    std::string soundFont;    ///< Path of the .sf2 file; empty picks FindSoundFont().
+    float gain = 0.55f;       ///< FluidSynth's master gain; leaves headroom for a full band.
+    float tailSeconds = 2.0f; ///< Ring-out kept after the last beat of a one-shot sequence.
 };
 
 /// The sequence as a stereo clip: `lengthBeats` long for a loop, plus `tailSeconds` for a one-shot. Fails with

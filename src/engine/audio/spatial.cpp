@@ -49,8 +49,7 @@ float DopplerFactor(const core::Vec3& towardsSource, const SpatialMotion& motion
     const float listenerSpeed = SpeedAlong(motion.listenerVelocity, towardsSource);
     const float sourceSpeed = SpeedAlong(motion.sourceVelocity, towardsSource);
     const float factor = (kSpeedOfSound + listenerSpeed) / (kSpeedOfSound + sourceSpeed);
-    return std::clamp(core::Lerp(1.0f, factor, std::clamp(motion.dopplerLevel, 0.0f, 1.0f)), kMinDoppler,
-                      kMaxDoppler);
+    return std::clamp(core::Lerp(1.0f, factor, std::clamp(motion.dopplerLevel, 0.0f, 1.0f)), kMinDoppler, kMaxDoppler);
 }
 
 } // namespace

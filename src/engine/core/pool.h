@@ -90,21 +90,12 @@ public:
     uint32_t Capacity() const { return m_capacity; }
 
     /// Calls fn(handle, value) for every live entry.
-    template <typename Fn>
-    void ForEach(Fn&& fn)
-    {
-        ForEachIn(*this, fn);
-    }
-    template <typename Fn>
-    void ForEach(Fn&& fn) const
-    {
-        ForEachIn(*this, fn);
-    }
+    template <typename Fn> void ForEach(Fn&& fn) { ForEachIn(*this, fn); }
+    template <typename Fn> void ForEach(Fn&& fn) const { ForEachIn(*this, fn); }
 
-private:
+  private:
     // One loop for both constnesses: `self` is the pool, const or not, and so are the values handed to fn.
-    template <typename Self, typename Fn>
-    static void ForEachIn(Self& self, Fn& fn)
+    template <typename Self, typename Fn> static void ForEachIn(Self& self, Fn& fn)
     {
         for (uint32_t i = 0; i < self.m_slots.size(); ++i)
         {

@@ -1,9 +1,10 @@
 // The mix heard on rendered buffers: bus volumes and ducking, the master limiter, and loops without a seam.
 
+#include "signal.h"
+
 #include "engine/audio/mixer.h"
 #include "engine/audio/sequence_renderer.h"
 #include "engine/audio/synth.h"
-#include "signal.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,10 @@ TEST(Mix, BusVolumesScaleTheirVoicesAndTheInterfaceRidesTheEffectsVolume)
         Bus bus;
         float music, effects, interface, master, expected;
     };
-    for (const Row& row : {Row{Bus::Music, 0.5f, 1.0f, 1.0f, 1.0f, 0.5f}, Row{Bus::Effects, 1.0f, 0.25f, 1.0f, 1.0f, 0.25f},
-                           Row{Bus::Interface, 1.0f, 0.5f, 1.0f, 1.0f, 0.5f},
-                           Row{Bus::Interface, 0.0f, 0.5f, 0.5f, 0.5f, 0.125f},
-                           Row{Bus::Music, 0.8f, 0.0f, 0.0f, 0.5f, 0.4f}})
+    for (const Row& row :
+         {Row{Bus::Music, 0.5f, 1.0f, 1.0f, 1.0f, 0.5f}, Row{Bus::Effects, 1.0f, 0.25f, 1.0f, 1.0f, 0.25f},
+          Row{Bus::Interface, 1.0f, 0.5f, 1.0f, 1.0f, 0.5f}, Row{Bus::Interface, 0.0f, 0.5f, 0.5f, 0.5f, 0.125f},
+          Row{Bus::Music, 0.8f, 0.0f, 0.0f, 0.5f, 0.4f}})
     {
         SCOPED_TRACE(static_cast<int>(row.bus));
         Mixer mixer;
@@ -193,9 +194,9 @@ TEST(Mix, SequencesOutOfRangeAreRefusedWithOneLine)
         EXPECT_EQ(rendered.GetError().code, ErrorCode::InvalidInput);
         EXPECT_EQ(rendered.GetError().message.find('\n'), std::string::npos);
     }
-    Result<SampleBuffer> missing = RenderSequence(
-        {.name = "x", .tempo = 120.0f, .lengthBeats = 1.0f, .loop = true, .parts = {valid}},
-        {.soundFont = "/nonexistent/soundfont.sf2"});
+    Result<SampleBuffer> missing =
+        RenderSequence({.name = "x", .tempo = 120.0f, .lengthBeats = 1.0f, .loop = true, .parts = {valid}},
+                       {.soundFont = "/nonexistent/soundfont.sf2"});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.GetError().code, ErrorCode::Unsupported);
 }

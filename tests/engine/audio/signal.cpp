@@ -8,8 +8,7 @@ namespace sf::audio::test
 namespace
 {
 
-template <typename Fn>
-void ForEachSample(const Span& span, Fn&& fn)
+template <typename Fn> void ForEachSample(const Span& span, Fn&& fn)
 {
     const std::size_t end = std::min(span.to, span.buffer.FrameCount());
     const auto channels = static_cast<std::size_t>(span.buffer.channels);
@@ -71,9 +70,9 @@ float CrossingRate(const Span& span)
                       previous = sample;
                       ++frames;
                   });
-    return frames > 0 ? static_cast<float>(crossings) * static_cast<float>(span.buffer.sampleRate) /
-                            static_cast<float>(frames)
-                      : 0.0f;
+    return frames > 0
+               ? static_cast<float>(crossings) * static_cast<float>(span.buffer.sampleRate) / static_cast<float>(frames)
+               : 0.0f;
 }
 
 float LargestStep(const Span& span)

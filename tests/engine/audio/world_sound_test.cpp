@@ -1,6 +1,8 @@
 // Sounds in the world heard through the AudioSystem and a capturing null backend: distance, Doppler, engines and
 // the music's intensity layer. Fixed 1/64 s frames.
 
+#include "signal.h"
+
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
@@ -11,7 +13,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "signal.h"
 
 #include <gtest/gtest.h>
 
