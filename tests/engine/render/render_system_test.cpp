@@ -65,6 +65,20 @@ TEST_F(RenderSystemTest, RenderersShareTheirMaterialUntilOneTakesItsOwnCopy)
     EXPECT_NE(m_render.GetAssets().GetMaterial(m_shared), nullptr);
 }
 
+TEST_F(RenderSystemTest, AMaterialKeptFromARendererSurvivesManyMoreCopies)
+{
+    MeshRenderer& first = AddRenderer("First", m_shared);
+    Material* kept = first.GetMaterial();
+    ASSERT_NE(kept, nullptr);
+    for (int i = 0; i < 64; ++i)
+    {
+        ASSERT_NE(AddRenderer("Other", m_shared).GetMaterial(), nullptr);
+    }
+    kept->SetFloat("_BurnLevel", 0.75f);
+    EXPECT_EQ(first.GetMaterial(), kept);
+    EXPECT_FLOAT_EQ(first.GetMaterial()->GetFloat("_BurnLevel"), 0.75f);
+}
+
 TEST_F(RenderSystemTest, FrameHoldsOnlyActiveEnabledComponentsPosedByTheirTransforms)
 {
     MeshRenderer& shown = AddRenderer("Shown", m_shared);
