@@ -6,8 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
-#include <algorithm>
-
 namespace sf::audio
 {
 
@@ -29,15 +27,12 @@ SpatialMix AudioSystem::MixFor(const AudioSource& source) const
 {
     core::Vec3 position{0.0f};
     core::Vec3 right{1.0f, 0.0f, 0.0f};
-    for (const core::Ref<AudioListener>& listener : m_listeners)
+    for (const AudioListener& listener : m_listeners)
     {
-        if (listener)
-        {
-            const core::Transform& transform = listener->GetTransform();
-            position = transform.GetPosition();
-            right = transform.Right();
-            break;
-        }
+        const core::Transform& transform = listener.GetTransform();
+        position = transform.GetPosition();
+        right = transform.Right();
+        break;
     }
     return Spatialize(
         position, right, source.GetTransform().GetPosition(), source.spatialBlend,
@@ -46,47 +41,46 @@ SpatialMix AudioSystem::MixFor(const AudioSource& source) const
 
 void AudioSystem::FrameUpdate(float)
 {
-    // Sources whose object went away stopped their voices in OnDisable; their refs now read null.
-    std::erase_if(m_watched, [](const core::Ref<AudioSource>& source) { return !source; });
-    for (const core::Ref<AudioSource>& source : m_watched)
+    // Sources whose object went away stopped their voices in OnDisable; the walk skips them.
+    for (AudioSource& source : m_watched)
     {
-        source->Refresh(*this);
+        source.Refresh(*this);
     }
     // Real time, not game time: sounds keep going while the time scale is 0.
     m_backend->Update(m_mixer, m_engine.GetTime().unscaledDeltaTime);
-    std::erase_if(m_watched,
-                  [&](const core::Ref<AudioSource>& source)
-                  {
-                      if (source->ForgetEnded(m_mixer))
-                      {
-                          return false;
-                      }
-                      if (source->m_destroyWhenDone)
-                      {
-                          m_engine.Destroy(source->GetGameObject());
-                      }
-                      return true;
-                  });
+    for (AudioSource& source : m_watched)
+    {
+        if (source.ForgetEnded(m_mixer))
+        {
+            continue;
+        }
+        m_watched.Remove(source);
+        if (source.m_destroyWhenDone)
+        {
+            m_engine.Destroy(source.GetGameObject());
+        }
+    }
+}
+
+void AudioSystem::EndFrame()
+{
+    m_watched.Compact();
+    m_listeners.Compact();
 }
 
 void AudioSystem::Watch(AudioSource& source)
 {
-    const core::Ref<AudioSource> ref(&source);
-    if (std::find(m_watched.begin(), m_watched.end(), ref) == m_watched.end())
-    {
-        m_watched.push_back(ref);
-    }
+    m_watched.Add(source);
 }
 
 void AudioSystem::AddListener(AudioListener& listener)
 {
-    m_listeners.emplace_back(&listener);
+    m_listeners.Add(listener);
 }
 
 void AudioSystem::RemoveListener(AudioListener& listener)
 {
-    const core::Ref<AudioListener> ref(&listener);
-    std::erase_if(m_listeners, [&](const core::Ref<AudioListener>& other) { return !other || other == ref; });
+    m_listeners.Remove(listener);
 }
 
 } // namespace sf::audio

@@ -194,6 +194,44 @@ TEST_F(RenderSystemTest, ParticlesEmitAgeAndDieOnGameTime)
     EXPECT_FALSE(ps.IsAlive());
 }
 
+// A one-shot effect that has played out switches its object (and a child system with it) off in the middle
+// of the particle step, and the systems after it in the list still step that frame.
+TEST_F(RenderSystemTest, ASpentEffectSwitchingItselfOffMidStepLeavesTheOthersStepping)
+{
+    for (const ParticleStopAction action : {ParticleStopAction::Disable, ParticleStopAction::Destroy})
+    {
+        SCOPED_TRACE(action == ParticleStopAction::Disable ? "disable" : "destroy");
+        core::Engine engine;
+        RenderSystem& render = engine.AddSubsystem(std::make_unique<RenderSystem>(engine));
+        ParticleSystemDesc spent;
+        spent.duration = 0.001f;
+        spent.looping = false;
+        spent.rateOverTime = 0.0f;
+        spent.stopAction = action;
+        core::GameObject& effect = engine.CreateObject("Spent");
+        effect.AddComponent<ParticleSystem>(spent);
+        core::GameObject& smoke = engine.CreateObject("Smoke");
+        smoke.GetTransform().SetParent(&effect.GetTransform());
+        const core::Ref<ParticleSystem> child = smoke.AddComponent<ParticleSystem>();
+        ParticleSystem& after = *engine.CreateObject("After").AddComponent<ParticleSystem>();
+
+        engine.RunFrame(kFrame);
+        EXPECT_FLOAT_EQ(after.GetTime(), kFrame) << "the system after the spent one was skipped";
+        EXPECT_EQ(render.GetParticleSystemCount(), 1u);
+        engine.RunFrame(kFrame);
+        EXPECT_FLOAT_EQ(after.GetTime(), 2 * kFrame);
+        if (action == ParticleStopAction::Disable)
+        {
+            EXPECT_FALSE(effect.IsActiveSelf());
+            EXPECT_FLOAT_EQ(child->GetTime(), 0.0f) << "the child went off with it before its turn";
+        }
+        else
+        {
+            EXPECT_FALSE(child) << "destroyed with its parent at the end of the frame";
+        }
+    }
+}
+
 TEST_F(RenderSystemTest, ParticleRunsRepeatAndFadeOverLife)
 {
     ParticleSystem& a = *m_engine.CreateObject("A").AddComponent<ParticleSystem>(Fountain());
