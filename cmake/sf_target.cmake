@@ -30,7 +30,10 @@ function(sf_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sf_test_support GTest::gtest GTest::gmock)
     sf_apply_warnings(${name})
     set(labels ${ARG_LABELS})
+    # A parameter's printed value may be its raw bytes (pointers included), which differ between builds:
+    # test names carry the instantiation's name or index only, so they stay the same from build to build.
     gtest_discover_tests(${name}
+        NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 LABELS "${labels}"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
