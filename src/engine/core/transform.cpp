@@ -31,11 +31,12 @@ void Transform::SetLocalScale(const Vec3& s)
 
 void Transform::MarkWorldDirty()
 {
-    if (m_worldDirty)
+    if (m_worldDirty && m_inverseDirty)
     {
         return;
     }
     m_worldDirty = true;
+    m_inverseDirty = true;
     for (Transform* child : m_children)
     {
         child->MarkWorldDirty();
@@ -50,24 +51,33 @@ const Transform::WorldPose& Transform::World() const
     }
     const Mat4 localToParent = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
                                glm::scale(Mat4(1.0f), m_localScale);
+    if (m_parent != nullptr)
+    {
+        const WorldPose& parent = m_parent->World();
+        m_world = {parent.localToWorld * localToParent, parent.rotation * m_localRotation,
+                   parent.lossyScale * m_localScale};
+    }
+    else
+    {
+        m_world = {localToParent, m_localRotation, m_localScale};
+    }
+    m_worldDirty = false;
+    return m_world;
+}
+
+const Mat4& Transform::WorldToLocal() const
+{
+    if (!m_inverseDirty)
+    {
+        return m_worldToLocal;
+    }
     const auto inverseAxis = [](float s) { return s != 0.0f ? 1.0f / s : 0.0f; };
     const Vec3 inverseScale(inverseAxis(m_localScale.x), inverseAxis(m_localScale.y), inverseAxis(m_localScale.z));
     const Mat4 parentToLocal = glm::scale(Mat4(1.0f), inverseScale) * glm::mat4_cast(glm::inverse(m_localRotation)) *
                                glm::translate(Mat4(1.0f), -m_localPosition);
-    if (m_parent != nullptr)
-    {
-        const WorldPose& parent = m_parent->World();
-        m_world.localToWorld = parent.localToWorld * localToParent;
-        m_world.worldToLocal = parentToLocal * parent.worldToLocal;
-        m_world.rotation = parent.rotation * m_localRotation;
-        m_world.lossyScale = parent.lossyScale * m_localScale;
-    }
-    else
-    {
-        m_world = {localToParent, parentToLocal, m_localRotation, m_localScale};
-    }
-    m_worldDirty = false;
-    return m_world;
+    m_worldToLocal = m_parent != nullptr ? parentToLocal * m_parent->WorldToLocal() : parentToLocal;
+    m_inverseDirty = false;
+    return m_worldToLocal;
 }
 
 Vec3 Transform::GetLocalEulerAngles() const
@@ -82,7 +92,8 @@ void Transform::SetLocalEulerAngles(const Vec3& degrees)
 
 Vec3 Transform::GetPosition() const
 {
-    return Vec3(World().localToWorld[3]);
+    // A root's pose is its local one: physics reads and writes those every step, so they skip the cache.
+    return m_parent != nullptr ? Vec3(World().localToWorld[3]) : m_localPosition;
 }
 
 void Transform::SetPosition(const Vec3& p)
@@ -92,7 +103,7 @@ void Transform::SetPosition(const Vec3& p)
 
 Quat Transform::GetRotation() const
 {
-    return World().rotation;
+    return m_parent != nullptr ? World().rotation : m_localRotation;
 }
 
 void Transform::SetRotation(const Quat& q)
@@ -113,7 +124,7 @@ void Transform::SetEulerAngles(const Vec3& degrees)
 
 Vec3 Transform::GetLossyScale() const
 {
-    return World().lossyScale;
+    return m_parent != nullptr ? World().lossyScale : m_localScale;
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q)
@@ -144,7 +155,7 @@ Vec3 Transform::TransformPoint(const Vec3& local) const
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const
 {
-    return Vec3(World().worldToLocal * Vec4(world, 1.0f));
+    return Vec3(WorldToLocal() * Vec4(world, 1.0f));
 }
 
 Vec3 Transform::TransformDirection(const Vec3& local) const

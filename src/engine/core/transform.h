@@ -96,7 +96,6 @@ private:
     struct WorldPose
     {
         Mat4 localToWorld{1.0f};
-        Mat4 worldToLocal{1.0f}; ///< A zero scale axis maps to zero rather than to infinity.
         Quat rotation = QuatIdentity();
         Vec3 lossyScale{1.0f};
     };
@@ -104,6 +103,8 @@ private:
     /// Marks this transform and everything below it for a rebuild of the world pose.
     void MarkWorldDirty();
     const WorldPose& World() const;
+    /// World to local, built apart from the pose because few callers need it. A zero scale axis maps to zero.
+    const Mat4& WorldToLocal() const;
 
     GameObject* m_owner;
     Transform* m_parent = nullptr;
@@ -111,10 +112,12 @@ private:
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation = QuatIdentity();
     Vec3 m_localScale{1.0f};
-    // Invariant: a clean transform has a clean parent, so a dirty one has only dirty descendants and
-    // MarkWorldDirty can stop where it meets one.
+    // Invariant, for each of the two caches: a clean transform has a clean parent, so a dirty one has only
+    // dirty descendants and MarkWorldDirty can stop where it meets one dirty in both.
     mutable WorldPose m_world;
+    mutable Mat4 m_worldToLocal{1.0f};
     mutable bool m_worldDirty = false;
+    mutable bool m_inverseDirty = false;
 };
 
 }  // namespace sf::core

@@ -191,7 +191,7 @@ float Off(const core::Vec3& a, const core::Vec3& b)
     return glm::distance(a, b);
 }
 
-// Each row reads every cached pose once (so the caches are clean), changes something above the leaf, and
+// Each row reads every cached pose and inverse once (so the caches are clean), changes something above the leaf, and
 // checks the leaf's world pose against what the change must give.
 TEST(Transforms, WorldPoseFollowsEveryChangeAboveIt)
 {
@@ -267,6 +267,7 @@ TEST(Transforms, WorldPoseFollowsEveryChangeAboveIt)
         for (core::Transform* t : {&root, &middle, &leaf, &other})
         {
             (void)t->GetLocalToWorldMatrix();
+            (void)t->InverseTransformPoint(core::Vec3(0));
         }
 
         row.change(root, middle, leaf, other);
