@@ -155,7 +155,15 @@ Vec3 Transform::TransformPoint(const Vec3& local) const
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const
 {
-    return Vec3(WorldToLocal() * Vec4(world, 1.0f));
+    if (m_parent != nullptr)
+    {
+        return Vec3(WorldToLocal() * Vec4(world, 1.0f));
+    }
+    // A root (the parent of most reparented objects) needs no matrix: undo its own pose.
+    const Vec3 unrotated = glm::inverse(m_localRotation) * (world - m_localPosition);
+    return Vec3(m_localScale.x != 0.0f ? unrotated.x / m_localScale.x : 0.0f,
+                m_localScale.y != 0.0f ? unrotated.y / m_localScale.y : 0.0f,
+                m_localScale.z != 0.0f ? unrotated.z / m_localScale.z : 0.0f);
 }
 
 Vec3 Transform::TransformDirection(const Vec3& local) const
