@@ -95,9 +95,9 @@ private:
     /// The world pose derived from the local one and the parent's.
     struct WorldPose
     {
-        Mat4 localToWorld{1.0f};
-        Quat rotation = QuatIdentity();
-        Vec3 lossyScale{1.0f};
+        Mat4 localToWorld;
+        Quat rotation;
+        Vec3 lossyScale;
     };
 
     /// Marks this transform and everything below it for a rebuild of the world pose.
@@ -115,9 +115,10 @@ private:
     // Invariant, for each of the two caches: a clean transform has a clean parent, so a dirty one has only
     // dirty descendants and MarkWorldDirty can stop where it meets one dirty in both.
     mutable WorldPose m_world;
-    mutable Mat4 m_worldToLocal{1.0f};
-    mutable bool m_worldDirty = false;
-    mutable bool m_inverseDirty = false;
+    // Both start dirty: they are built on first read, so a new transform costs nothing to set up.
+    mutable Mat4 m_worldToLocal;
+    mutable bool m_worldDirty = true;
+    mutable bool m_inverseDirty = true;
 };
 
 }  // namespace sf::core
