@@ -23,6 +23,7 @@ void VirtualJoystick::Describe(Builder& c)
     c.Field("verticalSpeed", &VirtualJoystick::verticalSpeed);
     c.Field("turnDegreesPerSecond", &VirtualJoystick::turnDegreesPerSecond);
     c.Field("liftSpeed", &VirtualJoystick::liftSpeed);
+    c.Field("feedInputAxes", &VirtualJoystick::feedInputAxes);
 }
 
 core::GameObject* VirtualJoystick::CurrentTarget() const
@@ -45,6 +46,10 @@ void VirtualJoystick::OnDisable()
         m_axes = core::Vec2(0.0f);
         Send(true);
     }
+    if (m_dragging)
+    {
+        FeedInputAxes(core::Vec2(0.0f));
+    }
     m_axes = core::Vec2(0.0f);
     m_dragging = false;
     m_moving = false;
@@ -53,7 +58,13 @@ void VirtualJoystick::OnDisable()
 
 void VirtualJoystick::Update()
 {
+    const bool wasDragging = m_dragging;
     const core::Vec2 drag = ReadDrag();
+    if (m_dragging || wasDragging)
+    {
+        FeedInputAxes(drag);
+    }
+    // A driving stick shows the keys and pad through the axes it reads; a dragged one shows the pointer.
     m_axes = m_dragging ? drag : ReadMoveStick(GetInput());
     ShowKnob();
     const bool pushed = m_axes != core::Vec2(0.0f);
@@ -126,6 +137,15 @@ void VirtualJoystick::Send(bool moveEnd) const
             return true;
         },
         false);
+}
+
+void VirtualJoystick::FeedInputAxes(core::Vec2 axes) const
+{
+    if (feedInputAxes)
+    {
+        GetInput().SetVirtualAxis("Horizontal", axes.x);
+        GetInput().SetVirtualAxis("Vertical", axes.y);
+    }
 }
 
 void VirtualJoystick::Drive(core::GameObject& target) const

@@ -4,7 +4,8 @@
 // move-end event when it comes back to rest, to every active, enabled JoystickListener of its scene. It also
 // drives a target directly: the vertical axis moves the first active object of `driveTargets` (along the
 // target's own forward axis or the world's vertical, at `verticalSpeed`), the horizontal axis turns it, and the
-// lift keys raise or lower it. Main thread only; metres, seconds and degrees.
+// lift keys raise or lower it. A driving stick instead feeds the input axes while dragged. Main thread only; metres,
+// seconds and degrees.
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -56,6 +57,9 @@ class VirtualJoystick final : public core::Script
     float verticalSpeed = 20.0f;                               ///< Metres per second at full vertical deflection.
     float turnDegreesPerSecond = 70.0f;                        ///< Turn of the target at full horizontal deflection.
     float liftSpeed = 12.0f;                                   ///< Metres per second up or down from the lift keys.
+    /// While dragged, the stick also writes the "Horizontal" and "Vertical" input axes (the driving stick, which
+    /// the vehicle controllers read through those axes).
+    bool feedInputAxes = false;
 
     /// The axes this frame, each -1..1 (x right, y up).
     core::Vec2 GetAxes() const { return m_axes; }
@@ -73,6 +77,7 @@ class VirtualJoystick final : public core::Script
     void ShowKnob() const;
     void Send(bool moveEnd) const;
     void Drive(core::GameObject& target) const;
+    void FeedInputAxes(core::Vec2 axes) const;
 
     core::Vec2 m_axes{0.0f};
     bool m_dragging = false;
