@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/vehicle.h"
 
 #include <algorithm>
 
@@ -14,11 +15,6 @@ namespace sf::physics
 
 namespace
 {
-
-Collider* ColliderOf(uint64_t shapeUserData)
-{
-    return reinterpret_cast<Collider*>(shapeUserData);
-}
 
 // Calls fn on every active, enabled script of the object. Indexes, because a callback may add components.
 // An object that is being deactivated hears nothing, even from scripts whose own OnDisable has not come yet.
@@ -89,7 +85,7 @@ template <typename Owner> void PhysicsSystem::SyncIn(PhysicsWorld& world, Owner&
     }
 }
 
-PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc)
+PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc), m_colliderIds(desc.maxBodies, "physics colliders")
 {
     m_world.SetContactListener(this);
 }
@@ -103,12 +99,24 @@ PhysicsSystem::~PhysicsSystem()
         body->m_body = {};
         body->m_listIndex = SIZE_MAX;
     }
-    for (Collider* collider : m_colliders)
+    for (Vehicle* vehicle : m_vehicles)
     {
-        collider->m_system = nullptr;
-        collider->m_ownBody = {};
-        collider->m_listIndex = SIZE_MAX;
+        vehicle->m_system = nullptr;
+        vehicle->m_vehicle = {};
+        vehicle->m_chassis = {};
+        vehicle->m_listIndex = SIZE_MAX;
     }
+    m_colliderIds.ForEach(
+        [](ColliderId, core::Ref<Collider>& ref)
+        {
+            if (Collider* collider = ref.Get())
+            {
+                collider->m_system = nullptr;
+                collider->m_id = {};
+                collider->m_ownBody = {};
+                collider->m_listIndex = SIZE_MAX;
+            }
+        });
     m_world.SetContactListener(nullptr);
 }
 
@@ -132,6 +140,17 @@ void PhysicsSystem::Register(Collider& collider)
 void PhysicsSystem::Unregister(Collider& collider)
 {
     RemoveFromList(m_colliders, collider);
+}
+
+void PhysicsSystem::Register(Vehicle& vehicle)
+{
+    vehicle.m_listIndex = m_vehicles.size();
+    m_vehicles.push_back(&vehicle);
+}
+
+void PhysicsSystem::Unregister(Vehicle& vehicle)
+{
+    RemoveFromList(m_vehicles, vehicle);
 }
 
 void PhysicsSystem::ApplyMove(Rigidbody& body)
@@ -162,6 +181,10 @@ void PhysicsSystem::FixedStep(float fixedDeltaTime)
     for (Collider* collider : m_colliders)
     {
         SyncIn(m_world, *collider, collider->m_ownBody);
+    }
+    for (Vehicle* vehicle : m_vehicles)
+    {
+        vehicle->Sync();
     }
     m_world.Step(fixedDeltaTime);
 }
@@ -265,6 +288,12 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
     --m_contactDepth;
 }
 
+Collider* PhysicsSystem::ColliderOf(uint64_t shapeUserData) const
+{
+    const core::Ref<Collider>* ref = m_colliderIds.Get(detail::ColliderIdOf(shapeUserData));
+    return ref != nullptr ? ref->Get() : nullptr;
+}
+
 QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
 {
     QueryFilter filter{.layerMask = query.layerMask, .triggers = query.triggers};
@@ -281,11 +310,11 @@ QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
 
 std::optional<ColliderHit> PhysicsSystem::ToColliderHit(const std::optional<RaycastHit>& hit) const
 {
-    if (!hit.has_value() || hit->shapeUserData == 0)
+    Collider* collider = hit.has_value() ? ColliderOf(hit->shapeUserData) : nullptr;
+    if (collider == nullptr)
     {
         return std::nullopt;
     }
-    Collider* collider = ColliderOf(hit->shapeUserData);
     return ColliderHit{.collider = collider,
                        .rigidbody = collider->GetAttachedRigidbody(),
                        .point = hit->point,
@@ -324,14 +353,29 @@ std::optional<ColliderHit> PhysicsSystem::SphereCast(const Vec3& origin, float r
     return ToColliderHit(m_world.SphereCast(origin, radius, direction, maxDistance, ToFilter(query)));
 }
 
+std::optional<ColliderHit> PhysicsSystem::BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                  const Vec3& direction, float maxDistance,
+                                                  const ColliderQuery& query) const
+{
+    return ToColliderHit(m_world.BoxCast(center, halfExtents, rotation, direction, maxDistance, ToFilter(query)));
+}
+
+std::optional<ColliderHit> PhysicsSystem::CapsuleCast(const Vec3& center, float radius, float height,
+                                                      const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                      const ColliderQuery& query) const
+{
+    return ToColliderHit(
+        m_world.CapsuleCast(center, radius, height, rotation, direction, maxDistance, ToFilter(query)));
+}
+
 std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius, const ColliderQuery& query) const
 {
     std::vector<Collider*> result;
     for (const OverlapHit& hit : m_world.OverlapSphere(center, radius, ToFilter(query)))
     {
-        if (hit.shapeUserData != 0)
+        if (Collider* collider = ColliderOf(hit.shapeUserData))
         {
-            result.push_back(ColliderOf(hit.shapeUserData));
+            result.push_back(collider);
         }
     }
     return result;

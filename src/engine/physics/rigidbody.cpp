@@ -58,6 +58,15 @@ void Rigidbody::SetUseGravity(bool useGravity)
     }
 }
 
+void Rigidbody::SetContinuousCollision(bool continuous)
+{
+    m_continuousCollision = continuous;
+    if (PhysicsWorld* world = World())
+    {
+        world->SetContinuousCollision(m_body, continuous);
+    }
+}
+
 void Rigidbody::SetKinematic(bool isKinematic)
 {
     if (m_isKinematic == isKinematic)
@@ -256,6 +265,7 @@ BodyDesc Rigidbody::MakeDesc() const
         .drag = m_drag,
         .angularDrag = m_angularDrag,
         .useGravity = m_useGravity,
+        .continuousCollision = m_continuousCollision,
         .layer = static_cast<uint32_t>(m_lastLayer),
         .constraints = m_constraints,
         .material = m_parts.front()->GetMaterial(),

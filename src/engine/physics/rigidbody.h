@@ -43,6 +43,10 @@ class Rigidbody : public core::Component
     bool IsKinematic() const { return m_isKinematic; }
     /// Switches between kinematic and dynamic.
     void SetKinematic(bool isKinematic);
+    /// Whether the body is swept when it moves more than its own size in a step (on by default).
+    bool GetContinuousCollision() const { return m_continuousCollision; }
+    /// Switches the sweep of a fast body on or off.
+    void SetContinuousCollision(bool continuous);
     /// Axes the body may not move along or turn about (world axes).
     Constraints GetConstraints() const { return m_constraints; }
     /// Freezes axes; velocity along them is dropped.
@@ -107,6 +111,7 @@ class Rigidbody : public core::Component
     float m_angularDrag = 0.05f;
     bool m_useGravity = true;
     bool m_isKinematic = false;
+    bool m_continuousCollision = true;
     Constraints m_constraints = Constraints::None;
     Vec3 m_velocity{0.0f}; // kept while the body is absent
     Vec3 m_angularVelocity{0.0f};
