@@ -4,6 +4,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -294,10 +295,10 @@ struct CityBuilder
         ui::Button& resume = AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
         FocusOnOpen(pause, resume);
         dialogs->paused = pause.root;
-        // P or the pad's Start: Resume while the pause panel is up, else the pause button.
+        // The Pause action: Resume while the pause panel is up, else the pause button.
         auto* shortcuts = canvas->AddComponent<ButtonShortcuts>();
-        shortcuts->Add({.button = &resume, .key = core::Key::P, .padButton = core::PadButton::Start});
-        shortcuts->Add({.button = pauseButton, .key = core::Key::P, .padButton = core::PadButton::Start});
+        shortcuts->Add({.button = &resume, .action = core::kActionPause});
+        shortcuts->Add({.button = pauseButton, .action = core::kActionPause});
     }
 
     // An offer: decline with `declineOperation`, or watch an advert and play on.

@@ -609,16 +609,16 @@ TEST_F(TheCity1, EveryPanelWorksWithKeysAlone)
     EXPECT_FALSE(game.Shown(game.Dialogs().DialogMission));
     EXPECT_TRUE(game.Shown(game.Dialogs().btn_Paused));
 
-    // P (or the pad's Start) is the pause button, and Resume while paused.
+    // P is the pause button, and Resume while paused; on the pad, Back pauses (Start opens the controls help).
     game.Tap(core::Key::P);
     EXPECT_TRUE(game.Shown(game.Dialogs().paused));
     game.Tap(core::Key::P);
     EXPECT_FALSE(game.Shown(game.Dialogs().paused));
     EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
-    game.engine.GetInput().QueuePadButton(core::PadButton::Start, true);
+    game.engine.GetInput().QueuePadButton(core::PadButton::Back, true);
     game.Frames(1);
     EXPECT_TRUE(game.Shown(game.Dialogs().paused));
-    game.engine.GetInput().QueuePadButton(core::PadButton::Start, false);
+    game.engine.GetInput().QueuePadButton(core::PadButton::Back, false);
     game.Frames(1);
     game.Tap(core::Key::Return);
     EXPECT_FALSE(game.Shown(game.Dialogs().paused));

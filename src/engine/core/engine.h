@@ -8,6 +8,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
+#include "engine/core/input_bindings.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
@@ -54,6 +55,8 @@ public:
     /// 0 stops game time (no fixed steps, game-time waits stand still); clamped to [0, 100].
     void SetTimeScale(float scale);
     Input& GetInput() { return m_input; }
+    /// The player's bindings of the input actions, kept in the settings (remapping for the options screen).
+    InputBindings& GetBindings() { return m_bindings; }
     Random& GetRandom() { return m_random; }
     /// Asks the main loop to end after this frame (preferences are saved by the caller on the way out).
     void RequestQuit() { m_quitRequested = true; }
@@ -195,6 +198,7 @@ private:
 
     Clock m_clock;
     Input m_input;
+    InputBindings m_bindings{m_input.GetActions()};
     Random m_random;
     // Kept in double so long sessions and step counting stay exact; the Clock shows them as float.
     double m_gameTime = 0.0;
