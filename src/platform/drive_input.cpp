@@ -1,5 +1,6 @@
 #include "platform/drive_input.h"
 
+#include "engine/core/default_actions.h"
 #include "engine/core/input.h"
 
 #include <algorithm>
@@ -10,51 +11,43 @@ namespace
 {
 
 constexpr float kOrbitPadDegreesPerSecond = 120.0f;
-constexpr float kOrbitMouseDegreesPerPixel = 0.25f;
-
-float Held(const core::Input& input, core::Key key)
-{
-    return input.GetKey(key) ? 1.0f : 0.0f;
-}
+// The orbit actions read mouse motion at kMouseAxisPerPixel: five degrees per unit is a quarter degree a pixel.
+constexpr float kOrbitMouseDegreesPerUnit = 5.0f;
 
 } // namespace
 
 DriveControls ReadDriveControls(const core::Input& input)
 {
-    // The "Vertical" axis carries W/S, the arrows, the left stick and the on-screen stick in one value.
-    const float vertical = input.GetAxisRaw("Vertical");
+    const float throttle = std::clamp(input.GetAxisRaw(core::kActionThrottle), -1.0f, 1.0f);
     DriveControls controls;
-    controls.throttle = std::clamp(std::max(vertical, input.GetPadAxis(core::PadAxis::RightTrigger)), 0.0f, 1.0f);
-    controls.brake = std::clamp(std::max(-vertical, input.GetPadAxis(core::PadAxis::LeftTrigger)), 0.0f, 1.0f);
-    controls.steer = std::clamp(input.GetAxisRaw("Horizontal"), -1.0f, 1.0f);
-    controls.handbrake = input.GetKey(core::Key::Space) || input.GetPadButton(core::PadButton::B);
+    controls.throttle = std::max(throttle, 0.0f);
+    controls.brake = std::max(-throttle, input.IsActionHeld(core::kActionBrake) ? 1.0f : 0.0f);
+    controls.steer = std::clamp(input.GetAxisRaw(core::kActionSteer), -1.0f, 1.0f);
+    controls.handbrake = input.IsActionHeld(core::kActionHandbrake);
     return controls;
 }
 
 core::Vec2 ReadMoveStick(const core::Input& input)
 {
-    return {std::clamp(input.GetAxisRaw("Horizontal"), -1.0f, 1.0f),
-            std::clamp(input.GetAxisRaw("Vertical"), -1.0f, 1.0f)};
+    return {std::clamp(input.GetAxisRaw(core::kActionHorizontal), -1.0f, 1.0f),
+            std::clamp(input.GetAxisRaw(core::kActionVertical), -1.0f, 1.0f)};
 }
 
 float ReadLift(const core::Input& input)
 {
-    const float up =
-        std::max(Held(input, core::Key::E), input.GetPadButton(core::PadButton::RightShoulder) ? 1.0f : 0.0f);
-    const float down =
-        std::max(Held(input, core::Key::Q), input.GetPadButton(core::PadButton::LeftShoulder) ? 1.0f : 0.0f);
-    return up - down;
+    return (input.IsActionHeld(core::kActionFlyUp) ? 1.0f : 0.0f) -
+           (input.IsActionHeld(core::kActionFlyDown) ? 1.0f : 0.0f);
 }
 
-core::Vec2 ReadOrbitDegrees(const core::Input& input, core::Vec2 lastMouse, float unscaledDeltaTime)
+core::Vec2 ReadOrbitDegrees(const core::Input& input, float unscaledDeltaTime)
 {
-    core::Vec2 degrees(input.GetPadAxis(core::PadAxis::RightX), input.GetPadAxis(core::PadAxis::RightY));
-    degrees *= kOrbitPadDegreesPerSecond * unscaledDeltaTime;
-    if (input.GetMouseButton(1))
+    const core::Vec2 axes(input.GetAxisRaw(core::kActionOrbitHorizontal), input.GetAxisRaw(core::kActionOrbitVertical));
+    if (input.GetLastDevice() == core::InputDevice::Gamepad)
     {
-        degrees += (input.GetMousePosition() - lastMouse) * kOrbitMouseDegreesPerPixel;
+        return axes * (kOrbitPadDegreesPerSecond * unscaledDeltaTime);
     }
-    return degrees;
+    // The pointer is the player's for the on-screen buttons; it turns the camera only while the right button is held.
+    return input.GetMouseButton(1) ? axes * kOrbitMouseDegreesPerUnit : core::Vec2(0.0f);
 }
 
 } // namespace sf::platform

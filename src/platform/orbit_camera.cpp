@@ -40,15 +40,13 @@ void OrbitCamera::OnEnable()
     m_yawOffset = 0.0f;
     m_idle = 0.0f;
     m_velocity = core::Vec3(0.0f);
-    m_lastMouse = GetInput().GetMousePosition();
 }
 
 void OrbitCamera::LateUpdate()
 {
     // The camera is the player's even while the game is paused, so it runs on real time.
     const float dt = Time().unscaledDeltaTime;
-    const core::Vec2 orbit = ReadOrbitDegrees(GetInput(), m_lastMouse, dt);
-    m_lastMouse = GetInput().GetMousePosition();
+    const core::Vec2 orbit = ReadOrbitDegrees(GetInput(), dt);
     if (!target || dt <= 0.0f)
     {
         return;

@@ -33,7 +33,6 @@ class OrbitCamera final : public core::Script
     float m_yawOffset = 0.0f; // degrees from straight behind the target
     float m_idle = 0.0f;
     core::Vec3 m_velocity{0.0f};
-    core::Vec2 m_lastMouse{0.0f};
 };
 
 /// Camera that chases the bike.

@@ -1,55 +1,45 @@
 #pragma once
-// VehicleController: drives the road vehicle or the bike it sits on, through the Rigidbody beside it, from the
-// driving controls (platform/drive_input.h) while its driver input is on. The model is arcade: the speed along
-// the vehicle's nose follows throttle, brake and rolling drag; sideways slip is taken out by the tyres' grip (less
-// under the handbrake, so the tail steps out); steering turns fastest at town speeds and gentler at top speed;
-// the body never rolls or pitches, so kerbs cannot flip it, and a vehicle left tilted (after a transformation in
-// the air) rights itself. A bike leans its `leanBody` into turns. A kinematic body is not driven. Main thread
-// only; metres, seconds, degrees.
-//
-// FIXME: moves to the physics module's raycast vehicle (wheels, suspension travel) once that lands; the
-// StepVehicleMotion seam below is what the new model replaces.
+// VehicleController: the driver of the road vehicle or the bike it sits on. While its driver input is on it turns
+// the driving controls (platform/drive_input.h) into the inputs of the physics module's raycast Vehicle beside it:
+// the brake pedal stops the vehicle and then reverses it, the throttle is cut at top speed, steering is full at
+// town speeds and gentler at top speed. A vehicle left on its side or roof, or stuck tilted, is put back on its
+// wheels. It also places the wheel models from the wheels' drawn poses, and a bike leans its `leanBody` into
+// turns. A kinematic body (during a transformation) is not driven. Main thread only; metres, seconds, degrees.
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
+#include "engine/physics/vehicle_types.h"
 #include "platform/drive_input.h"
+
+#include <vector>
 
 namespace sf::physics
 {
 class Rigidbody;
-}
+class Vehicle;
+} // namespace sf::physics
 
 namespace sf::platform
 {
 
-/// Handling of one vehicle.
+/// How the driver handles one vehicle.
 struct VehicleTuning
 {
-    float topSpeed = 34.0f;              ///< m/s forward.
-    float reverseSpeed = 9.0f;           ///< m/s backward.
-    float acceleration = 11.0f;          ///< m/s² at full throttle.
-    float braking = 24.0f;               ///< m/s² at full brake while rolling forward.
-    float rollingDrag = 1.6f;            ///< m/s² when no pedal is pressed.
-    float handbrakeDrag = 14.0f;         ///< m/s² with the handbrake on.
-    float steerDegreesPerSecond = 95.0f; ///< Yaw rate at full lock and the best steering speed.
-    float fullSteerSpeed = 8.0f;         ///< m/s at which steering reaches its full rate.
-    float topSpeedSteerFactor = 0.45f;   ///< Share of the full rate left at top speed.
-    float grip = 9.0f;                   ///< 1/s: how fast sideways slip dies away.
-    float handbrakeGrip = 1.5f;          ///< 1/s under the handbrake.
+    float topSpeed = 34.0f;            ///< m/s; the throttle is cut above it.
+    float reverseSpeed = 9.0f;         ///< m/s; reversing is cut above it.
+    float fullSteerSpeed = 8.0f;       ///< m/s up to which steering has its full lock.
+    float topSpeedSteerFactor = 0.35f; ///< Share of the lock left at top speed.
+    float rollingBrake = 0.04f;        ///< Brake applied with no pedal pressed, so a vehicle rolls to a stop.
+    float rightingSeconds = 1.5f;      ///< Time tilted past kStuckTiltDegrees at a crawl before righting.
 };
 
-/// Speed along the nose and yaw rate after one step.
-struct VehicleMotion
-{
-    float speed = 0.0f; ///< m/s, negative when reversing.
-    float yawDegreesPerSecond = 0.0f;
-};
+/// Tilt beyond which a crawling vehicle counts as stuck on its side.
+inline constexpr float kStuckTiltDegrees = 50.0f;
 
-/// One step of the arcade model: the new forward speed and yaw rate from the old speed, the controls and the
-/// step length. Pure.
-[[nodiscard]] VehicleMotion StepVehicleMotion(const VehicleTuning& tuning, float speed, const DriveControls& controls,
-                                              float dt);
+/// The raycast vehicle's inputs for driving controls at `speed` (m/s along the nose, negative reversing). Pure.
+[[nodiscard]] physics::VehicleControls MapDriveControls(const VehicleTuning& tuning, float speed,
+                                                        const DriveControls& controls);
 
 /// The driver of a road vehicle or a bike.
 class VehicleController final : public core::Script
@@ -57,17 +47,16 @@ class VehicleController final : public core::Script
     SF_CLASS(VehicleController, core::Script)
 
   public:
-    VehicleTuning tuning;                 ///< Handling.
-    core::Ref<core::GameObject> leanBody; ///< Child that leans into turns (the bike's frame); none for a car.
-    float maxLeanDegrees = 0.0f;          ///< Lean at full lock and full steering speed.
+    VehicleTuning tuning;                                 ///< Handling.
+    std::vector<core::Ref<core::GameObject>> wheelModels; ///< Placed from wheel i's pose; none for a bike.
+    core::Ref<core::GameObject> leanBody;                 ///< Child that leans into turns (the bike's frame).
+    float maxLeanDegrees = 0.0f;                          ///< Lean at full lock and full steering speed.
 
     /// Switches the player's controls on (true) or off; off, the vehicle rolls to a stop.
-    void SetDriverInput(bool on);
-    /// Switches the player's controls on (bound by name).
-    void SwitchOnDriverInput() { SetDriverInput(true); }
+    void SetDriverInput(bool on) { m_driverInput = on; }
     bool HasDriverInput() const { return m_driverInput; }
     /// Speed along the nose in km/h (negative when reversing).
-    float GetCurrentSpeed() const { return m_speed * 3.6f; }
+    float GetCurrentSpeed() const;
 
   protected:
     void Awake() override;
@@ -75,12 +64,13 @@ class VehicleController final : public core::Script
     void Update() override;
 
   private:
-    void KeepUpright(physics::Rigidbody& body, float dt) const;
+    void RightWhenStuck(float dt);
 
     core::Ref<physics::Rigidbody> m_body;
+    core::Ref<physics::Vehicle> m_vehicle;
     DriveControls m_controls;
-    float m_speed = 0.0f;
     float m_lean = 0.0f;
+    float m_stuckSeconds = 0.0f;
     bool m_driverInput = false;
 };
 

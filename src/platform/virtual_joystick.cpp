@@ -143,8 +143,8 @@ void VirtualJoystick::FeedInputAxes(core::Vec2 axes) const
 {
     if (feedInputAxes)
     {
-        GetInput().SetVirtualAxis("Horizontal", axes.x);
-        GetInput().SetVirtualAxis("Vertical", axes.y);
+        GetInput().SetVirtualAxis(kDriveStickSteer, axes.x);
+        GetInput().SetVirtualAxis(kDriveStickThrottle, axes.y);
     }
 }
 

@@ -57,8 +57,8 @@ class VirtualJoystick final : public core::Script
     float verticalSpeed = 20.0f;                               ///< Metres per second at full vertical deflection.
     float turnDegreesPerSecond = 70.0f;                        ///< Turn of the target at full horizontal deflection.
     float liftSpeed = 12.0f;                                   ///< Metres per second up or down from the lift keys.
-    /// While dragged, the stick also writes the "Horizontal" and "Vertical" input axes (the driving stick, which
-    /// the vehicle controllers read through those axes).
+    /// While dragged, the stick also writes the Steer and Throttle actions (the driving stick, which the vehicle
+    /// controllers read through those actions).
     bool feedInputAxes = false;
 
     /// The axes this frame, each -1..1 (x right, y up).

@@ -10,6 +10,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/vehicle.h"
 #include "engine/render/mesh_builder.h"
 #include "platform/minimap.h"
 #include "platform/vehicle_controller.h"
@@ -47,6 +48,9 @@ constexpr std::array<Trim, 3> kTrims = {{
     {{0.88f, 0.90f, 0.93f, 1.0f}, {1.0f, 0.30f, 0.25f, 1.0f}},
     {{0.38f, 0.36f, 0.28f, 1.0f}, {1.0f, 0.85f, 0.20f, 1.0f}},
 }};
+
+constexpr float kCarWheelRadius = 0.42f;
+constexpr float kBikeWheelRadius = 0.45f;
 
 // The limbs the walk clips swing; each variant's avatar maps them below its own model.
 constexpr std::array<const char*, 4> kLimbs = {"LeftArm", "RightArm", "LeftLeg", "RightLeg"};
@@ -120,14 +124,14 @@ class FormBuilder
         return controller;
     }
 
-    // The rigid body of a form: dynamic, never rolling or pitching (kerbs cannot flip it).
-    static physics::Rigidbody& Body(core::GameObject& form, float mass, bool gravity)
+    // The rigid body of a form; a flying form (no gravity) is held by its stick and never turned by a knock.
+    static physics::Rigidbody& Body(core::GameObject& form, float mass, physics::Constraints constraints,
+                                    bool gravity = true)
     {
         auto* body = form.AddComponent<physics::Rigidbody>();
         body->SetMass(mass);
         body->SetUseGravity(gravity);
-        body->SetConstraints(gravity ? physics::Constraints::FreezeRotationX | physics::Constraints::FreezeRotationZ
-                                     : physics::Constraints::FreezeRotation);
+        body->SetConstraints(constraints);
         body->SetDrag(gravity ? 0.0f : 4.0f);
         return *body;
     }
@@ -312,7 +316,7 @@ core::GameObject& FormBuilder::Robot(const Vec3& start)
     robot.AddComponent<player::JoyStickHandler>()->audio = steps;
     robot.AddComponent<player::Roboflycontroler>();
     robot.AddComponent<RobotStride>();
-    Body(robot, 400.0f, true);
+    Body(robot, 400.0f, physics::Constraints::FreezeRotationX | physics::Constraints::FreezeRotationZ);
     auto* capsule = robot.AddComponent<physics::CapsuleCollider>();
     capsule->SetRadius(0.8f);
     capsule->SetHeight(3.6f);
@@ -343,19 +347,30 @@ core::GameObject& FormBuilder::Car(const Vec3& start)
              p.Add(Rounded(1.9f, 0.08f, 0.4f, 0.03f), Vec3(0.0f, 1.75f, -1.2f), m_trim.accent);
              return p.mesh;
          });
+    // Rear-wheel drive, front steering, the handbrake on the rear axle; the wheel models follow the wheels.
+    Body(car, 1200.0f, physics::Constraints::None);
+    Box(car, Vec3(2.1f, 0.9f, 4.4f), Vec3(0.0f, 0.95f, 0.0f));
+    physics::VehicleDesc desc;
     auto* driver = car.AddComponent<platform::VehicleController>();
-    for (const float x : {-0.95f, 0.95f})
+    for (const float z : {1.45f, -1.4f})
     {
-        for (const float z : {-1.4f, 1.45f})
+        for (const float x : {-0.95f, 0.95f})
         {
-            core::GameObject& wheel = Object("Wheel", &car, Vec3(x, 0.42f, z));
-            Draw(wheel, "player/car-wheel", [&] { return Wheel(0.42f, 0.3f); });
-            wheel.AddComponent<player::Transformback_Tire>()->bikeScript = driver;
+            const bool front = z > 0.0f;
+            desc.wheels.push_back({.connection = Vec3(x, kCarWheelRadius + desc.suspension.restLength, z),
+                                   .radius = kCarWheelRadius,
+                                   .steered = front,
+                                   .driven = !front,
+                                   .handbrake = !front});
+            core::GameObject& wheel = Object("Wheel", &car, Vec3(x, kCarWheelRadius, z));
+            Draw(wheel, "player/car-wheel", [&] { return Wheel(kCarWheelRadius, 0.3f); });
+            driver->wheelModels.emplace_back(&wheel);
         }
     }
+    desc.antiRollStiffness = 20000.0f;
+    desc.frictionSlip = 2.0f;
+    car.AddComponent<physics::Vehicle>()->SetDesc(desc);
     car.AddComponent<player::Carflycontroler>();
-    Body(car, 1200.0f, true);
-    Box(car, Vec3(2.1f, 1.3f, 4.4f), Vec3(0.0f, 0.65f, 0.0f));
     Fittings(car, Vec3(0.0f, 1.9f, 1.0f), 2.5f);
     return car;
 }
@@ -380,21 +395,32 @@ core::GameObject& FormBuilder::Bike(const Vec3& start)
              p.Add(Rounded(0.1f, 0.08f, 0.5f, 0.03f), Vec3(0.0f, 1.12f, -0.1f), m_trim.accent);
              return p.mesh;
          });
+    // Two wheels in line: the body only turns about the vertical (it cannot fall over), and the frame leans.
+    Body(bike, 300.0f, physics::Constraints::FreezeRotationX | physics::Constraints::FreezeRotationZ);
+    Box(bike, Vec3(0.7f, 0.8f, 2.2f), Vec3(0.0f, 1.05f, 0.2f));
     auto* driver = bike.AddComponent<platform::VehicleController>();
     driver->leanBody = &frame;
     driver->maxLeanDegrees = 24.0f;
     driver->tuning.topSpeed = 38.0f;
-    driver->tuning.acceleration = 13.0f;
-    driver->tuning.steerDegreesPerSecond = 110.0f;
-    for (const float z : {-0.75f, 1.2f})
+    physics::VehicleDesc desc;
+    for (const float z : {1.2f, -0.75f})
     {
-        core::GameObject& wheel = Object("Wheel", &frame, Vec3(0.0f, 0.45f, z));
-        Draw(wheel, "player/bike-wheel", [&] { return Wheel(0.45f, 0.18f); });
+        const bool front = z > 0.0f;
+        desc.wheels.push_back({.connection = Vec3(0.0f, kBikeWheelRadius + desc.suspension.restLength, z),
+                               .radius = kBikeWheelRadius,
+                               .steered = front,
+                               .driven = !front,
+                               .handbrake = !front});
+        core::GameObject& wheel = Object("Wheel", &frame, Vec3(0.0f, kBikeWheelRadius, z));
+        Draw(wheel, "player/bike-wheel", [&] { return Wheel(kBikeWheelRadius, 0.18f); });
         wheel.AddComponent<player::Transformback_Tire>()->bikeScript = driver;
     }
+    desc.maxEngineForce = 2600.0f;
+    desc.maxBrakeForce = 3000.0f;
+    desc.handbrakeForce = 2500.0f;
+    desc.maxSteerAngle = 0.5f;
+    bike.AddComponent<physics::Vehicle>()->SetDesc(desc);
     bike.AddComponent<player::BikeflyContrloler>();
-    Body(bike, 300.0f, true);
-    Box(bike, Vec3(0.7f, 1.4f, 2.4f), Vec3(0.0f, 0.7f, 0.2f));
     Fittings(bike, Vec3(0.0f, 1.4f, 1.0f), 2.0f);
     return bike;
 }
@@ -446,7 +472,7 @@ core::GameObject& FormBuilder::Helicopter(const Vec3& start)
          });
     Spin(tail, "Player Tail Rotor", Vec3(1.0f, 0.0f, 0.0f), 8.0f);
     heli.AddComponent<player::Helicoptercontroler>();
-    Body(heli, 1500.0f, false);
+    Body(heli, 1500.0f, physics::Constraints::FreezeRotation, false);
     Box(heli, Vec3(2.6f, 2.6f, 3.2f), Vec3(0.0f, 1.6f, 0.4f));
     Fittings(heli, Vec3(0.0f, 0.9f, 1.8f), 3.0f);
     return heli;
@@ -490,7 +516,7 @@ core::GameObject& FormBuilder::Plane(const Vec3& start)
          });
     Spin(propeller, "Player Propeller", Vec3(0.0f, 0.0f, 1.0f), 9.0f);
     plane.AddComponent<player::PlaneControler>();
-    Body(plane, 2000.0f, false);
+    Body(plane, 2000.0f, physics::Constraints::FreezeRotation, false);
     Box(plane, Vec3(10.0f, 1.6f, 8.0f), Vec3(0.0f, 1.5f, 0.0f));
     Fittings(plane, Vec3(0.0f, 1.0f, 3.0f), 3.5f);
     return plane;

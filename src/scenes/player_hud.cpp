@@ -1,6 +1,6 @@
 #include "scenes/player_hud.h"
 
-#include "engine/core/input.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
@@ -11,6 +11,7 @@
 #include "engine/ui/ui_builder.h"
 #include "platform/minimap.h"
 #include "platform/virtual_joystick.h"
+#include "scenes/binding_hint.h"
 #include "scenes/panel_input.h"
 #include "scenes/ui_kit.h"
 
@@ -34,17 +35,15 @@ struct FormButton
 {
     std::string_view form;
     std::string_view label;
-    core::Key key;
-    core::PadButton pad;
-    std::string_view binding;
+    std::string_view action;
 };
 
 constexpr std::array<FormButton, 5> kFormButtons = {{
-    {"robot", "ROBOT", core::Key::Num1, core::PadButton::DpadUp, "1 / Pad \u2191"},
-    {"car", "CAR", core::Key::Num2, core::PadButton::DpadRight, "2 / Pad \u2192"},
-    {"bike", "BIKE", core::Key::Num3, core::PadButton::DpadDown, "3 / Pad \u2193"},
-    {"helicopter", "HELI", core::Key::Num4, core::PadButton::DpadLeft, "4 / Pad \u2190"},
-    {"plane", "PLANE", core::Key::Num5, core::PadButton::Y, "5 / Pad Y"},
+    {"robot", "ROBOT", core::kActionTransformRobot},
+    {"car", "CAR", core::kActionTransformCar},
+    {"bike", "BIKE", core::kActionTransformBike},
+    {"helicopter", "HELI", core::kActionTransformHelicopter},
+    {"plane", "PLANE", core::kActionTransformPlane},
 }};
 
 // Enemy colours by category: red-magenta, amber, violet, acid green.
@@ -56,6 +55,14 @@ ui::Text& Hint(core::GameObject& parent, std::string_view name, const ui::RectLa
 {
     ui::Text& hint = kit::CreateBodyText(parent, name, layout, text, 18.0f);
     hint.SetColor({0.85f, 0.88f, 0.92f, 0.95f});
+    return hint;
+}
+
+// A hint that shows the current bindings of `parts`.
+ui::Text& BindingText(core::GameObject& parent, const ui::RectLayout& layout, std::vector<BindingHint::Part> parts)
+{
+    ui::Text& hint = Hint(parent, "Binding", layout, "");
+    hint.GetGameObject().AddComponent<BindingHint>()->parts = std::move(parts);
     return hint;
 }
 
@@ -128,14 +135,14 @@ ui::Sprite MakeDisc(render::RenderSystem* render)
 }
 
 platform::VirtualJoystick& CreateStick(core::GameObject& parent, std::string_view name, std::string_view joystickName,
-                                       std::string_view hint, const ui::Sprite& disc)
+                                       std::vector<BindingHint::Part> hint, const ui::Sprite& disc)
 {
     core::GameObject& holder =
         ui::CreateElement(parent, name, ui::Anchored({0.0f, 0.0f}, {60.0f, 60.0f}, {200.0f, 200.0f}));
     ui::Image& base = ui::CreateImage(holder, "Base", ui::Stretch(), disc, {0.10f, 0.12f, 0.16f, 0.6f});
     ui::Image& knob = ui::CreateImage(base.GetGameObject(), "Knob",
                                       ui::Anchored({0.5f, 0.5f}, {0.0f, 0.0f}, {84.0f, 84.0f}), disc, kPlayerOrange);
-    Hint(holder, "Binding", ui::Anchored({0.0f, 1.0f}, {0.0f, 34.0f}, {480.0f, 26.0f}), hint)
+    BindingText(holder, ui::Anchored({0.0f, 1.0f}, {0.0f, 34.0f}, {780.0f, 26.0f}), std::move(hint))
         .SetAlignment(ui::TextAnchor::MiddleLeft);
     auto* stick = holder.AddComponent<platform::VirtualJoystick>();
     stick->joystickName = std::string(joystickName);
@@ -181,9 +188,9 @@ PlayerHud BuildPlayerHud(core::GameObject& gameControls, core::GameObject& contr
             kit::CreateActionButton(forms, fmt::format("{}Button", entry.label), entry.label,
                                     ui::Anchored({0.5f, 0.5f}, {x, 18.0f}, {112.0f, 60.0f}), Accent::Warning);
         kit::Bind(button, controls, kRequest, core::Value::String(std::string(entry.form)));
-        (void)Hint(button.GetGameObject(), "Binding", ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {122.0f, 24.0f}),
-                   entry.binding);
-        shortcuts->Add({.button = &button, .key = entry.key, .padButton = entry.pad});
+        (void)BindingText(button.GetGameObject(), ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {122.0f, 24.0f}),
+                          {{"", std::string(entry.action)}});
+        shortcuts->Add({.button = &button, .action = entry.action});
     }
 
     // Fly buttons above the form buttons: the stick's forward push lifts and lowers instead; stop all thrust.
@@ -193,21 +200,25 @@ PlayerHud BuildPlayerHud(core::GameObject& gameControls, core::GameObject& contr
         kit::CreateActionButton(fly, "AltitudeButton", "ALTITUDE",
                                 ui::Anchored({0.5f, 0.5f}, {-80.0f, 14.0f}, {160.0f, 52.0f}), Accent::Neutral);
     kit::Bind(altitude, controls, "RoboTransformControler_KR41.off_playeruptranslate");
-    (void)Hint(altitude.GetGameObject(), "Binding", ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {150.0f, 24.0f}),
-               "F / Pad X");
-    shortcuts->Add({.button = &altitude, .key = core::Key::F, .padButton = core::PadButton::X});
+    (void)BindingText(altitude.GetGameObject(), ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {150.0f, 24.0f}),
+                      {{"", std::string(core::kActionFlyAltitude)}});
+    shortcuts->Add({.button = &altitude, .action = core::kActionFlyAltitude});
     ui::Button& stop = kit::CreateActionButton(
         fly, "StopThrustButton", "STOP", ui::Anchored({0.5f, 0.5f}, {70.0f, 14.0f}, {112.0f, 52.0f}), Accent::Dark);
     kit::Bind(stop, controls, "RoboTransformControler_KR41.off_alltranslate");
-    (void)Hint(stop.GetGameObject(), "Binding", ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {120.0f, 24.0f}),
-               "G / Pad A");
-    shortcuts->Add({.button = &stop, .key = core::Key::G, .padButton = core::PadButton::A});
+    (void)BindingText(stop.GetGameObject(), ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {120.0f, 24.0f}),
+                      {{"", std::string(core::kActionFlyStop)}});
+    shortcuts->Add({.button = &stop, .action = core::kActionFlyStop});
     hud.flyButtons = {&altitude.GetGameObject(), &stop.GetGameObject()};
 
     // The walking and flying stick, and a driving stick on each vehicle overlay.
     const ui::Sprite disc = MakeDisc(render);
     platform::VirtualJoystick& stick = CreateStick(gameControls, "PlayerJoystick", "playerjoystick",
-                                                   "WASD / Pad stick: fly  -  Q/E / LB/RB: down/up", disc);
+                                                   {{"move", std::string(core::kActionVertical)},
+                                                    {"turn", std::string(core::kActionHorizontal)},
+                                                    {"up", std::string(core::kActionFlyUp)},
+                                                    {"down", std::string(core::kActionFlyDown)}},
+                                                   disc);
     hud.joystick = &stick.GetGameObject();
     hud.joystick->SetActive(false);
     for (size_t i = 0; i < hud.overlays.size(); ++i)
@@ -215,7 +226,11 @@ PlayerHud BuildPlayerHud(core::GameObject& gameControls, core::GameObject& contr
         core::GameObject& overlay =
             ui::CreateElement(gameControls, i == 0 ? "CarControls" : "BikeControls", ui::Stretch());
         platform::VirtualJoystick& drive = CreateStick(overlay, "DriveStick", "drivejoystick",
-                                                       "W/S / RT/LT: drive  -  A/D: steer  -  Space / B: brake", disc);
+                                                       {{"drive", std::string(core::kActionThrottle)},
+                                                        {"steer", std::string(core::kActionSteer)},
+                                                        {"brake", std::string(core::kActionBrake)},
+                                                        {"handbrake", std::string(core::kActionHandbrake)}},
+                                                       disc);
         drive.feedInputAxes = true;
         overlay.SetActive(false);
         hud.overlays[i] = &overlay;

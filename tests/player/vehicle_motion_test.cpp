@@ -1,49 +1,54 @@
-// The arcade driving model, step by step at the 50 Hz physics rate.
+// The driver's mapping from pedals and stick to the raycast vehicle's inputs.
 
 #include "platform/vehicle_controller.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace sf::platform
 {
 namespace
 {
 
-constexpr float kStep = 0.02f;
-
-float Drive(const DriveControls& controls, float seconds, float speed = 0.0f)
+TEST(DriveMapping, PedalsDriveBrakeAndReverse)
 {
     const VehicleTuning tuning;
-    for (int i = 0; i < static_cast<int>(seconds / kStep); ++i)
+    struct Row
     {
-        speed = StepVehicleMotion(tuning, speed, controls, kStep).speed;
+        const char* name;
+        float speed;
+        DriveControls controls;
+        float throttle;
+        float brake;
+    };
+    const Row rows[] = {
+        {"throttle from rest", 0.0f, {.throttle = 1.0f}, 1.0f, 0.0f},
+        {"throttle cut at top speed", tuning.topSpeed, {.throttle = 1.0f}, 0.0f, 0.0f},
+        {"brake while rolling forward", 10.0f, {.brake = 0.7f}, 0.0f, 0.7f},
+        {"brake at rest reverses", 0.0f, {.brake = 1.0f}, -1.0f, 0.0f},
+        {"reversing cut at reverse speed", -tuning.reverseSpeed, {.brake = 1.0f}, 0.0f, 0.0f},
+        {"throttle while reversing brakes", -5.0f, {.throttle = 1.0f}, 0.0f, 1.0f},
+        {"no pedal rolls to a stop", 10.0f, {}, 0.0f, tuning.rollingBrake},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const physics::VehicleControls out = MapDriveControls(tuning, row.speed, row.controls);
+        EXPECT_FLOAT_EQ(out.throttle, row.throttle);
+        EXPECT_FLOAT_EQ(out.brake, row.brake);
     }
-    return speed;
+    EXPECT_TRUE(MapDriveControls(tuning, 10.0f, {.handbrake = true}).handbrake);
 }
 
-TEST(VehicleMotion, PedalsAccelerateBrakeAndReverse)
+TEST(DriveMapping, SteeringIsGentlerAtSpeed)
 {
     const VehicleTuning tuning;
-    EXPECT_NEAR(Drive({.throttle = 1.0f}, 1.0f), tuning.acceleration, 0.01f);
-    EXPECT_FLOAT_EQ(Drive({.throttle = 1.0f}, 20.0f), tuning.topSpeed) << "held at top speed";
-    EXPECT_NEAR(Drive({.brake = 1.0f}, 0.84f, 20.0f), 0.0f, 0.3f) << "the brake stops a 20 m/s roll in 0.84 s";
-    EXPECT_FLOAT_EQ(Drive({.brake = 1.0f}, 10.0f), -tuning.reverseSpeed);
-    EXPECT_FLOAT_EQ(Drive({}, 20.0f, 20.0f), 0.0f) << "coasting rolls to a stop";
-    EXPECT_LT(Drive({.throttle = 1.0f, .handbrake = true}, 1.0f, 20.0f), 20.0f);
-}
-
-TEST(VehicleMotion, SteeringDependsOnSpeed)
-{
-    const VehicleTuning tuning;
-    auto yaw = [&](float speed, float steer)
-    { return StepVehicleMotion(tuning, speed, {.steer = steer}, kStep).yawDegreesPerSecond; };
-    EXPECT_FLOAT_EQ(yaw(0.0f, 1.0f), 0.0f) << "a car at rest does not turn on the spot";
-    EXPECT_GT(yaw(tuning.fullSteerSpeed, 1.0f), yaw(2.0f, 1.0f));
-    EXPECT_GT(yaw(tuning.fullSteerSpeed, 1.0f), yaw(tuning.topSpeed - 0.1f, 1.0f)) << "gentler at top speed";
-    EXPECT_LT(yaw(tuning.fullSteerSpeed, -1.0f), 0.0f);
-    EXPECT_LT(yaw(-5.0f, 1.0f), 0.0f) << "reversing turns the other way";
+    auto steer = [&](float speed) { return MapDriveControls(tuning, speed, {.steer = 1.0f}).steer; };
+    EXPECT_FLOAT_EQ(steer(0.0f), 1.0f);
+    EXPECT_FLOAT_EQ(steer(tuning.fullSteerSpeed), 1.0f);
+    EXPECT_FLOAT_EQ(steer(tuning.topSpeed), tuning.topSpeedSteerFactor);
+    EXPECT_LT(steer(20.0f), 1.0f);
+    EXPECT_GT(steer(20.0f), tuning.topSpeedSteerFactor);
+    EXPECT_FLOAT_EQ(MapDriveControls(tuning, -20.0f, {.steer = -1.0f}).steer, -steer(20.0f));
 }
 
 } // namespace
