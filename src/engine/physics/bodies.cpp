@@ -57,6 +57,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc)
     body.rigid->setInterpolationWorldTransform(body.rigid->getWorldTransform());
     body.rigid->setDamping(0, 0); // drag is applied by Step() with our own rule
     body.rigid->setSleepingThresholds(0.8f, 1.0f);
+    detail::StoreMaterial(*body.rigid, body.material);
     s.ApplyTypeAndMass(body);
     SetVelocity(body.handle, desc.velocity);
     SetAngularVelocity(body.handle, desc.angularVelocity);
@@ -75,6 +76,7 @@ bool PhysicsWorld::DestroyBody(BodyHandle handle)
     // The handle reads invalid from here on, even while the record waits for removal.
     body->alive = false;
     s.DropVehiclesOf(handle);
+    s.DropJointsOf(handle);
     s.pendingDestroy.push_back(std::move(*s.bodies.Get(handle)));
     s.bodies.Destroy(handle);
 
@@ -357,6 +359,7 @@ void PhysicsWorld::SetMaterial(BodyHandle handle, const PhysicsMaterial& materia
     if (Body* body = m_state->Resolve(handle))
     {
         body->material = material;
+        detail::StoreMaterial(*body->rigid, material);
     }
 }
 

@@ -97,7 +97,6 @@ class Collider : public core::Component
     Rigidbody* m_carrier = nullptr;    // the live rigid body that carries it (as a shape or a follower)
     bool m_isPart = false;             // a shape of m_carrier's body
     BodyHandle m_ownBody;              // when it is a body of its own
-    size_t m_listIndex = SIZE_MAX;     // place in the system's list of own-body colliders
     Vec3 m_lastPosition{0.0f};         // pose last given to or read from the own body
     Quat m_lastRotation = core::QuatIdentity();
     int m_lastLayer = 0;

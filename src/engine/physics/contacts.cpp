@@ -2,6 +2,8 @@
 #include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace sf::physics
 {
@@ -32,36 +34,45 @@ float Combine(float a, float b, CombineMode modeA, CombineMode modeB)
     return a * b;
 }
 
+// The combine rules a body stored with StoreMaterial, or nothing for an object that is not a body of ours.
+std::optional<std::pair<CombineMode, CombineMode>> RulesOf(const btCollisionObject* object)
+{
+    const int stored = object->getUserIndex3();
+    if ((stored >> 16) != 1)
+    {
+        return std::nullopt;
+    }
+    return std::pair{static_cast<CombineMode>(stored & 0xFF), static_cast<CombineMode>((stored >> 8) & 0xFF)};
+}
+
 btScalar CombinedFriction(const btCollisionObject* object0, const btCollisionObject* object1)
 {
-    const Body* a = BodyOf(object0);
-    const Body* b = BodyOf(object1);
-    if (a == nullptr || b == nullptr)
+    const auto a = RulesOf(object0);
+    const auto b = RulesOf(object1);
+    if (!a || !b)
     {
         return object0->getFriction() * object1->getFriction();
     }
-    return Combine(a->material.friction, b->material.friction, a->material.frictionCombine,
-                   b->material.frictionCombine);
+    return Combine(object0->getFriction(), object1->getFriction(), a->first, b->first);
 }
 
 btScalar CombinedRestitution(const btCollisionObject* object0, const btCollisionObject* object1)
 {
-    const Body* a = BodyOf(object0);
-    const Body* b = BodyOf(object1);
-    if (a == nullptr || b == nullptr)
+    const auto a = RulesOf(object0);
+    const auto b = RulesOf(object1);
+    if (!a || !b)
     {
         return object0->getRestitution() * object1->getRestitution();
     }
-    return Combine(a->material.bounciness, b->material.bounciness, a->material.bounceCombine,
-                   b->material.bounceCombine);
+    return Combine(object0->getRestitution(), object1->getRestitution(), a->second, b->second);
 }
 
 } // namespace
 
 void InstallMaterialCombination()
 {
-    // Bullet asks these two hooks for every new contact point; they read our materials from the body
-    // records, so every world gets the same pure functions and installing them again is harmless.
+    // Bullet asks these two hooks for every new contact point; they read the materials stored on the Bullet
+    // objects, so every world gets the same pure functions and installing them again is harmless.
     gCalculateCombinedFrictionCallback = &CombinedFriction;
     gCalculateCombinedRestitutionCallback = &CombinedRestitution;
 }
@@ -134,6 +145,7 @@ void PhysicsWorld::Step(float dt)
     }
 
     s.DriveVehicles(dt);
+    s.PrepareJoints(dt);
     s.world.stepSimulation(dt, 0, dt);
 
     // Touching pairs: every manifold with a point closer than touchDistance. Compound bodies give one manifold

@@ -5,6 +5,7 @@
 // the scripts on both objects (OnTriggerEnter/Stay/Exit, OnCollisionEnter/Stay/Exit). Scripts reach it with
 // GetPhysics(engine) for queries that answer in colliders. Main thread only; SI units.
 
+#include "engine/core/component_list.h"
 #include "engine/core/pool.h"
 #include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
@@ -25,6 +26,7 @@ namespace sf::physics
 {
 
 class Rigidbody;
+class Joint;
 class Vehicle;
 
 /// What a script-facing query hit.
@@ -60,8 +62,14 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     PhysicsWorld& GetWorld() { return m_world; }
     const PhysicsWorld& GetWorld() const { return m_world; }
 
+    /// Puts the real poses back on the transforms of interpolated bodies that scripts left alone.
+    void BeginFrame() override;
     /// Poses in, one world step with its callbacks, poses out.
     void FixedStep(float fixedDeltaTime) override;
+    /// Puts the drawn (interpolated) poses on the transforms of interpolated bodies.
+    void AnimateStep(float deltaTime) override;
+    /// Drops the components that left during the frame from the lists.
+    void EndFrame() override;
 
     /// Nearest collider on the ray within maxDistance (direction need not be unit length), or nothing.
     [[nodiscard]] std::optional<ColliderHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -91,6 +99,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     friend class Collider;
     friend class Rigidbody;
     friend class Vehicle;
+    friend class Joint;
 
     void OnSimulated() override;
     void OnContact(const ContactEvent& event) override;
@@ -99,7 +108,6 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     QueryFilter ToFilter(const ColliderQuery& query) const;
     std::optional<ColliderHit> ToColliderHit(const std::optional<RaycastHit>& hit) const;
 
-    template <typename T> static void RemoveFromList(std::vector<T*>& list, T& item);
     template <typename Owner> static void SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body);
     /// Carries out a MovePosition / MoveRotation asked for since the last step.
     void ApplyMove(Rigidbody& body);
@@ -109,12 +117,16 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     void Unregister(Collider& collider);
     void Register(Vehicle& vehicle);
     void Unregister(Vehicle& vehicle);
+    void Register(Joint& joint);
+    void Unregister(Joint& joint);
 
     PhysicsWorld m_world;
     core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
-    std::vector<Rigidbody*> m_rigidbodies;            // with a body in the world
-    std::vector<Collider*> m_colliders;               // with a body of their own in the world
-    std::vector<Vehicle*> m_vehicles;                 // active and enabled
+    core::ComponentList<Rigidbody> m_rigidbodies;               // with a body in the world
+    core::ComponentList<Rigidbody> m_interpolated;              // of those, the ones drawn interpolated
+    core::ComponentList<Collider> m_colliders;                  // with a body of their own in the world
+    core::ComponentList<Vehicle> m_vehicles;                    // active and enabled
+    core::ComponentList<Joint> m_joints;                        // active and enabled
     std::vector<std::vector<ContactPoint>> m_flipped; // B's view of a contact's points, by nesting depth
     size_t m_contactDepth = 0;
 };

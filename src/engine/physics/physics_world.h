@@ -5,6 +5,7 @@
 // stepping or reporting are removed at the end of Step(). Main thread only. SI units, Y up.
 
 #include "engine/physics/character_types.h"
+#include "engine/physics/joint_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/vehicle_types.h"
 
@@ -199,6 +200,23 @@ class PhysicsWorld
     [[nodiscard]] size_t GetWheelCount(VehicleHandle vehicle) const;
     /// One wheel after the last step; a default state for an invalid handle or wheel index.
     [[nodiscard]] WheelState GetWheelState(VehicleHandle vehicle, size_t wheel) const;
+
+    // Joints ---------------------------------------------------------------------------------------
+
+    /// Hinges two bodies (they stop colliding with each other). Returns a null handle (and logs
+    /// "physics.bad-joint") when body A is invalid or static, body B is given but invalid, the two are the
+    /// same, or the axis is zero. Destroying either body destroys the joint.
+    [[nodiscard]] JointHandle CreateHinge(const HingeDesc& desc);
+    /// Welds two bodies in their current poses; null handle and "physics.bad-joint" as for CreateHinge.
+    [[nodiscard]] JointHandle CreateFixedJoint(const FixedJointDesc& desc);
+    /// Removes a joint; false (doing nothing) for a null or stale handle.
+    bool DestroyJoint(JointHandle joint);
+    /// True while the joint exists (a broken joint exists until destroyed).
+    [[nodiscard]] bool IsValid(JointHandle joint) const;
+    /// True once the joint has broken under more than its break force.
+    [[nodiscard]] bool IsBroken(JointHandle joint) const;
+    /// A hinge's angle, rad, relative to its pose at creation; 0 for other joints and invalid handles.
+    [[nodiscard]] float GetHingeAngle(JointHandle joint) const;
 
   private:
     std::unique_ptr<detail::WorldState> m_state;

@@ -58,6 +58,15 @@ void Rigidbody::SetUseGravity(bool useGravity)
     }
 }
 
+void Rigidbody::SetInterpolate(bool interpolate)
+{
+    m_interpolate = interpolate;
+    if (m_body && m_system != nullptr)
+    {
+        m_system->Register(*this); // joins or leaves the list of interpolated bodies
+    }
+}
+
 void Rigidbody::SetContinuousCollision(bool continuous)
 {
     m_continuousCollision = continuous;
@@ -309,6 +318,8 @@ void Rigidbody::RebuildBody()
     }
     m_lastPosition = transform.GetPosition();
     m_lastRotation = transform.GetRotation();
+    m_previousPosition = m_lastPosition;
+    m_previousRotation = m_lastRotation;
     m_lastLayer = GetGameObject().GetLayer();
     BodyDesc desc = MakeDesc();
     desc.shapes = shapes;

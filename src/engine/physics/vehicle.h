@@ -71,7 +71,6 @@ class Vehicle : public core::Component
     VehicleHandle m_vehicle;
     BodyHandle m_chassis;          // the body m_vehicle hangs on
     bool m_descChanged = false;    // hang the wheels again at the next Sync
-    size_t m_listIndex = SIZE_MAX; // place in the system's list of vehicles
 };
 
 } // namespace sf::physics

@@ -11,7 +11,8 @@ namespace detail
 {
 
 WorldState::WorldState(const WorldDesc& worldDesc)
-    : desc(worldDesc), bodies(worldDesc.maxBodies, "physics bodies"), vehicles(worldDesc.maxBodies, "physics vehicles")
+    : desc(worldDesc), bodies(worldDesc.maxBodies, "physics bodies"), vehicles(worldDesc.maxBodies, "physics vehicles"),
+      joints(worldDesc.maxBodies, "physics joints")
 {
     filter.state = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -19,17 +20,6 @@ WorldState::WorldState(const WorldDesc& worldDesc)
     // Static bodies move only through SetPose, which refreshes their bounds itself.
     world.setForceUpdateAllAabbs(false);
     layerMatrix.fill(kAllLayers);
-}
-
-Body* BodyOf(const btCollisionObject* object)
-{
-    if (object == nullptr || object->getUserPointer() == nullptr)
-    {
-        return nullptr;
-    }
-    const auto* state = static_cast<const WorldState*>(object->getUserPointer());
-    return state->Resolve(
-        BodyHandle{static_cast<uint32_t>(object->getUserIndex()), static_cast<uint32_t>(object->getUserIndex2())});
 }
 
 bool WorldState::QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const
@@ -162,6 +152,8 @@ PhysicsWorld::PhysicsWorld(const WorldDesc& desc) : m_state(std::make_unique<det
 
 PhysicsWorld::~PhysicsWorld()
 {
+    m_state->joints.ForEach([&](JointHandle, std::unique_ptr<detail::JointRecord>& joint)
+                            { m_state->world.removeConstraint(joint->constraint.get()); });
     m_state->vehicles.ForEach([&](VehicleHandle, std::unique_ptr<detail::VehicleRecord>& vehicle)
                               { m_state->world.removeAction(vehicle->action.get()); });
     m_state->bodies.ForEach([&](BodyHandle, std::unique_ptr<detail::Body>& body)

@@ -94,6 +94,18 @@ inline uint64_t PairKey(const Body& a, const Body& b)
 // The event of a pair; exits carry no points, and the relative velocity is the one before the step.
 ContactEvent MakeEvent(const Pair& pair, ContactPhase phase, std::span<const ContactPoint> points);
 
+// Bullet's own friction and restitution fields carry a body's material and user index 3 its combine rules
+// (tagged as ours), so that the hooks that run for every new contact point need no body lookup.
+inline constexpr int kMaterialTag = 1 << 16;
+
+inline void StoreMaterial(btCollisionObject& object, const PhysicsMaterial& material)
+{
+    object.setFriction(material.friction);
+    object.setRestitution(material.bounciness);
+    object.setUserIndex3(kMaterialTag | static_cast<int>(material.frictionCombine) |
+                         (static_cast<int>(material.bounceCombine) << 8));
+}
+
 // Installs Bullet's friction and restitution hooks, which combine the two bodies' materials.
 void InstallMaterialCombination();
 
@@ -109,8 +121,17 @@ struct VehicleRecord
     std::unique_ptr<btRaycastVehicle> action;
 };
 
-// The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
-Body* BodyOf(const btCollisionObject* object);
+// A joint: Bullet's constraint between two bodies, or a body and Bullet's fixed body (the world).
+struct JointRecord
+{
+    BodyHandle bodyA;
+    BodyHandle bodyB;
+    float breakForce = 0.0f;
+    float maxMotorTorque = 0.0f;
+    float motorSpeed = 0.0f;
+    std::unique_ptr<btTypedConstraint> constraint;
+    btHingeConstraint* hinge = nullptr; // the constraint, when it is a hinge
+};
 
 // Decides which broadphase pairs Bullet looks at: the layer matrix, and only pairs that can report or respond.
 struct LayerFilter final : btOverlapFilterCallback
@@ -165,6 +186,10 @@ struct WorldState
     void DriveVehicles(float dt);
     // Removes the vehicles carried by a body that is being destroyed.
     void DropVehiclesOf(BodyHandle chassis);
+    // Breaking thresholds of the joints for a step of dt (Bullet breaks on an impulse per step).
+    void PrepareJoints(float dt);
+    // Removes the joints of a body that is being destroyed.
+    void DropJointsOf(BodyHandle body);
     void DispatchAll(std::span<const ContactEvent> events);
     void Flush();
 
@@ -181,6 +206,7 @@ struct WorldState
     mutable core::Pool<std::unique_ptr<Body>, BodyTag> bodies;
     std::vector<std::unique_ptr<Body>> pendingDestroy; // out of the pool, still in Bullet until Flush()
     core::Pool<std::unique_ptr<VehicleRecord>, VehicleTag> vehicles;
+    core::Pool<std::unique_ptr<JointRecord>, JointTag> joints;
     ContactListener* listener = nullptr;
     bool stepping = false;
     int dispatchDepth = 0;
@@ -203,5 +229,18 @@ struct WorldState
     };
     mutable std::vector<RayEntry> rayStack; // scratch of ray queries (main thread only)
 };
+
+// The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
+// Inline: the broadphase filter and every query candidate ask it.
+inline Body* BodyOf(const btCollisionObject* object)
+{
+    if (object == nullptr || object->getUserPointer() == nullptr)
+    {
+        return nullptr;
+    }
+    const auto* state = static_cast<const WorldState*>(object->getUserPointer());
+    return state->Resolve(
+        BodyHandle{static_cast<uint32_t>(object->getUserIndex()), static_cast<uint32_t>(object->getUserIndex2())});
+}
 
 } // namespace sf::physics::detail
