@@ -2,10 +2,10 @@
 // drawing back-ends), the throttle held and the steering swung left and right each second. Prints CSV (scene,
 // steps, threads, ms/step); run through `make bench`. Figures are compared side by side in one run, never asserted.
 
-#include "app/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/modules/engine_modules.h"
 #include "level/game_dialogs_kr41.h"
 #include "scenes/scene_list.h"
 #include "scenes/the_city_1.h"
@@ -31,7 +31,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 int main()
 {
     core::Engine engine;
-    app::InstallEngineModules(engine);
+    modules::InstallEngineModules(engine);
     state::GlobalScripts::CurrLevelIndex = 5;
     scenes::RegisterScenes(engine);
     if (!engine.LoadSceneNow(scenes::kTheCity1))

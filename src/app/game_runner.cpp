@@ -214,8 +214,7 @@ int RunGame(const LaunchOptions& options)
 
     core::Engine engine({.seed = options.seed});
     engine.OpenStorage(paths.Value(), fileSystem);
-    InstallEngineModules(engine);
-    InstallPlatformServices(engine, fileSystem, paths.Value().GetDataDir());
+    AssembleEngine(engine, fileSystem, paths.Value().GetDataDir());
     scenes::RegisterScenes(engine);
     engine.GetSettings().ReportUnknownKeys();
 

@@ -1,21 +1,18 @@
 // The player in "The City 1", driven headless as a player would: the mission started through its buttons, the
-// forms changed by clicking the form buttons through the event system, the car driven with the keys. Physics,
-// animation, sound and the UI run as in the game; frames of 1/64 s.
+// forms changed by clicking the form buttons through the event system, the car driven with the keys. The app's
+// engine modules run as in the game; frames of 1/64 s.
 
-#include "engine/anim/animation_system.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/preference_store.h"
-#include "engine/physics/physics_system.h"
-#include "engine/render/render_system.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
-#include "engine/ui/ui_system.h"
 #include "platform/orbit_camera.h"
 #include "platform/recording_advert_service.h"
 #include "player/robo_transform_controler_kr41.h"
@@ -43,11 +40,8 @@ struct Game
     explicit Game(int level, int robotChoice = 0)
     {
         state::StartMissionStatics::again = true;
-        engine.AddSubsystem(std::make_unique<physics::PhysicsSystem>());
-        engine.AddSubsystem(std::make_unique<anim::AnimationSystem>());
-        engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
-        audio = &engine.AddSubsystem(std::make_unique<audio::AudioSystem>(engine));
-        engine.AddSubsystem(std::make_unique<render::RenderSystem>(engine));
+        modules::InstallEngineModules(engine);
+        audio = engine.GetSubsystem<audio::AudioSystem>();
         engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
         engine.GetPrefs().SetInt("Robot", robotChoice);
         state::GlobalScripts::CurrLevelIndex = level;

@@ -88,6 +88,16 @@ public:
         m_subsystems.push_back(std::move(subsystem));
         return raw;
     }
+    /// Every module, in the order they are stepped.
+    std::vector<const Subsystem*> GetSubsystems() const
+    {
+        std::vector<const Subsystem*> subsystems;
+        for (const auto& s : m_subsystems)
+        {
+            subsystems.push_back(s.get());
+        }
+        return subsystems;
+    }
     /// The module of type T, or nullptr when none was added.
     template <typename T>
     T* GetSubsystem() const

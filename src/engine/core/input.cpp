@@ -133,15 +133,18 @@ void Input::SetPadAxis(PadAxis axis, float value)
     }
 }
 
-void Input::SetVirtualAxis(std::string_view name, float value)
+void Input::SetVirtualAxis(std::string_view action, float value)
 {
-    m_virtualAxes[std::string(name)] = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    const size_t index = ActionIndex(action);
+    if (index < m_actions.GetCount())
+    {
+        m_actions.SetVirtual(index, value);
+    }
 }
 
-float Input::GetVirtualAxis(std::string_view name) const
+float Input::GetVirtualAxis(std::string_view action) const
 {
-    const auto found = m_virtualAxes.find(std::string(name));
-    return found != m_virtualAxes.end() ? found->second : 0.0f;
+    return m_actions.GetVirtual(ActionIndex(action));
 }
 
 void Input::ReleaseAll()

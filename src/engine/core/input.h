@@ -12,9 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace sf::core
@@ -97,11 +95,11 @@ public:
     void SetPadAxis(PadAxis axis, float value);
     /// Whether a gamepad is connected (for focus navigation hints).
     void SetPadConnected(bool connected) { m_padConnected = connected; }
-    /// Sets a virtual value for an action (the on-screen joystick, automation), in [-1, 1]; it adds to what the
-    /// devices give until changed.
-    void SetVirtualAxis(std::string_view name, float value);
+    /// Sets a virtual value for an action (the on-screen joystick, automation), clamped to [-1, 1]; it adds to
+    /// what the devices give until changed. An unknown action is logged and ignored.
+    void SetVirtualAxis(std::string_view action, float value);
     /// The virtual value of an action, 0 when none was set.
-    float GetVirtualAxis(std::string_view name) const;
+    float GetVirtualAxis(std::string_view action) const;
     /// Drops every held key and button (focus lost) without sending releases to scripts twice.
     void ReleaseAll();
 
@@ -174,7 +172,6 @@ private:
     std::array<ButtonState, 3> m_mouseButtons{};
     std::array<float, static_cast<size_t>(PadAxis::Count)> m_padAxes{};
     std::deque<Event> m_queue;
-    std::unordered_map<std::string, float> m_virtualAxes;
     ActionMap m_actions;
     std::vector<Touch> m_touches;
     Vec2 m_mousePosition{0.0f};

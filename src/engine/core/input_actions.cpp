@@ -147,7 +147,7 @@ void ActionMap::Update(const Input& input, float unscaledDeltaTime)
 {
     for (Action& action : m_actions)
     {
-        float bounded = input.GetVirtualAxis(action.desc.name);
+        float bounded = action.virtualValue;
         float unbounded = 0.0f;
         float strongest = std::fabs(bounded);
         for (const std::vector<Binding>& list : action.bindings)
@@ -218,6 +218,20 @@ std::optional<BindingHolder> ActionMap::FindConflict(size_t index, const Binding
         }
     }
     return std::nullopt;
+}
+
+void ActionMap::SetVirtual(size_t index, float value)
+{
+    SF_ASSERT(index < m_actions.size(), "action indices come from Find");
+    if (index < m_actions.size())
+    {
+        m_actions[index].virtualValue = std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
+    }
+}
+
+float ActionMap::GetVirtual(size_t index) const
+{
+    return index < m_actions.size() ? m_actions[index].virtualValue : 0.0f;
 }
 
 float ActionMap::GetRaw(size_t index) const

@@ -88,6 +88,10 @@ class ActionMap
     /// The first other action that shares a control with `binding` in a context read at the same time.
     [[nodiscard]] std::optional<BindingHolder> FindConflict(size_t index, const Binding& binding) const;
 
+    /// The on-screen joystick's (or the automation's) value for an action, in [-1, 1]; it adds to the devices'.
+    void SetVirtual(size_t index, float value);
+    [[nodiscard]] float GetVirtual(size_t index) const;
+
     /// This frame's values; an unknown index reads zero / false.
     [[nodiscard]] float GetRaw(size_t index) const;
     [[nodiscard]] float GetSmoothed(size_t index) const;
@@ -100,6 +104,7 @@ class ActionMap
     {
         ActionDesc desc;
         std::array<std::vector<Binding>, 2> bindings;
+        float virtualValue = 0.0f;
         float raw = 0.0f;
         float smoothed = 0.0f;
         bool held = false;

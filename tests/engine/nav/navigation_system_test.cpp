@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/nav/obstacle_course.h"
@@ -18,7 +19,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class NavigationSystemTest : public ::testing::Test
 {
   protected:
-    NavigationSystemTest() : system(engine.AddSubsystem(std::make_unique<NavigationSystem>()))
+    NavigationSystemTest() : system(modules::InstallOnly<NavigationSystem>(engine, modules::Module::Navigation))
     {
         EXPECT_TRUE(system.Build(test::ObstacleCourse()).IsOk());
     }

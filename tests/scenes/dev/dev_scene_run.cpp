@@ -1,6 +1,6 @@
 #include "scenes/dev/dev_scene_run.h"
 
-#include "app/engine_modules.h"
+#include "engine/modules/engine_modules.h"
 #include "scenes/dev/dev_scenes.h"
 
 #include <cmath>
@@ -10,7 +10,7 @@ namespace sf::scenes::dev
 
 DevSceneRun::DevSceneRun(std::string_view scene, uint32_t seed) : m_engine({.seed = seed})
 {
-    app::InstallEngineModules(m_engine);
+    modules::InstallEngineModules(m_engine);
     RegisterDevScenes(m_engine);
     EXPECT_TRUE(m_engine.LoadSceneNow(scene)) << scene;
 }
