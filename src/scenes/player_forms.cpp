@@ -124,7 +124,7 @@ class FormBuilder
         return controller;
     }
 
-    // The rigid body of a form; a flying form (no gravity) is held by its stick and never turned by a knock.
+    // The rigid body of a form; a flying form (no gravity) is moved by its stick and never turned by a knock.
     static physics::Rigidbody& Body(core::GameObject& form, float mass, physics::Constraints constraints,
                                     bool gravity = true)
     {
@@ -133,6 +133,9 @@ class FormBuilder
         body->SetUseGravity(gravity);
         body->SetConstraints(constraints);
         body->SetDrag(gravity ? 0.0f : 4.0f);
+        // Bodies moved by physics are drawn between their steps, so the 50 Hz step never shows as judder; the
+        // flying forms are moved every frame by their stick and need none.
+        body->SetInterpolate(gravity);
         return *body;
     }
 

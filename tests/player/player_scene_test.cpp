@@ -27,6 +27,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sf::player
 {
@@ -164,6 +165,34 @@ TEST(PlayerInTheCity, TheCarDrivenWithTheKeysMovesAndTurns)
     const core::Transform& camera = game.Camera().GetTransform();
     EXPECT_GT(camera.GetPosition().y, car.GetPosition().y + 2.0f);
     EXPECT_GT(glm::dot(camera.Forward(), glm::normalize(car.GetPosition() - camera.GetPosition())), 0.95f);
+}
+
+// At 144 frames a second most frames fall between two 50 Hz physics steps: the camera must still glide.
+TEST(PlayerInTheCity, TheFollowCameraMovesSmoothlyAtAHighFrameRate)
+{
+    Game game(5);
+    game.StartMission();
+    game.engine.GetInput().QueueKey(core::Key::W, true);
+    game.Seconds(2.0f);
+    const core::Transform& camera = game.Camera().GetTransform();
+    std::vector<float> steps;
+    core::Vec3 last = camera.GetPosition();
+    for (int frame = 0; frame < 144; ++frame)
+    {
+        game.engine.RunFrame(1.0f / 144.0f);
+        steps.push_back(glm::length(camera.GetPosition() - last));
+        last = camera.GetPosition();
+    }
+    float mean = 0.0f;
+    for (const float step : steps)
+    {
+        mean += step / static_cast<float>(steps.size());
+    }
+    ASSERT_GT(mean, 0.02f) << "the camera follows a moving car";
+    for (size_t i = 1; i < steps.size(); ++i)
+    {
+        EXPECT_LT(std::abs(steps[i] - steps[i - 1]), 0.25f * mean) << "frame " << i;
+    }
 }
 
 TEST(PlayerInTheCity, TheFormButtonsChangeTheFormAndACameraAlwaysFollows)
