@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
+#include "platform/camera_clearance.h"
 #include "platform/drive_input.h"
 
 #include <algorithm>
@@ -63,7 +64,8 @@ void OrbitCamera::LateUpdate()
     }
     const core::Transform& followed = target->GetTransform();
     const core::Vec3 centre = followed.GetPosition() + core::Vec3(0.0f, lookHeight, 0.0f);
-    const core::Vec3 wanted = BehindAt(centre, followed.GetEulerAngles().y + m_yawOffset, pitchDegrees, distance);
+    const core::Vec3 wanted = ClearCameraPlace(
+        *target, centre, BehindAt(centre, followed.GetEulerAngles().y + m_yawOffset, pitchDegrees, distance));
     core::Transform& own = GetGameObject().GetTransform();
     own.SetPosition(core::SmoothDamp(own.GetPosition(), wanted, m_velocity, kGlideSeconds, dt));
     own.LookAt(centre);
@@ -102,10 +104,12 @@ void BikeChaseCamera::LateUpdate()
     m_lastTarget = at;
     m_yaw = core::LerpAngle(m_yaw, bike.GetEulerAngles().y, std::min(1.0f, 4.0f * dt));
     const float back = distance + speed * speedPullBack;
-    const core::Vec3 wanted = at + core::Rotate(core::Euler(0.0f, m_yaw, 0.0f), core::Vec3(0.0f, height, -back));
+    const core::Vec3 lookAt = at + core::Vec3(0.0f, 1.0f, 0.0f);
+    const core::Vec3 wanted = ClearCameraPlace(
+        *target, lookAt, at + core::Rotate(core::Euler(0.0f, m_yaw, 0.0f), core::Vec3(0.0f, height, -back)));
     core::Transform& own = GetGameObject().GetTransform();
     own.SetPosition(core::SmoothDamp(own.GetPosition(), wanted, m_velocity, kGlideSeconds, dt));
-    own.LookAt(at + core::Vec3(0.0f, 1.0f, 0.0f));
+    own.LookAt(lookAt);
 }
 
 } // namespace sf::platform

@@ -3,7 +3,7 @@
 // disables. The orbit camera circles the robot: the mouse dragged with the right button or the right stick turns
 // it around and tilts it, and it drifts back behind the robot when left alone. The bike chase camera sits low
 // behind the bike and pulls back with speed. Both glide with critical damping, so a jumpy target never shakes
-// the view. Main thread only; metres, seconds, degrees.
+// the view, and both stay out of walls. Main thread only; metres, seconds, degrees.
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"

@@ -100,7 +100,17 @@ void VehicleController::Update()
 
 void VehicleController::FixedUpdate()
 {
-    if (!m_vehicle || !m_body || m_body->IsKinematic())
+    if (!m_vehicle || !m_body)
+    {
+        return;
+    }
+    // A frozen (kinematic) chassis cannot carry a raycast vehicle: the wheels come off until it moves again.
+    const bool frozen = m_body->IsKinematic();
+    if (m_vehicle->IsEnabled() == frozen)
+    {
+        m_vehicle->SetEnabled(!frozen);
+    }
+    if (frozen)
     {
         m_stuckSeconds = 0.0f;
         return;

@@ -1,9 +1,17 @@
 #include "player/smooth_follow.h"
 
 #include "engine/core/clock.h"
+#include "platform/camera_clearance.h"
 
 namespace sf::player
 {
+namespace
+{
+
+// The sight line to the camera starts this far above the target's origin, clear of the ground it stands on.
+constexpr float kSightHeight = 1.0f;
+
+} // namespace
 
 SF_DEFINE_CLASS(SmoothFollow)
 
@@ -69,7 +77,8 @@ void SmoothFollow::LateUpdate()
 
     core::Vec3 place = at - core::Rotate(core::Euler(0.0f, yaw, 0.0f), core::Vec3(0.0f, 0.0f, 1.0f)) * distance;
     place.y = cameraHeight;
-    own.SetPosition(place);
+    // A wall between the target and that place would hide the target: the camera comes in front of it.
+    own.SetPosition(platform::ClearCameraPlace(*target, at + core::Vec3(0.0f, kSightHeight, 0.0f), place));
     own.LookAt(at);
 }
 
