@@ -1,10 +1,10 @@
 #pragma once
 // VirtualJoystick: the on-screen stick. The player drags its knob with the mouse (or a touch); the Horizontal and
-// Vertical actions (arrows, WASD, the gamepad's left stick) move it too. While it is pushed it sends a move event every frame, and one
-// move-end event when it comes back to rest, to every active, enabled JoystickListener of its scene. It also
-// drives a target directly: the vertical axis moves the first active object of `driveTargets` (along the
-// target's own forward axis or the world's vertical, at `verticalSpeed`), the horizontal axis turns it, and the
-// FlyUp/FlyDown actions raise or lower it. A driving stick instead feeds the driving actions while dragged. Main thread only; metres,
+// Vertical actions (arrows, WASD, the gamepad's left stick) move it too. While it is pushed it sends a move event every
+// frame, and one move-end event when it comes back to rest, to every active, enabled JoystickListener of its scene. It
+// also drives a target directly: the vertical axis moves the first active object of `driveTargets` (along the target's
+// own forward axis or the world's vertical, at `verticalSpeed`), the horizontal axis turns it, and the FlyUp/FlyDown
+// actions raise or lower it. A driving stick instead feeds the driving actions while dragged. Main thread only; metres,
 // seconds and degrees.
 
 #include "engine/core/game_object.h"

@@ -1,8 +1,8 @@
 #pragma once
-// SmoothFollow: the follow camera on the main camera object. Late in every frame it glides towards a point
-// `distance` behind and `height` above its target, following the target's yaw (plus X) and height under their
-// damping, and looks at the target; a wall in between brings it in front of the wall. Every form change re-aims it with
-// CameraSwitch. Main thread only; metres, degrees, seconds.
+// SmoothFollow: the follow camera on the main camera object. Late in every frame it glides towards a point `distance`
+// behind and `height` above its target, following the target's yaw (plus X) and height under their damping, and looks
+// at the target; a wall in between brings it in front of the wall. Every form change re-aims it with CameraSwitch. Main
+// thread only; metres, degrees, seconds.
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
