@@ -16,6 +16,7 @@
 #include "player/player_classes.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
+#include "player/thrust_controllers.h"
 #include "state/global_scripts.h"
 
 #include <gtest/gtest.h>
@@ -370,6 +371,61 @@ TEST(TransformationController, TargetMetCallsSuccessSixSecondsAfterTheShot)
     EXPECT_TRUE(rig.dialogs->diaCalled);
     EXPECT_TRUE(rig.dialogs->success->IsActiveSelf());
     EXPECT_EQ(rig.controller->TotalCarstext->GetText(), "2/2");
+}
+
+TEST(TransformationController, ThrustSwitchesClearTheirFlagsOnly)
+{
+    Rig rig;
+    auto raiseAll = []
+    {
+        for (bool* flag : {&Roboflycontroler::car_trans_check, &Roboflycontroler::car_trans_up_check,
+                           &Carflycontroler::car_trans_check, &Carflycontroler::car_trans_up_check,
+                           &BikeflyContrloler::bike_trans_check, &BikeflyContrloler::bike_trans_up_check,
+                           &Helicoptercontroler::heli_trans_check, &Helicoptercontroler::heli_trans_up_check,
+                           &PlaneControler::plane_trans_check, &PlaneControler::plane_trans_up_check})
+        {
+            *flag = true;
+        }
+    };
+    raiseAll();
+    rig.dialogs->ClearUI();
+    rig.controller->off_playeruptranslate();
+    EXPECT_FALSE(Carflycontroler::car_trans_up_check) << "the car is current";
+    EXPECT_TRUE(Carflycontroler::car_trans_check);
+    EXPECT_TRUE(Roboflycontroler::car_trans_up_check) << "the robot's flags are its own";
+    EXPECT_TRUE(rig.controller->p_joystick->IsActiveSelf());
+    EXPECT_EQ(rig.joystick->verticalDrive, platform::JoystickDrive::WorldVertical);
+    EXPECT_TRUE(rig.dialogs->GameControls->IsActiveSelf()) << "the HUD is shown";
+
+    rig.controller->off_playertranslate();
+    EXPECT_FALSE(Carflycontroler::car_trans_check);
+    EXPECT_TRUE(Roboflycontroler::car_trans_check);
+
+    rig.controller->off_alltranslate();
+    for (const bool flag : {Roboflycontroler::car_trans_check, Roboflycontroler::car_trans_up_check,
+                            Carflycontroler::car_trans_check, Carflycontroler::car_trans_up_check,
+                            BikeflyContrloler::bike_trans_check, BikeflyContrloler::bike_trans_up_check,
+                            Helicoptercontroler::heli_trans_check, Helicoptercontroler::heli_trans_up_check,
+                            PlaneControler::plane_trans_check, PlaneControler::plane_trans_up_check})
+    {
+        EXPECT_FALSE(flag);
+    }
+}
+
+TEST(TransformationController, FlyModeTiltsTheCurrentFormWithTheStick)
+{
+    Rig rig;
+    rig.controller->off_playeruptranslate(); // shows the joystick
+    RoboTransformControler_KR41::flymode = true;
+    rig.Form("car").GetTransform().SetLocalEulerAngles(core::Vec3(0.0f, 70.0f, 0.0f));
+    rig.engine.GetInput().SetVirtualAxis("Horizontal", 1.0f);
+    rig.engine.GetInput().SetVirtualAxis("Vertical", 1.0f);
+    rig.Frames(2);
+    const core::Vec3 angles = rig.Form("car").GetTransform().GetLocalEulerAngles();
+    EXPECT_NEAR(core::DeltaAngle(angles.x, -30.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(core::DeltaAngle(angles.z, -45.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(core::DeltaAngle(angles.y, 70.0f), 0.0f, 0.5f) << "the yaw stays";
+    RoboTransformControler_KR41::flymode = false;
 }
 
 } // namespace
