@@ -119,6 +119,8 @@ core::Sequence RoboTransformControler_KR41::RobotPathSequence(std::string setobj
         SetKinematic(form, false);
     }
     ShowUI();
+    // The map follows the form the player now drives, not the one it was pointed at for the change.
+    TrackOnMinimap(current_obj.Get());
     m_transforming = false;
 }
 
@@ -201,6 +203,7 @@ core::Sequence RoboTransformControler_KR41::VehiclePathSequence(std::string seto
             SetKinematic(form, false);
         }
     }
+    TrackOnMinimap(current_obj.Get());
     m_transforming = false;
 }
 

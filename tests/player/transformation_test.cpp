@@ -373,6 +373,24 @@ TEST(TransformationController, TargetMetCallsSuccessSixSecondsAfterTheShot)
     EXPECT_EQ(rig.controller->TotalCarstext->GetText(), "2/2");
 }
 
+TEST(TransformationController, TheMinimapTracksTheFormTheRequestNames)
+{
+    Rig rig;
+    rig.controller->start_transformationto_Obj("robot");
+    EXPECT_EQ(rig.minimap->target.Get(), &rig.Form("robot")) << "a request from a vehicle tracks the robot";
+    rig.Seconds(4.0f);
+    EXPECT_EQ(rig.minimap->target.Get(), &rig.Form("robot"));
+    rig.controller->start_transformationto_Obj("bike");
+    EXPECT_EQ(rig.minimap->target.Get(), &rig.Form("car")) << "a request from the robot tracks players entry 1";
+    rig.Seconds(3.0f);
+    EXPECT_EQ(rig.minimap->target.Get(), &rig.Form("bike")) << "and the arrival tracks the form shown";
+
+    core::GameObject& marker = rig.engine.CreateObject(platform::kMinimapMarkerName);
+    marker.GetTransform().SetParent(&rig.Form("plane").GetTransform());
+    platform::Minimap::HideMarker(rig.Form("plane"));
+    EXPECT_FALSE(marker.IsActiveSelf());
+}
+
 TEST(TransformationController, ThrustSwitchesClearTheirFlagsOnly)
 {
     Rig rig;
