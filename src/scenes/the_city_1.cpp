@@ -362,24 +362,28 @@ void BuildTheCity1(core::SceneBuild& build)
     auto* render = engine.GetSubsystem<render::RenderSystem>();
     if (render != nullptr)
     {
-        BuildCityWorld(scene, *render);
+        BuildCityWorld(build, *render);
     }
 
     core::GameObject& controls = scene.CreateObject("Controls");
     controls.SetTag("controls");
 
-    content.canvas = &ui::CreateCanvas(scene, "Canvas");
-    content.BuildHud(levelIndex);
-    content.BuildPlayer(scene, controls, render);
-    content.BuildBriefing();
-    content.BuildResults();
-    content.BuildOffers();
-    content.BuildLoading();
-
-    if (state::DeveloperOptions::enabled)
-    {
-        scene.CreateObject("DeveloperKeys").AddComponent<level::DeveloperResultKeys>();
-    }
+    // The player and the level's screens last, as one stage: they hang off the camera made above.
+    build.AddStage(
+        [content, &scene, &controls, render, levelIndex]() mutable
+        {
+            content.canvas = &ui::CreateCanvas(scene, "Canvas");
+            content.BuildHud(levelIndex);
+            content.BuildPlayer(scene, controls, render);
+            content.BuildBriefing();
+            content.BuildResults();
+            content.BuildOffers();
+            content.BuildLoading();
+            if (state::DeveloperOptions::enabled)
+            {
+                scene.CreateObject("DeveloperKeys").AddComponent<level::DeveloperResultKeys>();
+            }
+        });
 }
 
 } // namespace

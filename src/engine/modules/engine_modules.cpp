@@ -90,7 +90,7 @@ void Install(core::Engine& engine, Module module, const ModulesDesc& desc)
         break;
     }
     case Module::Navigation:
-        engine.AddSubsystem(std::make_unique<nav::NavigationSystem>());
+        engine.AddSubsystem(std::make_unique<nav::NavigationSystem>(desc.navigation));
         break;
     case Module::Ui:
         engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));

@@ -6,6 +6,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/engine.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_types.h"
 
 #include <array>
@@ -62,6 +63,7 @@ struct ModulesDesc
 {
     ModuleSet leftOut;               ///< Modules this engine goes without (tests that need fewer say which).
     physics::WorldDesc physics = {}; ///< The physics world (benchmarks tune it).
+    nav::NavigationDesc navigation = {}; ///< Mesh building and crowd (tests slow the background build down).
 };
 
 /// The modules in the order the app adds them.
