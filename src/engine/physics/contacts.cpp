@@ -218,6 +218,9 @@ void PhysicsWorld::Step(float dt)
         }
     }
 
+    // The step's predicted contacts are read; none may outlive a body that a callback destroys.
+    s.world.ReleasePredictedContacts();
+
     // Compare with the pairs of the previous step (both sorted by key): Enter / Stay now, Exit for the rest.
     s.events.clear();
     std::vector<detail::Pair> previous = std::move(s.pairs);

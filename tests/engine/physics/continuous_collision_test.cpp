@@ -48,6 +48,23 @@ TEST(ContinuousCollision, SmallFastBodyStopsAtAThinWallOnlyWhenSwept)
     }
 }
 
+// The sweep leaves contacts predicted for the step; destroying the swept body before the next step must
+// leave nothing pointing at it (caught by the address sanitizer build).
+TEST(ContinuousCollision, ASweptBodyMayBeDestroyedBetweenSteps)
+{
+    SimContext sim;
+    sim.Box(Vec3(0.0f, 2.0f, 1.1f), Vec3(3.0f, 2.0f, 0.1f), {.type = BodyType::Static});
+    for (int i = 0; i < 5; ++i)
+    {
+        const BodyHandle rocket = sim.Sphere(Vec3(0.0f, 2.0f, 0.0f), 0.05f,
+                                             {.mass = 0.5f, .useGravity = false, .velocity = Vec3(0.0f, 0.0f, 60.0f)});
+        sim.Step();
+        EXPECT_TRUE(sim.world.DestroyBody(rocket));
+        sim.Step();
+    }
+    EXPECT_EQ(sim.world.BodyCount(), 2u);
+}
+
 TEST(ContinuousCollision, RestingCrateIsUndisturbedAndTheSettingReadsBack)
 {
     SimContext sim;

@@ -140,6 +140,15 @@ struct LayerFilter final : btOverlapFilterCallback
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// Bullet's world, able to drop the contacts that continuous collision predicts for one step. Bullet keeps
+// them until the next step, and they name their bodies: a body destroyed in between would leave them
+// pointing at freed memory.
+struct DynamicsWorld final : btDiscreteDynamicsWorld
+{
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void ReleasePredictedContacts() { releasePredictiveContacts(); }
+};
+
 struct WorldState
 {
     explicit WorldState(const WorldDesc& worldDesc);
@@ -198,7 +207,7 @@ struct WorldState
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     LayerFilter filter;
     std::array<uint32_t, kLayerCount> layerMatrix{};
 
