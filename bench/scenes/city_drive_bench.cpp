@@ -1,6 +1,7 @@
 // Frame cost of "The City 1" while the player drives the car through it: every engine module (null sound and
-// drawing back-ends), the throttle held and the steering swung left and right each second. Prints CSV (scene,
-// steps, threads, ms/step); run through `make bench`. Figures are compared side by side in one run, never asserted.
+// drawing back-ends), the throttle held and the steering swung gently from side to side down the main street. Prints
+// CSV (scene, steps, threads, ms/step); run through `make bench`. Figures are compared side by side in one run, never
+// asserted.
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -14,6 +15,7 @@
 #include <glm/geometric.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -23,7 +25,7 @@ using namespace sf;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kWarmUpFrames = 120;
-constexpr int kDriveFrames = 1200;
+constexpr int kDriveFrames = 540; // nine seconds: the street ends at the edge of the city
 constexpr float kFrame = 1.0f / 60.0f;
 
 } // namespace
@@ -49,26 +51,27 @@ int main()
     {
         engine.RunFrame(kFrame);
     }
+    const core::GameObject* car = engine.Find("car");
+    if (car == nullptr)
+    {
+        std::fprintf(stderr, "city_drive_bench: the scene has no car\n");
+        return 1;
+    }
+    core::Vec3 last = car->GetTransform().GetPosition();
+    float metres = 0.0f;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kDriveFrames; ++i)
     {
-        // A slalom along the street: every three seconds a quarter second to the right, later as long to the left.
-        const int phase = i % 180;
-        if (phase == 0 || phase == 90)
-        {
-            input.QueueKey(phase == 0 ? core::Key::D : core::Key::A, true);
-        }
-        else if (phase == 15 || phase == 105)
-        {
-            input.QueueKey(phase == 15 ? core::Key::D : core::Key::A, false);
-        }
+        // A gentle weave down the street: the steering swings from side to side every two seconds.
+        const float phase = static_cast<float>(i) * kFrame * core::kPi;
+        input.SetVirtualAxis("Steer", 0.06f * std::cos(phase));
         engine.RunFrame(kFrame);
+        metres += glm::length(car->GetTransform().GetPosition() - last);
+        last = car->GetTransform().GetPosition();
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / kDriveFrames;
-    // How far the car got, so that a run in which it did not drive is seen for what it is.
-    const core::GameObject* car = engine.Find("car");
-    const float metres = car != nullptr ? glm::length(car->GetTransform().GetPosition()) : 0.0f;
-    std::printf("scene,steps,threads,ms/step,metres from the start\n");
+    // How far the car drove, so that a run in which it stood against a wall is seen for what it is.
+    std::printf("scene,steps,threads,ms/step,metres driven\n");
     std::printf("The City 1 driving,%d,1,%.4f,%.1f\n", kDriveFrames, ms, static_cast<double>(metres));
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/recording_advert_service.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
+#include "scenes/city_world.h"
 #include "scenes/scene_list.h"
 #include "scenes/the_city_1.h"
 #include "state/global_scripts.h"
@@ -165,6 +166,18 @@ TEST(PlayerInTheCity, TheCarDrivenWithTheKeysMovesAndTurns)
     const core::Transform& camera = game.Camera().GetTransform();
     EXPECT_GT(camera.GetPosition().y, car.GetPosition().y + 2.0f);
     EXPECT_GT(glm::dot(camera.Forward(), glm::normalize(car.GetPosition() - camera.GetPosition())), 0.95f);
+}
+
+TEST(PlayerInTheCity, TheCarStopsAtTheEdgeOfTheCity)
+{
+    Game game(5);
+    game.StartMission();
+    game.engine.GetInput().QueueKey(core::Key::W, true);
+    game.Seconds(16.0f); // flat out up the main street, past where the ground ends
+    const core::Vec3 at = game.Current()->GetTransform().GetPosition();
+    EXPECT_GT(at.z, 200.0f) << "it drove up the street";
+    EXPECT_LT(at.z, scenes::kCityHalfSize + 100.0f);
+    EXPECT_GT(at.y, -0.5f) << "still on the ground";
 }
 
 // At 144 frames a second most frames fall between two 50 Hz physics steps: the camera must still glide.
