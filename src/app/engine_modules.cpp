@@ -14,7 +14,9 @@ void AssembleEngine(core::Engine& engine, core::FileSystem& fileSystem, const st
 {
     modules::InstallEngineModules(engine);
     engine.AddSubsystem(std::make_unique<platform::HouseAdvertService>(
-        engine, platform::HouseAdvertDesc{.fileSystem = &fileSystem, .consentFile = dataDir / "adverts.toml"}));
+        engine, platform::HouseAdvertDesc{.fileSystem = &fileSystem,
+                                          .consentFile =
+                                              dataDir.empty() ? std::filesystem::path() : dataDir / "adverts.toml"}));
     engine.AddSubsystem(
         std::make_unique<platform::WebPageService>(engine, std::make_unique<platform::DesktopUrlOpener>()));
 }

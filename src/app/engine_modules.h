@@ -14,7 +14,7 @@ namespace sf::app
 {
 
 /// Adds every engine module, then the platform services: the house advertising service (its consent answer kept
-/// in `dataDir`) and the web pages opened with the desktop's opener. `fileSystem` must outlive the engine.
+/// in `dataDir`, or only for this run when `dataDir` is empty) and the web pages opened with the desktop's opener. `fileSystem` must outlive the engine.
 void AssembleEngine(core::Engine& engine, core::FileSystem& fileSystem, const std::filesystem::path& dataDir);
 
 } // namespace sf::app
