@@ -18,6 +18,8 @@ constexpr std::array kDefaultActions = {
     ActionDesc{kActionVertical, Axis, Steering, true, "down/up, s/w", "pad_left_y"},
     ActionDesc{kActionFlyUp, Button, Steering, false, "space", "pad_right_trigger"},
     ActionDesc{kActionFlyDown, Button, Steering, false, "left_shift", "pad_left_trigger"},
+    ActionDesc{kActionFlyAltitude, Button, Steering, false, "r", "pad_b"},
+    ActionDesc{kActionFlyStop, Button, Steering, false, "t", "pad_a"},
     ActionDesc{kActionThrottle, Axis, Driving, true, "down/up, s/w", "pad_left_trigger/pad_right_trigger"},
     ActionDesc{kActionSteer, Axis, Driving, true, "left/right, a/d", "pad_left_x"},
     ActionDesc{kActionBrake, Button, Driving, false, "left_control", "pad_b"},

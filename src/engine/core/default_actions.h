@@ -14,6 +14,9 @@ inline constexpr std::string_view kActionHorizontal = "Horizontal"; ///< Axis: w
 inline constexpr std::string_view kActionVertical = "Vertical";     ///< Axis: walk and fly forward/back.
 inline constexpr std::string_view kActionFlyUp = "FlyUp";
 inline constexpr std::string_view kActionFlyDown = "FlyDown";
+/// The fly buttons: the stick's forward push lifts and lowers instead; all scripted thrust stops.
+inline constexpr std::string_view kActionFlyAltitude = "FlyAltitude";
+inline constexpr std::string_view kActionFlyStop = "FlyStop";
 inline constexpr std::string_view kActionThrottle = "Throttle"; ///< Axis: drive forward (+) or reverse (-).
 inline constexpr std::string_view kActionSteer = "Steer";       ///< Axis: steer left (-) or right (+).
 inline constexpr std::string_view kActionBrake = "Brake";
