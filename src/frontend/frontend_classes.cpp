@@ -2,6 +2,7 @@
 
 #include "frontend/ads_initializer.h"
 #include "frontend/camera_controller.h"
+#include "frontend/focus_ring.h"
 #include "frontend/keyboard_focus.h"
 #include "frontend/level_selection_kr41.h"
 #include "frontend/main_menu_kr41.h"
@@ -40,6 +41,7 @@ void RegisterFrontendClasses()
     (void)SpriteChange::StaticClass();
     (void)PopUp::StaticClass();
     (void)KeyboardFocus::StaticClass();
+    (void)FocusRing::StaticClass();
 }
 
 } // namespace sf::frontend

@@ -26,6 +26,7 @@ class GameObject;
 namespace sf::ui
 {
 class Button;
+class Selectable;
 class Text;
 } // namespace sf::ui
 
@@ -117,6 +118,8 @@ class HouseAdvertService final : public AdvertService
     core::Ref<core::GameObject> m_bannerSwatch;
     core::Ref<core::GameObject> m_interstitial;
     core::Ref<ui::Button> m_closeButton;
+    core::Ref<core::GameObject> m_closeRing;
+    core::Ref<ui::Selectable> m_focusBefore;
     core::Ref<ui::Text> m_closeLabel;
 };
 

@@ -16,6 +16,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "frontend/focus_ring.h"
 #include "frontend/keyboard_focus.h"
 
 #include <array>
@@ -261,42 +262,18 @@ std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)
     return sprites;
 }
 
+void AddFocusRing(core::GameObject& canvas)
+{
+    // Built last, so it draws over the screen's panels.
+    constexpr ui::Color kRingColor{1.0f, 0.85f, 0.25f, 1.0f};
+    core::GameObject& ring = ui::CreateFrame(canvas, "FocusRing", {}, 4.0f, kRingColor);
+    ring.SetActive(false);
+    canvas.AddComponent<frontend::FocusRing>()->ring = &ring;
+}
+
 void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::string_view> paths)
 {
     auto* focus = canvas.AddComponent<frontend::KeyboardFocus>();
-    // The ring: four bars on the edges of an element the focus script moves around the focused button. Built last,
-    // so it draws over the screen's panels.
-    core::GameObject& ring = ui::CreateElement(canvas, "FocusRing", {});
-    constexpr float kThickness = 4.0f;
-    constexpr ui::Color kRingColor{1.0f, 0.85f, 0.25f, 1.0f};
-    const std::array<ui::RectLayout, 4> edges = {{
-        {.anchorMin = {0, 0},
-         .anchorMax = {1, 0},
-         .pivot = {0.5f, 0},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {0, kThickness}},
-        {.anchorMin = {0, 1},
-         .anchorMax = {1, 1},
-         .pivot = {0.5f, 1},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {0, kThickness}},
-        {.anchorMin = {0, 0},
-         .anchorMax = {0, 1},
-         .pivot = {0, 0.5f},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {kThickness, 0}},
-        {.anchorMin = {1, 0},
-         .anchorMax = {1, 1},
-         .pivot = {1, 0.5f},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {kThickness, 0}},
-    }};
-    for (size_t i = 0; i < edges.size(); ++i)
-    {
-        ui::CreateImage(ring, "Edge" + std::to_string(i), edges[i], {}, kRingColor).SetRaycastTarget(false);
-    }
-    ring.SetActive(false);
-    focus->ring = &ring;
     for (std::string_view path : paths)
     {
         core::GameObject* object = canvas.GetScene().FindByPath(canvas.GetName() + "/" + std::string(path));
@@ -304,6 +281,7 @@ void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::strin
         SF_ASSERT(button != nullptr, "a focus path names a button of the screen");
         focus->candidates.emplace_back(button);
     }
+    AddFocusRing(canvas);
 }
 
 ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,

@@ -78,8 +78,11 @@ core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, co
 /// empty without a renderer.
 std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine);
 
-/// Ranks the buttons at `paths` (below `canvas`, best first) for the keyboard and gamepad focus of the screen.
-/// Every path must name a button built before.
+/// A ring around the focused button of `canvas`, drawn over everything built before it.
+void AddFocusRing(core::GameObject& canvas);
+
+/// Ranks the buttons at `paths` (below `canvas`, best first) for the keyboard and gamepad focus of the screen, and
+/// adds the focus ring. Every path must name a button built before.
 void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::string_view> paths);
 
 /// A button in the ui kit's look that also plays the menu click (for operations that play none themselves).

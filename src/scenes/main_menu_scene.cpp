@@ -106,6 +106,7 @@ void BuildRatingPanel(core::GameObject& canvas, core::GameObject& host, frontend
                                                  kit::Accent::Dark, sounds);
     kit::Bind(close, host, "RateMoreApps.EnableMenu", core::Value::ObjectRef(core::Ref<core::Object>(dialog.root)));
     kit::Bind(close, host, "RateMoreApps.OnReset");
+    close.SetCancel(true);
 }
 
 // The more-games panel: three promotion cards that appear a moment after it opens, a link to the developer's page.
@@ -138,6 +139,7 @@ void BuildMoreGamesPanel(core::GameObject& canvas, core::GameObject& host, front
     ui::Button& close = front::CreateClickButton(*dialog.card, "Close", "Close", kit::ButtonRowSlot(1, 2, kWidth),
                                                  kit::Accent::Dark, sounds);
     kit::Bind(close, host, "RateMoreApps.OnCancel");
+    close.SetCancel(true);
 }
 
 void BuildPrivacyView(core::GameObject& canvas, core::GameObject& host, const front::MenuSounds& sounds,
@@ -160,6 +162,7 @@ void BuildPrivacyView(core::GameObject& canvas, core::GameObject& host, const fr
                                                  ui::Anchored({0.5f, 0.5f}, {440.0f, 230.0f}, {64.0f, 64.0f}),
                                                  kit::Accent::Bad, sounds);
     kit::Bind(cross, host, "privacypolicy.OnExitButtonClicked");
+    cross.SetCancel(true);
     cross.GetGameObject().SetActive(false);
     policy->crossbt = &cross.GetGameObject();
 }
@@ -235,6 +238,7 @@ void BuildMainMenu(core::SceneBuild& build)
     ui::Button& no =
         kit::CreateActionButton(*exitDialog.card, "No", "No", kit::ButtonRowSlot(1, 2, 620.0f), kit::Accent::Good);
     kit::Bind(no, host, "MainMenu_KR41.ButtonNo");
+    no.SetCancel(true);
     menu->dialogexit = exitDialog.root;
 
     // Dialogs first: an opening panel takes the focus from the menu behind it.

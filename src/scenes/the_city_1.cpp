@@ -16,6 +16,7 @@
 #include "level/game_dialogs_kr41.h"
 #include "level/time_controller.h"
 #include "scenes/city_world.h"
+#include "scenes/frontend_kit.h"
 #include "scenes/level_sounds.h"
 #include "scenes/loading_bar.h"
 #include "scenes/panel_input.h"
@@ -227,6 +228,8 @@ struct CityBuilder
         (void)AddRowButton(*pause.card, *camera, 0, 3, "MENU", Accent::Dark, "Btn_Main");
         ClickOnPress(AddRowButton(*pause.card, *camera, 1, 3, "RESTART", Accent::Neutral, "Btn_Restart"));
         ui::Button& resume = AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
+        // Escape and the pad's back close the pause panel as Resume does.
+        resume.SetCancel(true);
         FocusOnOpen(pause, resume);
         dialogs->paused = pause.root;
         // P or the pad's Start: Resume while the pause panel is up, else the pause button.
@@ -307,6 +310,7 @@ void BuildTheCity1(core::SceneBuild& build)
     content.BuildResults();
     content.BuildOffers();
     content.BuildLoading();
+    front::AddFocusRing(*content.canvas);
 
     if (state::DeveloperOptions::enabled)
     {

@@ -26,6 +26,9 @@ public:
     nlohmann::json Send(const std::string& command, double timeoutSeconds = 60.0);
     /// Like Send, and fails the current test unless the answer is ok.
     nlohmann::json Expect(const std::string& command);
+    /// When the interstitial advert is up: waits for its close button and presses it, as a player must before
+    /// reaching anything under it.
+    void CloseAdvert();
     /// Closes standard input and waits for the exit code (-1 on timeout, after which the game is killed).
     int CloseAndWait(double timeoutSeconds = 30.0);
     /// Everything the game wrote to standard error so far.

@@ -174,6 +174,50 @@ core::GameObject* EventSystem::PickObject(const HitList& hits, Vec2 point)
     return index < 0 ? nullptr : hits.objects[static_cast<size_t>(index)];
 }
 
+const core::GameObject* EventSystem::CoverIn(const HitList& hits, const Selectable& selectable, const Rect& screenRect)
+{
+    const core::GameObject* top = PickObject(hits, screenRect.Center());
+    if (top == nullptr)
+    {
+        return nullptr;
+    }
+    // Something related to the element (a scroll view around it, a label in it) does not cover it.
+    const core::Transform& own = selectable.GetTransform();
+    const bool related = top->GetTransform().IsChildOf(own) || own.IsChildOf(top->GetTransform());
+    return related ? nullptr : top;
+}
+
+const core::GameObject* EventSystem::FindCover(const Selectable& selectable) const
+{
+    const Rect rect = ComputeNode(selectable.GetGameObject()).ScreenRect(m_ui.GetScreenSize());
+    return CoverIn(CollectHits(), selectable, rect);
+}
+
+bool EventSystem::IsReachable(const Selectable& selectable) const
+{
+    return selectable.CanInteract() && FindCover(selectable) == nullptr;
+}
+
+bool EventSystem::RouteBackKey()
+{
+    const std::vector<SelectableEntry> entries = CollectSelectables();
+    const HitList hits = CollectHits();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    {
+        Selectable& selectable = *entry->selectable;
+        if (!selectable.IsCancel() || CoverIn(hits, selectable, entry->screenRect) != nullptr)
+        {
+            continue;
+        }
+        if (selectable.CanInteract())
+        {
+            Click(selectable);
+        }
+        return true;
+    }
+    return false;
+}
+
 std::vector<EventSystem::SelectableEntry> EventSystem::CollectSelectables() const
 {
     std::vector<SelectableEntry> entries;
@@ -203,7 +247,7 @@ Selectable* EventSystem::GetHovered() const
 
 void EventSystem::SetSelected(Selectable* selectable)
 {
-    m_selected = selectable != nullptr && selectable->CanInteract() ? selectable : nullptr;
+    m_selected = selectable != nullptr && IsReachable(*selectable) ? selectable : nullptr;
 }
 
 void EventSystem::Activate(Selectable& selectable)
@@ -214,11 +258,11 @@ void EventSystem::Activate(Selectable& selectable)
 
 bool EventSystem::Click(Selectable& selectable)
 {
-    if (!selectable.CanInteract())
+    const Rect rect = ComputeNode(selectable.GetGameObject()).ScreenRect(m_ui.GetScreenSize());
+    if (!selectable.CanInteract() || CoverIn(CollectHits(), selectable, rect) != nullptr)
     {
         return false;
     }
-    const Rect rect = ComputeNode(selectable.GetGameObject()).ScreenRect(m_ui.GetScreenSize());
     const PointerEvent event{.pointerId = -1, .position = rect.Center()};
     // The base handlers only: a programmatic click fires the press and release events but must not move a slider
     // to wherever its centre happens to be.
@@ -309,7 +353,11 @@ void EventSystem::Navigate(const UiFrameInput& input)
     }
     if (input.submit && selected != nullptr)
     {
-        Activate(*selected);
+        // A focus left under an overlay that opened over it presses nothing.
+        if (FindCover(*selected) == nullptr)
+        {
+            Activate(*selected);
+        }
         return;
     }
     if (input.tab == 0 && !input.move)
@@ -317,22 +365,10 @@ void EventSystem::Navigate(const UiFrameInput& input)
         return;
     }
     std::vector<SelectableEntry> entries = CollectSelectables();
-    // Focus reaches only what a pointer could: a button under a dialog's backdrop is skipped. Something related
-    // to the button (a scroll view around it, a label in it) does not count as covering it.
+    // Focus reaches only what a pointer could: a button under a dialog's backdrop is skipped.
     const HitList hits = CollectHits();
-    std::erase_if(entries, [&](const SelectableEntry& e) {
-        if (!e.selectable->CanInteract())
-        {
-            return true;
-        }
-        const core::GameObject* top = PickObject(hits, e.screenRect.Center());
-        if (top == nullptr)
-        {
-            return false;
-        }
-        const core::Transform& own = e.selectable->GetTransform();
-        return !top->GetTransform().IsChildOf(own) && !own.IsChildOf(top->GetTransform());
-    });
+    std::erase_if(entries, [&](const SelectableEntry& e)
+                  { return !e.selectable->CanInteract() || CoverIn(hits, *e.selectable, e.screenRect) != nullptr; });
     if (entries.empty())
     {
         return;

@@ -63,6 +63,11 @@ class Selectable : public core::Component
     Graphic* GetTargetGraphic() const;
     void SetTargetGraphic(Graphic* graphic);
 
+    /// A cancel element (a dialog's No, a panel's Close, an advert's Close) is what Escape and the pad's back
+    /// press while it is on screen and nothing covers it.
+    bool IsCancel() const { return m_cancel; }
+    void SetCancel(bool cancel) { m_cancel = cancel; }
+
     /// Played once each time the element is clicked (null: silent).
     ClickSound GetClickSound() const { return m_clickSound; }
     void SetClickSound(ClickSound sound) { m_clickSound = sound; }
@@ -106,6 +111,7 @@ class Selectable : public core::Component
     UiEvent m_onPointerUp;
     SelectionState m_state = SelectionState::Normal;
     bool m_interactable = true;
+    bool m_cancel = false;
     bool m_pressed = false;
 };
 

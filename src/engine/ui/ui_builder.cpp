@@ -9,6 +9,9 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 
+#include <array>
+#include <string>
+
 namespace sf::ui
 {
 
@@ -24,6 +27,23 @@ RectLayout Stretch(float inset)
 RectLayout Anchored(Vec2 anchor, Vec2 position, Vec2 size)
 {
     return {.anchorMin = anchor, .anchorMax = anchor, .pivot = anchor, .anchoredPosition = position, .sizeDelta = size};
+}
+
+core::GameObject& CreateFrame(core::GameObject& parent, std::string_view name, const RectLayout& layout,
+                              float thickness, const Color& color)
+{
+    core::GameObject& frame = CreateElement(parent, name, layout);
+    const std::array<RectLayout, 4> edges = {{
+        {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .sizeDelta = {0, thickness}},
+        {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .sizeDelta = {0, thickness}},
+        {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .sizeDelta = {thickness, 0}},
+        {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .sizeDelta = {thickness, 0}},
+    }};
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        CreateImage(frame, "Edge" + std::to_string(i), edges[i], {}, color).SetRaycastTarget(false);
+    }
+    return frame;
 }
 
 core::GameObject& CreateCanvas(core::Scene& scene, std::string_view name, int sortOrder, const CanvasScalerDesc& scaler)

@@ -43,6 +43,10 @@ Text& CreateText(core::GameObject& parent, std::string_view name, const RectLayo
 /// A child with an image and a button; with a label, a "Text" child fills it with the label centred.
 Button& CreateButton(core::GameObject& parent, std::string_view name, const RectLayout& layout,
                      std::string_view label = {}, const Sprite& sprite = {});
+/// A frame of four edge bars `thickness` units thick, laid out by `layout`, that catches no pointer: the ring drawn
+/// around the element with the keyboard and gamepad focus.
+core::GameObject& CreateFrame(core::GameObject& parent, std::string_view name, const RectLayout& layout,
+                              float thickness, const Color& color);
 /// A left-to-right slider: a background image, a "Fill Area" child holding the "Fill" image the value stretches.
 Slider& CreateSlider(core::GameObject& parent, std::string_view name, const RectLayout& layout, float minValue,
                      float maxValue, float value, const Color& fillColor = Color(1.0f));
