@@ -2,6 +2,7 @@
 
 #include "app/automation/automation_session.h"
 #include "app/engine_modules.h"
+#include "app/frame_pacer.h"
 #include "app/presentation/window_presenter.h"
 #include "engine/core/class_info.h"
 #include "engine/core/data_paths.h"
@@ -9,6 +10,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/render/gl/gl_window.h"
 #include "scenes/scene_list.h"
 
 #include <fmt/format.h>
@@ -34,8 +36,8 @@ void OnSignal(int)
     s_signalled = true;
 }
 
-// While the window is unfocused the game draws about ten frames a second.
-constexpr auto kUnfocusedFrame = std::chrono::milliseconds(100);
+// While the window is unfocused or minimised the game runs about ten frames a second.
+constexpr auto kIdleFrame = std::chrono::milliseconds(100);
 
 // The level index is a static of the game scripts; reach it through its class table so the runner
 // needs no game header.
@@ -141,6 +143,8 @@ public:
     {
         const bool realClock = m_presenter && !m_options.frameTime;
         const float fixed = m_options.frameTime.value_or(1.0f / 60.0f);
+        // A window never runs faster than its display refreshes, with or without vsync.
+        FramePacer pacer(m_presenter ? m_presenter->GetRefreshRate() : 0);
         auto last = std::chrono::steady_clock::now();
         for (int64_t frame = 0; !m_engine.IsQuitRequested() && !s_signalled; ++frame)
         {
@@ -148,9 +152,13 @@ public:
             {
                 break;
             }
-            if (m_presenter && m_presenter->IsUnfocused())
+            if (realClock)
             {
-                std::this_thread::sleep_for(kUnfocusedFrame);
+                if (m_presenter->IsUnfocused() || m_presenter->IsMinimized())
+                {
+                    std::this_thread::sleep_for(kIdleFrame);
+                }
+                pacer.Wait();
             }
             const auto now = std::chrono::steady_clock::now();
             const float delta = realClock ? std::chrono::duration<float>(now - last).count() : fixed;
@@ -209,6 +217,15 @@ int RunGame(const LaunchOptions& options)
     {
         std::fprintf(stderr, "shiftframe: %s\n", paths.GetError().message.c_str());
         return 1;
+    }
+    // Before anything is written or a library speaks: a window needs a display.
+    if (!options.headless)
+    {
+        if (const std::string missing = render::gl::FindMissingDisplay(); !missing.empty())
+        {
+            std::fprintf(stderr, "shiftframe: %s\n", missing.c_str());
+            return 1;
+        }
     }
     paths.Value().Prepare(fileSystem);
 

@@ -44,6 +44,35 @@ TEST(LaunchOptions, BadCommandLinesExitWithTwoAndSayWhat)
         EXPECT_FALSE(parsed.options);
         EXPECT_EQ(parsed.exitCode, 2);
         EXPECT_NE(parsed.message.find("shiftframe:"), std::string::npos);
+        EXPECT_EQ(parsed.message.find('\n'), parsed.message.size() - 1) << "one line: " << parsed.message;
+    }
+}
+
+TEST(LaunchOptions, NumbersOutOfRangeNameTheRangeInWholeNumbers)
+{
+    struct Row
+    {
+        std::vector<const char*> args;
+        const char* message;
+    };
+    const Row rows[] = {
+        {{"--seed", "-5"}, "shiftframe: --seed: expected a whole number from 0 to 4294967295, not \"-5\""},
+        {{"--frames", "abc"}, "shiftframe: --frames: expected a whole number from 1 to 100000000, not \"abc\""},
+        {{"--level", "20"}, "shiftframe: --level: expected a whole number from 0 to 19, not \"20\""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.args.front());
+        EXPECT_EQ(Parse(row.args).message, std::string(row.message) + " (--help lists the options)\n");
+    }
+}
+
+TEST(LaunchOptions, HelpListsTheKeys)
+{
+    const std::string help = Parse({"--help"}).message;
+    for (const char* key : {"Escape", "F11", "F12", "P or pad Start", "F5 win", "F10"})
+    {
+        EXPECT_NE(help.find(key), std::string::npos) << key;
     }
 }
 
