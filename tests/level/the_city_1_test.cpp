@@ -271,16 +271,46 @@ TEST_F(TheCity1, SuccessAndFailureAreOneShotButEveryCallShowsAnAdvert)
     EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
 }
 
-TEST_F(TheCity1, ASuccessAfterTimesUpIsNotReportedAsAWin)
+TEST_F(TheCity1, AResultInALaterFrameThanTimesUpKeepsTheTimesUpPanel)
+{
+    for (const char* result : {"Dia_Success", "Dia_Failed"})
+    {
+        SCOPED_TRACE(result);
+        ResetStatics();
+        Game game;
+        game.Play(0);
+        game.Frames(2);
+        game.Dialogs().Dia_TimesUp();
+        game.Frames(1);
+        ASSERT_TRUE(core::Engine::CallOperation(game.Dialogs(), result, {}));
+        EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
+        EXPECT_FALSE(game.Shown(game.Dialogs().success));
+        EXPECT_FALSE(game.Shown(game.Dialogs().failed));
+        EXPECT_FALSE(game.engine.GetPrefs().HasKey("Tank1"));
+    }
+}
+
+TEST_F(TheCity1, ASuccessCheckedInTheFrameTheClockRunsOutWins)
 {
     Game game;
     game.Play(0);
+    game.StartMission();
+    game.Frames(1);
+    // The clock goes below zero in the third frame from here; the hit check made in time falls due in that frame.
+    game.Timer().timeToCompleteLevel = 2.0f * kFrame;
+    game.Dialogs().Invoke("Dia_Success", 3.0f * kFrame);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    const audio::ClipHandle complete = mixer.FindClip("level/success");
+    ASSERT_TRUE(complete);
     game.Frames(2);
-    game.Dialogs().Dia_TimesUp();
-    game.Dialogs().Dia_Success();
-    EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
-    EXPECT_FALSE(game.Shown(game.Dialogs().success));
-    EXPECT_FALSE(game.engine.GetPrefs().HasKey("Tank1"));
+    ASSERT_FALSE(TimeController::isTimeOver);
+    game.Frames(1);
+    EXPECT_TRUE(TimeController::isTimeOver);
+    EXPECT_TRUE(game.Shown(game.Dialogs().success));
+    EXPECT_FALSE(game.Shown(game.Dialogs().timesup));
+    EXPECT_EQ(game.engine.GetPrefs().GetInt("Tank1"), 2);
+    EXPECT_EQ(mixer.GetClipInfo(complete)->playCount, 1u);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
 }
 
 TEST_F(TheCity1, TimeRecordedShowsThePlayTimeOnTheResultPanel)
