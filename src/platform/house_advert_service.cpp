@@ -103,7 +103,12 @@ void HouseAdvertService::Initialise()
 
 bool HouseAdvertService::GetConsent()
 {
-    m_calls.emplace_back("consent-get");
+    // The splash screen asks in every frame until it moves on: a question repeated with nothing in between is
+    // written down once, so the log does not grow by sixty entries a second.
+    if (m_calls.empty() || m_calls.back() != "consent-get")
+    {
+        m_calls.emplace_back("consent-get");
+    }
     return m_consent;
 }
 

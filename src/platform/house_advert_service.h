@@ -76,7 +76,8 @@ class HouseAdvertService final : public AdvertService
     /// Closes the interstitial; does nothing while the close delay runs or when none is shown.
     void CloseInterstitial();
 
-    /// Every call so far, oldest first ("initialise", "consent-get", "banner-show top", ...).
+    /// Every call so far, oldest first ("initialise", "consent-get", "banner-show top", ...); consent questions
+    /// asked again with no other call in between are written once.
     const std::vector<std::string>& GetCalls() const override { return m_calls; }
     /// How many times `call` was made.
     int Count(std::string_view call) const;

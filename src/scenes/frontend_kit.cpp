@@ -12,6 +12,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -185,9 +186,18 @@ core::GameObject& CreateLockOverlay(core::GameObject& entry, ui::Vec2 markOffset
     return lock;
 }
 
-LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive)
+LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive, LoadingCover cover)
 {
     kit::Dialog dialog = kit::CreateDialog(canvas, "Loading", title, kit::Accent::Neutral, {640.0f, 260.0f}, true);
+    if (cover == LoadingCover::Card)
+    {
+        dialog.root->GetComponent<ui::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+        dialog.root->GetComponent<ui::Image>()->SetRaycastTarget(false);
+        for (ui::Graphic* graphic : dialog.card->GetComponentsInChildren<ui::Graphic>(true))
+        {
+            graphic->SetRaycastTarget(false);
+        }
+    }
     ui::Slider& bar = ui::CreateSlider(*dialog.card, "Bar", ui::Anchored({0.5f, 0.5f}, {0.0f, -10.0f}, {540.0f, 28.0f}),
                                        0.0f, 1.0f, 0.0f, kit::AccentColor(kit::Accent::Warning));
     // The bar shows progress; the player does not drag it.
@@ -198,15 +208,45 @@ LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title
     return {dialog.root, &bar, &percent};
 }
 
-core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, const MenuSounds& sounds, bool music)
+core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name)
 {
     core::GameObject& host = scene.CreateObject(name);
     auto* source = host.AddComponent<audio::AudioSource>();
-    source->bus = music ? audio::Bus::Music : audio::Bus::Effects;
-    source->clip = music ? sounds.music : audio::ClipHandle{};
-    source->loop = music;
-    source->playOnAwake = music && static_cast<bool>(sounds.music);
+    source->bus = audio::Bus::Effects;
+    source->playOnAwake = false;
     return host;
+}
+
+audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds)
+{
+    if (!sounds.music)
+    {
+        return nullptr;
+    }
+    core::Scene& persistent = engine.GetPersistentScene();
+    core::GameObject* player = persistent.FindByPath(kMenuMusicObject);
+    if (player == nullptr)
+    {
+        player = &persistent.CreateObject(kMenuMusicObject);
+        auto* source = player->AddComponent<audio::AudioSource>();
+        source->bus = audio::Bus::Music;
+        source->clip = sounds.music;
+        source->loop = true;
+        source->playOnAwake = true;
+    }
+    player->SetActive(true);
+    auto* source = player->GetComponent<audio::AudioSource>();
+    // A screen that muted it on the way out (the menu's play) has been left: the next one hears it again.
+    source->volume = 1.0f;
+    return source;
+}
+
+void StopMenuMusic(core::Engine& engine)
+{
+    if (core::GameObject* player = engine.GetPersistentScene().FindByPath(kMenuMusicObject))
+    {
+        engine.Destroy(*player);
+    }
 }
 
 std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)

@@ -14,6 +14,11 @@
 #include <string_view>
 #include <vector>
 
+namespace sf::audio
+{
+class AudioSource;
+}
+
 namespace sf::core
 {
 class Engine;
@@ -68,11 +73,24 @@ struct LoadingPanel
     ui::Slider* bar = nullptr;
     ui::Text* percent = nullptr;
 };
-LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive);
+/// How much of the screen a loading panel takes.
+enum class LoadingCover
+{
+    Screen, ///< A dimmed backdrop over the whole screen: nothing under it can be pressed.
+    Card,   ///< Only its card, and even that lets the pointer through: the screen stays usable (the showroom).
+};
+LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive,
+                                LoadingCover cover = LoadingCover::Screen);
 
-/// The object that carries a screen's script: an audio source that plays the menu music (when `music`) and the
-/// script's click one-shots.
-core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, const MenuSounds& sounds, bool music);
+/// The object that carries a screen's script, with an audio source on the effects bus for its sounds.
+core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name);
+
+/// The front end's one music loop, on an object of the persistent scene named kMenuMusicObject: the first menu
+/// screen starts it and the others keep it going where it is, at full volume; nullptr without the music clip.
+audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds);
+/// Ends the front end's music (the gameplay scene plays its own).
+void StopMenuMusic(core::Engine& engine);
+inline constexpr std::string_view kMenuMusicObject = "MenuMusic";
 
 /// The pictures the menu's promotion icon cycles through, drawn once per engine into the renderer's texture cache;
 /// empty without a renderer.

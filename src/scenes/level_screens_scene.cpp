@@ -57,7 +57,8 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
     const kit::Accent accent = kAccents[static_cast<size_t>(category - 1)];
     const std::array<int, 20> timeLimits = level::MakeLevelTimeLimits();
 
-    core::GameObject& host = front::CreateScriptHost(scene, "LevelScreen", sounds, true);
+    core::GameObject& host = front::CreateScriptHost(scene, "LevelScreen");
+    (void)front::KeepMenuMusic(build.GetEngine(), sounds);
     std::string className;
     frontend::MissionSelection& screen = AddScreenScript(host, category, className);
     screen.buttonSound = sounds.click;

@@ -46,7 +46,8 @@ void BuildLevelSelection(core::SceneBuild& build)
     core::Scene& scene = build.GetScene();
     const front::MenuSounds sounds = front::MakeMenuSounds(build.GetEngine());
 
-    core::GameObject& host = front::CreateScriptHost(scene, "LevelSelection", sounds, true);
+    core::GameObject& host = front::CreateScriptHost(scene, "LevelSelection");
+    (void)front::KeepMenuMusic(build.GetEngine(), sounds);
     auto* screen = host.AddComponent<frontend::LevelSelection_KR41>();
     screen->buttonSound = sounds.click;
 

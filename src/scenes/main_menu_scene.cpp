@@ -1,6 +1,6 @@
 // "MainMenu3": the logo, the play, rate-us, more-games and exit buttons, the privacy button and a small promotion
 // icon; the exit dialog, the rating panel with five stars, the more-games panel with promotion cards and the
-// privacy policy view. The menu music loops on the menu script's object.
+// privacy policy view. The front end's music loop carries on from and to the other menu screens.
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -175,11 +175,12 @@ void BuildMainMenu(core::SceneBuild& build)
     core::GameObject& canvas = front::CreateScreen(scene, "Canvas", kit::Accent::Warning);
     front::CreateLogo(canvas, {0.0f, 185.0f});
 
-    core::GameObject& host = front::CreateScriptHost(scene, "MainMenu", sounds, true);
+    core::GameObject& host = front::CreateScriptHost(scene, "MainMenu");
     auto* menu = host.AddComponent<frontend::MainMenu_KR41>();
     menu->buttonSound = sounds.click;
     auto* panels = host.AddComponent<frontend::RateMoreApps>();
-    panels->Gamesounds = host.GetComponent<audio::AudioSource>();
+    // The menu's music source is the front end's one loop; going on to play mutes it.
+    panels->Gamesounds = front::KeepMenuMusic(build.GetEngine(), sounds);
 
     // The four menu buttons; rate-us and more-games also open their panels.
     ui::Button& play =

@@ -244,7 +244,8 @@ void BuildShowroom(core::SceneBuild& build)
         views.emplace_back(&view);
     }
 
-    core::GameObject& cameraObject = front::CreateScriptHost(scene, "Main Camera", sounds, true);
+    core::GameObject& cameraObject = front::CreateScriptHost(scene, "Main Camera");
+    (void)front::KeepMenuMusic(build.GetEngine(), sounds);
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPosition(views.front()->GetTransform().GetPosition() + Vec3(0.0f, 1.5f, 4.0f));
     cameraObject.GetTransform().SetRotation(views.front()->GetTransform().GetRotation());
@@ -290,8 +291,10 @@ void BuildShowroom(core::SceneBuild& build)
     kit::Bind(back, cameraObject, "CameraController._back");
     controller->Playbtn = &select.GetGameObject();
 
-    // The bar shows once the robot is chosen; CameraController fills it.
-    const front::LoadingPanel loading = front::CreateLoadingPanel(canvas, "Loading missions", false);
+    // The bar shows once the robot is chosen; CameraController fills it. The showroom stays usable meanwhile: the
+    // card sits clear of the buttons and lets the pointer through.
+    const front::LoadingPanel loading =
+        front::CreateLoadingPanel(canvas, "Loading missions", false, front::LoadingCover::Card);
     controller->myslider = loading.bar;
     auto* percent = loading.root->AddComponent<frontend::SliderPercentLabel>();
     percent->slider = loading.bar;

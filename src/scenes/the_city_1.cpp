@@ -132,13 +132,15 @@ struct CityBuilder
         kit::Bind(pause, *camera, "TimeController.Pasue");
         pauseButton = &pause;
 
+        // The badge names the level the timer plays, also for an index outside the twenty; a label never wraps.
+        const int shown = state::ClampLevel(levelIndex);
         ui::Image& badge = ui::CreateImage(
-            *canvas, "LevelBadge", ui::Anchored({0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 52.0f}), {}, kit::kCardColor);
+            *canvas, "LevelBadge", ui::Anchored({0.0f, 1.0f}, {20.0f, -20.0f}, {380.0f, 52.0f}), {}, kit::kCardColor);
         ui::Text& levelText = kit::CreateBodyText(
             badge.GetGameObject(), "LevelNumber", ui::Stretch(4.0f),
-            fmt::format("CATEGORY {}  -  LEVEL {}", state::CategoryOf(levelIndex), state::PositionOf(levelIndex) + 1),
-            24.0f);
+            fmt::format("CATEGORY {}  -  LEVEL {}", state::CategoryOf(shown), state::PositionOf(shown) + 1), 24.0f);
         levelText.SetBold(true);
+        levelText.SetWrap(false);
 
         // Groups the weapons, the form buttons and the vehicle controls fill in.
         core::GameObject& controls = ui::CreateElement(*canvas, "GameControls", ui::Stretch());
@@ -294,6 +296,7 @@ void BuildTheCity1(core::SceneBuild& build)
     {
         sounds = MakeLevelSounds(audioSystem->GetMixer());
     }
+    front::StopMenuMusic(engine);
     CityBuilder content{engine, sounds};
     content.BuildCamera(scene);
     if (auto* render = engine.GetSubsystem<render::RenderSystem>())

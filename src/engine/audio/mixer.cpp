@@ -232,6 +232,16 @@ bool Mixer::SetTime(VoiceHandle voice, float seconds)
     return true;
 }
 
+VoiceState Mixer::SnapshotLocked(const Voice& voice) const
+{
+    const int clipRate = m_clips.Get(voice.clip)->buffer.sampleRate;
+    return VoiceState{.clip = voice.clip,
+                      .bus = voice.bus,
+                      .params = voice.params,
+                      .time = static_cast<float>(voice.frame / clipRate),
+                      .paused = voice.paused};
+}
+
 std::optional<VoiceState> Mixer::GetVoice(VoiceHandle voice) const
 {
     const std::lock_guard lock(m_mutex);
@@ -240,12 +250,15 @@ std::optional<VoiceState> Mixer::GetVoice(VoiceHandle voice) const
     {
         return std::nullopt;
     }
-    const int clipRate = m_clips.Get(found->clip)->buffer.sampleRate;
-    return VoiceState{.clip = found->clip,
-                      .bus = found->bus,
-                      .params = found->params,
-                      .time = static_cast<float>(found->frame / clipRate),
-                      .paused = found->paused};
+    return SnapshotLocked(*found);
+}
+
+std::vector<VoiceState> Mixer::ListVoices() const
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<VoiceState> voices;
+    m_voices.ForEach([&](VoiceHandle, const Voice& voice) { voices.push_back(SnapshotLocked(voice)); });
+    return voices;
 }
 
 bool Mixer::IsPlaying(VoiceHandle voice) const

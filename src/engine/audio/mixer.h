@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace sf::audio
 {
@@ -115,6 +116,8 @@ class Mixer
     bool IsPlaying(VoiceHandle voice) const;
     /// Voices that exist, paused ones included.
     uint32_t GetVoiceCount() const;
+    /// A snapshot of every voice that exists, in pool order (for tests and tools: what sounds, on which bus).
+    std::vector<VoiceState> ListVoices() const;
 
     // Volumes and pause
 
@@ -156,6 +159,7 @@ class Mixer
     };
 
     ClipHandle AddClipLocked(std::string_view name, SampleBuffer buffer);
+    VoiceState SnapshotLocked(const Voice& voice) const;
     // Moves a voice on by `frames` clip frames; returns false when a one-shot has reached its end.
     static bool Step(Voice& voice, double frames, double clipFrames);
 

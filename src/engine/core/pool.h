@@ -102,6 +102,16 @@ public:
             }
         }
     }
+    template <typename Fn> void ForEach(Fn&& fn) const
+    {
+        for (uint32_t i = 0; i < m_slots.size(); ++i)
+        {
+            if (m_slots[i].value)
+            {
+                fn(HandleType{i + 1, m_slots[i].generation}, *m_slots[i].value);
+            }
+        }
+    }
 
 private:
     struct Slot
