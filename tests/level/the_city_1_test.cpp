@@ -179,6 +179,32 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{4, "11:00", "10:00", "09:59"}, DisplayCase{9, "11:00", "10:00", "09:59"},
                     DisplayCase{14, "11:00", "10:00", "09:59"}, DisplayCase{19, "11:00", "10:00", "09:59"}));
 
+TEST_F(TheCity1, LevelBadgeNamesTheLevelThatIsPlayed)
+{
+    struct Row
+    {
+        int level;
+        const char* badge;
+        const char* countdown;
+    };
+    // An index outside the twenty plays the nearest level; the badge says which.
+    for (const Row& row : {Row{0, "CATEGORY 1  -  LEVEL 1", "07:40"}, Row{13, "CATEGORY 3  -  LEVEL 4", "08:40"},
+                           Row{-1, "CATEGORY 1  -  LEVEL 1", "07:40"}, Row{25, "CATEGORY 4  -  LEVEL 5", "11:00"}})
+    {
+        SCOPED_TRACE(row.level);
+        ResetStatics();
+        Game game;
+        game.Play(row.level);
+        game.Frames(1);
+        EXPECT_EQ(game.engine.GetActiveScene()
+                      .FindByPath("Canvas/LevelBadge/LevelNumber")
+                      ->GetComponent<ui::Text>()
+                      ->GetText(),
+                  row.badge);
+        EXPECT_EQ(game.Display(), row.countdown);
+    }
+}
+
 TEST_F(TheCity1, PauseButtonFreezesTheCountdownAndResumeGoesOn)
 {
     Game game;
