@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
 #include "engine/render/gl/gl_window.h"
+#include "engine/ui/ui_system.h"
 #include "scenes/scene_list.h"
 
 #include <fmt/format.h>
@@ -102,7 +103,10 @@ public:
     // A window unless headless; headless runs get an offscreen presenter for screenshots.
     bool OpenPresenter(bool offscreen)
     {
-        auto presenter = WindowPresenter::Create(m_engine, {.offscreen = offscreen, .screenshotsDir = m_screenshotsDir});
+        auto presenter = WindowPresenter::Create(m_engine, {.offscreen = offscreen,
+                                                            .screenshotsDir = m_screenshotsDir,
+                                                            .widthPx = m_options.widthPx,
+                                                            .heightPx = m_options.heightPx});
         if (!presenter)
         {
             std::fprintf(stderr, "shiftframe: %s\n", presenter.GetError().message.c_str());
@@ -232,6 +236,11 @@ int RunGame(const LaunchOptions& options)
     core::Engine engine({.seed = options.seed});
     engine.OpenStorage(paths.Value(), fileSystem);
     InstallEngineModules(engine);
+    // Headless runs lay out and draw at the asked size from the first frame, as a window of that size would.
+    if (auto* ui = engine.GetSubsystem<ui::UiSystem>())
+    {
+        ui->SetScreenSize({static_cast<float>(options.widthPx), static_cast<float>(options.heightPx)});
+    }
     InstallPlatformServices(engine, fileSystem, paths.Value().GetDataDir());
     scenes::RegisterScenes(engine);
     engine.GetSettings().ReportUnknownKeys();

@@ -71,6 +71,23 @@ template <typename T> CLI::Validator WholeNumberIn(T low, T high)
         fmt::format("{}-{}", low, high));
 }
 
+// "1366x768" into its two edges, each in the allowed range.
+bool ReadSize(std::string_view text, int* outWidth, int* outHeight)
+{
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos)
+    {
+        return false;
+    }
+    const auto read = [](std::string_view word, int* out)
+    {
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *out);
+        return error == std::errc() && end == word.data() + word.size() && *out >= kMinWindowEdge &&
+               *out <= kMaxWindowEdge;
+    };
+    return read(text.substr(0, x), outWidth) && read(text.substr(x + 1), outHeight);
+}
+
 }  // namespace
 
 ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
@@ -101,6 +118,8 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
     auto* frameTimeOption = cli.add_option("--frame-time", frameTime, "Fixed frame time in seconds (headless: 1/60)")
                                 ->check(CLI::Range(0.0001f, kMaxFrameTime));
     auto* screenshotOption = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
+    std::string size;
+    auto* sizeOption = cli.add_option("--size", size, "Window or offscreen picture size WIDTHxHEIGHT (1280x720)");
 
     try
     {
@@ -155,6 +174,13 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
     if (*screenshotOption)
     {
         options.screenshot = std::filesystem::path(screenshot);
+    }
+    if (*sizeOption && !ReadSize(size, &options.widthPx, &options.heightPx))
+    {
+        return {std::nullopt,
+                fmt::format("shiftframe: --size: expected WIDTHxHEIGHT, each {} to {} pixels, not \"{}\"\n",
+                            kMinWindowEdge, kMaxWindowEdge, size),
+                2};
     }
     return {options, "", 0};
 }

@@ -95,29 +95,32 @@ MenuSounds MakeMenuSounds(core::Engine& engine)
 core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent)
 {
     core::GameObject& canvas = ui::CreateCanvas(scene, name);
-    // Bands from a deep night sky down to a dark ground, with a glow of the screen's accent at the horizon.
+    // Bands from a deep night sky down to a dark ground, each a share of the screen's height so that every window
+    // shape is covered, with a glow of the screen's accent at the horizon.
     constexpr int kBands = 8;
     for (int i = 0; i < kBands; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(kBands - 1);
         const ui::Color color{0.03f + 0.05f * t, 0.05f + 0.06f * t, 0.10f + 0.08f * t, 1.0f};
-        const float height = 720.0f / kBands;
+        const float top = 1.0f - static_cast<float>(i) / kBands;
+        const float bottom = 1.0f - static_cast<float>(i + 1) / kBands;
         ui::Image& band = ui::CreateImage(canvas, "Band" + std::to_string(i),
-                                          {.anchorMin = {0.0f, 1.0f},
-                                           .anchorMax = {1.0f, 1.0f},
-                                           .pivot = {0.5f, 1.0f},
-                                           .anchoredPosition = {0.0f, -height * static_cast<float>(i)},
-                                           .sizeDelta = {0.0f, height + 1.0f}},
+                                          {.anchorMin = {0.0f, bottom},
+                                           .anchorMax = {1.0f, top},
+                                           .pivot = {0.5f, 0.5f},
+                                           .anchoredPosition = {0.0f, 0.0f},
+                                           .sizeDelta = {0.0f, 1.0f}},
                                           {}, color);
         band.SetRaycastTarget(false);
     }
     ui::Color glow = kit::AccentColor(accent);
     glow.w = 0.35f;
+    // Held to the middle as the screens' buttons are, so it passes between the same two rows on every shape.
     ui::Image& horizon = ui::CreateImage(canvas, "Horizon",
-                                         {.anchorMin = {0.0f, 0.0f},
-                                          .anchorMax = {1.0f, 0.0f},
-                                          .pivot = {0.5f, 0.0f},
-                                          .anchoredPosition = {0.0f, 150.0f},
+                                         {.anchorMin = {0.0f, 0.5f},
+                                          .anchorMax = {1.0f, 0.5f},
+                                          .pivot = {0.5f, 0.5f},
+                                          .anchoredPosition = {0.0f, -207.0f},
                                           .sizeDelta = {0.0f, 6.0f}},
                                          {}, glow);
     horizon.SetRaycastTarget(false);
@@ -151,9 +154,10 @@ core::GameObject& CreateLogo(core::GameObject& parent, ui::Vec2 centre, float sc
     Shape(emblem, "Mouth", {0.5f, 0.5f}, {0.0f, -28.0f}, {50.0f, 6.0f}, kLogoOrange);
     Shape(emblem, "Antenna", {0.5f, 1.0f}, {0.0f, 14.0f}, {8.0f, 22.0f}, kLogoOrange);
     // Word mark with a speed stripe under it.
-    ui::Text& word = ui::CreateText(logo, "Word", ui::Anchored({1.0f, 0.5f}, {0.0f, 14.0f}, {370.0f, 90.0f}),
+    // The word mark fits its box in the game's bold font, with room to spare.
+    ui::Text& word = ui::CreateText(logo, "Word", ui::Anchored({1.0f, 0.5f}, {30.0f, 14.0f}, {400.0f, 90.0f}),
                                     {.text = "SHIFTFRAME",
-                                     .fontSize = 64.0f,
+                                     .fontSize = 56.0f,
                                      .alignment = ui::TextAnchor::MiddleLeft,
                                      .color = kWhite,
                                      .bold = true,

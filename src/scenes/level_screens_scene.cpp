@@ -64,7 +64,9 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
     screen.buttonSound = sounds.click;
 
     core::GameObject& canvas = front::CreateScreen(scene, "Canvas", accent);
-    front::CreateScreenTitle(canvas, "Mission " + std::to_string(category) + ": choose a level", accent);
+    // Smaller than the other screens' titles: the longer line stays clear of Back on a 4:3 screen.
+    front::CreateScreenTitle(canvas, "Mission " + std::to_string(category) + ": choose a level", accent)
+        .SetFontSize(40.0f);
 
     const float rowWidth = 5.0f * kButtonSize + 4.0f * kButtonGap;
     for (int level = 1; level <= 5; ++level)
@@ -75,19 +77,21 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
         ui::Button& button = ui::CreateButton(canvas, "Level" + std::to_string(level),
                                               ui::Anchored({0.5f, 0.5f}, {x, 10.0f}, {kButtonSize, kButtonSize}));
         button.GetGameObject().GetComponent<ui::Image>()->SetColor(kit::AccentColor(accent));
-        // Locked until the screen opens it: the number first, the lock over it second.
+        // Locked until the screen opens it: the face (number and time) first, the lock over it second, so a locked
+        // level shows all of it dimmed.
         ui::ColorBlock looks = button.GetColors();
         looks.disabled = {0.55f, 0.55f, 0.55f, 0.9f};
         button.SetColors(looks);
         button.SetInteractable(false);
-        ui::Text& number = kit::CreateBodyText(button.GetGameObject(), "Number",
-                                               ui::Anchored({0.5f, 0.5f}, {0.0f, 40.0f}, {kButtonSize, 100.0f}),
-                                               std::to_string(level), 76.0f);
+        core::GameObject& face = ui::CreateElement(button.GetGameObject(), "Face", ui::Stretch());
+        ui::Text& number =
+            kit::CreateBodyText(face, "Number", ui::Anchored({0.5f, 0.5f}, {0.0f, 40.0f}, {kButtonSize, 100.0f}),
+                                std::to_string(level), 76.0f);
         number.SetBold(true);
-        front::CreateLockOverlay(button.GetGameObject(), {0.0f, -28.0f});
         kit::CreateBodyText(
-            button.GetGameObject(), "Time", ui::Anchored({0.5f, 0.0f}, {0.0f, 6.0f}, {kButtonSize, 36.0f}),
+            face, "Time", ui::Anchored({0.5f, 0.0f}, {0.0f, 6.0f}, {kButtonSize, 36.0f}),
             "Time " + level::FormatCountdown(static_cast<float>(timeLimits[static_cast<size_t>(index)])), 20.0f);
+        front::CreateLockOverlay(button.GetGameObject(), {0.0f, -28.0f});
         kit::Bind(button, host, className + ".OnBtnLevel" + std::to_string(level));
         screen.levelsContent.emplace_back(&button.GetGameObject());
     }

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "frontend/main_menu_kr41.h"
@@ -37,6 +38,9 @@ constexpr std::string_view kPolicy =
     "The rating and developer buttons open our web pages in your own browser; what happens there is up to the "
     "browser and the site.\n\n"
     "To remove everything the game has stored, delete its data and configuration folders.";
+
+// Canvas units of the policy text with its margins: every line fits, the view scrolls to the last.
+constexpr float kPolicyHeight = 1040.0f;
 
 struct PromoCard
 {
@@ -149,14 +153,25 @@ void BuildPrivacyView(core::GameObject& canvas, core::GameObject& host, const fr
     policy->privacyButton = &privacyButton.GetGameObject();
     kit::Bind(privacyButton, host, "privacypolicy.OnPrivacyButtonClicked");
 
-    ui::ScrollView& view = ui::CreateScrollView(canvas, "PrivacyScroll",
-                                                ui::Anchored({0.5f, 0.5f}, {0.0f, -20.0f}, {820.0f, 480.0f}), 900.0f);
-    view.GetGameObject().GetComponent<ui::Image>()->SetColor(kit::kCardColor);
+    // A dimmed backdrop over the menu, so nothing behind the policy shows through or takes the pointer or the
+    // focus, and an opaque text card that scrolls with a bar beside it.
+    ui::Image& backdrop = ui::CreateImage(canvas, "PrivacyPanel", ui::Stretch(), {}, kit::kBackdropColor);
+    ui::ScrollView& view =
+        ui::CreateScrollView(backdrop.GetGameObject(), "PrivacyScroll",
+                             ui::Anchored({0.5f, 0.5f}, {-14.0f, -20.0f}, {792.0f, 480.0f}), kPolicyHeight);
+    ui::Color card = kit::kCardColor;
+    card.w = 1.0f;
+    view.GetGameObject().GetComponent<ui::Image>()->SetColor(card);
     core::GameObject& content = view.GetContent()->GetGameObject();
     ui::Text& text = kit::CreateBodyText(content, "Policy", ui::Stretch(24.0f), kPolicy, 24.0f);
     text.SetAlignment(ui::TextAnchor::UpperLeft);
-    view.GetGameObject().SetActive(false);
-    policy->scrollview = &view.GetGameObject();
+    ui::Scrollbar& bar = ui::CreateScrollbar(backdrop.GetGameObject(), "PrivacyScrollbar",
+                                             ui::Anchored({0.5f, 0.5f}, {396.0f, -20.0f}, {24.0f, 480.0f}),
+                                             ui::Direction::BottomToTop, card, kit::AccentColor(kit::Accent::Neutral));
+    view.SetVerticalScrollbar(&bar);
+    view.SetNormalizedPosition({0.0f, 1.0f});
+    backdrop.GetGameObject().SetActive(false);
+    policy->scrollview = &backdrop.GetGameObject();
 
     ui::Button& cross = front::CreateClickButton(canvas, "PrivacyClose", "X",
                                                  ui::Anchored({0.5f, 0.5f}, {440.0f, 230.0f}, {64.0f, 64.0f}),

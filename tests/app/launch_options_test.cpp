@@ -33,9 +33,9 @@ TEST(LaunchOptions, ReadsEveryOption)
 TEST(LaunchOptions, BadCommandLinesExitWithTwoAndSayWhat)
 {
     const std::vector<std::vector<const char*>> bad = {
-        {"--bogus"},          {"--frames", "x"},    {"--frames", "0"},     {"--level", "20"},
-        {"--level", "-1"},    {"--frame-time", "0"}, {"--seed", "-3"},     {"--scene"},
-        {"--data-dir", ""},   {"extra"},             {"--frames", "1e99"},
+        {"--bogus"},           {"--frames", "x"}, {"--frames", "0"},   {"--level", "20"},       {"--level", "-1"},
+        {"--frame-time", "0"}, {"--seed", "-3"},  {"--scene"},         {"--data-dir", ""},      {"extra"},
+        {"--frames", "1e99"},  {"--size", "800"}, {"--size", "10x10"}, {"--size", "800x600x2"},
     };
     for (const auto& args : bad)
     {
@@ -65,6 +65,14 @@ TEST(LaunchOptions, NumbersOutOfRangeNameTheRangeInWholeNumbers)
         SCOPED_TRACE(row.args.front());
         EXPECT_EQ(Parse(row.args).message, std::string(row.message) + " (--help lists the options)\n");
     }
+}
+
+TEST(LaunchOptions, SizeSetsTheWindow)
+{
+    const ParseOutcome parsed = Parse({"--size", "1366x768"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_EQ(parsed.options->widthPx, 1366);
+    EXPECT_EQ(parsed.options->heightPx, 768);
 }
 
 TEST(LaunchOptions, HelpListsTheKeys)

@@ -255,7 +255,7 @@ TEST_F(OverlayInput, BackKeyClosesTheOpenPanelAsItsCloseButtonDoes)
         {"more games", [](Game& g) { g.Press("RateMoreApps.MoreApps"); },
          [](Game& g) { return !g.Shown("Canvas/MoreAppsPanel") && g.Shown("Canvas/PromoIcon"); }},
         {"privacy", [](Game& g) { g.Press("privacypolicy.OnPrivacyButtonClicked"); },
-         [](Game& g) { return !g.Shown("Canvas/PrivacyScroll") && g.Shown("Canvas/Privacy"); }},
+         [](Game& g) { return !g.Shown("Canvas/PrivacyPanel") && g.Shown("Canvas/Privacy"); }},
         {"exit dialog",
          [](Game& g)
          {

@@ -70,7 +70,8 @@ WindowPresenter::~WindowPresenter()
 
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
 {
-    auto window = render::gl::GlWindow::Create({.offscreen = desc.offscreen});
+    auto window =
+        render::gl::GlWindow::Create({.widthPx = desc.widthPx, .heightPx = desc.heightPx, .offscreen = desc.offscreen});
     if (!window)
     {
         return window.GetError();

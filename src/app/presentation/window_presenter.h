@@ -22,6 +22,8 @@ struct PresenterDesc
 {
     bool offscreen = false;                 ///< No display needed; nothing is shown (screenshots, CI).
     std::filesystem::path screenshotsDir;   ///< Where F12 writes; made on the first shot.
+    int widthPx = 1280;                     ///< Window (or offscreen picture) size.
+    int heightPx = 720;
 };
 
 /// Draws the engine's scenes and feeds it the window's input.

@@ -248,6 +248,19 @@ Selectable* EventSystem::GetHovered() const
 void EventSystem::SetSelected(Selectable* selectable)
 {
     m_selected = selectable != nullptr && IsReachable(*selectable) ? selectable : nullptr;
+    RevealSelected();
+}
+
+void EventSystem::RevealSelected()
+{
+    // A focus on an element of a scroll view brings it into view, so the player sees what Enter presses.
+    if (Selectable* selected = m_selected.Get())
+    {
+        if (ScrollView* view = FindLiveAbove<ScrollView>(&selected->GetGameObject()))
+        {
+            view->Reveal(selected->GetGameObject());
+        }
+    }
 }
 
 void EventSystem::Activate(Selectable& selectable)
@@ -381,6 +394,7 @@ void EventSystem::Navigate(const UiFrameInput& input)
     {
         const int next = index < 0 ? (input.tab > 0 ? 0 : count - 1) : (index + input.tab + count) % count;
         m_selected = entries[static_cast<size_t>(next)].selectable;
+        RevealSelected();
         return;
     }
     if (index < 0)
@@ -388,6 +402,7 @@ void EventSystem::Navigate(const UiFrameInput& input)
         if (!input.moveFromKeys)
         {
             m_selected = entries.front().selectable;
+            RevealSelected();
         }
         return;
     }
@@ -405,6 +420,7 @@ void EventSystem::Navigate(const UiFrameInput& input)
     if (neighbour >= 0)
     {
         m_selected = entries[static_cast<size_t>(neighbour)].selectable;
+        RevealSelected();
     }
 }
 

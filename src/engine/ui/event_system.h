@@ -147,6 +147,7 @@ class EventSystem
     void Navigate(const UiFrameInput& input);
     void RefreshLooks(const HitList& hits);
     void Activate(Selectable& selectable);
+    void RevealSelected();
 
     UiSystem& m_ui;
     std::vector<PointerTrack> m_pointers;

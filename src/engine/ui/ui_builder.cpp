@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
 
 #include <array>
@@ -99,6 +100,20 @@ Slider& CreateSlider(core::GameObject& parent, std::string_view name, const Rect
     slider->SetRange(minValue, maxValue);
     slider->SetValue(value);
     return *slider;
+}
+
+Scrollbar& CreateScrollbar(core::GameObject& parent, std::string_view name, const RectLayout& layout,
+                           Direction direction, const Color& trackColor, const Color& handleColor)
+{
+    Image& track = CreateImage(parent, name, layout, {}, trackColor);
+    auto& bar = *track.GetGameObject().AddComponent<Scrollbar>();
+    bar.SetDirection(direction);
+    core::GameObject& area = CreateElement(track.GetGameObject(), "Sliding Area", Stretch(3.0f));
+    Image& handle = CreateImage(area, "Handle", Stretch(), {}, handleColor);
+    handle.SetRaycastTarget(false);
+    bar.SetHandleRect(handle.GetGameObject().GetComponent<RectTransform>());
+    bar.SetTargetGraphic(&handle);
+    return bar;
 }
 
 ScrollView& CreateScrollView(core::GameObject& parent, std::string_view name, const RectLayout& layout,
