@@ -197,6 +197,31 @@ TEST_F(OverlayInput, TheInterstitialsCloseButtonTakesTheFocusAndGivesItBack)
     EXPECT_EQ(state::GlobalScripts::CurrLevelIndex, 0);
 }
 
+TEST_F(OverlayInput, ADoubleClickOnAcceptDoesNotPressTheMenuButtonUnderIt)
+{
+    Game game(files);
+    game.Start();
+    game.Seconds(0.5f);
+    const core::Vec2 accept =
+        game.Object("Canvas/PrivacyPanel/Card/Accept").GetComponent<ui::RectTransform>()->GetScreenRect().Center();
+    core::Input& input = game.engine.GetInput();
+    input.SetMousePosition(accept);
+    for (int click = 0; click < 2; ++click)
+    {
+        input.QueueMouseButton(0, true);
+        game.Frames(1);
+        input.QueueMouseButton(0, false);
+        game.Frames(1);
+    }
+    EXPECT_EQ(game.Scene(), "MainMenu3");
+    for (const char* panel : {"Canvas/MoreAppsPanel", "Canvas/RateUsPanel", "Canvas/ExitDialog"})
+    {
+        EXPECT_FALSE(game.Shown(panel)) << panel;
+    }
+    EXPECT_TRUE(game.Shown("Canvas/Play"));
+    EXPECT_FALSE(game.Shown("Canvas/PrivacyPanel")) << "the policy did not open either";
+}
+
 TEST_F(OverlayInput, AfterTheAdvertOverLevelCompleteEnterPressesNext)
 {
     Game game(files);

@@ -150,6 +150,7 @@ UiFrameInput EventSystem::ReadFrameInput(const core::Input& input, float unscale
     }
     frame.submit = input.GetKeyDown(core::Key::Return) || input.GetKeyDown(core::Key::Space) ||
                    input.GetPadButtonDown(core::PadButton::A);
+    frame.unscaledDeltaTime = unscaledDeltaTime;
     return frame;
 }
 
@@ -458,12 +459,13 @@ void EventSystem::RefreshLooks(const HitList& hits)
 
 void EventSystem::Process(const UiFrameInput& input)
 {
+    m_newScreenSettle = std::max(0.0f, m_newScreenSettle - input.unscaledDeltaTime);
     const HitList hits = CollectHits();
     for (const PointerSample& sample : input.pointers)
     {
         auto track = std::find_if(m_pointers.begin(), m_pointers.end(),
                                   [&](const PointerTrack& t) { return t.id == sample.id; });
-        if (sample.began)
+        if (sample.began && m_newScreenSettle <= 0.0f)
         {
             if (track != m_pointers.end())
             {
@@ -472,9 +474,14 @@ void EventSystem::Process(const UiFrameInput& input)
             PointerBegan(hits, sample);
             track = m_pointers.end() - 1;
         }
-        else if (track == m_pointers.end())
+        else if (track == m_pointers.end() || sample.began)
         {
-            // Already down before the UI saw it (held through a scene switch): followed, but it presses nothing.
+            // Already down before the UI saw it (held through a scene switch), or down while a new screen settles:
+            // followed, but it presses nothing.
+            if (track != m_pointers.end())
+            {
+                m_pointers.erase(track);
+            }
             m_pointers.push_back({.id = sample.id, .start = sample.position, .last = sample.position});
             track = m_pointers.end() - 1;
         }

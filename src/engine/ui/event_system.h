@@ -54,6 +54,8 @@ struct UiFrameInput
     int tab = 0;
     /// Enter, Space or pad A went down this frame.
     bool submit = false;
+    /// Real seconds since the last frame.
+    float unscaledDeltaTime = 0.0f;
 };
 
 /// What a pointer event tells an element.
@@ -111,6 +113,10 @@ class EventSystem
     bool IsNavigationEnabled() const { return m_navigationEnabled; }
     /// The element under the mouse, or nullptr.
     Selectable* GetHovered() const;
+    /// A new screen came up: for kNewScreenSettle real seconds a pointer going down presses nothing, so the second
+    /// click of a double click on the button that opened it does not land on the new screen's button there.
+    void OnScreenChanged() { m_newScreenSettle = kNewScreenSettle; }
+    static constexpr float kNewScreenSettle = 0.3f;
 
     /// Active, enabled selectables in drawing order with their screen rects (y down).
     struct SelectableEntry
@@ -156,6 +162,7 @@ class EventSystem
     std::optional<NavDirection> m_stickDirection;
     float m_stickRepeatTimer = 0.0f;
     bool m_navigationEnabled = true;
+    float m_newScreenSettle = 0.0f;
 };
 
 /// The nearest active, enabled selectable on the object or above it; nullptr when none.

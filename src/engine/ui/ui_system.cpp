@@ -168,6 +168,11 @@ void UiSystem::InputStep()
     }
 }
 
+void UiSystem::OnSceneActivated(core::Scene& /*scene*/)
+{
+    m_events.OnScreenChanged();
+}
+
 void UiSystem::FrameUpdate(float /*deltaTime*/)
 {
     // Menus must answer while the game is paused, so the UI runs on unscaled time.

@@ -113,6 +113,8 @@ class UiSystem final : public core::Subsystem
     /// The back key goes to an open dialog's or advert's cancel button before any script sees it.
     void InputStep() override;
     void FrameUpdate(float deltaTime) override;
+    /// A new screen: presses of the pointer settle first (see EventSystem::OnScreenChanged).
+    void OnSceneActivated(core::Scene& scene) override;
 
   private:
     friend class Canvas;
