@@ -253,6 +253,28 @@ void StopMenuMusic(core::Engine& engine)
     }
 }
 
+render::Image MakeWindowIcon()
+{
+    constexpr int kSize = 64;
+    render::Image icon = render::Image::Solid(kSize, kSize, kLogoOrange);
+    const auto fill = [&](int x0, int y0, int x1, int y1, const core::Vec4& color)
+    {
+        for (int y = y0; y < y1; ++y)
+        {
+            for (int x = x0; x < x1; ++x)
+            {
+                icon.SetPixel(x, y, color);
+            }
+        }
+    };
+    // As the emblem: a steel face with two glowing eyes and a mouth, on the orange plate (rows from the top).
+    fill(10, 14, 54, 54, kSteel);
+    fill(17, 26, 28, 33, {0.35f, 0.85f, 1.0f, 1.0f});
+    fill(36, 26, 47, 33, {0.35f, 0.85f, 1.0f, 1.0f});
+    fill(22, 43, 42, 46, kLogoOrange);
+    return icon;
+}
+
 std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)
 {
     auto* renderer = engine.GetSubsystem<render::RenderSystem>();

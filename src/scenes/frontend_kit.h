@@ -5,6 +5,7 @@
 // look of the game's dialogs. Main thread only, while building a scene.
 
 #include "engine/audio/audio_handle.h"
+#include "engine/render/image.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/sprite.h"
 #include "scenes/ui_kit.h"
@@ -91,6 +92,9 @@ audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds
 /// Ends the front end's music (the gameplay scene plays its own).
 void StopMenuMusic(core::Engine& engine);
 inline constexpr std::string_view kMenuMusicObject = "MenuMusic";
+
+/// The window's icon: the logo's emblem (a robot head on the orange plate), 64 x 64 pixels.
+render::Image MakeWindowIcon();
 
 /// The pictures the menu's promotion icon cycles through, drawn once per engine into the renderer's texture cache;
 /// empty without a renderer.

@@ -15,6 +15,7 @@
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
 #include "platform/screen_notice.h"
+#include "scenes/frontend_kit.h"
 
 #include <chrono>
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/render/image.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -240,6 +241,18 @@ Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
     {
         return Error{ErrorCode::Unsupported, fmt::format("cannot open a {}x{} OpenGL window ({}); run with --headless",
                                                          desc.widthPx, desc.heightPx, SDL_GetError())};
+    }
+    if (desc.icon != nullptr && desc.icon->width > 0 && desc.icon->height > 0)
+    {
+        // SDL copies the pixels; the surface only borrows them for the call.
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(desc.icon->pixels.data()), desc.icon->width,
+                                               desc.icon->height, 32, desc.icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr)
+        {
+            SDL_SetWindowIcon(state->window, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     state->context = SDL_GL_CreateContext(state->window);
     if (state->context == nullptr)

@@ -14,6 +14,11 @@ namespace sf::core
 class Input;
 }
 
+namespace sf::render
+{
+struct Image;
+}
+
 namespace sf::render::gl
 {
 
@@ -27,6 +32,7 @@ struct WindowDesc
     bool vsync = true;
     bool fullscreen = false; ///< Desktop fullscreen.
     bool offscreen = false;  ///< Use SDL's offscreen driver: no display needed, nothing shown.
+    const Image* icon = nullptr; ///< The window's icon (RGBA), or none.
 };
 
 /// What happened since the last PumpEvents.
