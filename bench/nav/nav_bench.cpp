@@ -3,6 +3,7 @@
 // side, never asserted.
 
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 
@@ -67,38 +68,37 @@ void FindPathAcrossTheCity(benchmark::State& state)
 }
 BENCHMARK(FindPathAcrossTheCity)->Unit(benchmark::kMicrosecond);
 
-// One frame of a crowd walking back and forth between the two edges of the city, avoiding each other (arrivals turn
-// round, so the figure includes their path searches).
+// One frame of a crowd walking back and forth between the two edges of the city, steering round each other (arrivals
+// turn round, so the figure includes their path searches).
 void StepAgents(benchmark::State& state)
 {
     const nav::NavMesh mesh = BuildCity(0.2f);
+    Result<nav::NavCrowd> made = nav::NavCrowd::Create(mesh);
+    if (!made.IsOk())
+    {
+        std::abort();
+    }
+    nav::NavCrowd& crowd = made.Value();
     std::vector<nav::NavAgent> agents(static_cast<std::size_t>(state.range(0)));
     for (std::size_t i = 0; i < agents.size(); ++i)
     {
         const float lane = -95.0f + static_cast<float>(i % 190);
-        if (!agents[i].Warp(mesh, {-190.0f, 0.0f, lane}) || !agents[i].SetDestination(mesh, {190.0f, 0.0f, -lane}))
+        if (!agents[i].Warp(crowd, {-190.0f, 0.0f, lane}) || !agents[i].SetDestination({190.0f, 0.0f, -lane}))
         {
             std::abort();
         }
     }
-    std::vector<const nav::NavAgent*> crowd;
-    for (const nav::NavAgent& agent : agents)
-    {
-        crowd.push_back(&agent);
-    }
     for (auto _ : state)
     {
-        const std::vector<core::Vec3> avoidance = nav::AvoidanceVelocities(crowd);
-        for (std::size_t i = 0; i < agents.size(); ++i)
+        for (nav::NavAgent& agent : agents)
         {
-            nav::NavAgent& agent = agents[i];
             if (!agent.HasPath() && !agent.IsPathPending())
             {
                 const core::Vec3 at = agent.GetPosition();
-                benchmark::DoNotOptimize(agent.SetDestination(mesh, {-at.x, 0.0f, -at.z}));
+                benchmark::DoNotOptimize(agent.SetDestination({-at.x, 0.0f, -at.z}));
             }
-            agent.Step(mesh, 1.0f / 60.0f, avoidance[i]);
         }
+        crowd.Step(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

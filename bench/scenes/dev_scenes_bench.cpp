@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "scenes/dev/dev_scenes.h"
@@ -46,6 +47,12 @@ void RunScene(std::string_view name)
     {
         std::fprintf(stderr, "dev_scenes_bench: no scene %.*s\n", static_cast<int>(name.size()), name.data());
         return;
+    }
+    // The frames measured are those of a running scene: its navigation mesh, built in the background, is in.
+    if (const auto* navigation = engine.GetSubsystem<nav::NavigationSystem>())
+    {
+        navigation->WaitUntilTilesBuilt();
+        engine.RunFrame(1.0f / 60.0f);
     }
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < kSceneFrames; ++i)

@@ -219,15 +219,18 @@ class WorldBuilder
   public:
     WorldBuilder(core::Scene& scene, render::RenderSystem& render) : m_scene(scene), m_assets(render.GetAssets()) {}
 
-    void Build()
+    // The root, its materials, the sky and the sun: the part every later stage hangs its objects on.
+    void Begin()
     {
         core::GameObject& root = m_scene.CreateObject("City");
         m_root = &root.GetTransform();
         m_materials = root.AddComponent<SceneMaterials>();
         Environment();
         Sun();
-        const std::vector<Building> buildings = LayOutBuildings();
+    }
 
+    void Ground()
+    {
         core::GameObject& ground =
             Draw("Ground",
                  Mesh("city/ground", []
@@ -236,10 +239,18 @@ class WorldBuilder
         auto* groundCollider = ground.AddComponent<physics::BoxCollider>();
         groundCollider->SetSize(Vec3(2.0f * kCityHalfSize + 200.0f, 1.0f, 2.0f * kCityHalfSize + 200.0f));
         groundCollider->SetCenter(Vec3(0.0f, -0.5f, 0.0f));
-
         (void)Draw("Pavements", Mesh("city/pavements", PavementsMesh), Vec4(1.0f), 0.1f);
         (void)Draw("RoadMarkings", Mesh("city/markings", MarkingsMesh), Vec4(1.0f), 0.2f);
+    }
+
+    void StreetFurniture()
+    {
         (void)Draw("StreetFurniture", Mesh("city/furniture", StreetFurnitureMesh), Vec4(1.0f), 0.25f);
+    }
+
+    void Buildings()
+    {
+        const std::vector<Building> buildings = LayOutBuildings();
         core::GameObject& blocks =
             Draw("Buildings", Mesh("city/buildings", [&] { return BuildingsMesh(buildings); }), Vec4(1.0f), 0.35f);
         // One collider object per building, so vehicles and projectiles stop at the walls.
@@ -306,9 +317,14 @@ class WorldBuilder
 
 } // namespace
 
-void BuildCityWorld(core::Scene& scene, render::RenderSystem& render)
+void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render)
 {
-    WorldBuilder(scene, render).Build();
+    WorldBuilder world(build.GetScene(), render);
+    world.Begin();
+    // The meshes are the heavy part of a first load: one stage each, so that a background load's progress moves.
+    build.AddStage([world]() mutable { world.Ground(); });
+    build.AddStage([world]() mutable { world.StreetFurniture(); });
+    build.AddStage([world]() mutable { world.Buildings(); });
 }
 
 } // namespace sf::scenes

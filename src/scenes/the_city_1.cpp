@@ -301,24 +301,28 @@ void BuildTheCity1(core::SceneBuild& build)
     content.BuildCamera(scene);
     if (auto* render = engine.GetSubsystem<render::RenderSystem>())
     {
-        BuildCityWorld(scene, *render);
+        BuildCityWorld(build, *render);
     }
 
     core::GameObject& controls = scene.CreateObject("Controls");
     controls.SetTag("controls");
 
-    content.canvas = &ui::CreateCanvas(scene, "Canvas");
-    content.BuildHud(levelIndex);
-    content.BuildBriefing();
-    content.BuildResults();
-    content.BuildOffers();
-    content.BuildLoading();
-    front::AddFocusRing(*content.canvas);
-
-    if (state::DeveloperOptions::enabled)
-    {
-        scene.CreateObject("DeveloperKeys").AddComponent<level::DeveloperResultKeys>();
-    }
+    // The level's screens last, as one stage: they hang off the camera made above.
+    build.AddStage(
+        [content, &scene, levelIndex]() mutable
+        {
+            content.canvas = &ui::CreateCanvas(scene, "Canvas");
+            content.BuildHud(levelIndex);
+            content.BuildBriefing();
+            content.BuildResults();
+            content.BuildOffers();
+            content.BuildLoading();
+            front::AddFocusRing(*content.canvas);
+            if (state::DeveloperOptions::enabled)
+            {
+                scene.CreateObject("DeveloperKeys").AddComponent<level::DeveloperResultKeys>();
+            }
+        });
 }
 
 } // namespace

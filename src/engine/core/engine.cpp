@@ -244,6 +244,14 @@ bool Engine::LoadScene(std::string_view name)
         Log(LogLevel::Error, "scene.unknown", "no scene named \"{}\" is registered; nothing loaded", name);
         return false;
     }
+    if (m_pendingLoad)
+    {
+        // Replacing the pending load would strand it: its operation would never report done, and whoever waits on
+        // it would wait for ever.
+        Log(LogLevel::Warning, "scene.load-pending",
+            "scene \"{}\" not loaded: \"{}\" is still loading; ask again once it is active", name, m_pendingLoad->name);
+        return false;
+    }
     m_pendingLoad = std::make_unique<PendingLoad>();
     m_pendingLoad->name = name;
     return true;

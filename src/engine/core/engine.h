@@ -106,10 +106,12 @@ public:
     bool HasScene(std::string_view name) const;
     /// The build number of a name, -1 when it is not in the build list.
     int BuildIndexOf(std::string_view name) const;
-    /// Switches to that scene at the end of this frame; false (logged) when unknown.
+    /// Switches to that scene at the end of this frame; false (logged) when unknown, and false (logged
+    /// "scene.load-pending") while another load has not yet activated its scene: the first one goes on.
     bool LoadScene(std::string_view name);
     bool LoadScene(int buildIndex);
-    /// Builds the scene over the coming frames; nullptr (logged) when unknown.
+    /// Builds the scene over the coming frames; nullptr (logged) when unknown or while another load is
+    /// pending, as for LoadScene.
     AsyncOperation* LoadSceneAsync(std::string_view name);
     AsyncOperation* LoadSceneAsync(int buildIndex);
     /// Builds and activates a scene at once (start-up and tests); false when unknown.

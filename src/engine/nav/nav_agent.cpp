@@ -1,9 +1,15 @@
+// [SECTION] Crowd membership
+// [SECTION] Path progress
+// [SECTION] NavAgent
+
 #include "engine/nav/nav_agent.h"
 
+#include "engine/core/assert.h"
+#include "engine/nav/internal/crowd_impl.h"
 #include "engine/nav/internal/nav_mesh_impl.h"
 #include "engine/nav/nav_mesh.h"
 
-#include <DetourPathCorridor.h>
+#include <DetourCommon.h>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
@@ -15,7 +21,6 @@ namespace sf::nav
 namespace
 {
 
-constexpr int kMaxPathPolys = 512;
 // Enough corners to measure the remaining distance of any path the corridor holds; beyond it the rest is estimated.
 constexpr int kMaxCorners = 64;
 // Closer than this to the end of its path the agent has arrived; the corridor itself prunes corners within 1 cm.
@@ -24,17 +29,15 @@ constexpr float kArriveDistance = 0.01f;
 constexpr float kBrakePastStop = 1e-3f;
 // Below this horizontal speed the facing is left alone, so a halted agent does not spin on noise.
 constexpr float kTurnMinSpeed = 0.01f;
-// How far ahead, s, agents look for each other: about the time to swerve at the default speed and acceleration.
-constexpr float kAvoidLookAhead = 0.5f;
 // Extra search distance around the agent size when putting points onto the mesh.
 constexpr float kPlaceSearch = 1.0f;
-
-enum class Phase
-{
-    Idle,
-    Pending,
-    Following,
-};
+// The crowd divides by its agents' radius: an agent that keeps no room gets this much, m, which nobody notices.
+constexpr float kMinCrowdRadius = 1e-3f;
+// How far, in radii, an agent looks for neighbours, and how much of its corridor it straightens by raycasts
+// (the values of Recast's own crowd demo).
+constexpr float kNeighbourRange = 12.0f;
+constexpr float kOptimiseRange = 30.0f;
+constexpr float kSeparationWeight = 2.0f;
 
 // Turns `current` towards `target` (degrees) the shorter way round by at most maxDelta.
 float MoveTowardsAngle(float current, float target, float maxDelta)
@@ -42,272 +45,270 @@ float MoveTowardsAngle(float current, float target, float maxDelta)
     return core::Repeat(current + std::clamp(core::DeltaAngle(current, target), -maxDelta, maxDelta), 360.0f);
 }
 
+core::Vec3 ToVec3(const float* v)
+{
+    return {v[0], v[1], v[2]};
+}
+
 } // namespace
 
-struct NavAgent::State
+// [SECTION] Crowd membership
+
+bool NavAgent::State::Join(NavCrowd::Impl& target, const core::Vec3& placed)
 {
-    explicit State(const NavAgentDesc& d) : desc(d) { corridor.init(kMaxPathPolys); }
-
-    // Straight corners of the corridor from the current position: refreshes the steering target and the remaining
-    // distance, and reports whether the end is reached.
-    bool UpdateCorners(const NavMesh::Impl& mesh)
+    Leave();
+    position = placed;
+    crowd = &target;
+    const dtCrowdAgentParams params = Params();
+    const int slot = target.crowd->addAgent(AsFloats(placed), &params);
+    if (slot < 0)
     {
-        float verts[kMaxCorners * 3];
-        unsigned char flags[kMaxCorners];
-        dtPolyRef polys[kMaxCorners];
-        const int count = corridor.findCorners(verts, flags, polys, kMaxCorners, mesh.query, &mesh.filter);
-        remaining = 0.0f;
-        steeringTarget = position;
-        core::Vec3 previous = position;
-        for (int i = 0; i < count; ++i)
-        {
-            const core::Vec3 corner(verts[i * 3], verts[i * 3 + 1], verts[i * 3 + 2]);
-            remaining += glm::distance(previous, corner);
-            previous = corner;
-        }
-        if (count > 0)
-        {
-            steeringTarget = core::Vec3(verts[0], verts[1], verts[2]);
-            if (count == kMaxCorners && (flags[count - 1] & DT_STRAIGHTPATH_END) == 0)
-            {
-                const float* target = corridor.getTarget();
-                remaining += glm::distance(previous, core::Vec3(target[0], target[1], target[2]));
-            }
-        }
-        return remaining <= kArriveDistance;
+        crowd = nullptr;
+        return false;
     }
+    index = slot;
+    target.members[static_cast<std::size_t>(slot)] = this;
+    Arrive();
+    return true;
+}
 
-    void SearchPath(const NavMesh::Impl& mesh)
+void NavAgent::State::Leave()
+{
+    if (crowd != nullptr)
     {
-        dtPolyRef polys[kMaxPathPolys];
-        int count = 0;
-        const dtStatus searched =
-            mesh.query->findPath(corridor.getFirstPoly(), destinationRef, AsFloats(position), AsFloats(destination),
-                                 &mesh.filter, polys, &count, kMaxPathPolys);
-        if (dtStatusFailed(searched) || count == 0)
+        crowd->crowd->removeAgent(index);
+        crowd->members[static_cast<std::size_t>(index)] = nullptr;
+    }
+    crowd = nullptr;
+    index = -1;
+}
+
+float NavAgent::State::SpeedLimit() const
+{
+    if (phase == AgentPhase::Idle || stopped)
+    {
+        return 0.0f;
+    }
+    float speed = desc.speed;
+    const float brakingRoom = remaining - desc.stoppingDistance;
+    if (phase == AgentPhase::Pending)
+    {
+        // Walking the first stretch of a long path while the crowd finishes the search.
+        return speed;
+    }
+    if (desc.autoBraking)
+    {
+        // The highest speed from which braking at `acceleration` still halts within the room left, aimed a little
+        // past the stopping point so that a halted agent is always strictly inside its stopping distance.
+        const float room = brakingRoom + kBrakePastStop;
+        return room > 0.0f ? std::min(speed, std::sqrt(2.0f * desc.acceleration * room)) : 0.0f;
+    }
+    return brakingRoom > 0.0f ? speed : 0.0f;
+}
+
+dtCrowdAgentParams NavAgent::State::Params() const
+{
+    dtCrowdAgentParams params{};
+    params.radius = std::max(desc.radius, kMinCrowdRadius);
+    params.height = crowd->mesh->GetDesc().agentHeight;
+    params.maxAcceleration = desc.acceleration;
+    params.maxSpeed = SpeedLimit();
+    params.collisionQueryRange = params.radius * kNeighbourRange;
+    params.pathOptimizationRange = params.radius * kOptimiseRange;
+    params.separationWeight = kSeparationWeight;
+    params.updateFlags = DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // Avoidance samples velocities, so it would bend even a lone agent's straight line: it steers only agents that
+    // keep room and had a neighbour near at the last step.
+    if (desc.radius > 0.0f && index >= 0 && Agent().nneis > 0)
+    {
+        params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    }
+    params.obstacleAvoidanceType = 0;
+    params.queryFilterType = 0;
+    return params;
+}
+
+void NavAgent::State::BeforeStep()
+{
+    const dtCrowdAgentParams params = Params();
+    crowd->crowd->updateAgentParameters(index, &params);
+}
+
+// [SECTION] Path progress
+
+bool NavAgent::State::UpdateCorners()
+{
+    const NavMesh::Impl& mesh = *crowd->mesh->m_impl;
+    float verts[kMaxCorners * 3];
+    unsigned char flags[kMaxCorners];
+    dtPolyRef polys[kMaxCorners];
+    dtPathCorridor& corridor = Agent().corridor;
+    const int count = corridor.findCorners(verts, flags, polys, kMaxCorners, mesh.query, &mesh.filter);
+    remaining = 0.0f;
+    steeringTarget = position;
+    core::Vec3 previous = position;
+    for (int i = 0; i < count; ++i)
+    {
+        const core::Vec3 corner = ToVec3(verts + i * 3);
+        remaining += glm::distance(previous, corner);
+        previous = corner;
+    }
+    if (count > 0)
+    {
+        steeringTarget = ToVec3(verts);
+        if (count == kMaxCorners && (flags[count - 1] & DT_STRAIGHTPATH_END) == 0)
         {
+            remaining += glm::distance(previous, ToVec3(corridor.getTarget()));
+        }
+    }
+    return remaining <= kArriveDistance;
+}
+
+void NavAgent::State::Arrive()
+{
+    phase = AgentPhase::Idle;
+    remaining = 0.0f;
+    steeringTarget = position;
+    velocity = core::Vec3(0.0f);
+    if (crowd != nullptr)
+    {
+        crowd->crowd->resetMoveTarget(index);
+        dtCrowdAgent& agent = Agent();
+        dtVset(agent.vel, 0.0f, 0.0f, 0.0f);
+        dtVset(agent.dvel, 0.0f, 0.0f, 0.0f);
+        dtVset(agent.nvel, 0.0f, 0.0f, 0.0f);
+    }
+}
+
+void NavAgent::State::AfterStep(float dt)
+{
+    const dtCrowdAgent& agent = Agent();
+    if (agent.state != DT_CROWDAGENT_STATE_WALKING)
+    {
+        return;
+    }
+    position = ToVec3(agent.npos);
+    velocity = ToVec3(agent.vel);
+    if (phase == AgentPhase::Pending)
+    {
+        switch (agent.targetState)
+        {
+        case DT_CROWDAGENT_TARGET_VALID:
+            phase = AgentPhase::Following;
+            status = agent.partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+            break;
+        case DT_CROWDAGENT_TARGET_FAILED:
+        case DT_CROWDAGENT_TARGET_NONE:
             status = NavPathStatus::Invalid;
             Arrive();
-            return;
-        }
-        core::Vec3 end = destination;
-        status = NavPathStatus::Complete;
-        if (polys[count - 1] != destinationRef || dtStatusDetail(searched, DT_PARTIAL_RESULT))
-        {
-            // Unreachable: head for the point of the last reachable polygon closest to the destination.
-            status = NavPathStatus::Partial;
-            mesh.query->closestPointOnPoly(polys[count - 1], AsFloats(destination), AsFloats(end), nullptr);
-        }
-        corridor.setCorridor(AsFloats(end), polys, count);
-        phase = Phase::Following;
-        if (UpdateCorners(mesh))
-        {
-            Arrive();
+            break;
+        default:
+            break;
         }
     }
-
-    // Slides the agent over the surface towards `target`; returns where it ended up.
-    core::Vec3 MoveOnSurface(const NavMesh::Impl& mesh, const core::Vec3& target)
+    if (phase == AgentPhase::Following && UpdateCorners())
     {
-        corridor.movePosition(AsFloats(target), mesh.query, &mesh.filter);
-        const float* moved = corridor.getPos();
-        return core::Vec3(moved[0], moved[1], moved[2]);
+        Arrive();
     }
-
-    // Drops the path, keeping the agent where it is.
-    void Arrive()
+    const float planarSpeed = std::hypot(velocity.x, velocity.z);
+    if (planarSpeed > kTurnMinSpeed)
     {
-        phase = Phase::Idle;
-        remaining = 0.0f;
-        steeringTarget = position;
-        velocity = core::Vec3(0.0f);
-        corridor.reset(corridor.getFirstPoly(), AsFloats(position));
+        const float heading = std::atan2(velocity.x, velocity.z) * core::kRad2Deg;
+        yawDeg = MoveTowardsAngle(yawDeg, heading, desc.angularSpeed * dt);
     }
+}
 
-    core::Vec3 DesiredVelocity() const
-    {
-        if (phase != Phase::Following || stopped)
-        {
-            return core::Vec3(0.0f);
-        }
-        float speed = desc.speed;
-        const float brakingRoom = remaining - desc.stoppingDistance;
-        if (desc.autoBraking)
-        {
-            // The highest speed from which braking at `acceleration` still halts within the room left, aimed a little
-            // past the stopping point so that a halted agent is always strictly inside its stopping distance.
-            const float room = brakingRoom + kBrakePastStop;
-            speed = room > 0.0f ? std::min(speed, std::sqrt(2.0f * desc.acceleration * room)) : 0.0f;
-        }
-        else if (brakingRoom <= 0.0f)
-        {
-            speed = 0.0f;
-        }
-        core::Vec3 toCorner = steeringTarget - position;
-        toCorner.y = 0.0f;
-        const float length = glm::length(toCorner);
-        return length > 0.0f ? toCorner * (speed / length) : core::Vec3(0.0f);
-    }
-
-    void Move(const NavMesh::Impl& mesh, float dt, const core::Vec3& avoidance)
-    {
-        core::Vec3 desired = DesiredVelocity() + core::Vec3(avoidance.x, 0.0f, avoidance.z);
-        const float desiredSpeed = glm::length(desired);
-        if (desiredSpeed > desc.speed)
-        {
-            desired *= desc.speed / desiredSpeed;
-        }
-        velocity = core::MoveTowards(velocity, desired, desc.acceleration * dt);
-        core::Vec3 step = velocity * dt;
-        const float stepLength = glm::length(step);
-        if (phase == Phase::Following && stepLength > remaining)
-        {
-            // Never overshoot the end of the path within one step.
-            step *= remaining / stepLength;
-        }
-        if (stepLength > 0.0f)
-        {
-            const core::Vec3 next = MoveOnSurface(mesh, position + step);
-            // Sliding along an edge shortens the step: the velocity is what the agent really did.
-            velocity = (next - position) / dt;
-            position = next;
-        }
-        if (phase == Phase::Following && UpdateCorners(mesh))
-        {
-            Arrive();
-        }
-        const float planarSpeed = std::hypot(velocity.x, velocity.z);
-        if (planarSpeed > kTurnMinSpeed)
-        {
-            const float heading = std::atan2(velocity.x, velocity.z) * core::kRad2Deg;
-            yawDeg = MoveTowardsAngle(yawDeg, heading, desc.angularSpeed * dt);
-        }
-    }
-
-    NavAgentDesc desc;
-    dtPathCorridor corridor;
-    Phase phase = Phase::Idle;
-    NavPathStatus status = NavPathStatus::Invalid;
-    bool onMesh = false;
-    bool stopped = false;
-    core::Vec3 position{};
-    core::Vec3 velocity{};
-    float yawDeg = 0.0f;
-    core::Vec3 destination{};
-    dtPolyRef destinationRef = 0;
-    core::Vec3 steeringTarget{};
-    float remaining = 0.0f;
-};
+// [SECTION] NavAgent
 
 NavAgent::NavAgent(const NavAgentDesc& desc) : m_state(std::make_unique<State>(desc)) {}
 NavAgent::NavAgent(NavAgent&& other) noexcept = default;
 NavAgent& NavAgent::operator=(NavAgent&& other) noexcept = default;
 NavAgent::~NavAgent() = default;
 
-bool NavAgent::Warp(const NavMesh& mesh, const core::Vec3& position)
+bool NavAgent::Warp(NavCrowd& crowd, const core::Vec3& position)
 {
+    State& s = *m_state;
+    const NavMesh::Impl& mesh = *crowd.GetMesh().m_impl;
     core::Vec3 placed{};
-    const dtPolyRef ref = mesh.m_impl->FindNearestPoly(position, mesh.m_impl->AgentExtents(kPlaceSearch), &placed);
-    if (ref == 0)
+    if (mesh.FindNearestPoly(position, mesh.AgentExtents(kPlaceSearch), &placed) == 0)
     {
+        s.Leave();
         return false;
     }
-    State& s = *m_state;
-    s.onMesh = true;
-    s.position = placed;
-    s.corridor.reset(ref, AsFloats(placed));
-    s.Arrive();
+    // The crowd's size is a setting of its owner: a full one keeps the agent out, said once.
+    const bool joined = s.Join(*crowd.m_impl, placed);
+    SF_FAIL_IF(!joined, "nav.crowd-full", false);
     return true;
 }
 
-bool NavAgent::SetDestination(const NavMesh& mesh, const core::Vec3& target)
+bool NavAgent::SetDestination(const core::Vec3& target)
 {
     State& s = *m_state;
-    if (!s.onMesh)
+    if (s.crowd == nullptr)
     {
         return false;
     }
+    const NavMesh::Impl& mesh = *s.crowd->mesh->m_impl;
     core::Vec3 placed{};
-    const dtPolyRef ref = mesh.m_impl->FindNearestPoly(target, mesh.m_impl->AgentExtents(kPlaceSearch), &placed);
-    if (ref == 0)
+    const dtPolyRef ref = mesh.FindNearestPoly(target, mesh.AgentExtents(kPlaceSearch), &placed);
+    if (ref == 0 || !s.crowd->crowd->requestMoveTarget(s.index, ref, AsFloats(placed)))
     {
         return false;
     }
     s.destination = placed;
-    s.destinationRef = ref;
-    s.phase = Phase::Pending;
+    s.phase = AgentPhase::Pending;
     return true;
 }
 
 void NavAgent::ResetPath()
 {
-    State& s = *m_state;
-    s.phase = Phase::Idle;
-    s.remaining = 0.0f;
-    s.steeringTarget = s.position;
-    s.corridor.reset(s.corridor.getFirstPoly(), AsFloats(s.position));
+    m_state->Arrive();
 }
 
-void NavAgent::Move(const NavMesh& mesh, const core::Vec3& offset)
+void NavAgent::Move(const core::Vec3& offset)
 {
     State& s = *m_state;
-    if (!s.onMesh)
+    if (s.crowd == nullptr)
     {
         return;
     }
-    s.position = s.MoveOnSurface(*mesh.m_impl, s.position + offset);
-    if (s.phase == Phase::Following && s.UpdateCorners(*mesh.m_impl))
+    const NavMesh::Impl& mesh = *s.crowd->mesh->m_impl;
+    dtCrowdAgent& agent = s.Agent();
+    agent.corridor.movePosition(AsFloats(s.position + offset), mesh.query, &mesh.filter);
+    dtVcopy(agent.npos, agent.corridor.getPos());
+    s.position = ToVec3(agent.npos);
+    if (s.phase == AgentPhase::Following && s.UpdateCorners())
     {
         s.Arrive();
     }
 }
 
-void NavAgent::Step(const NavMesh& mesh, float dt, const core::Vec3& avoidance)
-{
-    State& s = *m_state;
-    if (!s.onMesh)
-    {
-        return;
-    }
-    if (s.phase == Phase::Pending)
-    {
-        s.SearchPath(*mesh.m_impl);
-    }
-    if (dt > 0.0f)
-    {
-        s.Move(*mesh.m_impl, dt, avoidance);
-    }
-}
-
 bool NavAgent::IsOnNavMesh() const
 {
-    return m_state->onMesh;
+    return m_state->crowd != nullptr;
 }
 
 void NavAgent::DetachFromNavMesh()
 {
-    State& s = *m_state;
-    // Polygon references of the old mesh could alias polygons of a new one, so none is kept.
-    s.onMesh = false;
-    s.destinationRef = 0;
-    s.corridor.reset(0, AsFloats(s.position));
+    m_state->Leave();
 }
 
-bool NavAgent::Relocate(const NavMesh& mesh, const core::Vec3& position)
+bool NavAgent::Relocate(NavCrowd& crowd, const core::Vec3& position)
 {
-    const bool hadDestination = m_state->phase != Phase::Idle;
-    const core::Vec3 destination = m_state->destination;
-    const core::Vec3 velocity = m_state->velocity;
-    if (!Warp(mesh, position))
+    State& s = *m_state;
+    const bool hadDestination = s.phase != AgentPhase::Idle;
+    const core::Vec3 destination = s.destination;
+    const core::Vec3 velocity = s.velocity;
+    if (!Warp(crowd, position))
     {
-        DetachFromNavMesh();
-        m_state->position = position;
+        s.position = position;
         return false;
     }
-    m_state->velocity = velocity;
-    if (hadDestination && !SetDestination(mesh, destination))
+    s.velocity = velocity;
+    dtVcopy(s.Agent().vel, AsFloats(velocity));
+    if (hadDestination && !SetDestination(destination))
     {
-        m_state->status = NavPathStatus::Invalid;
+        s.status = NavPathStatus::Invalid;
     }
     return true;
 }
@@ -348,17 +349,17 @@ core::Vec3 NavAgent::GetSteeringTarget() const
 
 float NavAgent::GetRemainingDistance() const
 {
-    return m_state->phase == Phase::Pending ? std::numeric_limits<float>::infinity() : m_state->remaining;
+    return m_state->phase == AgentPhase::Pending ? std::numeric_limits<float>::infinity() : m_state->remaining;
 }
 
 bool NavAgent::IsPathPending() const
 {
-    return m_state->phase == Phase::Pending;
+    return m_state->phase == AgentPhase::Pending;
 }
 
 bool NavAgent::HasPath() const
 {
-    return m_state->onMesh && m_state->phase == Phase::Following;
+    return m_state->crowd != nullptr && m_state->phase == AgentPhase::Following;
 }
 
 NavPathStatus NavAgent::GetPathStatus() const
@@ -409,59 +410,6 @@ void NavAgent::SetAutoBraking(bool enabled)
 void NavAgent::SetRadius(float metres)
 {
     m_state->desc.radius = std::max(0.0f, metres);
-}
-
-std::vector<core::Vec3> AvoidanceVelocities(std::span<const NavAgent* const> agents)
-{
-    std::vector<core::Vec3> pushes(agents.size(), core::Vec3(0.0f));
-    for (std::size_t i = 0; i < agents.size(); ++i)
-    {
-        const NavAgent& a = *agents[i];
-        if (!a.IsOnNavMesh())
-        {
-            continue;
-        }
-        for (std::size_t j = i + 1; j < agents.size(); ++j)
-        {
-            const NavAgent& b = *agents[j];
-            const float reach = a.GetDesc().radius + b.GetDesc().radius;
-            if (!b.IsOnNavMesh() || reach <= 0.0f)
-            {
-                continue;
-            }
-            // Where the pair comes closest within the look-ahead, moving on as they move now.
-            core::Vec3 offset = a.GetPosition() - b.GetPosition();
-            core::Vec3 closing = a.GetVelocity() - b.GetVelocity();
-            offset.y = 0.0f;
-            closing.y = 0.0f;
-            const float closing2 = glm::dot(closing, closing);
-            const float when =
-                closing2 > 1e-6f ? std::clamp(-glm::dot(offset, closing) / closing2, 0.0f, kAvoidLookAhead) : 0.0f;
-            const core::Vec3 apart = offset + closing * when;
-            const float distance = glm::length(apart);
-            if (distance >= reach)
-            {
-                continue;
-            }
-            // Exactly head-on they part across their line of approach; on the same spot and at rest, along x. Either
-            // way the outcome is the same every run.
-            core::Vec3 away(1.0f, 0.0f, 0.0f);
-            if (distance > 1e-4f)
-            {
-                away = apart / distance;
-            }
-            else if (closing2 > 1e-6f)
-            {
-                away = glm::normalize(core::Vec3(-closing.z, 0.0f, closing.x));
-            }
-            // (away + its perpendicular) / sqrt 2: the push turned 45 degrees; the pair turns opposite ways.
-            const core::Vec3 turned = (away + core::Vec3(-away.z, 0.0f, away.x)) * 0.70710678f;
-            const float depth = (reach - distance) / reach;
-            pushes[i] += turned * (depth * a.GetDesc().speed);
-            pushes[j] -= turned * (depth * b.GetDesc().speed);
-        }
-    }
-    return pushes;
 }
 
 } // namespace sf::nav

@@ -1,7 +1,8 @@
 #pragma once
 // A navigation mesh: the walkable surface of a level, voxelised from triangle geometry for one agent size, and the
-// queries on it (nearest point, path, straight path, surface raycast). A NavMesh owns its data; it is move-only and
-// used from the main thread. Units are metres, Y up; angles in degrees.
+// queries on it (nearest point, path, straight path, surface raycast). The mesh is a grid of square tiles built one by
+// one. A NavMesh owns its data; it is move-only and used from the main thread. Units are metres, Y up; angles in
+// degrees.
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
@@ -32,6 +33,7 @@ struct NavMeshDesc
     float detailSampleDistance = 6.0f;   ///< Height detail sampling step, in cells (0: no height detail).
     float detailSampleMaxError = 1.0f;   ///< Allowed height error of the detail mesh, in cells.
     int maxSearchNodes = 4096;           ///< Size of the path search's node pool; long paths in big levels need more.
+    int tileSizeCells = 128;             ///< Side of one tile in cells, 16 to 1024; tiles are built one at a time.
 };
 
 /// Whether a path reaches the requested end.
@@ -67,10 +69,10 @@ class NavAgent;
 class NavMesh
 {
   public:
-    /// Builds a mesh from triangles: `indices` holds three vertex indices per triangle. Triangles are walkable from
-    /// either side when their slope is at most `desc.walkableSlopeDeg`. Fails with InvalidInput (and a message saying
-    /// what to change) for bad settings, malformed or non-finite geometry, a grid too large for the cell size, or
-    /// geometry without any walkable surface.
+    /// Builds a mesh from triangles, every tile at once on the calling thread: `indices` holds three vertex indices
+    /// per triangle. Triangles are walkable from either side when their slope is at most `desc.walkableSlopeDeg`.
+    /// Fails with InvalidInput (and a message saying what to change) for bad settings, malformed or non-finite
+    /// geometry, more tiles than a mesh holds for the cell size, or geometry without any walkable surface.
     [[nodiscard]] static Result<NavMesh> Build(std::span<const core::Vec3> vertices,
                                                std::span<const std::uint32_t> indices, const NavMeshDesc& desc = {});
 
@@ -87,6 +89,9 @@ class NavMesh
     const NavMeshDesc& GetDesc() const;
     /// Number of walkable polygons.
     int GetPolygonCount() const;
+    /// Number of tiles with walkable polygons; while the navigation module builds in the background, the tiles
+    /// added so far.
+    int GetTileCount() const;
 
     /// The point of the mesh closest to `point` within `maxDistance` metres (searched in a box of that half size,
     /// then checked by true distance); empty when there is none.
@@ -104,11 +109,11 @@ class NavMesh
 
   private:
     friend class NavAgent;
+    friend class NavCrowd;
+    friend class NavigationSystem;
     struct Impl;
 
     explicit NavMesh(std::unique_ptr<Impl> impl);
-    static Result<NavMesh> BuildFrom(std::span<const core::Vec3> vertices, std::span<const std::uint32_t> indices,
-                                     std::span<const NavSolid> solids, const NavMeshDesc& desc);
 
     std::unique_ptr<Impl> m_impl;
 };

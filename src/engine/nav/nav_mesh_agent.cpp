@@ -4,10 +4,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation_system.h"
 
 #include <glm/geometric.hpp>
+
+#include <limits>
+#include <utility>
 
 namespace sf::nav
 {
@@ -42,66 +46,99 @@ NavMeshAgent::~NavMeshAgent() = default;
 bool NavMeshAgent::SetDestination(const core::Vec3& target)
 {
     // Without the module no agent ever moves: add a NavigationSystem to the engine before building scenes.
-    SF_FAIL_IF(FindSystem() == nullptr, "nav.no-system", false);
-    const NavMesh* mesh = FindMesh();
-    if (mesh == nullptr)
+    NavigationSystem* system = FindSystem();
+    SF_FAIL_IF(system == nullptr, "nav.no-system", false);
+    NavCrowd* crowd = system->GetCrowd();
+    if (crowd == nullptr)
     {
         return false;
     }
     if (!m_agent.IsOnNavMesh())
     {
-        Place(*mesh);
+        Place(*crowd);
     }
-    return m_agent.SetDestination(*mesh, target);
+    if (system->IsBuilding())
+    {
+        m_agent.ResetPath();
+        m_waitingDestination = target;
+        m_waitingTileCount = -1;
+        ReleaseWaitingDestination(crowd->GetMesh(), true);
+        return true;
+    }
+    m_waitingDestination.reset();
+    return m_agent.SetDestination(target);
+}
+
+void NavMeshAgent::ReleaseWaitingDestination(const NavMesh& mesh, bool meshBuilding)
+{
+    if (!m_waitingDestination || !m_agent.IsOnNavMesh())
+    {
+        return;
+    }
+    // While tiles are missing a search could only end short of them: wait for a complete path. New tiles are the
+    // only thing that can change the answer, so each tile count is tried once.
+    if (meshBuilding)
+    {
+        if (mesh.GetTileCount() == m_waitingTileCount ||
+            mesh.FindPath(m_agent.GetPosition(), *m_waitingDestination).status != NavPathStatus::Complete)
+        {
+            m_waitingTileCount = mesh.GetTileCount();
+            return;
+        }
+    }
+    const core::Vec3 target = *std::exchange(m_waitingDestination, std::nullopt);
+    (void)m_agent.SetDestination(target);
 }
 
 void NavMeshAgent::ResetPath()
 {
+    m_waitingDestination.reset();
     m_agent.ResetPath();
 }
 
 void NavMeshAgent::Move(const core::Vec3& offset)
 {
-    const NavMesh* mesh = FindMesh();
-    if (mesh == nullptr)
+    NavCrowd* crowd = FindCrowd();
+    if (crowd == nullptr)
     {
         return;
     }
     if (!m_agent.IsOnNavMesh())
     {
-        Place(*mesh);
+        Place(*crowd);
     }
     if (m_agent.IsOnNavMesh())
     {
-        m_agent.Move(*mesh, offset);
+        m_agent.Move(offset);
         WritePose();
     }
 }
 
 bool NavMeshAgent::Warp(const core::Vec3& position)
 {
-    const NavMesh* mesh = FindMesh();
-    if (mesh == nullptr || !m_agent.Warp(*mesh, position - core::Vec3(0.0f, m_baseOffset, 0.0f)))
+    NavCrowd* crowd = FindCrowd();
+    if (crowd == nullptr || !m_agent.Warp(*crowd, position - core::Vec3(0.0f, m_baseOffset, 0.0f)))
     {
         return false;
     }
+    m_waitingDestination.reset();
     WritePose();
     return true;
 }
 
 core::Vec3 NavMeshAgent::GetDestination() const
 {
-    return m_agent.GetDestination();
+    return m_waitingDestination.value_or(m_agent.GetDestination());
 }
 
 float NavMeshAgent::GetRemainingDistance() const
 {
-    return m_agent.GetRemainingDistance();
+    return m_waitingDestination ? std::numeric_limits<float>::infinity() : m_agent.GetRemainingDistance();
 }
 
 bool NavMeshAgent::IsPathPending() const
 {
-    return m_agent.IsPathPending();
+    return m_waitingDestination.has_value() || m_agent.IsPathPending();
 }
 
 bool NavMeshAgent::HasPath() const
@@ -134,9 +171,9 @@ void NavMeshAgent::OnEnable()
     if (NavigationSystem* system = FindSystem())
     {
         system->Register(*this);
-        if (const NavMesh* mesh = system->GetNavMesh())
+        if (NavCrowd* crowd = system->GetCrowd())
         {
-            Place(*mesh);
+            Place(*crowd);
         }
     }
 }
@@ -156,34 +193,40 @@ NavigationSystem* NavMeshAgent::FindSystem() const
     return GetEngine().GetSubsystem<NavigationSystem>();
 }
 
-const NavMesh* NavMeshAgent::FindMesh() const
+NavCrowd* NavMeshAgent::FindCrowd() const
 {
-    const NavigationSystem* system = FindSystem();
-    return system != nullptr ? system->GetNavMesh() : nullptr;
+    NavigationSystem* system = FindSystem();
+    return system != nullptr ? system->GetCrowd() : nullptr;
 }
 
-void NavMeshAgent::Place(const NavMesh& mesh)
+void NavMeshAgent::Place(NavCrowd& crowd)
 {
     const core::Transform& transform = GetTransform();
     m_agent.SetRotation(transform.GetRotation());
-    if (m_agent.Relocate(mesh, transform.GetPosition() - core::Vec3(0.0f, m_baseOffset, 0.0f)))
+    if (m_agent.Relocate(crowd, transform.GetPosition() - core::Vec3(0.0f, m_baseOffset, 0.0f)))
     {
         WritePose();
     }
 }
 
-bool NavMeshAgent::PrepareStep(const NavMesh& mesh)
+bool NavMeshAgent::PrepareStep(NavCrowd& crowd, bool meshBuilding)
 {
     const core::Transform& transform = GetTransform();
     const bool moved = m_hasWritten && glm::distance(transform.GetPosition(), m_writtenPosition) > kMovedTolerance;
     if (!m_agent.IsOnNavMesh() || moved)
     {
-        Place(mesh);
-        if (!m_agent.IsOnNavMesh())
-        {
-            return false;
-        }
+        Place(crowd);
     }
+    if (!m_agent.IsOnNavMesh())
+    {
+        // Off a finished mesh the waiting destination can never be reached.
+        if (!meshBuilding)
+        {
+            m_waitingDestination.reset();
+        }
+        return false;
+    }
+    ReleaseWaitingDestination(crowd.GetMesh(), meshBuilding);
     // The object's own facing is the start of this step's turn, so a script that turns the object is respected.
     if (m_updateRotation)
     {
@@ -197,12 +240,6 @@ bool NavMeshAgent::PrepareStep(const NavMesh& mesh)
     m_agent.SetStopped(m_isStopped);
     m_agent.SetRadius(m_radius);
     return true;
-}
-
-void NavMeshAgent::TakeStep(const NavMesh& mesh, float dt, const core::Vec3& avoidance)
-{
-    m_agent.Step(mesh, dt, avoidance);
-    WritePose();
 }
 
 void NavMeshAgent::WritePose()

@@ -1,17 +1,21 @@
 #pragma once
 // NavMeshAgent: the component that walks its object over the scene's navigation mesh. It joins the engine's
-// NavigationSystem while active and enabled; the system moves it after LateUpdate each frame by the game delta (so
-// a time scale of 0 freezes it) and writes the object's world position and facing. The object owns the component;
+// NavigationSystem (and its crowd, where agents steer round each other) while active and enabled; the system moves it
+// after LateUpdate each frame by the game delta (so a time scale of 0 freezes it) and writes the object's world
+// position and facing. The object owns the component;
 // main thread only. Units: metres, seconds, degrees.
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/nav/nav_agent.h"
 
+#include <optional>
+
 namespace sf::nav
 {
 
 class NavigationSystem;
+class NavCrowd;
 class NavMesh;
 
 /// Moves its object along paths over the navigation mesh.
@@ -24,8 +28,10 @@ class NavMeshAgent : public core::Component
     ~NavMeshAgent() override;
 
     /// Asks for a path to the mesh point nearest to `target`; it is searched during this frame's navigation
-    /// update, and IsPathPending() is true until then. Returns false, changing nothing, when the agent is not on a
-    /// mesh (no NavigationSystem, no mesh built, or the object far from it) or no mesh point lies near `target`.
+    /// update, and IsPathPending() is true until then. While the mesh is still being built the request waits, pending,
+    /// until the tiles of a complete path are in (or the build ends, when it is searched as it stands). Returns false,
+    /// changing nothing, when there is no mesh (no NavigationSystem, or nothing built or building) or, once built, the
+    /// agent is far from it or no mesh point lies near `target`.
     bool SetDestination(const core::Vec3& target);
     /// Drops the current path; the agent brakes to a halt.
     void ResetPath();
@@ -40,7 +46,7 @@ class NavMeshAgent : public core::Component
     core::Vec3 GetDestination() const;
     /// Distance along the path to its end, m: 0 without a path, infinity while a path is pending.
     float GetRemainingDistance() const;
-    /// True from SetDestination until the path has been searched.
+    /// True from SetDestination until the path has been searched (which waits for the tiles it needs).
     bool IsPathPending() const;
     /// True while the agent follows a path it has not finished.
     bool HasPath() const;
@@ -72,7 +78,7 @@ class NavMeshAgent : public core::Component
     /// Slow down in time to halt at the stopping distance.
     bool GetAutoBraking() const { return m_autoBraking; }
     void SetAutoBraking(bool enabled) { m_autoBraking = enabled; }
-    /// Room kept from other agents, m (0: this agent neither avoids nor is avoided).
+    /// Room kept from other agents, m (0: this agent steers round nobody and others barely notice it).
     float GetRadius() const { return m_radius; }
     void SetRadius(float metres) { m_radius = metres; }
     /// Height of the object's origin above the mesh surface, m.
@@ -90,17 +96,23 @@ class NavMeshAgent : public core::Component
     friend class NavigationSystem;
 
     NavigationSystem* FindSystem() const;
-    const NavMesh* FindMesh() const;
-    /// Puts the agent onto a (new) mesh where its object stands, keeping the destination it was heading for.
-    void Place(const NavMesh& mesh);
-    /// Before a navigation update: follows a script's move of the object and copies the settings in. False when
-    /// the agent is off the mesh and sits this update out.
-    bool PrepareStep(const NavMesh& mesh);
-    /// The step itself, with the push away from other agents; writes the object's pose.
-    void TakeStep(const NavMesh& mesh, float dt, const core::Vec3& avoidance);
+    /// The crowd of the current mesh, or nullptr when there is none.
+    NavCrowd* FindCrowd() const;
+    /// Puts the agent into a (new) crowd where its object stands, keeping the destination it was heading for.
+    void Place(NavCrowd& crowd);
+    /// Before a navigation update: follows a script's move of the object, hands a waiting destination to the agent
+    /// once its path can be searched, and copies the settings in. False when the agent is off the mesh and sits this
+    /// update out.
+    bool PrepareStep(NavCrowd& crowd, bool meshBuilding);
+    /// Hands the waiting destination over when the mesh is complete or already holds a complete path to it.
+    void ReleaseWaitingDestination(const NavMesh& mesh, bool meshBuilding);
+    /// Writes the agent's position and facing into the object (after the crowd's step).
     void WritePose();
 
     NavAgent m_agent;
+    // A destination asked for while the mesh is being built, held until the tiles of its path are in.
+    std::optional<core::Vec3> m_waitingDestination;
+    int m_waitingTileCount = -1; // mesh tiles when it was last tried
     // Designer fields; copied into the agent before each step so that the class table can write them.
     float m_speed = 3.5f;
     float m_acceleration = 8.0f;

@@ -1,18 +1,22 @@
 #pragma once
-// NavigationSystem: the engine module that owns the navigation mesh of the running scene and moves every active
-// NavMeshAgent once per frame, after LateUpdate, by the game delta. When a scene becomes active the mesh is built from
-// its static colliders; when it unloads the mesh goes. Add the system to the engine before loading scenes. The engine
-// owns the system; the system owns the mesh and holds handles (never pointers) to its agents. Main thread only.
-// Units: metres, seconds.
+// NavigationSystem: the engine module that owns the navigation mesh of the running scene and the crowd on it, and
+// moves every active NavMeshAgent once per frame, after LateUpdate, by the game delta. When a scene becomes active its
+// static colliders are gathered (main thread) and the mesh is built tile by tile on a worker thread; each frame adds
+// the tiles finished so far, so no frame waits for the build. When the scene unloads the mesh goes. Add the system to
+// the engine before loading scenes. The engine owns the system; the system owns the mesh, the crowd and the build, and
+// holds Refs (never pointers) to its agents. Call it from the main thread only. Units: metres, seconds.
 
-#include "engine/core/ref.h"
+#include "engine/core/component_list.h"
 #include "engine/core/result.h"
 #include "engine/core/subsystem.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace sf::nav
@@ -20,14 +24,21 @@ namespace sf::nav
 
 class NavMeshAgent;
 
+namespace detail
+{
+class TileBuildJob;
+}
+
 /// Settings of the navigation module.
 struct NavigationDesc
 {
-    NavMeshDesc mesh;                      ///< How meshes are built.
-    /// Build from the static colliders of each scene that becomes active. The build waits until the mesh is first
-    /// needed (an agent joins, or GetNavMesh is asked), so scenes without agents never pay for it.
+    NavMeshDesc mesh;   ///< How meshes are built.
+    NavCrowdDesc crowd; ///< How many agents walk at once.
+    /// Start a background build from the static colliders of each scene that becomes active.
     bool buildOnSceneActivated = true;
     std::uint32_t layerMask = 0xFFFFFFFFu; ///< Layers whose colliders shape the mesh (bit n = layer n).
+    /// Built tiles added to the mesh per frame, at most: each costs the main thread a few tens of microseconds.
+    int maxTilesPerFrame = 16;
 };
 
 /// Owns the navigation mesh and steps the agents.
@@ -39,22 +50,33 @@ class NavigationSystem : public core::Subsystem
     NavigationSystem(const NavigationSystem&) = delete;
     NavigationSystem& operator=(const NavigationSystem&) = delete;
 
-    /// Replaces the mesh with one built from `geometry` and puts every agent onto it where its object stands.
-    /// On failure it logs "nav.build-failed" once with the reason, keeps the current mesh and returns the error.
+    /// Replaces the mesh with one built now, on this thread, from `geometry` (stopping a background build) and puts
+    /// every agent onto it where its object stands. On failure it logs "nav.build-failed" once with the reason, keeps
+    /// the current mesh and returns the error.
     [[nodiscard]] Status Build(const NavGeometry& geometry);
-    /// Builds the mesh from the static colliders of `scene` on the layers of the mask (see GatherStaticGeometry). A
-    /// scene without any static collider has no mesh: the current one is dropped, nothing is logged, and the result is
-    /// success.
-    [[nodiscard]] Status BuildFromScene(const core::Scene& scene);
-    /// Drops the mesh; agents stay where they are, off the mesh, until the next build.
+    /// Replaces the mesh with an empty one that a worker thread fills from `geometry`: the following frames add the
+    /// finished tiles, and agents join the mesh as the tiles under them arrive. Bad settings or geometry fail at once
+    /// (logged "nav.build-failed", the current mesh kept); a tile that fails later is logged once when the build ends.
+    [[nodiscard]] Status StartBuild(NavGeometry geometry);
+    /// Starts a background build from the static colliders of `scene` on the layers of the mask (see
+    /// GatherStaticGeometry; gathered now, on the main thread). A scene without any static collider has no mesh: the
+    /// current one is dropped, nothing is logged, and the result is success.
+    [[nodiscard]] Status StartBuildFromScene(const core::Scene& scene);
+    /// True while a background build has tiles that are not in the mesh yet.
+    bool IsBuilding() const;
+    /// Blocks until the background build has built every tile; the following frames add them to the mesh. For
+    /// tests, tools and benchmarks, never for a frame of the game. Returns at once when nothing is building.
+    void WaitUntilTilesBuilt() const;
+    /// Stops a background build and drops the mesh; agents stay where they are, off the mesh, until the next build.
     void Clear();
 
-    /// The current mesh (built now if the active scene's build is still waiting), or nullptr when there is none.
+    /// The current mesh with the tiles added so far, or nullptr when there is none.
     const NavMesh* GetNavMesh() const;
     /// Agents taking part (active and enabled).
     int GetAgentCount() const;
 
     void FrameUpdate(float deltaTime) override;
+    void EndFrame() override;
     void OnSceneActivated(core::Scene& scene) override;
     void OnSceneUnloading(core::Scene& scene) override;
 
@@ -62,14 +84,22 @@ class NavigationSystem : public core::Subsystem
     friend class NavMeshAgent;
     void Register(NavMeshAgent& agent);
     void Unregister(const NavMeshAgent& agent);
-    /// Runs the build the activated scene is waiting for, if any.
-    void BuildIfWaiting() const;
+    /// The crowd on the current mesh, or nullptr when there is none.
+    NavCrowd* GetCrowd() { return m_crowd ? &*m_crowd : nullptr; }
+    /// Makes `mesh` current, with a new crowd, and puts every agent into it.
+    void Adopt(NavMesh mesh);
+    /// Adds the tiles the worker has finished, up to the frame's share; ends the build when all are in.
+    void AddFinishedTiles();
+    void FinishBuild();
 
     NavigationDesc m_desc;
-    // The mesh is a cache of the active scene's static colliders: built on first need, hence mutable.
-    mutable std::optional<NavMesh> m_mesh;
-    mutable const core::Scene* m_waitingScene = nullptr;
-    std::vector<core::Ref<NavMeshAgent>> m_agents;
+    std::optional<NavMesh> m_mesh;
+    std::optional<NavCrowd> m_crowd; // on m_mesh: goes before it
+    std::unique_ptr<detail::TileBuildJob> m_build;
+    // Of the running background build: tiles that failed, and the first failure's message.
+    int m_failedTiles = 0;
+    std::string m_firstFailure;
+    core::ComponentList<NavMeshAgent> m_agents;
 };
 
 } // namespace sf::nav

@@ -126,6 +126,37 @@ TEST(Scenes, BackgroundLoadProgressMovesThroughTheStages)
     EXPECT_FLOAT_EQ(seen[5], 0.9f);
 }
 
+TEST(Scenes, SecondLoadWhileOneIsPendingIsRefusedAndTheFirstFinishes)
+{
+    Engine engine;
+    RegisterTwoScenes(engine, nullptr);
+    ASSERT_TRUE(engine.LoadSceneNow("First"));
+    core::AsyncOperation* held = engine.LoadSceneAsync("Second");
+    ASSERT_NE(held, nullptr);
+    held->SetAllowSceneActivation(false);
+    for (int i = 0; i < 10; ++i)
+    {
+        engine.RunFrame(kFrame);
+    }
+    ASSERT_FLOAT_EQ(held->GetProgress(), 0.9f);
+
+    test::LogCapture capture;
+    EXPECT_EQ(engine.LoadSceneAsync("First"), nullptr);
+    EXPECT_FALSE(engine.LoadScene("First"));
+    EXPECT_EQ(capture.Count("scene.load-pending"), 2);
+    held->SetAllowSceneActivation(true);
+    engine.RunFrame(kFrame);
+    EXPECT_TRUE(held->IsDone()) << "the held load still reports done";
+    EXPECT_EQ(engine.GetActiveScene().GetName(), "Second");
+
+    // Two plain loads in one frame: the first asked for is the one that happens.
+    EXPECT_TRUE(engine.LoadScene("First"));
+    EXPECT_FALSE(engine.LoadScene("Second"));
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(engine.GetActiveScene().GetName(), "First");
+    EXPECT_EQ(capture.Count("scene.load-pending"), 3);
+}
+
 TEST(Scenes, SequencesAndDelayedCallsEndWithTheirSceneButNotWithAPersistentObject)
 {
     Engine engine;

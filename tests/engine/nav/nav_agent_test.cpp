@@ -1,10 +1,13 @@
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/obstacle_course.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 namespace sf::nav
 {
@@ -33,7 +36,7 @@ class NavAgentTest : public ::testing::Test
         const int limit = static_cast<int>(seconds / kDt);
         for (int i = 0; i < limit; ++i)
         {
-            agent.Step(mesh, kDt);
+            crowd.Step(kDt);
             if (!agent.IsPathPending() && glm::length(agent.GetVelocity()) < 1e-4f && i > 0)
             {
                 return i + 1;
@@ -43,18 +46,19 @@ class NavAgentTest : public ::testing::Test
     }
 
     NavMesh mesh = test::BuildCourse();
+    NavCrowd crowd = test::MakeCrowd(mesh);
 };
 
 TEST_F(NavAgentTest, WalksAroundTheObstacleToItsGoal)
 {
     NavAgent agent({.speed = 3.0f, .acceleration = 6.0f, .angularSpeed = 180.0f});
-    ASSERT_TRUE(agent.Warp(mesh, {-6.0f, 0.0f, 0.5f}));
+    ASSERT_TRUE(agent.Warp(crowd, {-6.0f, 0.0f, 0.5f}));
     const core::Vec3 goal(6.0f, 0.0f, -0.5f);
-    ASSERT_TRUE(agent.SetDestination(mesh, goal));
+    ASSERT_TRUE(agent.SetDestination(goal));
     EXPECT_TRUE(agent.IsPathPending());
     EXPECT_TRUE(std::isinf(agent.GetRemainingDistance()));
 
-    agent.Step(mesh, kDt);
+    crowd.Step(kDt);
     ASSERT_FALSE(agent.IsPathPending());
     ASSERT_TRUE(agent.HasPath());
     EXPECT_EQ(agent.GetPathStatus(), NavPathStatus::Complete);
@@ -68,7 +72,7 @@ TEST_F(NavAgentTest, WalksAroundTheObstacleToItsGoal)
     int steps = 1;
     while (agent.HasPath() && steps < 600)
     {
-        agent.Step(mesh, kDt);
+        crowd.Step(kDt);
         ++steps;
         const core::Vec3 p = agent.GetPosition();
         ASSERT_FALSE(test::OverFootprint(p, 0.25f)) << "at step " << steps << ": " << p.x << ", " << p.z;
@@ -89,12 +93,12 @@ TEST_F(NavAgentTest, WalksAroundTheObstacleToItsGoal)
 TEST_F(NavAgentTest, UnreachableGoalEndsBesideTheObstacle)
 {
     NavAgent agent;
-    ASSERT_TRUE(agent.Warp(mesh, {-6.0f, 0.0f, 0.0f}));
-    EXPECT_FALSE(agent.SetDestination(mesh, {60.0f, 0.0f, 0.0f})) << "a goal far off the mesh is refused";
+    ASSERT_TRUE(agent.Warp(crowd, {-6.0f, 0.0f, 0.0f}));
+    EXPECT_FALSE(agent.SetDestination({60.0f, 0.0f, 0.0f})) << "a goal far off the mesh is refused";
     EXPECT_FALSE(agent.IsPathPending());
 
-    ASSERT_TRUE(agent.SetDestination(mesh, {0.0f, test::kObstacleHeight, 0.0f}));
-    agent.Step(mesh, kDt);
+    ASSERT_TRUE(agent.SetDestination({0.0f, test::kObstacleHeight, 0.0f}));
+    crowd.Step(kDt);
     EXPECT_EQ(agent.GetPathStatus(), NavPathStatus::Partial);
     RunUntilHalted(agent, 10.0f);
 
@@ -125,10 +129,10 @@ TEST_P(NavAgentStopping, HaltsAtTheStoppingDistance)
                     .acceleration = 8.0f,
                     .stoppingDistance = row.stoppingDistance,
                     .autoBraking = row.autoBraking});
-    ASSERT_TRUE(agent.Warp(mesh, {row.startX, 0.0f, -6.0f}));
+    ASSERT_TRUE(agent.Warp(crowd, {row.startX, 0.0f, -6.0f}));
     const core::Vec3 goal(8.0f, 0.0f, -6.0f);
-    ASSERT_TRUE(agent.SetDestination(mesh, goal));
-    agent.Step(mesh, kDt);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    crowd.Step(kDt);
     EXPECT_NEAR(agent.GetRemainingDistance(), 8.0f - row.startX, 0.05f);
 
     RunUntilHalted(agent, 15.0f);
@@ -148,7 +152,7 @@ TEST_P(NavAgentStopping, HaltsAtTheStoppingDistance)
     // Still halted later: the stopping distance holds the agent, it does not creep on.
     for (int i = 0; i < 60; ++i)
     {
-        agent.Step(mesh, kDt);
+        crowd.Step(kDt);
     }
     EXPECT_NEAR(test::FlatDistance(agent.GetPosition(), goal), toGoal, 1e-4f);
 }
@@ -162,19 +166,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, NavAgentStopping,
 TEST_F(NavAgentTest, MoveSlidesOverTheMeshAndKeepsThePath)
 {
     NavAgent agent;
-    ASSERT_TRUE(agent.Warp(mesh, {-6.0f, 0.0f, -6.0f}));
-    ASSERT_TRUE(agent.SetDestination(mesh, {6.0f, 0.0f, -6.0f}));
-    agent.Step(mesh, kDt);
+    ASSERT_TRUE(agent.Warp(crowd, {-6.0f, 0.0f, -6.0f}));
+    ASSERT_TRUE(agent.SetDestination({6.0f, 0.0f, -6.0f}));
+    crowd.Step(kDt);
     const float before = agent.GetRemainingDistance();
 
-    agent.Move(mesh, {1.0f, 0.0f, 0.0f});
+    agent.Move({1.0f, 0.0f, 0.0f});
     EXPECT_NEAR(agent.GetPosition().x, -6.0f + 1.0f + glm::length(agent.GetVelocity()) * kDt, 1e-3f);
     EXPECT_NEAR(agent.GetRemainingDistance(), before - 1.0f, 0.01f);
     EXPECT_TRUE(agent.HasPath());
 
     // A move into the obstacle ends at the edge of the walkable area, beside it.
-    ASSERT_TRUE(agent.Warp(mesh, {-4.0f, 0.0f, 0.0f}));
-    agent.Move(mesh, {3.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(agent.Warp(crowd, {-4.0f, 0.0f, 0.0f}));
+    agent.Move({3.0f, 0.0f, 0.0f});
     EXPECT_NEAR(agent.GetPosition().x, -test::kObstacleHalf - mesh.GetDesc().agentRadius, 0.2f);
     EXPECT_FALSE(test::OverFootprint(agent.GetPosition(), 0.25f));
 }
@@ -182,11 +186,11 @@ TEST_F(NavAgentTest, MoveSlidesOverTheMeshAndKeepsThePath)
 TEST_F(NavAgentTest, StoppedAgentBrakesAndKeepsItsPath)
 {
     NavAgent agent({.speed = 4.0f, .acceleration = 8.0f});
-    ASSERT_TRUE(agent.Warp(mesh, {-8.0f, 0.0f, -6.0f}));
-    ASSERT_TRUE(agent.SetDestination(mesh, {8.0f, 0.0f, -6.0f}));
+    ASSERT_TRUE(agent.Warp(crowd, {-8.0f, 0.0f, -6.0f}));
+    ASSERT_TRUE(agent.SetDestination({8.0f, 0.0f, -6.0f}));
     for (int i = 0; i < 60; ++i)
     {
-        agent.Step(mesh, kDt);
+        crowd.Step(kDt);
     }
     const float cruising = glm::length(agent.GetVelocity());
     EXPECT_NEAR(cruising, 4.0f, 1e-3f);
@@ -201,12 +205,38 @@ TEST_F(NavAgentTest, StoppedAgentBrakesAndKeepsItsPath)
     // A zero step (time scale 0) moves nothing, even after release.
     agent.SetStopped(false);
     const core::Vec3 frozen = agent.GetPosition();
-    agent.Step(mesh, 0.0f);
+    crowd.Step(0.0f);
     EXPECT_EQ(agent.GetPosition(), frozen);
 
     RunUntilHalted(agent, 10.0f);
     EXPECT_FALSE(agent.HasPath());
     EXPECT_NEAR(agent.GetPosition().x, 8.0f, 0.05f);
+}
+
+TEST_F(NavAgentTest, AFullCrowdRefusesAndAGoneCrowdLeavesItsAgentsOffTheMesh)
+{
+    Result<NavCrowd> made = NavCrowd::Create(mesh, {.maxAgents = 1, .maxAgentRadius = 1.0f});
+    ASSERT_TRUE(made.IsOk());
+    std::optional<NavCrowd> small(std::move(made.Value()));
+    NavAgent first;
+    NavAgent second;
+    ASSERT_TRUE(first.Warp(*small, {-6.0f, 0.0f, -6.0f}));
+    sf::test::LogCapture log;
+    EXPECT_FALSE(second.Warp(*small, {6.0f, 0.0f, -6.0f}));
+    EXPECT_FALSE(second.IsOnNavMesh());
+    EXPECT_EQ(log.Count("nav.crowd-full"), 1);
+    EXPECT_EQ(small->GetAgentCount(), 1);
+
+    // A member that leaves frees its place.
+    first.DetachFromNavMesh();
+    EXPECT_TRUE(second.Warp(*small, {6.0f, 0.0f, -6.0f}));
+    ASSERT_TRUE(second.SetDestination({0.0f, 0.0f, -6.0f}));
+    small.reset();
+    EXPECT_FALSE(second.IsOnNavMesh());
+    EXPECT_FALSE(second.HasPath());
+    EXPECT_FALSE(second.SetDestination({0.0f, 0.0f, -6.0f})) << "off the mesh, no path";
+
+    EXPECT_FALSE(NavCrowd::Create(mesh, {.maxAgents = 0, .maxAgentRadius = 1.0f}).IsOk());
 }
 
 } // namespace

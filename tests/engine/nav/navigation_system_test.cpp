@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sf::nav
 {
@@ -113,39 +114,55 @@ TEST_F(NavigationSystemTest, AgentKeepsItsGoalThroughRebuildsAndTeleports)
     EXPECT_NEAR(test::FlatDistance(agent.GetTransform().GetPosition(), goal), 0.0f, 0.02f);
 }
 
-TEST_F(NavigationSystemTest, AgentsMeetingHeadOnStepRoundEachOther)
+TEST_F(NavigationSystemTest, AgentsMeetingOrCrossingStepRoundEachOther)
 {
-    // With no room kept they walk through each other; with it they never come closer than about one radius.
+    // With no room kept they walk through each other; with it they never overlap (come closer than the sum of their
+    // radii, less a centimetre of the crowd's push-out) and pass close by rather than far round.
     struct Row
     {
         const char* name;
         float radius;
+        core::Vec3 firstStart;
+        core::Vec3 firstGoal;
+        core::Vec3 secondStart;
+        core::Vec3 secondGoal;
         float minApart;
         float maxApart;
     };
-    const Row rows[] = {{"no room kept", 0.0f, 0.0f, 0.1f}, {"half a metre each", 0.5f, 0.5f, 1.0f}};
+    const core::Vec3 west(-6.0f, 0.0f, -6.0f);
+    const core::Vec3 east(6.0f, 0.0f, -6.0f);
+    // Both come to (-4, -6) at about the same time.
+    const core::Vec3 crossFrom(-10.0f, 0.0f, -6.0f);
+    const core::Vec3 crossTo(2.0f, 0.0f, -6.0f);
+    const core::Vec3 crossSouth(-4.0f, 0.0f, -11.0f);
+    const core::Vec3 crossNorth(-4.0f, 0.0f, -1.0f);
+    const Row rows[] = {
+        {"head-on, no room kept", 0.0f, west, east, east, west, 0.0f, 0.1f},
+        {"head-on, half a metre each", 0.5f, west, east, east, west, 0.99f, 2.0f},
+        {"crossing, half a metre each", 0.5f, crossFrom, crossTo, crossSouth, crossNorth, 0.99f, 3.0f},
+    };
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.name);
-        NavMeshAgent& east = CreateAgent({-6.0f, 0.0f, -6.0f});
-        NavMeshAgent& west = CreateAgent({6.0f, 0.0f, -6.0f});
-        east.SetRadius(row.radius);
-        west.SetRadius(row.radius);
-        ASSERT_TRUE(east.SetDestination({6.0f, 0.0f, -6.0f}));
-        ASSERT_TRUE(west.SetDestination({-6.0f, 0.0f, -6.0f}));
+        NavMeshAgent& first = CreateAgent(row.firstStart);
+        NavMeshAgent& second = CreateAgent(row.secondStart);
+        first.SetRadius(row.radius);
+        second.SetRadius(row.radius);
+        ASSERT_TRUE(first.SetDestination(row.firstGoal));
+        ASSERT_TRUE(second.SetDestination(row.secondGoal));
         float closest = 1e9f;
-        for (int frame = 0; frame < 900 && (east.HasPath() || west.HasPath() || east.IsPathPending()); ++frame)
+        for (int frame = 0; frame < 900 && (first.HasPath() || second.HasPath() || first.IsPathPending()); ++frame)
         {
             engine.RunFrame(kFrame);
             closest = std::min(
-                closest, test::FlatDistance(east.GetTransform().GetPosition(), west.GetTransform().GetPosition()));
+                closest, test::FlatDistance(first.GetTransform().GetPosition(), second.GetTransform().GetPosition()));
         }
         EXPECT_GE(closest, row.minApart);
         EXPECT_LE(closest, row.maxApart);
-        EXPECT_NEAR(east.GetTransform().GetPosition().x, 6.0f, 0.05f) << "both still arrive";
-        EXPECT_NEAR(west.GetTransform().GetPosition().x, -6.0f, 0.05f);
-        engine.Destroy(east.GetGameObject());
-        engine.Destroy(west.GetGameObject());
+        EXPECT_LT(test::FlatDistance(first.GetTransform().GetPosition(), row.firstGoal), 0.05f) << "both arrive";
+        EXPECT_LT(test::FlatDistance(second.GetTransform().GetPosition(), row.secondGoal), 0.05f);
+        engine.Destroy(first.GetGameObject());
+        engine.Destroy(second.GetGameObject());
         engine.RunFrame(kFrame);
     }
 }
@@ -164,6 +181,91 @@ TEST_F(NavigationSystemTest, FailedBuildKeepsTheMeshAndSaysWhy)
     NavMeshAgent& agent = CreateAgent({0.0f, 0.0f, -6.0f});
     EXPECT_FALSE(agent.SetDestination({5.0f, 0.0f, -6.0f})) << "no mesh, no path";
     EXPECT_FALSE(agent.IsOnNavMesh());
+}
+
+// A 100 m square of ground: four tiles of 25.6 m a side each way, built middle first.
+NavGeometry Square()
+{
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {50.0f, 0.05f, 50.0f});
+    return geometry;
+}
+
+TEST(NavigationBackgroundBuild, PathsWaitForTheirTilesWhileFramesGoOn)
+{
+    core::Engine engine;
+    // One tile a frame, so the test sees the mesh grow.
+    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>(NavigationDesc{
+        .mesh = {}, .crowd = {}, .buildOnSceneActivated = false, .layerMask = 0xFFFFFFFFu, .maxTilesPerFrame = 1}));
+    ASSERT_TRUE(system.StartBuild(Square()).IsOk());
+    ASSERT_TRUE(system.IsBuilding());
+    // Tiles join the mesh only in frames, so until the first frame it is empty whatever the worker has done.
+    ASSERT_NE(system.GetNavMesh(), nullptr);
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 0);
+
+    auto makeAgent = [&engine](const char* name)
+    {
+        core::GameObject& object = engine.CreateObject(name);
+        object.GetTransform().SetPosition({-12.0f, 0.0f, -12.0f});
+        return object.AddComponent<NavMeshAgent>();
+    };
+    NavMeshAgent& near = *makeAgent("Near");
+    NavMeshAgent& far = *makeAgent("Far");
+    const core::Vec3 nearGoal(-4.0f, 0.0f, -4.0f); // in the first tile built, with the agents
+    const core::Vec3 farGoal(40.0f, 0.0f, 40.0f);  // in a corner tile, among the last
+    EXPECT_FALSE(near.IsOnNavMesh());
+    ASSERT_TRUE(near.SetDestination(nearGoal));
+    ASSERT_TRUE(far.SetDestination(farGoal));
+    for (const NavMeshAgent* agent : {&near, &far})
+    {
+        EXPECT_TRUE(agent->IsPathPending());
+        EXPECT_FALSE(agent->HasPath());
+        EXPECT_TRUE(std::isinf(agent->GetRemainingDistance()));
+    }
+
+    system.WaitUntilTilesBuilt();
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 1);
+    EXPECT_TRUE(near.IsOnNavMesh());
+    EXPECT_FALSE(near.IsPathPending()) << "its path lies in the tile already in";
+    EXPECT_TRUE(near.HasPath());
+    EXPECT_TRUE(far.IsPathPending()) << "its goal's tile is not in yet";
+
+    int frames = 1;
+    while (system.IsBuilding() && frames < 32)
+    {
+        engine.RunFrame(kFrame);
+        ++frames;
+        EXPECT_TRUE(far.IsPathPending() || far.HasPath());
+    }
+    ASSERT_FALSE(system.IsBuilding());
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 16);
+    EXPECT_EQ(frames, 16) << "one tile a frame";
+    EXPECT_FALSE(far.IsPathPending());
+    ASSERT_TRUE(far.HasPath());
+    EXPECT_EQ(far.GetPathStatus(), NavPathStatus::Complete);
+    EXPECT_NEAR(far.GetRemainingDistance(), test::FlatDistance(far.GetTransform().GetPosition(), farGoal), 0.5f);
+}
+
+TEST(NavigationBackgroundBuild, ANewBuildOrAnUnloadStopsTheRunningOne)
+{
+    core::Engine engine;
+    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>());
+    ASSERT_TRUE(system.StartBuild(Square()).IsOk());
+    ASSERT_TRUE(system.StartBuild(test::ObstacleCourse()).IsOk());
+    system.WaitUntilTilesBuilt();
+    engine.RunFrame(kFrame);
+    ASSERT_FALSE(system.IsBuilding());
+    EXPECT_EQ(system.GetNavMesh()->GetTileCount(), 1) << "the course's one tile, none of the square's";
+    EXPECT_FALSE(system.GetNavMesh()->FindNearestPoint({40.0f, 0.0f, 40.0f}, 1.0f).has_value());
+
+    ASSERT_TRUE(system.StartBuild(Square()).IsOk());
+    system.Clear();
+    EXPECT_FALSE(system.IsBuilding());
+    EXPECT_EQ(system.GetNavMesh(), nullptr);
+    sf::test::LogCapture log;
+    EXPECT_FALSE(system.StartBuild(NavGeometry{}).IsOk());
+    EXPECT_EQ(log.Count("nav.build-failed"), 1);
 }
 
 TEST(NavigationSystem, AgentWithoutTheModuleSaysSoOnce)

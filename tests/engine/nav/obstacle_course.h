@@ -2,6 +2,7 @@
 // The course the navigation tests share: a 24 m square ground with its top at y = 0 and a 4 m x 1.5 m x 4 m box on it
 // at the origin, too high to climb, whose top is a walkable island no path from the ground reaches.
 
+#include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 
@@ -49,6 +50,13 @@ inline bool SegmentCrossesFootprint(const core::Vec3& a, const core::Vec3& b, fl
         }
     }
     return false;
+}
+
+inline NavCrowd MakeCrowd(const NavMesh& mesh)
+{
+    Result<NavCrowd> crowd = NavCrowd::Create(mesh);
+    EXPECT_TRUE(crowd.IsOk());
+    return std::move(crowd.Value());
 }
 
 inline NavMesh BuildCourse()

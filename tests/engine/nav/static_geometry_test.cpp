@@ -128,6 +128,10 @@ TEST_F(StaticGeometryTest, ActivatedSceneGetsAMeshFromItsColliders)
     engine.RegisterScene("empty", [](core::SceneBuild&) {});
 
     ASSERT_TRUE(engine.LoadSceneNow("course"));
+    ASSERT_TRUE(navigation.IsBuilding()) << "the mesh is built in the background";
+    navigation.WaitUntilTilesBuilt();
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_FALSE(navigation.IsBuilding());
     ASSERT_NE(navigation.GetNavMesh(), nullptr);
     NavMeshAgent* agent = engine.Find("Droid")->GetComponent<NavMeshAgent>();
     ASSERT_NE(agent, nullptr);

@@ -1,6 +1,7 @@
 #include "scenes/dev/dev_scene_run.h"
 
 #include "app/engine_modules.h"
+#include "engine/nav/navigation_system.h"
 #include "scenes/dev/dev_scenes.h"
 
 #include <cmath>
@@ -13,6 +14,11 @@ DevSceneRun::DevSceneRun(std::string_view scene, uint32_t seed) : m_engine({.see
     app::InstallEngineModules(m_engine);
     RegisterDevScenes(m_engine);
     EXPECT_TRUE(m_engine.LoadSceneNow(scene)) << scene;
+    // Runs repeat exactly only when agents do not race the background build: its tiles join in the first frames.
+    if (const auto* navigation = m_engine.GetSubsystem<nav::NavigationSystem>())
+    {
+        navigation->WaitUntilTilesBuilt();
+    }
 }
 
 void DevSceneRun::Frames(int frames, const std::function<void()>& each)

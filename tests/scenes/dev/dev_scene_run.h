@@ -1,6 +1,7 @@
 #pragma once
 // One headless run of a development scene: an engine with every engine module installed as the game has them,
-// the scene loaded by name, and frames of a fixed 1/60 s.
+// the scene loaded by name (the tiles of its navigation mesh built before the first frame adds them), and frames of a
+// fixed 1/60 s.
 
 #include "engine/core/engine.h"
 #include "engine/core/input.h"

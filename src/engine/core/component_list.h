@@ -1,0 +1,126 @@
+#pragma once
+// ComponentList<T>: the live components a module steps or draws (renderers, animators, sources, canvases,
+// bodies, agents). It holds Refs, so an entry destroyed without a Remove reads null and is skipped. Add
+// and Remove are safe while the list is being walked: Remove clears the entry in place, Add appends
+// behind the walk's end, so a walk visits exactly the entries that were live when it began and are still
+// live when it reaches them. The owning module calls Compact once a frame (its EndFrame) to drop the
+// cleared entries. Order of joining is kept. Main thread only.
+
+#include "engine/core/ref.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sf::core
+{
+
+/// An ordered list of live components, safe to change while it is walked.
+template <typename T> class ComponentList
+{
+  public:
+    /// Walks the entries present when the walk began, skipping those that have gone since.
+    class Iterator
+    {
+      public:
+        T& operator*() const { return *m_list->m_entries[m_index].Get(); }
+        T* operator->() const { return m_list->m_entries[m_index].Get(); }
+        Iterator& operator++()
+        {
+            ++m_index;
+            SkipGone();
+            return *this;
+        }
+        friend bool operator==(const Iterator& a, const Iterator& b) { return a.m_index == b.m_index; }
+
+      private:
+        friend class ComponentList;
+
+        Iterator(const ComponentList* list, size_t index, size_t end) : m_list(list), m_index(index), m_end(end)
+        {
+            SkipGone();
+        }
+        // A Compact during the walk can only shorten the list, so the end is clamped to its size as well.
+        void SkipGone()
+        {
+            const size_t end = std::min(m_end, m_list->m_entries.size());
+            while (m_index < end && !m_list->m_entries[m_index])
+            {
+                ++m_index;
+            }
+            if (m_index >= end)
+            {
+                m_index = m_end;
+            }
+        }
+
+        const ComponentList* m_list;
+        size_t m_index;
+        size_t m_end;
+    };
+
+    /// Adds `item` at the end; false (doing nothing) when it is already in the list.
+    bool Add(T& item)
+    {
+        if (Contains(item))
+        {
+            return false;
+        }
+        m_entries.emplace_back(&item);
+        return true;
+    }
+
+    /// Takes `item` out; false when it was not in the list. Safe during a walk (the entry is cleared in place).
+    bool Remove(const T& item)
+    {
+        const size_t index = IndexOf(item);
+        if (index == kAbsent)
+        {
+            return false;
+        }
+        m_entries[index] = nullptr;
+        return true;
+    }
+
+    bool Contains(const T& item) const { return IndexOf(item) != kAbsent; }
+
+    /// Live entries (walks the list: meant for tests and the overlay, not for every frame).
+    size_t Count() const
+    {
+        return static_cast<size_t>(
+            std::count_if(m_entries.begin(), m_entries.end(), [](const Ref<T>& entry) { return bool(entry); }));
+    }
+    bool IsEmpty() const { return Count() == 0; }
+
+    /// Drops cleared and destroyed entries. Call it where no walk is running: the module's EndFrame.
+    void Compact()
+    {
+        std::erase_if(m_entries, [](const Ref<T>& entry) { return !entry; });
+    }
+
+    /// Empties the list.
+    void Clear() { m_entries.clear(); }
+
+    Iterator begin() const { return Iterator(this, 0, m_entries.size()); }
+    Iterator end() const { return Iterator(this, m_entries.size(), m_entries.size()); }
+
+  private:
+    static constexpr size_t kAbsent = SIZE_MAX;
+
+    size_t IndexOf(const T& item) const
+    {
+        for (size_t i = 0; i < m_entries.size(); ++i)
+        {
+            if (m_entries[i].Get() == &item)
+            {
+                return i;
+            }
+        }
+        return kAbsent;
+    }
+
+    std::vector<Ref<T>> m_entries;
+};
+
+} // namespace sf::core

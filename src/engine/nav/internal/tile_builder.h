@@ -1,0 +1,74 @@
+#pragma once
+// Building a navigation mesh tile by tile: the grid of square tiles over the geometry, and the Recast pipeline that
+// turns the geometry around one tile into Detour tile data. A TileBuilder owns its copy of the geometry and is
+// read-only once made, so any thread may build tiles with it. Units: metres.
+
+#include "engine/core/math.h"
+#include "engine/core/result.h"
+#include "engine/nav/nav_geometry.h"
+#include "engine/nav/nav_mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace sf::nav::detail
+{
+
+/// Where the tiles lie: tile (x, z) covers origin + [x, x + 1) * tileSize on X and the same on Z.
+struct TileLayout
+{
+    core::Vec3 origin{0.0f};
+    float tileSize = 0.0f; ///< Side of one tile, m.
+    int tilesX = 0;
+    int tilesZ = 0;
+    int polyBits = 0; ///< Bits of a polygon reference that number the polygons of one tile.
+
+    int TileCount() const { return tilesX * tilesZ; }
+};
+
+struct DetourFree
+{
+    void operator()(unsigned char* data) const;
+};
+
+/// The Detour data of one tile; `data` is null when no walkable surface falls in the tile.
+struct TileData
+{
+    int x = 0;
+    int z = 0;
+    std::unique_ptr<unsigned char, DetourFree> data;
+    int size = 0;
+    int polygonCount = 0;
+};
+
+/// Builds the tiles of one navigation mesh.
+class TileBuilder
+{
+  public:
+    /// Checks the settings and the geometry; fails with InvalidInput, saying what to change, for bad settings,
+    /// malformed or non-finite geometry, or more tiles than a mesh holds.
+    [[nodiscard]] static Result<TileBuilder> Create(NavGeometry geometry, const NavMeshDesc& desc);
+
+    const TileLayout& GetLayout() const { return m_layout; }
+    const NavMeshDesc& GetDesc() const { return m_desc; }
+
+    /// Builds tile (x, z). Fails with IoError when Recast runs out of memory, InvalidInput when the tile holds more
+    /// vertices or polygons than a tile can (raise cellSize or lower tileSizeCells).
+    [[nodiscard]] Result<TileData> Build(int x, int z) const;
+
+    /// Every tile, nearest the middle of the geometry first (where levels put their start), in a fixed order.
+    std::vector<std::pair<int, int>> TileOrder() const;
+
+  private:
+    TileBuilder(NavGeometry geometry, const NavMeshDesc& desc, const TileLayout& layout, core::Vec3 boundsMin,
+                core::Vec3 boundsMax);
+
+    NavGeometry m_geometry;
+    NavMeshDesc m_desc;
+    TileLayout m_layout;
+    core::Vec3 m_boundsMin;
+    core::Vec3 m_boundsMax;
+    std::vector<unsigned char> m_walkable; ///< Per triangle: RC_WALKABLE_AREA or RC_NULL_AREA.
+};
+
+} // namespace sf::nav::detail

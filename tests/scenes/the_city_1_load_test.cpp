@@ -1,0 +1,110 @@
+// "The City 1" as the engine loads it: a background load whose progress moves over several frames, and the city's
+// navigation mesh, built in the background, covering its street network.
+
+#include "app/engine_modules.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/navigation_system.h"
+#include "scenes/city_world.h"
+#include "scenes/the_city_1.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sf::scenes
+{
+namespace
+{
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Streets run along every multiple of this on X and Z (see city_world.cpp).
+constexpr float kBlockPitch = 56.0f;
+
+class TheCity1Load : public ::testing::Test
+{
+  protected:
+    TheCity1Load()
+    {
+        app::InstallEngineModules(engine);
+        RegisterTheCity1(engine);
+    }
+
+    core::Engine engine;
+};
+
+TEST_F(TheCity1Load, BackgroundLoadProgressRisesOverSeveralFrames)
+{
+    core::AsyncOperation* load = engine.LoadSceneAsync(kTheCity1);
+    ASSERT_NE(load, nullptr);
+    load->SetAllowSceneActivation(false);
+    std::set<float> below;
+    float last = 0.0f;
+    for (int frame = 0; frame < 30 && load->GetProgress() < 0.9f; ++frame)
+    {
+        engine.RunFrame(kFrame);
+        EXPECT_GE(load->GetProgress(), last) << "progress never goes back";
+        last = load->GetProgress();
+        if (last < 0.9f)
+        {
+            below.insert(last);
+        }
+    }
+    EXPECT_GE(below.size(), 3U) << "the bar moves through the stages";
+    EXPECT_FLOAT_EQ(load->GetProgress(), 0.9f);
+    EXPECT_NE(engine.GetActiveScene().GetName(), kTheCity1);
+
+    load->SetAllowSceneActivation(true);
+    engine.RunFrame(kFrame);
+    EXPECT_TRUE(load->IsDone());
+    EXPECT_EQ(engine.GetActiveScene().GetName(), kTheCity1);
+    EXPECT_NE(engine.GetActiveScene().FindByPath("City/Buildings/Building0"), nullptr) << "every stage ran";
+    EXPECT_NE(engine.GetActiveScene().FindByPath("Canvas/LoadingPanel"), nullptr);
+}
+
+TEST_F(TheCity1Load, NavigationMeshJoinsEveryStreetCrossing)
+{
+    ASSERT_TRUE(engine.LoadSceneNow(kTheCity1));
+    auto* navigation = engine.GetSubsystem<nav::NavigationSystem>();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_TRUE(navigation->IsBuilding()) << "the city opens at once; its mesh follows";
+    navigation->WaitUntilTilesBuilt();
+    for (int frame = 0; frame < 120 && navigation->IsBuilding(); ++frame)
+    {
+        engine.RunFrame(kFrame);
+    }
+    ASSERT_FALSE(navigation->IsBuilding());
+    const nav::NavMesh* mesh = navigation->GetNavMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_GT(mesh->GetTileCount(), 1);
+
+    const int lines = static_cast<int>(kCityHalfSize / kBlockPitch);
+    std::vector<core::Vec3> crossings;
+    for (int x = -lines; x <= lines; ++x)
+    {
+        for (int z = -lines; z <= lines; ++z)
+        {
+            crossings.emplace_back(static_cast<float>(x) * kBlockPitch, 0.0f, static_cast<float>(z) * kBlockPitch);
+        }
+    }
+    ASSERT_EQ(crossings.size(), 49U);
+    // The mesh's links run both ways, so every crossing reached from the first one reaches every other through it.
+    for (const core::Vec3& crossing : crossings)
+    {
+        SCOPED_TRACE(std::to_string(crossing.x) + ", " + std::to_string(crossing.z));
+        EXPECT_TRUE(mesh->FindNearestPoint(crossing, 0.5f).has_value()) << "the crossing is on the mesh";
+        const nav::NavPath path = mesh->FindPath(crossings.front(), crossing);
+        EXPECT_EQ(path.status, nav::NavPathStatus::Complete);
+        ASSERT_FALSE(path.corners.empty());
+        EXPECT_LT(glm::distance(path.corners.back(), crossing), 0.5f);
+    }
+    // Corner to corner across the whole city, and back the other way.
+    EXPECT_EQ(mesh->FindPath(crossings.front(), crossings.back()).status, nav::NavPathStatus::Complete);
+    EXPECT_EQ(mesh->FindPath(crossings[6], crossings[42]).status, nav::NavPathStatus::Complete);
+}
+
+} // namespace
+} // namespace sf::scenes
