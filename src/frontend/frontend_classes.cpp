@@ -5,6 +5,7 @@
 #include "frontend/focus_ring.h"
 #include "frontend/keyboard_focus.h"
 #include "frontend/level_selection_kr41.h"
+#include "frontend/locked_hint.h"
 #include "frontend/main_menu_kr41.h"
 #include "frontend/mission3_selection_kr42.h"
 #include "frontend/mission4_selection_kr43.h"
@@ -42,6 +43,7 @@ void RegisterFrontendClasses()
     (void)PopUp::StaticClass();
     (void)KeyboardFocus::StaticClass();
     (void)FocusRing::StaticClass();
+    (void)LockedHint::StaticClass();
 }
 
 } // namespace sf::frontend

@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "frontend/locked_hint.h"
 #include "frontend/mission3_selection_kr42.h"
 #include "frontend/mission4_selection_kr43.h"
 #include "frontend/mission_one_selection_kr41.h"
@@ -17,6 +18,8 @@
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
 #include "scenes/ui_kit.h"
+
+#include <fmt/format.h>
 
 #include <array>
 #include <string>
@@ -91,7 +94,15 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
         kit::CreateBodyText(
             face, "Time", ui::Anchored({0.5f, 0.0f}, {0.0f, 6.0f}, {kButtonSize, 36.0f}),
             "Time " + level::FormatCountdown(static_cast<float>(timeLimits[static_cast<size_t>(index)])), 20.0f);
-        front::CreateLockOverlay(button.GetGameObject(), {0.0f, -28.0f});
+        core::GameObject& lock = front::CreateLockOverlay(button.GetGameObject(), {0.0f, -28.0f});
+        // A press on the lock clicks and says what opens the level.
+        if (level > 1)
+        {
+            ui::Button& locked = *lock.AddComponent<ui::Button>();
+            locked.SetClickSound(sounds.click);
+            kit::Bind(locked, host, "LockedHint.Show",
+                      core::Value::String(fmt::format("Win level {} to open level {}", level - 1, level)));
+        }
         kit::Bind(button, host, className + ".OnBtnLevel" + std::to_string(level));
         screen.levelsContent.emplace_back(&button.GetGameObject());
     }
@@ -99,6 +110,13 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
     ui::Button& back = kit::CreateActionButton(
         canvas, "Back", "Back", ui::Anchored({0.0f, 1.0f}, {30.0f, -80.0f}, {170.0f, 60.0f}), kit::Accent::Dark);
     kit::Bind(back, host, className + ".OnBtnBack");
+
+    ui::Text& hintLabel = kit::CreateBodyText(
+        canvas, "LockedHint", ui::Anchored({0.5f, 0.5f}, {0.0f, -kButtonSize * 0.5f - 40.0f}, {900.0f, 40.0f}), "",
+        24.0f);
+    hintLabel.SetColor(kit::AccentColor(kit::Accent::Warning));
+    hintLabel.GetGameObject().SetActive(false);
+    host.AddComponent<frontend::LockedHint>()->label = &hintLabel;
 
     const front::LoadingPanel loading = front::CreateLoadingPanel(canvas, "Starting the mission", false);
     screen.loading = loading.root;

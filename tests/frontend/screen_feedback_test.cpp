@@ -7,6 +7,8 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/core/input.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +153,35 @@ INSTANTIATE_TEST_SUITE_P(
         Operation{.scene = "Levels2", .operation = "escape", .leadsTo = "MainMenu3", .adverts = {"banner-show top"}},
         Operation{
             .scene = "Levels3", .operation = "pad_back", .leadsTo = "MainMenu3", .adverts = {"banner-show top"}}));
+
+TEST(FrontEndLockedLevel, APressOnALockedLevelClicksAndSaysWhatOpensIt)
+{
+    ResetStatics();
+    sf::test::TempFolder folder;
+    PlayerFiles files{folder.Path()};
+    Game game(files);
+    game.Prefs().SetInt("Tank1", 1);
+    game.Load("Levels1");
+    game.Frames(1);
+    game.CloseAdvert();
+    game.Seconds(0.5f);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    const audio::ClipHandle click = mixer.FindClip("menu/click");
+    const uint64_t before = mixer.GetClipInfo(click)->playCount;
+    core::Input& input = game.engine.GetInput();
+    input.SetMousePosition(game.Object("Canvas/Level3").GetComponent<ui::RectTransform>()->GetScreenRect().Center());
+    input.QueueMouseButton(0, true);
+    game.Frames(1);
+    input.QueueMouseButton(0, false);
+    game.Frames(1);
+    EXPECT_EQ(mixer.GetClipInfo(click)->playCount, before + 1);
+    EXPECT_EQ(CountVoices(mixer, click, audio::Bus::Effects), 1);
+    ASSERT_TRUE(game.Shown("Canvas/LockedHint"));
+    EXPECT_EQ(game.Object("Canvas/LockedHint").GetComponent<ui::Text>()->GetText(), "Win level 2 to open level 3");
+    EXPECT_FALSE(game.Script<MissionSelection>().IsLoading());
+    game.Seconds(3.0f);
+    EXPECT_FALSE(game.Shown("Canvas/LockedHint"));
+}
 
 // The menu screens share one music loop: it does not start again at each screen, it plays through the music
 // volume, and the gameplay scene ends it for its own.
