@@ -100,6 +100,8 @@ void BuildLevelScreen(core::SceneBuild& build, int category)
         {
             ui::Button& locked = *lock.AddComponent<ui::Button>();
             locked.SetClickSound(sounds.click);
+            // The arrows move between open levels only, as before.
+            locked.SetNavigable(false);
             kit::Bind(locked, host, "LockedHint.Show",
                       core::Value::String(fmt::format("Win level {} to open level {}", level - 1, level)));
         }

@@ -381,8 +381,12 @@ void EventSystem::Navigate(const UiFrameInput& input)
     std::vector<SelectableEntry> entries = CollectSelectables();
     // Focus reaches only what a pointer could: a button under a dialog's backdrop is skipped.
     const HitList hits = CollectHits();
-    std::erase_if(entries, [&](const SelectableEntry& e)
-                  { return !e.selectable->CanInteract() || CoverIn(hits, *e.selectable, e.screenRect) != nullptr; });
+    std::erase_if(entries,
+                  [&](const SelectableEntry& e)
+                  {
+                      return !e.selectable->CanInteract() || !e.selectable->IsNavigable() ||
+                             CoverIn(hits, *e.selectable, e.screenRect) != nullptr;
+                  });
     if (entries.empty())
     {
         return;

@@ -68,6 +68,11 @@ class Selectable : public core::Component
     bool IsCancel() const { return m_cancel; }
     void SetCancel(bool cancel) { m_cancel = cancel; }
 
+    /// False: the pointer reaches it but focus moves skip it (the lock over a locked entry, which only explains
+    /// itself when pressed).
+    bool IsNavigable() const { return m_navigable; }
+    void SetNavigable(bool navigable) { m_navigable = navigable; }
+
     /// Played once each time the element is clicked (null: silent).
     ClickSound GetClickSound() const { return m_clickSound; }
     void SetClickSound(ClickSound sound) { m_clickSound = sound; }
@@ -112,6 +117,7 @@ class Selectable : public core::Component
     SelectionState m_state = SelectionState::Normal;
     bool m_interactable = true;
     bool m_cancel = false;
+    bool m_navigable = true;
     bool m_pressed = false;
 };
 
