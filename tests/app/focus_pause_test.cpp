@@ -24,6 +24,7 @@ class FocusPauseTest : public testing::Test
     {
         InstallEngineModules(engine);
         InstallPlatformServices(engine, fileSystem, data.Path());
+        FocusPause::DeclareSettings(engine.GetSettings());
         scenes::RegisterScenes(engine);
         EXPECT_TRUE(engine.LoadSceneNow("The City 1"));
         Seconds(0.5f);

@@ -18,9 +18,9 @@ constexpr float kUnfocusedVolume = 0.3f;
 
 } // namespace
 
-FocusPause::FocusPause(core::Engine& engine) : m_engine(engine)
+void FocusPause::DeclareSettings(core::Settings& settings)
 {
-    engine.GetSettings().DeclareBool(kPauseOnFocusLoss, true);
+    settings.DeclareBool(kPauseOnFocusLoss, true);
 }
 
 void FocusPause::OnFocusLost()

@@ -7,7 +7,8 @@
 namespace sf::core
 {
 class Engine;
-}
+class Settings;
+} // namespace sf::core
 
 namespace sf::app
 {
@@ -16,8 +17,11 @@ namespace sf::app
 class FocusPause
 {
   public:
-    /// Declares the setting "display.pause_on_focus_loss" (on by default).
-    explicit FocusPause(core::Engine& engine);
+    /// Declares the setting it reads, "display.pause_on_focus_loss" (on by default); once, at start-up.
+    static void DeclareSettings(core::Settings& settings);
+
+    /// Reads the setting declared with DeclareSettings.
+    explicit FocusPause(core::Engine& engine) : m_engine(engine) {}
 
     void OnFocusLost();
     void OnFocusGained();

@@ -69,10 +69,16 @@ WindowPresenter::~WindowPresenter()
     }
 }
 
+void WindowPresenter::DeclareSettings(core::Settings& settings)
+{
+    FocusPause::DeclareSettings(settings);
+}
+
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
 {
-    auto window =
-        render::gl::GlWindow::Create({.widthPx = desc.widthPx, .heightPx = desc.heightPx, .offscreen = desc.offscreen});
+    const render::Image icon = scenes::front::MakeWindowIcon();
+    auto window = render::gl::GlWindow::Create(
+        {.widthPx = desc.widthPx, .heightPx = desc.heightPx, .offscreen = desc.offscreen, .icon = &icon});
     if (!window)
     {
         return window.GetError();

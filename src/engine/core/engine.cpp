@@ -63,11 +63,26 @@ Engine::~Engine()
 
 void Engine::OpenStorage(const DataPaths& paths, FileSystem& fileSystem)
 {
+    // A folder that is no folder (a file, a link loop) was reported by DataPaths; its files are not even read.
     auto prefs = std::make_unique<PreferenceStore>(fileSystem, paths.GetProgressFile());
-    prefs->Load();
+    if (paths.HasDataFolder())
+    {
+        (void)prefs->Load();
+    }
+    else
+    {
+        prefs->StartEmpty();
+    }
     prefs->SetSavingEnabled(prefs->IsSavingEnabled() && paths.CanWriteData());
     auto settings = std::make_unique<Settings>(fileSystem, paths.GetSettingsFile());
-    settings->Load();
+    if (paths.HasConfigFolder())
+    {
+        settings->Load();
+    }
+    else
+    {
+        settings->StartEmpty();
+    }
     settings->SetSavingEnabled(settings->IsSavingEnabled() && paths.CanWriteConfig());
     m_prefs = std::move(prefs);
     m_settings = std::move(settings);
