@@ -78,12 +78,9 @@ class HouseAdvertService final : public AdvertService
     /// Closes the interstitial; does nothing while the close delay runs or when none is shown.
     void CloseInterstitial();
 
-    // The splash screen asks in every frame until it moves on: a question repeated with nothing in between is
-    // written down once, so the log does not grow by sixty entries a second.
-    if (m_calls.empty() || m_calls.back() != "consent-get")
-    {
-        Record("consent-get");
-    }
+    /// The calls so far, oldest first ("initialise", "consent-get", "banner-show top", ...): the most recent
+    /// kMaxRecordedAdvertCalls / 2 to kMaxRecordedAdvertCalls of them, the older ones dropped. Consent questions
+    /// asked again with no other call in between are written once.
     const std::vector<std::string>& GetCalls() const override { return m_calls; }
     /// How many times `call` appears in GetCalls().
     int Count(std::string_view call) const;
