@@ -65,9 +65,8 @@ void MissionSelection::Update()
         }
     }
     OpenFirstEntries(levelsContent, levelOpen, 1);
-    // The back key: Escape as it is released, or the pad's Back button.
-    const core::Input& input = GetInput();
-    if (m_desc.backKeyToMenu && (input.GetKeyUp(core::Key::Escape) || input.GetPadButtonDown(core::PadButton::Back)))
+    // The back key (Escape or the pad's Back, both as they go down); an open advert takes it first.
+    if (m_desc.backKeyToMenu && GetInput().IsBackKeyDown())
     {
         PlayClick(*this, buttonSound);
         GetEngine().LoadScene(kMainMenuScene);

@@ -297,6 +297,12 @@ bool Input::IsBackKeyDown() const
     return GetKeyDown(Key::Escape) || GetPadButtonDown(PadButton::Back);
 }
 
+void Input::ConsumeBackKey()
+{
+    m_keys[static_cast<size_t>(Key::Escape)].down = false;
+    m_padButtons[static_cast<size_t>(PadButton::Back)].down = false;
+}
+
 float Input::RawAxis(std::string_view name) const
 {
     float keys = 0.0f;

@@ -116,6 +116,8 @@ public:
     float GetScroll() const { return m_scroll; }
     /// The device back key: Escape or the gamepad's Back button, pressed this frame.
     bool IsBackKeyDown() const;
+    /// Takes this frame's back key press away from everyone who asks after this call (an open dialog used it).
+    void ConsumeBackKey();
 
     /// "Horizontal" or "Vertical" (arrows, WASD, left stick, virtual axis), smoothed towards the raw value.
     float GetAxis(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
@@ -155,6 +156,20 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const
             }
         });
     return items;
+}
+
+void UiSystem::InputStep()
+{
+    core::Input& input = m_engine.GetInput();
+    if (input.IsBackKeyDown() && m_events.RouteBackKey())
+    {
+        input.ConsumeBackKey();
+    }
+}
+
+void UiSystem::OnSceneActivated(core::Scene& /*scene*/)
+{
+    m_events.OnScreenChanged();
 }
 
 void UiSystem::FrameUpdate(float /*deltaTime*/)
