@@ -14,7 +14,7 @@ namespace sf::frontend
 
 void PlayClick(const core::Component& script, audio::ClipHandle clip)
 {
-    // Through the player of the buttons' own clicks: on the effects bus, and heard to its end even when the press
+    // Through the player of the buttons' own clicks: on the interface bus, and heard to its end even when the press
     // leaves the screen (a one-shot on the screen's own source would die with it in the same frame).
     if (const ui::UiSystem* ui = ui::FindUiSystem(script.GetEngine()))
     {

@@ -27,7 +27,7 @@ namespace sf::frontend
 inline constexpr int kMainMenuScene = 1;
 inline constexpr int kCategoryScene = 3;
 
-/// Plays the click `clip` once, on the effects bus as the buttons' own clicks are; silent without a UI or for a
+/// Plays the click `clip` once, on the interface bus as the buttons' own clicks are; silent without a UI or for a
 /// null clip.
 void PlayClick(const core::Component& script, audio::ClipHandle clip);
 

@@ -49,6 +49,22 @@ ui::Image& Shape(core::GameObject& parent, std::string_view name, ui::Vec2 ancho
     return image;
 }
 
+// The showroom's variation and the menu theme share their phrase length in beats: the new one takes up at the
+// same place in the phrase, so a screen change never starts the music again from its top.
+void TakeUpVariation(core::Engine& engine, audio::AudioSource& source, audio::ClipHandle variation)
+{
+    const audio::Mixer& mixer = engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    const auto before = mixer.GetClipInfo(source.clip);
+    const auto after = mixer.GetClipInfo(variation);
+    const float phrase = before && after && before->length > 0.0f ? source.GetTime() / before->length : 0.0f;
+    source.clip = variation;
+    source.Play();
+    if (after)
+    {
+        source.SetTime(phrase * after->length);
+    }
+}
+
 } // namespace
 
 std::string LevelScreenName(int category)
@@ -215,6 +231,10 @@ audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds
     }
     player->SetActive(true);
     auto* source = player->GetComponent<audio::AudioSource>();
+    if (source->clip != sounds.music)
+    {
+        TakeUpVariation(engine, *source, sounds.music);
+    }
     // A screen that muted it on the way out (the menu's play) has been left: the next one hears it again.
     source->volume = 1.0f;
     return source;

@@ -89,7 +89,8 @@ LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title
 core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name);
 
 /// The front end's one music loop, on an object of the persistent scene named kMenuMusicObject: the first menu
-/// screen starts it and the others keep it going where it is, at full volume; nullptr without the music clip.
+/// screen starts it and the others keep it going where it is, at full volume (the showroom swaps in its variation at
+/// the same place in the phrase); nullptr without the music clip.
 audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds);
 /// Ends the front end's music (the gameplay scene plays its own).
 void StopMenuMusic(core::Engine& engine);

@@ -30,7 +30,7 @@ struct Operation
     const char* argument = nullptr;
     /// The screen that shows afterwards.
     const char* leadsTo = nullptr;
-    /// The click is heard on the effects bus (every row of the menus clicks through it, or not at all).
+    /// The click is heard on the interface bus (it follows the effects volume) (every row of the menus clicks through it, or not at all).
     bool clicks = true;
     /// The advertising calls from the press to the end of the next screen's first frame.
     std::vector<std::string> adverts{};
@@ -88,7 +88,7 @@ TEST_P(ScreenFeedback, PlaysItsClickAndCallsItsAdverts)
 
     EXPECT_EQ(mixer.GetClipInfo(click)->playCount, playsBefore + (row.clicks ? 1 : 0));
     // Heard, through the effects volume, and still sounding after a press that left the screen.
-    EXPECT_EQ(CountVoices(mixer, click, audio::Bus::Effects), row.clicks ? 1 : 0);
+    EXPECT_EQ(CountVoices(mixer, click, audio::Bus::Interface), row.clicks ? 1 : 0);
     EXPECT_EQ(CountVoices(mixer, click, audio::Bus::Music), 0);
     const std::vector<std::string>& calls = game.adverts->GetCalls();
     EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()),
@@ -175,7 +175,7 @@ TEST(FrontEndLockedLevel, APressOnALockedLevelClicksAndSaysWhatOpensIt)
     input.QueueMouseButton(0, false);
     game.Frames(1);
     EXPECT_EQ(mixer.GetClipInfo(click)->playCount, before + 1);
-    EXPECT_EQ(CountVoices(mixer, click, audio::Bus::Effects), 1);
+    EXPECT_EQ(CountVoices(mixer, click, audio::Bus::Interface), 1);
     ASSERT_TRUE(game.Shown("Canvas/LockedHint"));
     EXPECT_EQ(game.Object("Canvas/LockedHint").GetComponent<ui::Text>()->GetText(), "Win level 2 to open level 3");
     EXPECT_FALSE(game.Script<MissionSelection>().IsLoading());
@@ -184,7 +184,7 @@ TEST(FrontEndLockedLevel, APressOnALockedLevelClicksAndSaysWhatOpensIt)
 }
 
 // The menu screens share one music loop: it does not start again at each screen, it plays through the music
-// volume, and the gameplay scene ends it for its own.
+// volume, the showroom takes up its variation at the same place in the phrase, and the gameplay scene ends it.
 TEST(FrontEndMusic, OneLoopCarriesOnAcrossTheMenuScreens)
 {
     ResetStatics();
@@ -194,28 +194,37 @@ TEST(FrontEndMusic, OneLoopCarriesOnAcrossTheMenuScreens)
     audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
     game.Load("MainMenu3");
     game.Frames(1);
-    const audio::ClipHandle music = mixer.FindClip("menu/music");
-    ASSERT_TRUE(music);
-    EXPECT_EQ(CountVoices(mixer, music, audio::Bus::Music), 1);
+    const audio::ClipHandle menu = mixer.FindClip("music/menu");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(CountVoices(mixer, menu, audio::Bus::Music), 1);
     game.Seconds(1.0f);
-    game.PressAndStep("MainMenu_KR41.Play");
-    game.Frames(1);
-    game.PressAndStep("CameraController._back");
-    game.Frames(1);
+    const auto phraseOf = [&](audio::ClipHandle clip)
+    {
+        const std::vector<audio::VoiceState> voices = mixer.GetVoices();
+        const auto loop = std::find_if(voices.begin(), voices.end(), [&](const auto& v) { return v.clip == clip; });
+        return loop == voices.end() ? -1.0f : loop->time / mixer.GetClipInfo(clip)->length;
+    };
+    const float phraseAtPlay = phraseOf(menu);
     game.PressAndStep("MainMenu_KR41.Play");
     game.Frames(1);
     EXPECT_EQ(game.Scene(), "vehicleSelection");
-    EXPECT_EQ(mixer.GetClipInfo(music)->playCount, 1u) << "started once, never again";
-    EXPECT_EQ(CountVoices(mixer, music, audio::Bus::Music), 1) << "heard again after the menu's play muted it";
-    const std::vector<audio::VoiceState> voices = mixer.GetVoices();
-    const auto loop = std::find_if(voices.begin(), voices.end(), [&](const auto& v) { return v.clip == music; });
-    ASSERT_NE(loop, voices.end());
-    EXPECT_GT(loop->time, 1.0f) << "it went on where it was";
+    const audio::ClipHandle showroom = mixer.FindClip("music/showroom");
+    ASSERT_TRUE(showroom);
+    EXPECT_EQ(CountVoices(mixer, menu, audio::Bus::Music), 0);
+    EXPECT_EQ(CountVoices(mixer, showroom, audio::Bus::Music), 1) << "heard after the menu's play muted it";
+    EXPECT_GE(phraseOf(showroom), phraseAtPlay) << "taken up where the menu theme was";
+
+    game.PressAndStep("CameraController._back");
+    game.Frames(1);
+    EXPECT_EQ(game.Scene(), "MainMenu3");
+    EXPECT_EQ(CountVoices(mixer, menu, audio::Bus::Music), 1);
+    EXPECT_GT(phraseOf(menu), phraseAtPlay) << "it went on where it was";
 
     state::GlobalScripts::CurrLevelIndex = 0;
     game.Load("The City 1");
     game.Frames(1);
-    EXPECT_EQ(CountVoices(mixer, music, audio::Bus::Music), 0);
+    EXPECT_EQ(CountVoices(mixer, menu, audio::Bus::Music), 0);
+    EXPECT_EQ(CountVoices(mixer, showroom, audio::Bus::Music), 0);
 }
 
 } // namespace

@@ -329,7 +329,7 @@ TEST_F(TheCity1, ASuccessCheckedInTheFrameTheClockRunsOutWins)
     game.Timer().timeToCompleteLevel = 2.0f * kFrame;
     game.Dialogs().Invoke("Dia_Success", 3.0f * kFrame);
     audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
-    const audio::ClipHandle complete = mixer.FindClip("level/success");
+    const audio::ClipHandle complete = mixer.FindClip("music/success");
     ASSERT_TRUE(complete);
     game.Frames(2);
     ASSERT_FALSE(TimeController::isTimeOver);
