@@ -81,7 +81,8 @@ bool AISight::playerVisible()
     {
         return distance <= 0.0f;
     }
-    const auto hit = physics->Raycast(origin, toPlayer / distance, distance);
+    const auto hit =
+        physics->Raycast(origin, toPlayer / distance, distance, {.triggers = sf::physics::TriggerQuery::Ignore});
     return hit && &hit->collider->GetTransform() == &_player->GetTransform();
 }
 

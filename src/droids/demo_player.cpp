@@ -82,7 +82,8 @@ void DemoCamera::Update()
         return;
     }
     const sf::render::Ray ray = camera->ScreenPointToRay(input.GetTouch(0).position);
-    const auto hit = physics->Raycast(ray.origin, ray.direction, kUnlimited);
+    const auto hit =
+        physics->Raycast(ray.origin, ray.direction, kUnlimited, {.triggers = sf::physics::TriggerQuery::Ignore});
     if (!hit)
     {
         return;

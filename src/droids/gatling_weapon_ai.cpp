@@ -128,7 +128,8 @@ void GatlingWeaponAI::FireBarrel(GunBarrel& barrel)
     sf::core::Vec3 spread = GetRandom().InsideUnitSphere();
     spread = glm::dot(spread, spread) > 0.0f ? glm::normalize(spread) : spread;
     const sf::core::Vec3 direction = glm::normalize(from.Forward() + spread * offset);
-    const auto hit = physics->Raycast(from.GetPosition(), direction, rangeMax(), {.ignore = OwnBody()});
+    const auto hit = physics->Raycast(from.GetPosition(), direction, rangeMax(),
+                                      {.triggers = sf::physics::TriggerQuery::Ignore, .ignore = OwnBody()});
     if (!hit)
     {
         return;

@@ -69,7 +69,10 @@ void Health::ApplyDamage(const DamageInfo& damage)
         animator->SetTrigger("damage");
     }
     StopSequence(materialDamageSequence);
-    materialDamageSequence = StartSequence(Boltforge::Utils::DamageFlash(*this, material, damageUpdateSpeed));
+    if (GetGameObject().IsActiveInHierarchy())
+    {
+        materialDamageSequence = StartSequence(Boltforge::Utils::DamageFlash(*this, material, damageUpdateSpeed));
+    }
     if (regenerateSpeed > 0.0f)
     {
         SetEnabled(true);
@@ -174,7 +177,10 @@ void ComponentHealth::OnDamage(const DamageInfo& damage)
     }
     health -= damage.amount;
     StopSequence(materialDamageSequence);
-    materialDamageSequence = StartSequence(Boltforge::Utils::DamageFlash(*this, material, damageUpdateSpeed));
+    if (GetGameObject().IsActiveInHierarchy())
+    {
+        materialDamageSequence = StartSequence(Boltforge::Utils::DamageFlash(*this, material, damageUpdateSpeed));
+    }
     if (health <= 0.0f)
     {
         health = 0.0f;

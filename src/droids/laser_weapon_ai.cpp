@@ -84,7 +84,8 @@ void LaserRayFX::UpdateRay()
     const sf::core::Transform& t = GetTransform();
     const auto* ownBody = GetGameObject().GetComponentInParent<sf::physics::Rigidbody>();
     const auto hit = physics != nullptr
-                         ? physics->Raycast(t.GetPosition(), t.Forward(), kUnlimited, {.ignore = ownBody})
+                         ? physics->Raycast(t.GetPosition(), t.Forward(), kUnlimited,
+                                            {.triggers = sf::physics::TriggerQuery::Ignore, .ignore = ownBody})
                          : std::nullopt;
     Vec3 end(0.0f, 0.0f, kMissLength);
     if (hit)

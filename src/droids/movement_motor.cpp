@@ -277,7 +277,8 @@ void HoverMovementMotor::FixedUpdate()
     const sf::core::Transform& t = GetTransform();
     Vec3 wanted = movementDirection * flyingSpeed;
     const sf::physics::PhysicsSystem* physics = sf::physics::GetPhysics(GetEngine());
-    if (physics != nullptr && physics->Raycast(t.GetPosition(), -kUp, hoverHeight, {.ignore = body}))
+    if (physics != nullptr && physics->Raycast(t.GetPosition(), -kUp, hoverHeight,
+                                               {.triggers = sf::physics::TriggerQuery::Ignore, .ignore = body}))
     {
         wanted.y += dt * flyingSpeed;
     }

@@ -124,9 +124,11 @@ sf::core::Sequence Projectile::Explode()
         }
     }
     const sf::physics::PhysicsSystem* physics = sf::physics::GetPhysics(GetEngine());
-    const auto impact = physics != nullptr
-                            ? physics->Raycast(tr->GetPosition(), tr->Forward(), radius, {.layerMask = ~ignoreLayers})
-                            : std::nullopt;
+    const auto impact =
+        physics != nullptr
+            ? physics->Raycast(tr->GetPosition(), tr->Forward(), radius,
+                               {.layerMask = ~ignoreLayers, .triggers = sf::physics::TriggerQuery::Ignore})
+            : std::nullopt;
     if (explosionTemplate)
     {
         sf::core::GameObject& explosion =
