@@ -133,7 +133,7 @@ sf::core::Sequence DroidDestroyer::Destruction()
     {
         effect->SetActive(true);
     }
-    float burn = material.Get() != nullptr ? material.Get()->GetFloat("_BurnLevel") : 1.0f;
+    float burn = material.Get() != nullptr ? material.Get()->GetFloat("_BurnLevel") : 0.0f;
     if (destructionSpeed <= 0.0f && burn < 1.0f)
     {
         // A debris that would never finish burning is burnt at once instead of staying forever.

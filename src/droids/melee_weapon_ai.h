@@ -21,6 +21,9 @@ class MeleeWeaponAI final : public WeaponAI
     bool IsInRange(sf::core::Transform& target) override;
     void Fire() override;
 
+  protected:
+    void OnCreated() override { lastDamage = -damageInterval; }
+
   private:
     sf::core::Ref<sf::core::Component> health; // the target's IHealth
     sf::core::Ref<sf::core::GameObject> target;
