@@ -65,7 +65,7 @@ void BuildDroidArenaScene(core::Scene& scene)
 {
     const Stage stage = BuildStage(
         scene,
-        {.cameraPosition = Vec3(0.0f, 16.0f, -20.0f), .cameraTarget = Vec3(0.0f, 1.0f, 0.0f), .groundSize = 240.0f});
+        {.cameraPosition = Vec3(0.0f, 16.0f, -20.0f), .cameraTarget = Vec3(0.0f, 1.0f, 0.0f), .groundSize = 160.0f});
     core::GameObject& substitute = BuildSubstitute(scene, Vec3(0.0f, 0.8f, 0.0f));
     std::array<core::Ref<core::GameObject>, kPosts.size()> bodies;
     for (size_t i = 0; i < kPosts.size(); ++i)

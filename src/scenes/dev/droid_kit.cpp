@@ -302,7 +302,7 @@ core::Prefab& RocketTemplate(core::Scene& scene, const DevLooks& looks, const Dr
     const render::MaterialHandle body = looks.Glow("Rocket", Vec4(1.0f, 0.9f, 0.6f, 1.0f));
     const render::MaterialHandle smoke = ParticleLook(scene, "Rocket Trail", Vec4(0.8f, 0.8f, 0.8f, 0.6f));
     return scene.CreatePrefab("Rocket",
-                              [&looks, body, smoke, &blast](GameObject& root)
+                              [looks, body, smoke, blast = core::Ref<core::Prefab>(&blast)](GameObject& root)
                               {
                                   root.GetTransform().SetLocalScale(Vec3(0.2f, 0.2f, 0.6f));
                                   looks.Attach(root, looks.UnitSphere(), body);
@@ -319,7 +319,7 @@ core::Prefab& RocketTemplate(core::Scene& scene, const DevLooks& looks, const Dr
                                   rocket.radius = 0.4f;
                                   rocket.acceleration = 1.5f;
                                   rocket.noise = 0.6f;
-                                  rocket.explosionTemplate = &blast;
+                                  rocket.explosionTemplate = blast;
                                   rocket.particleEffect = &trail;
                               });
 }
@@ -330,7 +330,7 @@ core::Prefab& LaserRayTemplate(core::Scene& scene, const DroidSounds& sounds)
     core::Prefab& sparks = SparksTemplate(scene);
     return scene.CreatePrefab(
         "Laser Ray",
-        [tip, sounds, &sparks](GameObject& root)
+        [tip, sounds, sparks = core::Ref<core::Prefab>(&sparks)](GameObject& root)
         {
             root.SetActive(false);
             auto& line = *root.AddComponent<render::LineRenderer>();
@@ -353,7 +353,7 @@ core::Prefab& LaserRayTemplate(core::Scene& scene, const DroidSounds& sounds)
             ray.laserMainLight = &light;
             ray.damage = 3.0f;
             ray.damageInterval = 0.2f;
-            ray.hitTemplate = &sparks;
+            ray.hitTemplate = sparks;
         });
 }
 
@@ -368,7 +368,7 @@ core::Prefab& DebrisTemplate(core::Scene& scene, const DevLooks& looks, const Bo
     const render::MaterialHandle smoke = ParticleLook(scene, "Debris Smoke", Vec4(0.2f, 0.2f, 0.2f, 0.7f));
     return scene.CreatePrefab(
         std::string(name) + " Debris",
-        [&looks, look, burning, fading, fire, smoke, sounds](GameObject& root)
+        [looks, look, burning, fading, fire, smoke, sounds](GameObject& root)
         {
             for (const PartLook& part : look.parts)
             {
