@@ -91,7 +91,9 @@ namespace sf::app
 void InstallPlatformServices(core::Engine& engine, core::FileSystem& fileSystem, const std::filesystem::path& dataDir)
 {
     engine.AddSubsystem(std::make_unique<platform::HouseAdvertService>(
-        engine, platform::HouseAdvertDesc{.fileSystem = &fileSystem, .consentFile = dataDir / "adverts.toml"}));
+        engine, platform::HouseAdvertDesc{.fileSystem = &fileSystem,
+                                          .consentFile =
+                                              dataDir.empty() ? std::filesystem::path() : dataDir / "adverts.toml"}));
     engine.AddSubsystem(
         std::make_unique<platform::WebPageService>(engine, std::make_unique<platform::DesktopUrlOpener>()));
 }

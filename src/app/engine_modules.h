@@ -17,7 +17,8 @@ namespace sf::app
 /// Adds every module subsystem to the engine and applies the player's settings to them.
 void InstallEngineModules(core::Engine& engine);
 
-/// Adds the platform services: the house advertising service (its consent answer kept in `dataDir`) and the
+/// Adds the platform services: the house advertising service (its consent answer kept in `dataDir`, or only for
+/// this run when `dataDir` is empty) and the
 /// web pages opened with the desktop's opener. `fileSystem` must outlive the engine.
 void InstallPlatformServices(core::Engine& engine, core::FileSystem& fileSystem, const std::filesystem::path& dataDir);
 

@@ -1,8 +1,10 @@
 #include "app/game_runner.h"
 
 #include "app/automation/automation_session.h"
+#include "app/automation/input_lines.h"
 #include "app/engine_modules.h"
 #include "app/presentation/window_presenter.h"
+#include "app/quit_signals.h"
 #include "engine/core/class_info.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
@@ -13,26 +15,17 @@
 
 #include <fmt/format.h>
 
-#include <atomic>
 #include <charconv>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <thread>
+#include <unistd.h>
 
 namespace sf::app
 {
 namespace
 {
-
-std::atomic<bool> s_signalled{false};
-
-void OnSignal(int)
-{
-    s_signalled = true;
-}
 
 // While the window is unfocused the game draws about ten frames a second.
 constexpr auto kUnfocusedFrame = std::chrono::milliseconds(100);
@@ -112,12 +105,17 @@ public:
 
     void RunFrame(float frameTime)
     {
+        if (QuitSignalled())
+        {
+            m_engine.RequestQuit(); // ends a long automation command at this frame
+        }
         if (m_presenter && !m_presenter->PumpEvents())
         {
             m_engine.RequestQuit();
         }
         m_engine.RunFrame(frameTime);
-        if (m_presenter)
+        // Headless runs draw only the frames a screenshot asks for.
+        if (m_presenter && !m_options.headless)
         {
             m_presenter->Present();
         }
@@ -129,7 +127,7 @@ public:
         {
             return "no offscreen GL context could be made";
         }
-        if (!m_presenter->HasDrawnFrame())
+        if (m_options.headless || !m_presenter->HasDrawnFrame())
         {
             m_presenter->Present();
         }
@@ -142,15 +140,15 @@ public:
         const bool realClock = m_presenter && !m_options.frameTime;
         const float fixed = m_options.frameTime.value_or(1.0f / 60.0f);
         auto last = std::chrono::steady_clock::now();
-        for (int64_t frame = 0; !m_engine.IsQuitRequested() && !s_signalled; ++frame)
+        for (int64_t frame = 0; !m_engine.IsQuitRequested() && !QuitSignalled(); ++frame)
         {
             if (m_options.frames && frame >= *m_options.frames)
             {
                 break;
             }
-            if (m_presenter && m_presenter->IsUnfocused())
+            if (m_presenter && m_presenter->IsUnfocused() && WaitForQuitSignal(kUnfocusedFrame))
             {
-                std::this_thread::sleep_for(kUnfocusedFrame);
+                break;
             }
             const auto now = std::chrono::steady_clock::now();
             const float delta = realClock ? std::chrono::duration<float>(now - last).count() : fixed;
@@ -167,12 +165,16 @@ public:
         hooks.runFrame = [this, frameTime] { RunFrame(frameTime); };
         hooks.screenshot = [this](const std::string& file) { return Screenshot(file); };
         AutomationSession session(m_engine, frameTime, std::move(hooks));
-        std::string line;
+        InputLines input(STDIN_FILENO);
         // A quit from the game itself (the menu's confirmed exit) ends the session like `quit` does.
-        while (!session.IsQuitRequested() && !m_engine.IsQuitRequested() && !s_signalled &&
-               std::getline(std::cin, line))
+        while (!session.IsQuitRequested() && !m_engine.IsQuitRequested() && !QuitSignalled())
         {
-            std::cout << session.Execute(line) << '\n' << std::flush;
+            const std::optional<std::string> line = input.Next();
+            if (!line)
+            {
+                break;
+            }
+            std::cout << session.Execute(*line) << '\n' << std::flush;
         }
     }
 
@@ -202,6 +204,7 @@ private:
 int RunGame(const LaunchOptions& options)
 {
     SetLogLevel(options.verbose ? LogLevel::Debug : LogLevel::Info);
+    InstallQuitSignals();
 
     core::PosixFileSystem fileSystem;
     auto paths = core::DataPaths::Resolve(options.dataDir, core::DataPaths::ReadProcessEnvironment);
@@ -215,8 +218,10 @@ int RunGame(const LaunchOptions& options)
     core::Engine engine({.seed = options.seed});
     engine.OpenStorage(paths.Value(), fileSystem);
     InstallEngineModules(engine);
-    InstallPlatformServices(engine, fileSystem, paths.Value().GetDataDir());
+    InstallPlatformServices(engine, fileSystem,
+                            paths.Value().HasDataFolder() ? paths.Value().GetDataDir() : std::filesystem::path());
     scenes::RegisterScenes(engine);
+    WindowPresenter::DeclareSettings(engine.GetSettings());
     engine.GetSettings().ReportUnknownKeys();
 
     Runner runner(engine, options, paths.Value().GetScreenshotsDir());
@@ -237,8 +242,6 @@ int RunGame(const LaunchOptions& options)
         return 2;
     }
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     if (options.automation)
     {
         runner.RunAutomation();

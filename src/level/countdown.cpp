@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -23,7 +24,9 @@ std::string FormatCountdown(float remainingSeconds)
 {
     // Only the last frame's overshoot is ever negative; a frame that ran long (a stalled window) could push it
     // past -1 s, where "seconds" would turn negative, so the read-out stops at zero instead.
-    const float r = remainingSeconds < 0.0f ? 0.0f : remainingSeconds;
+    // A time beyond the two-digit read-out (only a hand-set field gets there) shows as its top, NaN as zero.
+    constexpr float kLongestShown = 99.0f * 60.0f + 59.0f;
+    const float r = remainingSeconds > 0.0f ? std::min(remainingSeconds, kLongestShown) : 0.0f;
     const int whole = static_cast<int>(r);
     const int seconds = whole % 60;
     const int minutes = static_cast<int>(std::fabs(r / 60.0f));

@@ -13,7 +13,7 @@ std::array<int, 20> MakeLevelTimeLimits();
 
 /// "MM:SS" for a remaining time in seconds: whole seconds truncated toward zero, minutes and seconds each with a
 /// leading zero below 10 (460 s reads "07:40", 9.5 s "00:09"). The countdown stops a fraction of a frame below
-/// zero; any negative time reads "00:00".
+/// zero; any negative time (and NaN) reads "00:00", and a time beyond 99:59 reads "99:59".
 std::string FormatCountdown(float remainingSeconds);
 
 } // namespace sf::level

@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace sf::level
 {
 namespace
@@ -119,7 +121,8 @@ void GameDialogs_KR41::Update()
     if (Time().timeScale != 0.0f)
     {
         mtime += Time().deltaTime;
-        timeGame = static_cast<int>(mtime);
+        // Bounded before the conversion: a hand-set time (NaN, 1e30) must not overflow the whole seconds.
+        timeGame = mtime > 0.0f ? static_cast<int>(std::min(mtime, 2.0e9f)) : 0;
         if (finalTime)
         {
             finalTime->SetText(fmt::format("Time recorded: {} Sec", timeGame));

@@ -95,21 +95,31 @@ HouseAdvertService::~HouseAdvertService()
     }
 }
 
+void HouseAdvertService::Record(std::string call)
+{
+    // A long play makes thousands of calls; the oldest go so the log stays small.
+    if (m_calls.size() >= kMaxRecordedAdvertCalls)
+    {
+        m_calls.erase(m_calls.begin(), m_calls.begin() + static_cast<std::ptrdiff_t>(m_calls.size() / 2));
+    }
+    m_calls.push_back(std::move(call));
+}
+
 void HouseAdvertService::Initialise()
 {
-    m_calls.emplace_back("initialise");
+    Record("initialise");
     m_initialised = true;
 }
 
 bool HouseAdvertService::GetConsent()
 {
-    m_calls.emplace_back("consent-get");
+    Record("consent-get");
     return m_consent;
 }
 
 void HouseAdvertService::SetConsent(bool granted)
 {
-    m_calls.emplace_back("consent-set");
+    Record("consent-set");
     if (m_consent != granted)
     {
         m_consent = granted;
@@ -134,7 +144,7 @@ void HouseAdvertService::SaveConsent()
 
 void HouseAdvertService::ShowBanner(BannerPosition position)
 {
-    m_calls.emplace_back(position == BannerPosition::Top ? "banner-show top" : "banner-show bottom");
+    Record(position == BannerPosition::Top ? "banner-show top" : "banner-show bottom");
     m_bannerShown = true;
     m_bannerPosition = position;
     EnsureOverlay();
@@ -143,7 +153,7 @@ void HouseAdvertService::ShowBanner(BannerPosition position)
 
 void HouseAdvertService::HideBanner()
 {
-    m_calls.emplace_back("banner-hide");
+    Record("banner-hide");
     m_bannerShown = false;
     if (core::GameObject* banner = m_banner.Get())
     {
@@ -153,7 +163,7 @@ void HouseAdvertService::HideBanner()
 
 void HouseAdvertService::ShowInterstitial()
 {
-    m_calls.emplace_back("interstitial");
+    Record("interstitial");
     EnsureOverlay();
     m_interstitialShown = true;
     m_interstitialAge = 0.0f;

@@ -34,6 +34,8 @@ namespace sf::platform
 
 /// Log id: the consent file could not be read or written; consent is then kept for this run only.
 inline constexpr std::string_view kLogConsentFile = "adverts.consent-file";
+/// Most advert calls the house service keeps in its log (a long play would otherwise grow it without end).
+inline constexpr size_t kMaxRecordedAdvertCalls = 4096;
 
 /// How the house service starts.
 struct HouseAdvertDesc
@@ -75,9 +77,10 @@ class HouseAdvertService final : public AdvertService
     /// Closes the interstitial; does nothing while the close delay runs or when none is shown.
     void CloseInterstitial();
 
-    /// Every call so far, oldest first ("initialise", "consent-get", "banner-show top", ...).
+    /// The calls so far, oldest first ("initialise", "consent-get", "banner-show top", ...): the most recent
+    /// kMaxRecordedAdvertCalls / 2 to kMaxRecordedAdvertCalls of them, the older ones dropped.
     const std::vector<std::string>& GetCalls() const override { return m_calls; }
-    /// How many times `call` was made.
+    /// How many times `call` appears in GetCalls().
     int Count(std::string_view call) const;
     bool IsInitialised() const { return m_initialised; }
     bool IsBannerShown() const { return m_bannerShown; }
@@ -92,6 +95,7 @@ class HouseAdvertService final : public AdvertService
     void FrameUpdate(float deltaTime) override;
 
   private:
+    void Record(std::string call);
     void EnsureOverlay();
     void PlaceBanner();
     void ShowCard(size_t index);

@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <spawn.h>
@@ -27,6 +28,25 @@ constexpr float kNoticeSeconds = 3.0f;
 std::string_view SettingOf(WebPage page)
 {
     return page == WebPage::Rating ? kSettingRatingUrl : kSettingDeveloperUrl;
+}
+
+// U+061C, U+200E, U+200F, U+202A-U+202E and U+2066-U+2069 in UTF-8: they reorder how the address reads.
+bool IsBidiControlAt(std::string_view text, size_t at)
+{
+    const auto byte = [&](size_t i) -> unsigned
+    { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0U; };
+    if (byte(0) == 0xD8 && byte(1) == 0x9C)
+    {
+        return true;
+    }
+    if (byte(0) != 0xE2)
+    {
+        return false;
+    }
+    const unsigned second = byte(1);
+    const unsigned third = byte(2);
+    return (second == 0x80 && (third == 0x8E || third == 0x8F || (third >= 0xAA && third <= 0xAE))) ||
+           (second == 0x81 && third >= 0xA6 && third <= 0xA9);
 }
 
 } // namespace
@@ -92,23 +112,48 @@ Status RecordingUrlOpener::Open(const std::string& url)
 Status CheckWebAddress(std::string_view url)
 {
     constexpr std::string_view kScheme = "https://";
+    if (url.size() > kMaxWebAddressLength)
+    {
+        return Error{ErrorCode::InvalidInput,
+                     fmt::format("the address is longer than {} characters", kMaxWebAddressLength)};
+    }
     if (!url.starts_with(kScheme))
     {
         return Error{ErrorCode::InvalidInput, "only https addresses are opened"};
     }
-    for (const char c : url)
+    for (size_t i = 0; i < url.size(); ++i)
     {
-        const auto byte = static_cast<unsigned char>(c);
+        const auto byte = static_cast<unsigned char>(url[i]);
         if (byte <= 0x20 || byte == 0x7f)
         {
             return Error{ErrorCode::InvalidInput, "the address holds a space or a control character"};
         }
+        if (IsBidiControlAt(url, i))
+        {
+            return Error{ErrorCode::InvalidInput, "the address holds a text direction control"};
+        }
     }
     const std::string_view rest = url.substr(kScheme.size());
     const std::string_view host = rest.substr(0, rest.find_first_of("/?#"));
-    if (host.empty() || host.starts_with('@') || host.starts_with(':') || host.starts_with('.'))
+    if (host.empty() || host.starts_with(':') || host.starts_with('.'))
     {
         return Error{ErrorCode::InvalidInput, "the address names no host"};
+    }
+    if (host.find('@') != std::string_view::npos)
+    {
+        return Error{ErrorCode::InvalidInput, "the address carries a user name before its host"};
+    }
+    // Hosts in other scripts are written in their ASCII form (xn--...), so that no letter can pass for another.
+    const bool plainHost = std::all_of(host.begin(), host.end(),
+                                       [](char c)
+                                       {
+                                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                  (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':' ||
+                                                  c == '[' || c == ']';
+                                       });
+    if (!plainHost)
+    {
+        return Error{ErrorCode::InvalidInput, "the host holds characters outside ASCII letters, digits, '-' and '.'"};
     }
     return Ok{};
 }
@@ -152,14 +197,14 @@ Status WebPageService::Open(WebPage page)
     if (Status valid = CheckWebAddress(url); !valid)
     {
         Log(LogLevel::Warning, kLogWebRefused, "{} = \"{}\" refused: {}; set an https address in settings.toml",
-            SettingOf(page), url, valid.GetError().message);
+            SettingOf(page), CutForLog(url), valid.GetError().message);
         ShowNotice("This page address is not allowed.");
         return valid;
     }
     Status opened = m_opener->Open(url);
     if (!opened)
     {
-        Log(LogLevel::Warning, kLogWebOpenFailed, "could not open {}: {}; is xdg-utils installed?", url,
+        Log(LogLevel::Warning, kLogWebOpenFailed, "could not open {}: {}; is xdg-utils installed?", CutForLog(url),
             opened.GetError().message);
         ShowNotice("The page could not be opened.");
     }
@@ -170,7 +215,8 @@ void WebPageService::FrameUpdate(float /*deltaTime*/)
 {
     for (const std::string& url : m_opener->TakeLateFailures())
     {
-        Log(LogLevel::Warning, kLogWebOpenFailed, "the desktop could not open {}; check its default browser", url);
+        Log(LogLevel::Warning, kLogWebOpenFailed, "the desktop could not open {}; check its default browser",
+            CutForLog(url));
         ShowNotice("The page could not be opened.");
     }
     if (m_notice.empty())

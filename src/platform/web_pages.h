@@ -91,7 +91,12 @@ class RecordingUrlOpener final : public UrlOpener
     bool m_failing = false;
 };
 
-/// InvalidInput unless `url` is an https address with a host and no spaces or control characters.
+/// Longest web address opened; real store pages are far shorter.
+inline constexpr size_t kMaxWebAddressLength = 2048;
+
+/// InvalidInput unless `url` is an https address of at most kMaxWebAddressLength bytes with a host of ASCII
+/// letters, digits, '-' and '.' (other scripts in their xn-- form), no user name, and no spaces, control
+/// characters or text direction controls.
 [[nodiscard]] Status CheckWebAddress(std::string_view url);
 
 /// Declares the two address settings with their defaults (once; later calls do nothing).

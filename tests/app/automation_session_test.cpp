@@ -141,6 +141,10 @@ TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
         {"invoke Scoreboard.AddPoints lots", "does not fit"},
         {"invoke Scoreboard.Reset 3", "takes no argument"},
         {"set Scoreboard.score ten", "does not fit"},
+        {"set Scoreboard.speed 1e39", "does not fit"},
+        {"set Scoreboard.speed -3.5e38", "does not fit"},
+        {"set Scoreboard.score 3e9", "does not fit"},
+        {"invoke Scoreboard.AddPoints 1e300", "out of range"},
         {"active Root/Nothing", "no object"},
         {"pose \"\"", "no object"},
         {"pref-set LevelOpen 2.5", "32-bit integer"},
@@ -163,6 +167,7 @@ TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
         EXPECT_NE(answer["error"].get<std::string>().find(row.mentions), std::string::npos) << answer.dump();
     }
     EXPECT_EQ(Run("get Scoreboard.score")["value"], 0);
+    EXPECT_EQ(Run("get Scoreboard.speed")["value"], 1.0);
     EXPECT_EQ(engine.GetPrefs().GetInt("LevelOpen"), 0);
 }
 

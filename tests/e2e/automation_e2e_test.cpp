@@ -1,7 +1,13 @@
 #include "e2e/game_process.h"
+
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace sf::test
 {
@@ -44,6 +50,56 @@ TEST(AutomationProcess, TheMenusConfirmedExitEndsTheSession)
     game.Expect("press MainMenu_KR41.ButtonYes");
     EXPECT_EQ(game.Send("frames 1", 5.0)["ok"], false);
     EXPECT_EQ(game.CloseAndWait(5.0), 0) << game.Errors();
+}
+
+// The window's own settings are known to a headless run too: never reported unknown, never dropped from the file.
+TEST(AutomationProcess, WindowSettingsSurviveAHeadlessRun)
+{
+    TempFolder data;
+    const std::string written = "[display]\npause_on_focus_loss = false\n";
+    std::ofstream(data.Path() / "settings.toml") << written;
+    {
+        GameProcess game(data.Path(), {"--scene", "MainMenu3"});
+        game.Expect("frames 2");
+        game.Expect("quit");
+        EXPECT_EQ(game.CloseAndWait(), 0) << game.Errors();
+        EXPECT_EQ(game.Errors().find("unknown setting"), std::string::npos) << game.Errors();
+    }
+    std::ifstream file(data.Path() / "settings.toml");
+    const std::string kept((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("pause_on_focus_loss = false"), std::string::npos) << kept;
+}
+
+// A signal while the game waits for a command, or while it runs a long one, saves and exits at once.
+TEST(AutomationProcess, QuitSignalsSaveAndExitWhereverTheGameWaits)
+{
+    struct Case
+    {
+        const char* name;
+        int signalNumber;
+        const char* pending; // a command still running when the signal comes, or none
+    };
+    const Case cases[] = {
+        {"SIGTERM waiting for input", SIGTERM, nullptr},
+        {"SIGINT waiting for input", SIGINT, nullptr},
+        {"SIGTERM during a long command", SIGTERM, "frames 100000"},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        TempFolder data;
+        {
+            GameProcess game(data.Path(), {"--scene", "The City 1"});
+            game.Expect("pref-set Tank3 4"); // changed, and not saved before the next frame ends
+            if (row.pending != nullptr)
+            {
+                ASSERT_TRUE(game.Post(row.pending));
+            }
+            EXPECT_EQ(game.SignalAndWait(row.signalNumber, 10.0), 0) << game.Errors();
+        }
+        GameProcess again(data.Path(), {"--scene", "The City 1"});
+        EXPECT_EQ(again.Send("pref-get Tank3")["value"], 4) << again.Errors();
+    }
 }
 
 }  // namespace

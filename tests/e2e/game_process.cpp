@@ -124,10 +124,15 @@ bool GameProcess::ReadLine(std::string* line, double timeoutSeconds)
     }
 }
 
-nlohmann::json GameProcess::Send(const std::string& command, double timeoutSeconds)
+bool GameProcess::Post(const std::string& command)
 {
     const std::string line = command + "\n";
-    if (m_in < 0 || write(m_in, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+    return m_in >= 0 && write(m_in, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+nlohmann::json GameProcess::Send(const std::string& command, double timeoutSeconds)
+{
+    if (!Post(command))
     {
         return {{"ok", false}, {"error", "harness: the game is not reading commands"}};
     }
@@ -158,6 +163,20 @@ int GameProcess::CloseAndWait(double timeoutSeconds)
         close(m_in);
         m_in = -1;
     }
+    return WaitForExit(timeoutSeconds);
+}
+
+int GameProcess::SignalAndWait(int signalNumber, double timeoutSeconds)
+{
+    if (m_pid > 0)
+    {
+        kill(m_pid, signalNumber);
+    }
+    return WaitForExit(timeoutSeconds);
+}
+
+int GameProcess::WaitForExit(double timeoutSeconds)
+{
     if (m_pid <= 0)
     {
         return -1;

@@ -24,15 +24,20 @@ public:
     /// Sends one command and returns its answer; {"ok":false,"error":"<harness: ...>"} when the game
     /// died or did not answer within `timeoutSeconds` of wall time.
     nlohmann::json Send(const std::string& command, double timeoutSeconds = 60.0);
+    /// Writes one command without waiting for its answer; false when the game no longer reads.
+    bool Post(const std::string& command);
     /// Like Send, and fails the current test unless the answer is ok.
     nlohmann::json Expect(const std::string& command);
     /// Closes standard input and waits for the exit code (-1 on timeout, after which the game is killed).
     int CloseAndWait(double timeoutSeconds = 30.0);
+    /// Sends the signal with standard input left open and waits for the exit code as CloseAndWait does.
+    int SignalAndWait(int signalNumber, double timeoutSeconds = 30.0);
     /// Everything the game wrote to standard error so far.
     const std::string& Errors() const { return m_errors; }
 
 private:
     bool ReadLine(std::string* line, double timeoutSeconds);
+    int WaitForExit(double timeoutSeconds);
     void DrainErrors();
 
     int m_pid = -1;

@@ -62,6 +62,20 @@ TEST(HouseAdvertService, LogsEveryCallInOrder)
     EXPECT_EQ(FindAdvertService(run.engine), run.adverts);
 }
 
+TEST(HouseAdvertService, CallLogKeepsTheLatestCallsWithinItsBound)
+{
+    Session run;
+    for (size_t i = 0; i < 3 * kMaxRecordedAdvertCalls; ++i)
+    {
+        run.adverts->HideBanner();
+    }
+    run.adverts->ShowInterstitial();
+    const std::vector<std::string>& calls = run.adverts->GetCalls();
+    EXPECT_LE(calls.size(), kMaxRecordedAdvertCalls);
+    EXPECT_GE(calls.size(), kMaxRecordedAdvertCalls / 2);
+    EXPECT_EQ(calls.back(), "interstitial");
+}
+
 TEST(HouseAdvertService, ConsentSurvivesARestart)
 {
     test::TempFolder folder;

@@ -51,7 +51,8 @@ TEST(WebPages, SettingsChangeTheAddress)
 
 TEST(WebPages, RefusesEverythingButHttps)
 {
-    const char* refused[] = {
+    const std::string tooLong = "https://shiftframe.example/" + std::string(kMaxWebAddressLength, 'a');
+    const std::string refused[] = {
         "",
         "http://shiftframe.example/rate",
         "HTTPS://shiftframe.example",
@@ -63,10 +64,17 @@ TEST(WebPages, RefusesEverythingButHttps)
         "https://shiftframe.example/;$(rm -rf ~)\n",
         "-https://shiftframe.example",
         "https://@evil",
+        "https://store.example@evil.example/rate",
+        "https://user:pass@shiftframe.example",
+        "https://shiftframe.\xd0\xb5xample/rate", // a Cyrillic letter among Latin ones
+        "https://shiftframe.example/\xe2\x80\xae"
+        "etar",                                                 // right-to-left override
+        "https://shiftframe.example/\xe2\x81\xa6x\xe2\x81\xa9", // isolates
+        tooLong,
     };
-    for (const char* url : refused)
+    for (const std::string& url : refused)
     {
-        SCOPED_TRACE(url);
+        SCOPED_TRACE(CutForLog(url));
         Session run;
         test::LogCapture log;
         run.engine.GetSettings().SetString(kSettingRatingUrl, url);
@@ -75,8 +83,13 @@ TEST(WebPages, RefusesEverythingButHttps)
         EXPECT_EQ(opened.GetError().code, ErrorCode::InvalidInput);
         EXPECT_TRUE(run.opener->GetOpened().empty());
         EXPECT_EQ(log.Count(kLogWebRefused), 1);
+        ASSERT_EQ(log.Lines().size(), 1U);
+        EXPECT_LT(log.Lines()[0].message.size(), 400U) << "a long address is cut in the message";
+        EXPECT_EQ(log.Lines()[0].message.find('\n'), std::string::npos);
         EXPECT_FALSE(run.pages->GetNotice().empty());
     }
+    EXPECT_TRUE(CheckWebAddress("https://xn--shftframe-b8a.example/rate?id=1#top"));
+    EXPECT_TRUE(CheckWebAddress("https://[::1]:8443/rate"));
 }
 
 TEST(WebPages, FailedOpenerShowsANoticeThatGoesAway)

@@ -5,8 +5,7 @@ namespace sf::test
 
 void FaultyFileSystem::Inject(FileFault fault)
 {
-    m_fault = fault;
-    m_armed = true;
+    m_faults = {fault};
     m_failures = 0;
     m_calls = {};
 }
@@ -14,17 +13,25 @@ void FaultyFileSystem::Inject(FileFault fault)
 bool FaultyFileSystem::ShouldFail(FileOp op)
 {
     const int call = ++m_calls[static_cast<size_t>(op)];
-    const bool fails = m_armed && op == m_fault.op && (call == m_fault.nth || (m_fault.persistent && call > m_fault.nth));
-    if (fails)
+    for (const FileFault& fault : m_faults)
     {
-        ++m_failures;
+        if (op == fault.op && (call == fault.nth || (fault.persistent && call > fault.nth)))
+        {
+            m_errorNumber = fault.errorNumber;
+            ++m_failures;
+            return true;
+        }
     }
-    return fails;
+    return false;
 }
 
 Result<core::FileHandle> FaultyFileSystem::OpenForWrite(const std::filesystem::path& path)
 {
-    return m_real.OpenForWrite(path);
+    if (ShouldFail(FileOp::Open))
+    {
+        return Observed(Result<core::FileHandle>(core::ErrorFromErrno(m_errorNumber, "open for writing", path)));
+    }
+    return Observed(m_real.OpenForWrite(path));
 }
 
 Status FaultyFileSystem::Write(const core::FileHandle& file, std::string_view bytes)
@@ -33,59 +40,65 @@ Status FaultyFileSystem::Write(const core::FileHandle& file, std::string_view by
     {
         // A disk that fills up takes part of the data before refusing the rest.
         (void)m_real.Write(file, bytes.substr(0, bytes.size() / 2));
-        return core::ErrorFromErrno(m_fault.errorNumber, "write", file.path);
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "write", file.path)));
     }
-    return m_real.Write(file, bytes);
+    return Observed(m_real.Write(file, bytes));
 }
 
 Status FaultyFileSystem::Sync(const core::FileHandle& file)
 {
     if (ShouldFail(FileOp::Sync))
     {
-        return core::ErrorFromErrno(m_fault.errorNumber, "fsync", file.path);
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "fsync", file.path)));
     }
-    return m_real.Sync(file);
+    return Observed(m_real.Sync(file));
 }
 
 Status FaultyFileSystem::Close(const core::FileHandle& file)
 {
-    return m_real.Close(file);
+    if (ShouldFail(FileOp::Close))
+    {
+        // The descriptor goes even when close() fails; only the result says the data may be lost.
+        (void)m_real.Close(file);
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "close", file.path)));
+    }
+    return Observed(m_real.Close(file));
 }
 
 Status FaultyFileSystem::Rename(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     if (ShouldFail(FileOp::Rename))
     {
-        return core::ErrorFromErrno(m_fault.errorNumber, "rename", from);
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "rename", from)));
     }
-    return m_real.Rename(from, to);
+    return Observed(m_real.Rename(from, to));
 }
 
 Status FaultyFileSystem::SyncFolder(const std::filesystem::path& folder)
 {
     if (ShouldFail(FileOp::Sync))
     {
-        return core::ErrorFromErrno(m_fault.errorNumber, "fsync folder", folder);
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "fsync folder", folder)));
     }
-    return m_real.SyncFolder(folder);
+    return Observed(m_real.SyncFolder(folder));
 }
 
 Status FaultyFileSystem::Link(const std::filesystem::path& existing, const std::filesystem::path& newName)
 {
     if (ShouldFail(FileOp::Link))
     {
-        return core::ErrorFromErrno(m_fault.errorNumber, "link", existing);
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "link", existing)));
     }
-    return m_real.Link(existing, newName);
+    return Observed(m_real.Link(existing, newName));
 }
 
 Status FaultyFileSystem::MoveAside(const std::filesystem::path& from, const std::filesystem::path& to)
 {
     if (ShouldFail(FileOp::MoveAside))
     {
-        return core::ErrorFromErrno(m_fault.errorNumber, "move aside", from);
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "move aside", from)));
     }
-    return m_real.MoveAside(from, to);
+    return Observed(m_real.MoveAside(from, to));
 }
 
 Result<std::string> FaultyFileSystem::ReadFile(const std::filesystem::path& path)
@@ -95,7 +108,11 @@ Result<std::string> FaultyFileSystem::ReadFile(const std::filesystem::path& path
 
 Status FaultyFileSystem::Remove(const std::filesystem::path& path)
 {
-    return m_real.Remove(path);
+    if (ShouldFail(FileOp::Remove))
+    {
+        return Observed(Status(core::ErrorFromErrno(m_errorNumber, "remove", path)));
+    }
+    return Observed(m_real.Remove(path));
 }
 
 Status FaultyFileSystem::CreateFolders(const std::filesystem::path& folder)

@@ -326,6 +326,14 @@ private:
             {
                 return core::Value::Int(static_cast<int>(*number));
             }
+            if (std::fabs(*number) > std::numeric_limits<float>::max())
+            {
+                if (error != nullptr)
+                {
+                    *error = "number out of range";
+                }
+                return {};
+            }
             return core::Value::Float(static_cast<float>(*number));
         }
         if (word == "null")

@@ -93,9 +93,13 @@ WindowPresenter::~WindowPresenter()
     }
 }
 
+void WindowPresenter::DeclareSettings(core::Settings& settings)
+{
+    settings.DeclareBool(kPauseOnFocusLoss, true);
+}
+
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
 {
-    engine.GetSettings().DeclareBool(kPauseOnFocusLoss, true);
     auto window = render::gl::GlWindow::Create({.offscreen = desc.offscreen});
     if (!window)
     {

@@ -7,6 +7,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
+#include <cmath>
+
 namespace sf::anim
 {
 
@@ -150,7 +152,8 @@ void Animation::Animate(float deltaTime, AnimationSystem& system)
     }
     const AnimationClip& clip = *m_clips[static_cast<size_t>(m_current)].clip;
     const float from = m_time;
-    m_time += step;
+    const float advanced = from + step;
+    m_time = std::isfinite(advanced) ? advanced : from; // a huge speed holds the clip rather than poison its time
     m_events.clear();
     clip.CollectEvents(from, m_time, m_entered, &m_events);
     m_entered = false;

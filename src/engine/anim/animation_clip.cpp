@@ -131,7 +131,7 @@ void AnimationClip::AddEvent(float normalizedTime, std::string_view operation, c
 
 float AnimationClip::WrapTime(float playTime) const
 {
-    if (m_length <= 0.0f)
+    if (m_length <= 0.0f || std::isnan(playTime))
     {
         return 0.0f;
     }
@@ -139,11 +139,19 @@ float AnimationClip::WrapTime(float playTime) const
     {
     case WrapMode::Loop:
     {
+        if (std::isinf(playTime))
+        {
+            return 0.0f;
+        }
         const float t = std::fmod(playTime, m_length);
         return t < 0.0f ? t + m_length : t;
     }
     case WrapMode::PingPong:
     {
+        if (std::isinf(playTime))
+        {
+            return 0.0f;
+        }
         float t = std::fmod(playTime, 2.0f * m_length);
         if (t < 0.0f)
         {
@@ -163,7 +171,7 @@ core::Vec4 AnimationClip::SampleChannel(size_t channel, float clipTime) const
     SF_ASSERT(channel < m_channels.size(), "clip channel index out of range");
     const ClipChannel& c = m_channels[channel];
     const std::vector<ClipKey>& keys = c.keys;
-    if (clipTime <= keys.front().time)
+    if (!(clipTime > keys.front().time)) // NaN included: the search below needs an ordered time
     {
         return keys.front().value;
     }
@@ -182,7 +190,7 @@ core::Vec4 AnimationClip::SampleChannel(size_t channel, float clipTime) const
 void AnimationClip::CollectEvents(float from, float to, bool includeFrom,
                                   std::vector<const AnimationEvent*>* outEvents) const
 {
-    if (m_events.empty() || to < from)
+    if (m_events.empty() || !(to >= from))
     {
         return;
     }
@@ -193,8 +201,15 @@ void AnimationClip::CollectEvents(float from, float to, bool includeFrom,
     int lastPass = 0;
     if (!onePass)
     {
-        firstPass = static_cast<int>(std::floor(from / m_length));
-        lastPass = static_cast<int>(std::floor(to / m_length));
+        const double fromPass = std::floor(static_cast<double>(from) / m_length);
+        const double toPass = std::floor(static_cast<double>(to) / m_length);
+        constexpr double kFurthestPass = 1 << 30;
+        if (!(std::fabs(fromPass) < kFurthestPass && std::fabs(toPass) < kFurthestPass))
+        {
+            return; // a play time that far out (or infinite) has lost the precision to place events
+        }
+        firstPass = static_cast<int>(fromPass);
+        lastPass = static_cast<int>(toPass);
         firstPass = std::max(firstPass, lastPass - kMaxEventPassesPerStep);
     }
     for (int pass = firstPass; pass <= lastPass; ++pass)

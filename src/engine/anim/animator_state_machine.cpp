@@ -213,7 +213,8 @@ void AnimatorStateMachine::AdvanceState(const AnimatorState& state, float deltaT
                                         std::vector<const AnimationEvent*>* outEvents) const
 {
     const float from = *time;
-    *time += deltaTime * state.speed;
+    const float advanced = from + deltaTime * state.speed;
+    *time = std::isfinite(advanced) ? advanced : from; // a huge speed holds the clip rather than poison its time
     if (state.clip != nullptr && outEvents != nullptr)
     {
         state.clip->CollectEvents(std::min(from, *time), std::max(from, *time), *entered, outEvents);

@@ -3,7 +3,9 @@
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace sf::core
 {
@@ -53,13 +55,33 @@ Status CheckWritable(FileSystem& fs, const std::filesystem::path& folder)
     return removed;
 }
 
-void PrepareFolder(FileSystem& fs, const std::filesystem::path& folder, std::string_view what, bool& writable)
+// True when `folder` is `failed` or lies inside it.
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& failed)
+{
+    const auto [end, unused] = std::mismatch(failed.begin(), failed.end(), folder.begin(), folder.end());
+    return end == failed.end();
+}
+
+// Checks one folder. A failure is reported once, in one line, unless a folder it lies in was reported already
+// (with --data-dir all three share one folder).
+void PrepareFolder(FileSystem& fs, const std::filesystem::path& folder, std::string_view what, bool& writable,
+                   bool& present, std::vector<std::filesystem::path>& failed)
 {
     Status status = CheckWritable(fs, folder);
-    if (!status && writable)
+    std::error_code error;
+    present = std::filesystem::is_directory(folder, error);
+    const bool reported =
+        std::any_of(failed.begin(), failed.end(), [&](const std::filesystem::path& f) { return IsWithin(folder, f); });
+    if (!status && writable && !reported)
     {
-        Log(LogLevel::Error, kLogPathsUnwritable, "cannot write {} in {}: {}; playing on without saving them", what,
-            folder.string(), status.GetError().message);
+        Log(LogLevel::Error, kLogPathsUnwritable,
+            "cannot keep {} in {}: {}; make it a folder you can write (or start with --data-dir), playing on "
+            "without saving",
+            what, CutForLog(folder.string()), status.GetError().message);
+    }
+    if (!status)
+    {
+        failed.push_back(folder);
     }
     writable = status.IsOk();
 }
@@ -100,6 +122,8 @@ Result<DataPaths> DataPaths::Resolve(const std::optional<std::filesystem::path>&
     paths.m_dataWritable = true;
     paths.m_configWritable = true;
     paths.m_screenshotsWritable = true;
+    paths.m_dataPresent = true;
+    paths.m_configPresent = true;
     return paths;
 }
 
@@ -115,9 +139,11 @@ std::optional<std::string> DataPaths::ReadProcessEnvironment(std::string_view na
 
 void DataPaths::Prepare(FileSystem& fs)
 {
-    PrepareFolder(fs, m_dataDir, "progress", m_dataWritable);
-    PrepareFolder(fs, m_configDir, "settings", m_configWritable);
-    PrepareFolder(fs, m_screenshotsDir, "screenshots", m_screenshotsWritable);
+    std::vector<std::filesystem::path> failed;
+    bool screenshotsPresent = false;
+    PrepareFolder(fs, m_dataDir, "progress", m_dataWritable, m_dataPresent, failed);
+    PrepareFolder(fs, m_configDir, "settings", m_configWritable, m_configPresent, failed);
+    PrepareFolder(fs, m_screenshotsDir, "screenshots", m_screenshotsWritable, screenshotsPresent, failed);
 }
 
 }  // namespace sf::core

@@ -49,13 +49,18 @@ public:
     [[nodiscard]] std::filesystem::path GetSettingsFile() const { return m_configDir / "settings.toml"; }
 
     /// Creates the missing folders and checks that a file can be written in each. A folder that fails is
-    /// reported once ("paths.unwritable", naming the folder and the reason) and its Can…() query turns false,
-    /// so the store kept there plays on without saving.
+    /// reported once, in one line ("paths.unwritable", naming the folder, the reason and what to do; a folder
+    /// inside one already reported is not reported again) and its Can…() query turns false, so the store kept
+    /// there plays on without saving.
     void Prepare(FileSystem& fs);
     /// True when the data folder can be written (after Prepare).
     [[nodiscard]] bool CanWriteData() const { return m_dataWritable; }
     /// True when the config folder can be written (after Prepare).
     [[nodiscard]] bool CanWriteConfig() const { return m_configWritable; }
+    /// True when the data folder exists as a folder, writable or not (after Prepare): its files can be read.
+    [[nodiscard]] bool HasDataFolder() const { return m_dataPresent; }
+    /// True when the config folder exists as a folder (after Prepare).
+    [[nodiscard]] bool HasConfigFolder() const { return m_configPresent; }
     /// True when the screenshots folder can be written (after Prepare).
     [[nodiscard]] bool CanWriteScreenshots() const { return m_screenshotsWritable; }
 
@@ -68,6 +73,8 @@ private:
     bool m_dataWritable = false;
     bool m_configWritable = false;
     bool m_screenshotsWritable = false;
+    bool m_dataPresent = false;
+    bool m_configPresent = false;
 };
 
 }  // namespace sf::core

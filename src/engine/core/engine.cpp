@@ -63,11 +63,26 @@ Engine::~Engine()
 
 void Engine::OpenStorage(const DataPaths& paths, FileSystem& fileSystem)
 {
+    // A folder that is no folder (a file, a link loop) was reported by DataPaths; its files are not even read.
     auto prefs = std::make_unique<PreferenceStore>(fileSystem, paths.GetProgressFile());
-    prefs->Load();
+    if (paths.HasDataFolder())
+    {
+        (void)prefs->Load();
+    }
+    else
+    {
+        prefs->StartEmpty();
+    }
     prefs->SetSavingEnabled(prefs->IsSavingEnabled() && paths.CanWriteData());
     auto settings = std::make_unique<Settings>(fileSystem, paths.GetSettingsFile());
-    settings->Load();
+    if (paths.HasConfigFolder())
+    {
+        settings->Load();
+    }
+    else
+    {
+        settings->StartEmpty();
+    }
     settings->SetSavingEnabled(settings->IsSavingEnabled() && paths.CanWriteConfig());
     m_prefs = std::move(prefs);
     m_settings = std::move(settings);
@@ -94,8 +109,18 @@ void Engine::SetTimeScale(float scale)
     m_clock.timeScale = std::clamp(scale, 0.0f, 100.0f);
 }
 
+float Engine::GetFixedStepAlpha() const
+{
+    const double alpha = m_fixedAccumulator / static_cast<double>(m_clock.fixedDeltaTime);
+    return static_cast<float>(std::clamp(alpha, 0.0, 1.0));
+}
+
 void Engine::RunFrame(float unscaledDeltaTime)
 {
+    for (const auto& subsystem : m_subsystems)
+    {
+        subsystem->BeginFrame();
+    }
     const float unscaled = std::max(0.0f, unscaledDeltaTime);
     const float gameDelta = std::min(unscaled * m_clock.timeScale, m_clock.maximumDeltaTime);
 

@@ -23,6 +23,10 @@ Error ErrorFromErrno(int errorNumber, std::string_view operation, const std::fil
     {
         code = ErrorCode::NotFound;
     }
+    else if (errorNumber == EEXIST)
+    {
+        code = ErrorCode::AlreadyExists;
+    }
     return Error{code, fmt::format("{} {}: {}", operation, path.string(), std::strerror(errorNumber))};
 }
 
@@ -166,6 +170,12 @@ Result<std::string> PosixFileSystem::ReadFile(const std::filesystem::path& path)
             break;
         }
         contents.append(buffer, static_cast<size_t>(got));
+        if (contents.size() > kMaxReadFileBytes)
+        {
+            ::close(descriptor);
+            return Error{ErrorCode::InvalidInput,
+                         fmt::format("read {}: the file is larger than {} bytes", path.string(), kMaxReadFileBytes)};
+        }
     }
     ::close(descriptor);
     return contents;

@@ -12,6 +12,10 @@
 namespace sf::core
 {
 
+/// Largest file ReadFile reads: the files read through this interface (stores, settings, consent) are small,
+/// so anything bigger is refused rather than held in memory and rewritten at every save.
+inline constexpr size_t kMaxReadFileBytes = 1024 * 1024;
+
 /// An open file being written; obtained from FileSystem::OpenForWrite and released by FileSystem::Close.
 struct FileHandle
 {
@@ -20,7 +24,8 @@ struct FileHandle
 };
 
 /// Disk operations used to write and read small files safely. Implementations report every failure as an Error
-/// whose code is NoSpace for a full disk or quota, NotFound for a missing file and IoError otherwise.
+/// whose code is NoSpace for a full disk or quota, NotFound for a missing file, AlreadyExists for a name that is
+/// taken where it must not be replaced, and IoError otherwise.
 class FileSystem
 {
 public:
@@ -52,7 +57,8 @@ public:
     /// Renames `from` to `to` but never replaces a file: fails when `to` exists. Used to keep damaged files.
     [[nodiscard]] virtual Status MoveAside(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
 
-    /// Reads the whole file. Fails with NotFound when it does not exist.
+    /// Reads the whole file. Fails with NotFound when it does not exist and with InvalidInput when it holds more
+    /// than kMaxReadFileBytes.
     [[nodiscard]] virtual Result<std::string> ReadFile(const std::filesystem::path& path) = 0;
 
     /// Removes a file. Fails with NotFound when it does not exist.
@@ -80,7 +86,7 @@ public:
 };
 
 /// Builds the Error for a failed system call: "<operation> <path>: <strerror(errorNumber)>", with ENOSPC and
-/// EDQUOT mapped to NoSpace and ENOENT to NotFound.
+/// EDQUOT mapped to NoSpace, ENOENT to NotFound and EEXIST to AlreadyExists.
 [[nodiscard]] Error ErrorFromErrno(int errorNumber, std::string_view operation, const std::filesystem::path& path);
 
 }  // namespace sf::core

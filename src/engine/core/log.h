@@ -36,7 +36,18 @@ LogSink SetLogSink(LogSink sink);
 /// Lines below this level are dropped (Info by default; Debug with --verbose).
 void SetLogLevel(LogLevel minimum);
 
-/// Sends one line to the sink.
+/// Longest value CutForLog keeps; longer ones are cut and their length given.
+inline constexpr size_t kLogValueLimit = 120;
+
+/// `value` as it may appear in a message: its first kLogValueLimit bytes (never half a UTF-8 character) followed
+/// by "... (N bytes)" when it is longer. For file names, keys, addresses and other text that came from outside.
+[[nodiscard]] std::string CutForLog(std::string_view value);
+
+/// Makes `message` safe for one terminal line: control characters (newlines, escape, bell, NUL, and the C1
+/// range) become \n, \t, \r or \xNN, so no input can start a second line or drive the terminal.
+[[nodiscard]] std::string EscapeForLog(std::string_view message);
+
+/// Sends one line to the sink, escaped with EscapeForLog.
 void LogLine(LogLevel level, std::string_view id, std::string_view message);
 
 /// Formats and logs one line with a stable id.

@@ -32,6 +32,11 @@ bool SameValue(float a, float b)
     return a == b || (std::isnan(a) && std::isnan(b));
 }
 
+template <typename T>
+constexpr std::string_view kTypeName = std::is_same_v<T, int>     ? "a whole number"
+                                       : std::is_same_v<T, float> ? "a number"
+                                                                  : "a string";
+
 }  // namespace
 
 PreferenceStore::PreferenceStore(FileSystem& fs, std::filesystem::path file)
@@ -44,6 +49,8 @@ PreferenceSource PreferenceStore::Load()
     static constexpr detail::StoredFileLogIds kIds{kLogPrefsCorrupt, kLogPrefsReadFailed, kLogPrefsRestoredBackup,
                                                    kLogPrefsDefaults};
     m_values.clear();
+    m_origins.clear();
+    m_keepFileAside = false;
     m_loaded = true;
     const detail::StoredFileLoad load = detail::LoadStoredFile(
         m_fs, m_file, kIds, [this](std::string_view text, std::string_view sourceName) {
@@ -68,6 +75,17 @@ PreferenceSource PreferenceStore::Load()
     return PreferenceSource::Defaults;
 }
 
+void PreferenceStore::StartEmpty()
+{
+    m_values.clear();
+    m_origins.clear();
+    m_keepFileAside = false;
+    m_loaded = true;
+    m_savingEnabled = false;
+    m_dirty = false;
+    m_changedSinceAttempt = false;
+}
+
 Status PreferenceStore::Accept(std::string_view text, std::string_view sourceName)
 {
     Result<std::vector<detail::TomlEntry>> parsed = detail::ParseTomlEntries(text, sourceName);
@@ -76,6 +94,7 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         return parsed.GetError();
     }
     std::map<std::string, Value, std::less<>> values;
+    std::map<std::string, Origin, std::less<>> origins;
     const detail::TomlEntry* format = nullptr;
     const detail::TomlEntry* count = nullptr;
     for (const detail::TomlEntry& entry : parsed.Value())
@@ -92,14 +111,17 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         }
         if (entry.path.size() != 2 || entry.path[0] != kValuesTable)
         {
-            return Invalid(sourceName, entry, fmt::format("unexpected key '{}'", fmt::join(entry.path, ".")));
+            return Invalid(
+                sourceName, entry,
+                fmt::format("unexpected key '{}'", CutForLog(fmt::format("{}", fmt::join(entry.path, ".")))));
         }
         const std::string& key = entry.path[1];
+        origins.insert_or_assign(key, Origin{entry.line, entry.column, false});
         if (const std::int64_t* integer = std::get_if<std::int64_t>(&entry.value))
         {
             if (*integer < std::numeric_limits<int>::min() || *integer > std::numeric_limits<int>::max())
             {
-                return Invalid(sourceName, entry, fmt::format("value of '{}' is out of the int range", key));
+                return Invalid(sourceName, entry, fmt::format("value of '{}' is out of the int range", CutForLog(key)));
             }
             values.emplace(key, static_cast<int>(*integer));
         }
@@ -113,7 +135,8 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
         }
         else
         {
-            return Invalid(sourceName, entry, fmt::format("value of '{}' is not an int, float or string", key));
+            return Invalid(sourceName, entry,
+                           fmt::format("value of '{}' is not an int, float or string", CutForLog(key)));
         }
     }
     if (format == nullptr)
@@ -134,14 +157,48 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
                                    values.size()));
     }
     m_values = std::move(values);
+    m_origins = std::move(origins);
+    m_loadedFrom = std::string(sourceName);
     return Ok{};
+}
+
+void PreferenceStore::ReportWrongType(std::string_view key, std::string_view wanted) const
+{
+    const auto origin = m_origins.find(key);
+    if (origin == m_origins.end() || origin->second.reported)
+    {
+        return; // written by the game itself, or said already
+    }
+    origin->second.reported = true;
+    m_keepFileAside = true;
+    Log(LogLevel::Warning, kLogPrefsWrongType,
+        "{}:{}:{}: '{}' is not {}; the default is used and the file will be kept aside before it is saved over",
+        m_loadedFrom, origin->second.line, origin->second.column, CutForLog(key), wanted);
+}
+
+void PreferenceStore::Forget(std::string_view key)
+{
+    const auto origin = m_origins.find(key);
+    if (origin != m_origins.end())
+    {
+        m_origins.erase(origin);
+    }
 }
 
 template <typename T>
 const T* PreferenceStore::Find(std::string_view key) const
 {
     const auto found = m_values.find(key);
-    return found != m_values.end() ? std::get_if<T>(&found->second) : nullptr;
+    if (found == m_values.end())
+    {
+        return nullptr;
+    }
+    const T* value = std::get_if<T>(&found->second);
+    if (value == nullptr)
+    {
+        ReportWrongType(key, kTypeName<T>);
+    }
+    return value;
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) const
@@ -189,6 +246,7 @@ void PreferenceStore::Set(std::string_view key, T value)
     {
         m_values.emplace(std::string(key), std::move(value));
     }
+    Forget(key);
     m_dirty = true;
     m_changedSinceAttempt = true;
 }
@@ -221,6 +279,7 @@ void PreferenceStore::DeleteKey(std::string_view key)
         return;
     }
     m_values.erase(found);
+    Forget(key);
     m_dirty = true;
     m_changedSinceAttempt = true;
 }
@@ -232,6 +291,7 @@ void PreferenceStore::DeleteAll()
         return;
     }
     m_values.clear();
+    m_origins.clear();
     m_dirty = true;
     m_changedSinceAttempt = true;
 }
@@ -257,6 +317,20 @@ Status PreferenceStore::Save()
         return Ok{};
     }
     m_changedSinceAttempt = false;
+    if (m_keepFileAside)
+    {
+        Result<std::filesystem::path> kept = detail::KeepCopyAside(m_fs, m_file);
+        if (!kept && kept.GetError().code != ErrorCode::NotFound)
+        {
+            return m_saver.Refuse(kept.GetError());
+        }
+        if (kept)
+        {
+            Log(LogLevel::Info, kLogPrefsWrongType, "the file with the mistyped values is kept as {}",
+                kept.Value().string());
+        }
+        m_keepFileAside = false;
+    }
     Status written = m_saver.Save(m_fs, m_file, Serialize());
     if (written)
     {

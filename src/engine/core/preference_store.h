@@ -28,6 +28,9 @@ inline constexpr std::string_view kLogPrefsRestoredBackup = "prefs.restored-back
 inline constexpr std::string_view kLogPrefsDefaults = "prefs.defaults";
 /// Log id: a save failed (logged once until a save succeeds again); the old file was kept.
 inline constexpr std::string_view kLogPrefsWriteFailed = "prefs.write-failed";
+/// Log id: a value read from the file has another type than the game asks for; names file:line:column. The file
+/// is kept aside ("<file>.corrupt-<time>") before the next save replaces it.
+inline constexpr std::string_view kLogPrefsWrongType = "prefs.wrong-type";
 /// Log id (info): a save succeeded after failing.
 inline constexpr std::string_view kLogPrefsWriteRecovered = "prefs.write-recovered";
 
@@ -56,7 +59,13 @@ public:
     /// Never fails: the result says where the values came from.
     PreferenceSource Load();
 
-    /// The int stored under `key`, or `defaultValue` when the key is absent or holds another type.
+    /// Starts with no values without reading anything, saving off: for a data folder that cannot be used (it
+    /// was reported already).
+    void StartEmpty();
+
+    /// The int stored under `key`, or `defaultValue` when the key is absent or holds another type. A value of
+    /// another type read from the file is reported once ("prefs.wrong-type") and the file kept aside at the next
+    /// save, so what the player had is never overwritten silently; the same holds for the other getters.
     [[nodiscard]] int GetInt(std::string_view key, int defaultValue = 0) const;
     /// The float stored under `key`, or `defaultValue` when the key is absent or holds another type.
     [[nodiscard]] float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
@@ -107,10 +116,23 @@ private:
     template <typename T>
     [[nodiscard]] const T* Find(std::string_view key) const;
     [[nodiscard]] Status Accept(std::string_view text, std::string_view sourceName);
+    void ReportWrongType(std::string_view key, std::string_view wanted) const;
+    void Forget(std::string_view key);
+
+    /// Where a value read from the file stood, for messages; dropped once the game writes the key.
+    struct Origin
+    {
+        int line = 0;
+        int column = 0;
+        bool reported = false;
+    };
 
     FileSystem& m_fs;
     std::filesystem::path m_file;
     std::map<std::string, Value, std::less<>> m_values;
+    mutable std::map<std::string, Origin, std::less<>> m_origins;
+    std::string m_loadedFrom;
+    mutable bool m_keepFileAside = false; ///< A mistyped value was read: copy the file aside before saving.
     bool m_dirty = false;
     bool m_changedSinceAttempt = false;
     bool m_savingEnabled = true;

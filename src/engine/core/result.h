@@ -14,10 +14,11 @@ namespace sf
 enum class ErrorCode
 {
     NotFound,      ///< The file or device does not exist: create it or pass another path.
+    AlreadyExists, ///< A file of that name exists and must not be replaced: pick another name.
     ParseError,    ///< The contents are malformed: the message names line and column.
     IoError,       ///< The operating system refused a read, write, fsync or rename: see the message.
     NoSpace,       ///< The disk is full: free space; the old file was kept.
-    InvalidInput,  ///< A value from outside (command line, file, player) is out of range.
+    InvalidInput,  ///< A value from outside (command line, file, player) is out of range, or a file is too large.
     Unsupported,   ///< The machine lacks a capability (display, GL version, audio device).
 };
 

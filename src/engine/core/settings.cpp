@@ -123,7 +123,7 @@ void Settings::Apply(const std::string& key, Setting& setting, const detail::Tom
         if (clamped != number)
         {
             Log(LogLevel::Warning, kLogSettingsClamped, "{}:{}:{}: '{}' = {} is outside {}..{}; using {}", source,
-                entry.line, entry.column, key, number, setting.minValue, setting.maxValue, clamped);
+                entry.line, entry.column, CutForLog(key), number, setting.minValue, setting.maxValue, clamped);
         }
         setting.value = type == kIntIndex ? Value(static_cast<int>(clamped)) : Value(static_cast<float>(clamped));
         return;
@@ -139,7 +139,7 @@ void Settings::Apply(const std::string& key, Setting& setting, const detail::Tom
         return;
     }
     Log(LogLevel::Warning, kLogSettingsInvalidValue, "{}:{}:{}: '{}' must be {}; using the default", source, entry.line,
-        entry.column, key, TypeName(type));
+        entry.column, CutForLog(key), TypeName(type));
 }
 
 Status Settings::Accept(std::string_view text, std::string_view sourceName)
@@ -188,12 +188,24 @@ void Settings::Load()
     m_dirty = load.source == detail::LoadSource::Backup;
 }
 
+void Settings::StartEmpty()
+{
+    for (auto& [key, setting] : m_settings)
+    {
+        setting.value = setting.defaultValue;
+    }
+    m_pending.clear();
+    m_loaded = true;
+    m_savingEnabled = false;
+    m_dirty = false;
+}
+
 void Settings::ReportUnknownKeys()
 {
     for (const auto& [key, entry] : m_pending)
     {
         Log(LogLevel::Warning, kLogSettingsUnknownKey, "{}:{}:{}: unknown setting '{}' ignored", m_loadedFrom,
-            entry.line, entry.column, key);
+            entry.line, entry.column, CutForLog(key));
     }
     if (!m_pending.empty())
     {

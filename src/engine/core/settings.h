@@ -63,6 +63,9 @@ public:
     /// with a message; values of keys not declared yet wait for their declaration. A file that fails to parse is
     /// moved aside. Every declared key first returns to its default.
     void Load();
+    /// Every declared key at its default without reading anything, saving off: for a config folder that cannot
+    /// be used (it was reported already).
+    void StartEmpty();
     /// Logs "settings.unknown-key" for every key of the file that no code has declared, and drops them. Call once
     /// after every owner has declared its keys.
     void ReportUnknownKeys();

@@ -5,6 +5,7 @@ set(SF_STORAGE_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/file_system.cpp
     ${CMAKE_CURRENT_LIST_DIR}/internal/stored_file.cpp
     ${CMAKE_CURRENT_LIST_DIR}/internal/toml_document.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/internal/toml_prescan.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preference_store.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings.cpp
 )

@@ -1,6 +1,8 @@
 #include "engine/render/image.h"
 
 #include "engine/core/assert.h"
+#include "engine/core/atomic_write.h"
+#include "engine/core/file_system.h"
 
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace sf::render
@@ -104,17 +107,37 @@ Result<Image> DecodeImage(std::span<const uint8_t> bytes)
 
 Status SavePng(const Image& image, std::string_view path)
 {
+    if (path.empty() || path.find('\0') != std::string_view::npos)
+    {
+        return Error{ErrorCode::InvalidInput, "cannot write a PNG: the file name is empty or holds a NUL byte"};
+    }
     const std::string p(path);
     if (!image.IsValid())
     {
         return Error{ErrorCode::InvalidInput, fmt::format("cannot write {}: the image is empty or malformed", p)};
     }
-    errno = 0;
-    if (stbi_write_png(p.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4) == 0)
+    std::error_code error;
+    const std::filesystem::file_status existing = std::filesystem::status(p, error);
+    if (std::filesystem::exists(existing) && !std::filesystem::is_regular_file(existing))
     {
-        const int err = errno;
-        return Error{ErrorCode::IoError,
-                     fmt::format("cannot write {}: {}", p, err != 0 ? std::strerror(err) : "write failed")};
+        return Error{ErrorCode::InvalidInput, fmt::format("cannot write {}: it is not a regular file", p)};
+    }
+    // Encoded in memory, then written whole under a temporary name and renamed: a full disk leaves no cut file.
+    std::string png;
+    const int encoded = stbi_write_png_to_func(
+        [](void* context, void* data, int size)
+        { static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size)); },
+        &png, image.width, image.height, 4, image.pixels.data(), image.width * 4);
+    if (encoded == 0)
+    {
+        return Error{ErrorCode::IoError, fmt::format("cannot write {}: the PNG could not be encoded", p)};
+    }
+    core::PosixFileSystem fileSystem;
+    const Status written = core::ReplaceFile(fileSystem, p, png);
+    if (!written)
+    {
+        const ErrorCode code = written.GetError().code == ErrorCode::NoSpace ? ErrorCode::NoSpace : ErrorCode::IoError;
+        return Error{code, fmt::format("cannot write {}: {}", p, written.GetError().message)};
     }
     return Ok{};
 }

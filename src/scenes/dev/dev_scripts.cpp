@@ -20,6 +20,7 @@
 #include "scenes/dev/scenarios/dev_stage.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -182,7 +183,7 @@ void Wanderer::Update()
     const float dz = goal.z - here.z;
     if (dx * dx + dz * dz <= arriveDistance * arriveDistance)
     {
-        ++reached;
+        reached = reached < std::numeric_limits<int>::max() ? reached + 1 : reached;
         NextGoal();
     }
     else if (!agent->HasPath())

@@ -108,7 +108,7 @@ void BuildNavigationScene(core::Scene& scene)
     FollowStatus(overlay,
                  [walkers]
                  {
-                     int total = 0;
+                     int64_t total = 0; // four counters near the int range must not overflow the sum
                      for (const core::Ref<Wanderer>& w : walkers)
                      {
                          total += w ? w->reached : 0;

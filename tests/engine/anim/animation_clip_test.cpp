@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ TEST(AnimationClip, SamplesKeysLinearlyAndHoldsTheEnds)
         {"float held before its first key", 2, 0.5f, Vec4(0.0f)},
         {"float mid way", 2, 1.5f, Vec4(0.5f, 0.0f, 0.0f, 0.0f)},
         {"colour mid way", 3, 1.0f, Vec4(0.5f, 0.0f, 0.5f, 0.5f)},
+        {"a NaN time holds the first key", 0, std::nanf(""), Vec4(0.0f, 2.0f, 0.0f, 0.0f)},
     };
     for (const Row& row : rows)
     {
@@ -53,6 +55,25 @@ TEST(AnimationClip, SamplesKeysLinearlyAndHoldsTheEnds)
         for (int i = 0; i < 4; ++i)
         {
             EXPECT_NEAR(v[i], row.expected[i], 1e-5f) << "component " << i;
+        }
+    }
+}
+
+TEST(AnimationClip, PlayTimesThatAreNoNumberWrapToTheStartAndFireNoEvents)
+{
+    for (const WrapMode mode : {WrapMode::Loop, WrapMode::PingPong, WrapMode::Once, WrapMode::ClampForever})
+    {
+        AnimationClip clip("spin");
+        clip.AddFloatKeys("Body", "_BurnLevel", {{0.0f, 0.0f}, {2.0f, 1.0f}});
+        clip.SetWrapMode(mode);
+        clip.AddEvent(0.5f, "Ping");
+        SCOPED_TRACE(static_cast<int>(mode));
+        for (const float time : {std::nanf(""), std::numeric_limits<float>::infinity(), 3e38f})
+        {
+            EXPECT_TRUE(std::isfinite(clip.WrapTime(time))) << time;
+            std::vector<const AnimationEvent*> events;
+            clip.CollectEvents(1e38f, time, false, &events); // far out: no pass number fits an int
+            EXPECT_TRUE(events.empty()) << time;
         }
     }
 }

@@ -80,7 +80,11 @@ TEST(DataPaths, PrepareCreatesTheFoldersAndReportsAnUnwritableOneOnce)
     blocked.Value().Prepare(fs);
     EXPECT_FALSE(blocked.Value().CanWriteData());
     EXPECT_FALSE(blocked.Value().CanWriteConfig());
-    EXPECT_EQ(log.Count(kLogPathsUnwritable), 3);  // progress, settings and screenshots, once each
+    EXPECT_FALSE(blocked.Value().HasDataFolder());
+    // Progress, settings and screenshots all live there: one line says so, naming the folder.
+    ASSERT_EQ(log.Lines().size(), 1U);
+    EXPECT_EQ(log.Count(kLogPathsUnwritable), 1);
+    EXPECT_NE(log.Lines()[0].message.find((folder.Path() / "taken").string()), std::string::npos);
 }
 
 }  // namespace

@@ -78,6 +78,7 @@ TEST_F(PreferenceStoreValues, RoundTripKeepsEveryValueExactly)
         {"empty", ""},
         {"quotes", "say \"hi\" and 'bye'"},
         {"lines", "first\nsecond\r\nthird\ttab\\backslash"},
+        {"leading newline", "\nafter the newline"},
         {"unicode", "Grüße, 日本語, emoji \xF0\x9F\x9A\x80"},
         {"control", std::string("nul\0bell\x07", 9)},
         {"key with \"quotes\" and = sign", "value"},

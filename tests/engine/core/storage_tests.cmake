@@ -6,5 +6,8 @@ set(SF_STORAGE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/file_system_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preference_store_crash_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preference_store_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/save_fault_injection_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_fuzz_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/store_hostile_files_test.cpp
 )

@@ -62,6 +62,14 @@ TEST_F(ImageFile, FailuresNameThePathAndKind)
 
     EXPECT_EQ(SavePng(Image{}, (m_dir / "empty.png").string()).GetError().code, ErrorCode::InvalidInput);
 
+    // A name cut by a NUL byte would write another file than the one asked for.
+    const std::string withNul = (m_dir / "shot").string() + std::string(1, '\0') + ".png";
+    EXPECT_EQ(SavePng(Image::Solid(2, 2, core::Vec4(1)), withNul).GetError().code, ErrorCode::InvalidInput);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "shot"));
+    // A device (a full disk stands behind /dev/full) is never written over or reported as written.
+    EXPECT_FALSE(SavePng(Image::Solid(2, 2, core::Vec4(1)), "/dev/full").IsOk());
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+
     const uint8_t garbage[] = {1, 2, 3, 4, 5};
     EXPECT_EQ(DecodeImage(garbage).GetError().code, ErrorCode::ParseError);
 }

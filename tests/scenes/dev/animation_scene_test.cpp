@@ -111,5 +111,22 @@ TEST(AnimationScene, ColourClipChangesTheBeaconMaterial)
     EXPECT_GT(green.y, green.x);
 }
 
+// A speed so large that the play time overflows holds the clips where they were: every pose stays a number.
+TEST(AnimationScene, HugeSpeedKeepsEveryPoseFinite)
+{
+    DevSceneRun run(kAnimationScene);
+    auto* animator = run.Get<anim::Animator>("Piston");
+    ASSERT_NE(animator, nullptr);
+    animator->SetSpeed(3e38f);
+    bool finite = true;
+    run.Frames(120,
+               [&]
+               {
+                   const core::Vec3 head = run.Object("Piston/Head").GetTransform().GetLocalPosition();
+                   finite = finite && std::isfinite(head.x) && std::isfinite(head.y) && std::isfinite(head.z);
+               });
+    EXPECT_TRUE(finite);
+}
+
 } // namespace
 } // namespace sf::scenes::dev

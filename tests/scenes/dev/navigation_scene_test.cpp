@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,25 @@ namespace
 
 const char* const kAgents[] = {"Agent Red", "Agent Green", "Agent Blue", "Agent Yellow"};
 
-TEST(NavigationScene, AgentsReachGoalsAroundTheBlocks)
+// The four agents' walkers; a test failure names any that is missing.
+std::vector<Wanderer*> FindWalkers(DevSceneRun& run)
 {
-    DevSceneRun run(kNavigationScene);
     std::vector<Wanderer*> walkers;
     for (const char* name : kAgents)
     {
-        walkers.push_back(run.Get<Wanderer>(name));
-        ASSERT_NE(walkers.back(), nullptr);
+        if (Wanderer* walker = run.Get<Wanderer>(name))
+        {
+            walkers.push_back(walker);
+        }
     }
+    return walkers;
+}
+
+TEST(NavigationScene, AgentsReachGoalsAroundTheBlocks)
+{
+    DevSceneRun run(kNavigationScene);
+    const std::vector<Wanderer*> walkers = FindWalkers(run);
+    ASSERT_EQ(walkers.size(), std::size(kAgents));
     const BlockGridDesc grid;
     int overBlock = 0;
     run.Seconds(40.0f,
@@ -51,6 +62,22 @@ TEST(NavigationScene, AgentsReachGoalsAroundTheBlocks)
         const core::Vec3 end = line->GetPosition(line->GetPositionCount() - 1);
         EXPECT_LT(glm::length(core::Vec2(start.x - here.x, start.z - here.z)), 0.5f);
         EXPECT_LT(glm::length(core::Vec2(end.x - w->goal.x, end.z - w->goal.z)), 0.5f);
+    }
+}
+
+TEST(NavigationScene, GoalCountersStopAtTheTopOfTheirRange)
+{
+    DevSceneRun run(kNavigationScene);
+    const std::vector<Wanderer*> walkers = FindWalkers(run);
+    ASSERT_EQ(walkers.size(), std::size(kAgents));
+    for (Wanderer* w : walkers)
+    {
+        w->reached = std::numeric_limits<int>::max();
+    }
+    run.Seconds(20.0f);
+    for (Wanderer* w : walkers)
+    {
+        EXPECT_EQ(w->reached, std::numeric_limits<int>::max()) << w->GetGameObject().GetName();
     }
 }
 

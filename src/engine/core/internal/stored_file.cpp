@@ -19,8 +19,8 @@ enum class Outcome
     Untouchable, // unreadable, or damaged and still in place
 };
 
-// "<file>.corrupt-20261223-081500" in local time, with "-2", "-3"... when a file of that name exists already.
-Result<std::filesystem::path> MoveAsideDamaged(FileSystem& fs, const std::filesystem::path& path)
+// "<file>.corrupt-20261223-081500" in local time.
+std::filesystem::path AsideBase(const std::filesystem::path& path)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -30,28 +30,41 @@ Result<std::filesystem::path> MoveAsideDamaged(FileSystem& fs, const std::filesy
     std::filesystem::path base = path;
     base += ".corrupt-";
     base += stamp;
+    return base;
+}
+
+// Gives the file a free ".corrupt-<time>" name through `keep` (a move or a link), with "-2", "-3"... when a file of
+// that name exists already. Only a taken name is worth another try; any other refusal (a read-only folder, a
+// vanished file) would refuse every name alike.
+template <typename Keep> Result<std::filesystem::path> KeepUnderFreeName(const std::filesystem::path& path, Keep keep)
+{
+    const std::filesystem::path base = AsideBase(path);
+    constexpr int kNamesTried = 20;
     Error lastError;
-    // Any failure but NotFound is retried under the next name: the interface does not tell "name taken" apart
-    // from other refusals, and a few extra failed renames cost nothing at load time.
-    for (int attempt = 1; attempt <= 20; ++attempt)
+    for (int attempt = 1; attempt <= kNamesTried; ++attempt)
     {
         std::filesystem::path aside = base;
         if (attempt > 1)
         {
             aside += fmt::format("-{}", attempt);
         }
-        Status moved = fs.MoveAside(path, aside);
-        if (moved)
+        Status kept = keep(aside);
+        if (kept)
         {
             return aside;
         }
-        lastError = moved.GetError();
-        if (lastError.code == ErrorCode::NotFound)
+        lastError = kept.GetError();
+        if (lastError.code != ErrorCode::AlreadyExists)
         {
-            break;  // the damaged file itself went away: nothing left to keep
+            break;
         }
     }
     return lastError;
+}
+
+Result<std::filesystem::path> MoveAsideDamaged(FileSystem& fs, const std::filesystem::path& path)
+{
+    return KeepUnderFreeName(path, [&](const std::filesystem::path& aside) { return fs.MoveAside(path, aside); });
 }
 
 Outcome TryLoad(FileSystem& fs, const std::filesystem::path& path, const StoredFileLogIds& ids,
@@ -64,11 +77,16 @@ Outcome TryLoad(FileSystem& fs, const std::filesystem::path& path, const StoredF
         {
             return Outcome::Missing;
         }
-        Log(LogLevel::Error, ids.readFailed, "{}; playing on without saving so that it is not replaced",
-            text.GetError().message);
-        return Outcome::Untouchable;
+        if (text.GetError().code != ErrorCode::InvalidInput)
+        {
+            Log(LogLevel::Error, ids.readFailed,
+                "{}; check the file's permissions: nothing is saved this run so that it is not replaced",
+                text.GetError().message);
+            return Outcome::Untouchable;
+        }
     }
-    Status accepted = accept(text.Value(), path.string());
+    // A file too large to read counts as damaged: it is kept aside like any other.
+    Status accepted = text ? accept(text.Value(), path.string()) : Status(text.GetError());
     if (accepted)
     {
         return Outcome::Loaded;
@@ -84,11 +102,55 @@ Outcome TryLoad(FileSystem& fs, const std::filesystem::path& path, const StoredF
     return Outcome::Damaged;
 }
 
+const char* Describe(Outcome outcome)
+{
+    switch (outcome)
+    {
+    case Outcome::Missing:
+        return "is missing";
+    case Outcome::Untouchable:
+        return "could not be read or moved aside";
+    case Outcome::Loaded:
+    case Outcome::Damaged:
+        break;
+    }
+    return "was damaged";
+}
+
 }  // namespace
 
-StoredFileLoad LoadStoredFile(FileSystem& fs, const std::filesystem::path& path, const StoredFileLogIds& ids,
+Result<std::filesystem::path> KeepCopyAside(FileSystem& fs, const std::filesystem::path& link)
+{
+    const Result<std::filesystem::path> resolved = ResolveStoreFile(link);
+    if (!resolved)
+    {
+        return resolved.GetError();
+    }
+    const std::filesystem::path& path = resolved.Value();
+    return KeepUnderFreeName(path,
+                             [&](const std::filesystem::path& aside) -> Status
+                             {
+                                 Status linked = fs.Link(path, aside);
+                                 if (linked || linked.GetError().code == ErrorCode::AlreadyExists)
+                                 {
+                                     return linked;
+                                 }
+                                 Result<std::string> text = fs.ReadFile(path);
+                                 return text ? ReplaceFile(fs, aside, text.Value()) : Status(text.GetError());
+                             });
+}
+
+StoredFileLoad LoadStoredFile(FileSystem& fs, const std::filesystem::path& link, const StoredFileLogIds& ids,
                               const AcceptStoredText& accept)
 {
+    const Result<std::filesystem::path> resolved = ResolveStoreFile(link);
+    if (!resolved)
+    {
+        Log(LogLevel::Error, ids.readFailed, "{}; point it at a file: nothing is saved this run",
+            resolved.GetError().message);
+        return {LoadSource::Defaults, false};
+    }
+    const std::filesystem::path& path = resolved.Value();
     const Outcome main = TryLoad(fs, path, ids, accept);
     if (main == Outcome::Loaded)
     {
@@ -100,8 +162,8 @@ StoredFileLoad LoadStoredFile(FileSystem& fs, const std::filesystem::path& path,
     if (backup == Outcome::Loaded)
     {
         // A missing file beside a good .bak is what a save interrupted on a file system without hard links leaves.
-        Log(LogLevel::Warning, ids.restoredBackup, "{} {}; using the previous copy {}", path.string(),
-            main == Outcome::Missing ? "is missing" : "was damaged", backupPath.string());
+        Log(LogLevel::Warning, ids.restoredBackup, "{} {}; using the previous copy {}", path.string(), Describe(main),
+            backupPath.string());
         return {LoadSource::Backup, canSave};
     }
     if (main != Outcome::Missing || backup != Outcome::Missing)
@@ -117,15 +179,7 @@ Status StoredFileSaver::Save(FileSystem& fs, const std::filesystem::path& path, 
     Status written = WriteFileAtomically(fs, path, bytes);
     if (!written)
     {
-        if (!m_failureReported)
-        {
-            Log(LogLevel::Error, m_failedId, "could not save {}: {}; the previous file was kept, {}", m_what,
-                written.GetError().message,
-                written.GetError().code == ErrorCode::NoSpace ? "free some disk space to save again"
-                                                              : "check the disk and the folder's permissions");
-            m_failureReported = true;
-        }
-        return written;
+        return Refuse(written.GetError());
     }
     if (m_failureReported)
     {
@@ -133,6 +187,18 @@ Status StoredFileSaver::Save(FileSystem& fs, const std::filesystem::path& path, 
         m_failureReported = false;
     }
     return Ok{};
+}
+
+Status StoredFileSaver::Refuse(const Error& error)
+{
+    if (!m_failureReported)
+    {
+        Log(LogLevel::Error, m_failedId, "could not save {}: {}; the previous file was kept, {}", m_what, error.message,
+            error.code == ErrorCode::NoSpace ? "free some disk space to save again"
+                                             : "check the disk and the folder's permissions");
+        m_failureReported = true;
+    }
+    return error;
 }
 
 }  // namespace sf::core::detail

@@ -59,6 +59,8 @@ public:
 
     /// Replaces `path` by `bytes`; on failure the old file is kept and the error returned (and logged once).
     [[nodiscard]] Status Save(FileSystem& fs, const std::filesystem::path& path, std::string_view bytes);
+    /// Reports a save that could not even start (logged once like a failed save) and returns `error`.
+    [[nodiscard]] Status Refuse(const Error& error);
     /// True from a failed save until the next successful one (for a notice on screen).
     [[nodiscard]] bool IsFailing() const { return m_failureReported; }
 
@@ -69,7 +71,12 @@ private:
     bool m_failureReported = false;
 };
 
-/// Loads `path` (else its .bak) through `accept`, moving damaged files aside and logging under `ids`.
+/// Keeps a copy of `path` as "<path>.corrupt-<time>" (a hard link, else a copy) before it is saved over; returns
+/// the copy's name.
+[[nodiscard]] Result<std::filesystem::path> KeepCopyAside(FileSystem& fs, const std::filesystem::path& path);
+
+/// Loads `path` (else its .bak) through `accept`, moving damaged files aside and logging under `ids`. A `path` that
+/// is a symbolic link is followed: the target is read, and its neighbours are the .bak and the damaged copies.
 [[nodiscard]] StoredFileLoad LoadStoredFile(FileSystem& fs, const std::filesystem::path& path,
                                             const StoredFileLogIds& ids, const AcceptStoredText& accept);
 

@@ -1,5 +1,7 @@
 #include "engine/core/internal/toml_document.h"
 
+#include "engine/core/internal/toml_prescan.h"
+
 // The Debian build of toml++ is a shared library compiled with exceptions, whose parser would throw into this
 // exception-free engine. Its header-only form without exceptions returns parse errors as values instead.
 #undef TOML_HEADER_ONLY
@@ -10,6 +12,7 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace sf::core::detail
@@ -17,50 +20,71 @@ namespace sf::core::detail
 namespace
 {
 
-void Flatten(const toml::table& table, std::vector<std::string>& path, std::vector<TomlEntry>& out)
+// Converts one parsed scalar; arrays, dates and times come back as OtherTomlValue.
+TomlScalar ScalarOf(const toml::node& node)
 {
-    for (const auto& [key, node] : table)
+    if (const auto* boolean = node.as_boolean())
     {
-        path.emplace_back(key.str());
-        if (const toml::table* child = node.as_table())
-        {
-            Flatten(*child, path, out);
-            path.pop_back();
-            continue;
-        }
-        TomlEntry entry;
-        entry.path = path;
-        entry.line = static_cast<int>(node.source().begin.line);
-        entry.column = static_cast<int>(node.source().begin.column);
-        if (const auto* boolean = node.as_boolean())
-        {
-            entry.value = boolean->get();
-        }
-        else if (const auto* integer = node.as_integer())
-        {
-            entry.value = integer->get();
-        }
-        else if (const auto* floating = node.as_floating_point())
-        {
-            entry.value = floating->get();
-        }
-        else if (const auto* text = node.as_string())
-        {
-            entry.value = text->get();
-        }
-        else
-        {
-            entry.value = OtherTomlValue{};
-        }
-        out.push_back(std::move(entry));
-        path.pop_back();
+        return boolean->get();
     }
+    if (const auto* integer = node.as_integer())
+    {
+        return integer->get();
+    }
+    if (const auto* floating = node.as_floating_point())
+    {
+        return floating->get();
+    }
+    if (const auto* text = node.as_string())
+    {
+        return text->get();
+    }
+    return OtherTomlValue{};
+}
+
+// Walks the tables with an explicit stack (the depth is bounded before parsing, but the walk need not rely on it).
+std::vector<TomlEntry> Flatten(const toml::table& root)
+{
+    struct Pending
+    {
+        const toml::table* table;
+        std::vector<std::string> path;
+    };
+    std::vector<TomlEntry> out;
+    std::vector<Pending> stack{{&root, {}}};
+    while (!stack.empty())
+    {
+        Pending current = std::move(stack.back());
+        stack.pop_back();
+        // Children are pushed in reverse so that entries come out in the file's key order.
+        std::vector<Pending> children;
+        for (const auto& [key, node] : *current.table)
+        {
+            std::vector<std::string> path = current.path;
+            path.emplace_back(key.str());
+            if (const toml::table* child = node.as_table())
+            {
+                children.push_back({child, std::move(path)});
+                continue;
+            }
+            out.push_back({std::move(path), ScalarOf(node), static_cast<int>(node.source().begin.line),
+                           static_cast<int>(node.source().begin.column)});
+        }
+        std::move(children.rbegin(), children.rend(), std::back_inserter(stack));
+    }
+    return out;
+}
+
+// A string as a single-line basic string, whose escaping (quotes, control characters, bytes that are not UTF-8)
+// is right. toml++'s default choice of a multi-line literal string loses a leading newline, which TOML trims.
+void PrintString(std::ostream& out, const std::string& text)
+{
+    out << toml::toml_formatter(toml::value<std::string>(text), toml::format_flags::allow_unicode_strings);
 }
 
 // A key as TOML text. toml++ 3.3 prints a key containing a newline, a tab or a single quote (and nothing else
 // outside [A-Za-z0-9_-]) bare, which no parser reads back, so keys are printed here: bare when they may be,
-// otherwise as toml++ prints a single-line basic string, whose escaping (quotes, control characters, bytes that
-// are not UTF-8) is right.
+// otherwise quoted.
 void PrintKey(std::ostream& out, const std::string& key)
 {
     const bool bare = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
@@ -71,7 +95,7 @@ void PrintKey(std::ostream& out, const std::string& key)
         out << key;
         return;
     }
-    out << toml::toml_formatter(toml::value<std::string>(key), toml::format_flags::allow_unicode_strings);
+    PrintString(out, key);
 }
 
 // Prints the scalars of `table`, then each sub-table under its [a.b] header.
@@ -82,7 +106,16 @@ void PrintTable(std::ostream& out, const toml::table& table, std::vector<std::st
         if (!node.is_table())
         {
             PrintKey(out, std::string(key.str()));
-            out << " = " << toml::toml_formatter(node) << '\n';
+            out << " = ";
+            if (const auto* text = node.as_string())
+            {
+                PrintString(out, text->get());
+            }
+            else
+            {
+                out << toml::toml_formatter(node);
+            }
+            out << '\n';
         }
     }
     for (const auto& [key, node] : table)
@@ -118,6 +151,14 @@ toml::table& ChildTable(toml::table& parent, const std::string& key)
 
 Result<std::vector<TomlEntry>> ParseTomlEntries(std::string_view text, std::string_view sourceName)
 {
+    if (const std::optional<TomlPrescanFault> fault = PrescanToml(text, kMaxTomlNesting))
+    {
+        const std::string reason =
+            fault->tooDeep ? fmt::format("nested more than {} levels deep", kMaxTomlNesting)
+                           : std::string("a character outside ASCII outside quotes (quote the key or value)");
+        return Error{ErrorCode::ParseError, fmt::format("{}:{}:{}: {}", sourceName, fault->where.line,
+                                                        fault->where.column, reason)};
+    }
     toml::parse_result parsed = toml::parse(text, sourceName);
     if (!parsed)
     {
@@ -125,10 +166,7 @@ Result<std::vector<TomlEntry>> ParseTomlEntries(std::string_view text, std::stri
         return Error{ErrorCode::ParseError, fmt::format("{}:{}:{}: {}", sourceName, error.source().begin.line,
                                                         error.source().begin.column, error.description())};
     }
-    std::vector<TomlEntry> entries;
-    std::vector<std::string> path;
-    Flatten(parsed.table(), path, entries);
-    return entries;
+    return Flatten(parsed.table());
 }
 
 std::string WriteTomlEntries(const std::vector<TomlEntry>& entries)
