@@ -6,6 +6,7 @@
 
 #include "droids/curves.h"
 #include "droids/material_copy.h"
+#include "engine/core/game_object.h"
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"

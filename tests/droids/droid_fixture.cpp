@@ -49,15 +49,22 @@ void DroidWorld::Frames(int count)
     }
 }
 
-sf::core::GameObject& DroidWorld::Droid(const char* name, bool ready)
+sf::core::GameObject& DroidWorld::Droid(const char* name, bool ready,
+                                        const std::function<void(sf::core::GameObject&)>& fit)
 {
     sf::core::GameObject& body = engine.CreateObject(name);
+    body.SetActive(false);
     auto* animator =
         body.AddComponent<sf::anim::Animator>(&SwitchController(*engine.GetSubsystem<sf::anim::AnimationSystem>()));
     body.AddComponent<sf::physics::BoxCollider>();
     sf::core::GameObject& brain = engine.CreateObject("AI");
     brain.GetTransform().SetParent(&body.GetTransform(), false);
     brain.AddComponent<AI>();
+    if (fit)
+    {
+        fit(body);
+    }
+    body.SetActive(true);
     if (ready)
     {
         animator->SetBool("active", true);

@@ -7,6 +7,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 
+#include <functional>
+
 namespace Boltforge::IronMites::test
 {
 
@@ -19,8 +21,10 @@ struct DroidWorld
     void Frames(int count);
     void Seconds(float seconds) { Frames(static_cast<int>(seconds * 64.0f)); }
 
-    /// A body with the animator, an "AI" child with the controller and a box collider; switched on when `ready`.
-    sf::core::GameObject& Droid(const char* name, bool ready);
+    /// A body with the animator, a box collider and an "AI" child with the controller, given its other parts by `fit`
+    /// before it wakes (as a scene builds it); switched on when `ready`.
+    sf::core::GameObject& Droid(const char* name, bool ready,
+                                const std::function<void(sf::core::GameObject&)>& fit = {});
     /// An object tagged "Player" with a box collider and a kinematic rigid body.
     sf::core::GameObject& Player(const sf::core::Vec3& position);
     /// A static floor whose top is y = 0.

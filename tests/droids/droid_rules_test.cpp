@@ -6,10 +6,14 @@
 #include "droids/attack_steps.h"
 #include "droids/movement_motor.h"
 #include "droids/patrol_route.h"
+#include "droids/return_move_controller.h"
 #include "droids/sight.h"
 #include "engine/core/transform.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace Boltforge::IronMites::test
 {
@@ -137,6 +141,44 @@ TEST(PatrolRoute, ClosestPointLooksAheadOnceADroidIsPastIt)
     route.points.clear();
     EXPECT_EQ(route.GetClosestPatrolPoint(Vec3(0.0f)), 0);
     EXPECT_EQ(route.GetPoint(3), Vec3(0, 0, 100)); // outside the route: the route's own place
+}
+
+TEST(ReturnMoveController, PatrolsInOrderOrBackAndForth)
+{
+    const struct
+    {
+        bool pingPong;
+        std::vector<int> visits;
+    } cases[] = {{false, {0, 1, 2, 0, 1, 2}}, {true, {0, 1, 2, 1, 0, 1}}};
+    for (const auto& c : cases)
+    {
+        DroidWorld world;
+        auto& route = *world.engine.CreateObject("Route").AddComponent<PatrolRoute>();
+        route.points = {Vec3(0, 0, 0), Vec3(10, 0, 0), Vec3(10, 0, 10)};
+        route.pingPong = c.pingPong;
+        ReturnMoveController* patrolling = nullptr;
+        sf::core::GameObject& body =
+            world.Droid("Patroller", true,
+                        [&](sf::core::GameObject& b)
+                        {
+                            b.AddComponent<MovementMotor>();
+                            patrolling =
+                                b.GetTransform().Find("AI")->GetGameObject().AddComponent<ReturnMoveController>();
+                            patrolling->patrolRoute = &route;
+                        });
+        ReturnMoveController& patrol = *patrolling;
+        const auto& motor = *body.GetComponent<MovementMotor>();
+        world.Frames(1);
+        std::vector<int> visits;
+        for (size_t i = 0; i < c.visits.size(); ++i)
+        {
+            visits.push_back(patrol.NextPatrolPoint());
+            body.GetTransform().SetPosition(route.GetPoint(patrol.NextPatrolPoint()) + Vec3(0.2f, 0, 0));
+            world.Frames(1);
+        }
+        EXPECT_EQ(visits, c.visits) << c.pingPong;
+        EXPECT_LE(glm::length(motor.movementDirection), 1.0f);
+    }
 }
 
 } // namespace

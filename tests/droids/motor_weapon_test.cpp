@@ -10,6 +10,8 @@
 #include "droids/movement_motor.h"
 #include "droids/projectile.h"
 #include "droids/projectile_weapon_ai.h"
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -74,6 +76,44 @@ TEST(FreeMovementMotor, PushesTowardsTheWantedSpeedOnTheGround)
     const Vec3 v = body.GetComponent<sf::physics::Rigidbody>()->GetVelocity();
     EXPECT_NEAR(v.x, 3.0f, 0.2f);
     EXPECT_LT(body.GetTransform().GetPosition().y, 0.6f); // never lifts off
+}
+
+TEST(WheelerMovementMotor, WheelsRollWithTheTravelAndAgainstEachOtherOnATurn)
+{
+    const struct
+    {
+        const char* what;
+        Vec3 move;
+        float turnDeg;
+        float right, left;
+    } cases[] = {
+        {"forward", Vec3(0, 0, 0.5f), 0.0f, 0.5f, 0.5f},
+        {"backward", Vec3(0, 0, -0.5f), 0.0f, -0.5f, -0.5f},
+        {"on the spot", Vec3(0.0f), 10.0f, -10.0f, 10.0f},
+    };
+    for (const auto& c : cases)
+    {
+        DroidWorld world;
+        sf::core::GameObject* right = nullptr;
+        sf::core::GameObject* left = nullptr;
+        sf::core::GameObject& body = world.Droid("Wheeler", true,
+                                                 [&](sf::core::GameObject& b)
+                                                 {
+                                                     b.AddComponent<sf::physics::Rigidbody>()->SetKinematic(true);
+                                                     right = &b.GetScene().CreateObject("WheelR", &b.GetTransform());
+                                                     left = &b.GetScene().CreateObject("WheelL", &b.GetTransform());
+                                                     auto& motor = *b.AddComponent<WheelerMovementMotor>();
+                                                     motor.rightWheel = right;
+                                                     motor.leftWheel = left;
+                                                 });
+        world.Frames(2);
+        body.GetTransform().SetPosition(body.GetTransform().GetPosition() + c.move);
+        body.GetTransform().Rotate(Vec3(0, 1, 0), c.turnDeg, true);
+        world.Frames(1);
+        EXPECT_NEAR(sf::core::DeltaAngle(0.0f, right->GetTransform().GetLocalEulerAngles().x), c.right, 0.01f)
+            << c.what;
+        EXPECT_NEAR(sf::core::DeltaAngle(0.0f, left->GetTransform().GetLocalEulerAngles().x), c.left, 0.01f) << c.what;
+    }
 }
 
 TEST(WeaponAI, SeekRaisesOrLowersThePitchNoFurtherThanItsLimit)
