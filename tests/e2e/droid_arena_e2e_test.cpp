@@ -20,7 +20,9 @@ struct Post
     const char* droid;  ///< Object path of the droid's body once awake.
     const char* target; ///< Where the fire lands: the body, or the turret's head part.
     float horizontal, vertical;
-    float walkSeconds; ///< Long enough to come within the droid's notice range.
+    /// Long enough to come within the droid's notice range (and, for the walker, its fighting band, so that the test
+    /// does not wait on the navigation mesh that a worker builds meanwhile).
+    float walkSeconds;
 };
 
 class DroidArena : public ::testing::TestWithParam<Post>
@@ -75,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, DroidArena,
                          ::testing::Values(Post{"Hover Gatling", "Hover Gatling", -1, 0, 6},
                                            Post{"Laser Turret", "Laser Turret/Head", 1, 0, 6.5f},
                                            Post{"Wheeled Melee", "Wheeled Melee", 0, 1, 6.5f},
-                                           Post{"Rocket Walker", "Rocket Walker", 0, -1, 7},
+                                           Post{"Rocket Walker", "Rocket Walker", 0, -1, 7.8f},
                                            Post{"Patroller", "Patroller", 1, 1, 10}),
                          [](const ::testing::TestParamInfo<Post>& param)
                          {
