@@ -3,12 +3,12 @@
 // seconds, wall seconds, the speed as a multiple of real time and the mean frame cost. Run through `make bench`;
 // figures are compared, never asserted.
 
-#include "app/engine_modules.h"
 #include "droids/ai.h"
 #include "droids/health.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/navigation_system.h"
 #include "scenes/dev/dev_scenes.h"
 #include "scenes/dev/droid_kit.h"
@@ -64,7 +64,7 @@ void BuildRing(core::Scene& scene, std::vector<std::string>& names)
 int main()
 {
     core::Engine engine;
-    app::InstallEngineModules(engine);
+    modules::InstallEngineModules(engine);
     scenes::dev::RegisterDevScenes(engine);
     std::vector<std::string> names;
     names.reserve(kDroids);
