@@ -41,6 +41,8 @@ spaces go in double quotes. The end of input saves and quits.
   active PATH                     active in the hierarchy       -> value
   find-tag TAG                    paths of active objects       -> value
   pose PATH                       world pose                    -> position, euler
+  damage PATH AMOUNT [TYPE]       a damage record from the player to the health at PATH -> dead
+                                  (TYPE: None, Melee, Bullet, Laser, Explosion; default None)
   pref-get KEY | pref-set KEY INT the preference store          -> value
   key NAME down|up|tap            a key ("escape", "return", "a", "f5"; "pad_back", "pad_a" for the gamepad)
   axis NAME VALUE                 Horizontal or Vertical, -1..1
