@@ -1,18 +1,19 @@
 #include "props/level_prop_picks.h"
 
 #include "engine/core/preference_store.h"
+#include "state/level_index.h"
 
 namespace sf::props
 {
 
 bool IsPreMode(const core::PreferenceStore& prefs)
 {
-    return prefs.GetInt("PreMode") == 1;
+    return prefs.GetInt(state::kKeyPreMode) == 1;
 }
 
 int ReadPropLevel(const core::PreferenceStore& prefs)
 {
-    return IsPreMode(prefs) ? prefs.GetInt("Clevels") : prefs.GetInt("BikeCurrentLevel");
+    return IsPreMode(prefs) ? prefs.GetInt(state::kKeyClevels) : prefs.GetInt(state::kKeyBikeCurrentLevel);
 }
 
 int AnimalEntry(bool preMode, int level)
