@@ -2,10 +2,8 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/recipes.h"
-#include "engine/audio/synth.h"
+#include "scenes/music_clips.h"
 
-#include <array>
-#include <functional>
 #include <string_view>
 
 namespace sf::scenes
@@ -13,48 +11,7 @@ namespace sf::scenes
 namespace
 {
 
-// Eight bars in A minor, four beats each: Am F C G Am F G E.
-constexpr std::array<int, 8> kBassRoots = {45, 41, 48, 43, 45, 41, 43, 40};
-constexpr std::array<int, 8> kPadThirds = {60, 57, 64, 59, 60, 57, 59, 56};
-constexpr std::array<int, 32> kMelody = {69, 72, 76, 72, 69, 72, 77, 76, 67, 72, 76, 79, 74, 71, 67, 71,
-                                         69, 72, 76, 81, 77, 76, 72, 69, 71, 74, 79, 74, 76, -1, 68, 71};
-
-audio::SampleBuffer MakeLevelMusic()
-{
-    audio::MusicPart bass{.notes = {},
-                          .waveform = audio::Waveform::Sawtooth,
-                          .envelope = {.attack = 0.005f, .decay = 0.06f, .sustain = 0.5f, .release = 0.05f},
-                          .amplitude = 0.20f};
-    // A driving eighth-note line: root, root, octave, root, root, octave, root, fifth.
-    constexpr std::array<int, 8> kPattern = {0, 0, 12, 0, 0, 12, 0, 7};
-    for (int root : kBassRoots)
-    {
-        for (size_t i = 0; i < kPattern.size(); ++i)
-        {
-            bass.notes.push_back({.key = root + kPattern[i], .beats = 0.5f, .velocity = i % 2 == 0 ? 1.0f : 0.7f});
-        }
-    }
-    audio::MusicPart lead{.notes = {},
-                          .waveform = audio::Waveform::Square,
-                          .envelope = {.attack = 0.01f, .decay = 0.10f, .sustain = 0.45f, .release = 0.10f},
-                          .amplitude = 0.09f};
-    for (int key : kMelody)
-    {
-        lead.notes.push_back({.key = key, .beats = 1.0f});
-    }
-    audio::MusicPart pad{.notes = {},
-                         .waveform = audio::Waveform::Triangle,
-                         .envelope = {.attack = 0.30f, .decay = 0.20f, .sustain = 0.8f, .release = 0.40f},
-                         .amplitude = 0.12f};
-    for (int key : kPadThirds)
-    {
-        pad.notes.push_back({.key = key, .beats = 4.0f});
-    }
-    return audio::MusicLoop({.tempo = 128.0f, .parts = {bass, lead, pad}});
-}
-
-audio::ClipHandle CachedClip(audio::Mixer& mixer, std::string_view name,
-                             const std::function<audio::SampleBuffer()>& make)
+audio::ClipHandle CachedClip(audio::Mixer& mixer, std::string_view name, audio::SampleBuffer (*make)())
 {
     if (audio::ClipHandle found = mixer.FindClip(name))
     {
@@ -63,14 +20,32 @@ audio::ClipHandle CachedClip(audio::Mixer& mixer, std::string_view name,
     return mixer.AddClip(name, make());
 }
 
+// The effects that vary by seed take their first variation here.
+template <audio::SampleBuffer (*Make)(uint32_t)> audio::SampleBuffer FirstTake()
+{
+    return Make(1);
+}
+
 } // namespace
 
-LevelSounds MakeLevelSounds(audio::Mixer& mixer)
+LevelSounds MakeLevelSounds(audio::Mixer& mixer, int category)
 {
     return {.click = CachedClip(mixer, "level/click", audio::MakeClick),
-            .success = CachedClip(mixer, "level/success", audio::MakeSuccessJingle),
-            .failure = CachedClip(mixer, "level/failure", audio::MakeFailureJingle),
-            .music = CachedClip(mixer, "level/music", MakeLevelMusic)};
+            .success = MusicClip(mixer, Track::SuccessSting),
+            .failure = MusicClip(mixer, Track::FailureSting),
+            .music = MusicClip(mixer, CityBase(category)),
+            .musicLayer = MusicClip(mixer, CityLayer(category)),
+            .timeWarning = MusicClip(mixer, Track::TimeWarning),
+            .countdownTick = CachedClip(mixer, "level/countdown-tick", audio::MakeCountdownTick),
+            .transformation = CachedClip(mixer, "level/transformation", audio::MakeTransformation),
+            .footsteps = CachedClip(mixer, "level/footsteps", audio::MakeFootstepLoop),
+            .explosion = CachedClip(mixer, "level/explosion", FirstTake<audio::MakeExplosion>),
+            .rocket = CachedClip(mixer, "level/rocket", FirstTake<audio::MakeRocketLaunch>),
+            .launcher = CachedClip(mixer, "level/launcher", FirstTake<audio::MakeLauncherShot>),
+            .gatling = CachedClip(mixer, "level/gatling", audio::MakeGatlingLoop),
+            .laser = CachedClip(mixer, "level/laser", audio::MakeLaserShot),
+            .melee = CachedClip(mixer, "level/melee", FirstTake<audio::MakeMeleeHit>),
+            .debris = CachedClip(mixer, "level/debris", FirstTake<audio::MakeWreckDebris>)};
 }
 
 } // namespace sf::scenes

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/music_intensity.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -100,9 +101,15 @@ struct CityBuilder
         music->clip = sounds.music;
         music->loop = true;
         music->playOnAwake = true;
-        music->volume = 0.55f;
+        music->volume = 0.85f;
         music->bus = audio::Bus::Music;
+        music->priority = audio::priority::kEssential;
+        auto* intensity = camera->AddComponent<audio::MusicIntensity>();
+        intensity->music = core::Ref<audio::AudioSource>(music);
+        intensity->layer = sounds.musicLayer;
         timer = camera->AddComponent<TimeController>();
+        timer->timeWarning = sounds.timeWarning;
+        timer->countdownTick = sounds.countdownTick;
         dialogs = camera->AddComponent<GameDialogs_KR41>();
         dialogs->lvlComplete = sounds.success;
         dialogs->lvlfail = sounds.failure;
@@ -289,7 +296,7 @@ void BuildTheCity1(core::SceneBuild& build)
     LevelSounds sounds;
     if (auto* audioSystem = engine.GetSubsystem<audio::AudioSystem>())
     {
-        sounds = MakeLevelSounds(audioSystem->GetMixer());
+        sounds = MakeLevelSounds(audioSystem->GetMixer(), state::CategoryOf(levelIndex) - 1);
     }
     CityBuilder content{engine, sounds};
     content.BuildCamera(scene);

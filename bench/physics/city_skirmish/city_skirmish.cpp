@@ -257,6 +257,7 @@ void Build(sf::core::Engine& engine, Skirmish& run, int droidCount)
                                                                body->SetMass(0.1f);
                                                                body->SetUseGravity(false);
                                                                body->SetAngularDrag(0.0f);
+                                                               body->SetContinuousCollision(false);
                                                                SphereCollider* sphere =
                                                                    root.AddComponent<SphereCollider>();
                                                                sphere->SetRadius(0.1f);
@@ -277,6 +278,7 @@ void Build(sf::core::Engine& engine, Skirmish& run, int droidCount)
         Rigidbody* body = droid.AddComponent<Rigidbody>();
         body->SetMass(50.0f);
         body->SetAngularDrag(0.0f);
+        body->SetContinuousCollision(false);
         body->SetConstraints(Constraints::FreezeRotationX | Constraints::FreezeRotationZ);
         BoxCollider* box = droid.AddComponent<BoxCollider>();
         box->SetMaterial(kMaterial);

@@ -109,8 +109,18 @@ void Engine::SetTimeScale(float scale)
     m_clock.timeScale = std::clamp(scale, 0.0f, 100.0f);
 }
 
+float Engine::GetFixedStepAlpha() const
+{
+    const double alpha = m_fixedAccumulator / static_cast<double>(m_clock.fixedDeltaTime);
+    return static_cast<float>(std::clamp(alpha, 0.0, 1.0));
+}
+
 void Engine::RunFrame(float unscaledDeltaTime)
 {
+    for (const auto& subsystem : m_subsystems)
+    {
+        subsystem->BeginFrame();
+    }
     const float unscaled = std::max(0.0f, unscaledDeltaTime);
     const float gameDelta = std::min(unscaled * m_clock.timeScale, m_clock.maximumDeltaTime);
 

@@ -1,9 +1,9 @@
 #pragma once
 // Engine: owns the clocks, input, random source, scenes, subsystems and the scheduler of
 // sequences and delayed calls, and runs one frame at a time:
-//   input → fixed steps (FixedUpdate, subsystem FixedStep) → Update → delayed calls and sequences →
-//   subsystem AnimateStep → LateUpdate → subsystem FrameUpdate → end of frame (destruction, scene
-//   switch, saving) → subsystem EndFrame.
+//   subsystem BeginFrame → input → fixed steps (FixedUpdate, subsystem FixedStep) → Update → delayed calls and
+//   sequences → subsystem AnimateStep → LateUpdate → subsystem FrameUpdate → end of frame (destruction, scene switch,
+//   saving) → subsystem EndFrame.
 // Drawing is the caller's (the app) after RunFrame. Main thread only.
 
 #include "engine/core/clock.h"
@@ -51,6 +51,9 @@ public:
     /// Runs one frame that lasted `unscaledDeltaTime` real seconds.
     void RunFrame(float unscaledDeltaTime);
     const Clock& GetTime() const { return m_clock; }
+    /// How far game time has run into the next fixed step, as a fraction of a step (0 .. 1): what a
+    /// drawn pose interpolates by between the last two fixed steps.
+    float GetFixedStepAlpha() const;
     /// 0 stops game time (no fixed steps, game-time waits stand still); clamped to [0, 100].
     void SetTimeScale(float scale);
     Input& GetInput() { return m_input; }

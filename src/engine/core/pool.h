@@ -2,15 +2,18 @@
 // Pool<T, Tag>: fixed-capacity storage addressed by Handle<Tag>. Create returns a null handle when the
 // pool is full (logged once as "pool.full" with the pool's name and size); Get returns nullptr for a null,
 // stale or destroyed handle; Destroy of a stale handle does nothing and returns false. A slot whose
-// generation would wrap is retired. Raw pointers from Get are borrowed for the current call only.
+// generation would wrap is retired. Entries never move: a pointer from Get stays valid until that entry
+// is destroyed (or the pool with it), however many entries are created meanwhile. Keep pointers no longer
+// than the current call all the same; what lives across frames keeps the handle, which reads null once its
+// entry is gone.
 
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sf::core
@@ -91,19 +94,22 @@ public:
     uint32_t Capacity() const { return m_capacity; }
 
     /// Calls fn(handle, value) for every live entry.
-    template <typename Fn>
-    void ForEach(Fn&& fn)
+    template <typename Fn> void ForEach(Fn&& fn) { ForEachIn(*this, fn); }
+    template <typename Fn> void ForEach(Fn&& fn) const { ForEachIn(*this, fn); }
+
+  private:
+    // One loop for both constnesses: `self` is the pool, const or not, and so are the values handed to fn.
+    template <typename Self, typename Fn> static void ForEachIn(Self& self, Fn& fn)
     {
-        for (uint32_t i = 0; i < m_slots.size(); ++i)
+        for (uint32_t i = 0; i < self.m_slots.size(); ++i)
         {
-            if (m_slots[i].value)
+            if (self.m_slots[i].value)
             {
-                fn(HandleType{i + 1, m_slots[i].generation}, *m_slots[i].value);
+                fn(HandleType{i + 1, self.m_slots[i].generation}, *self.m_slots[i].value);
             }
         }
     }
 
-private:
     struct Slot
     {
         std::optional<T> value;
@@ -120,7 +126,8 @@ private:
         return slot.value && slot.generation == handle.generation ? &slot : nullptr;
     }
 
-    std::vector<Slot> m_slots;
+    // A deque grows in blocks and never moves what it holds, so pointers from Get survive later Creates.
+    std::deque<Slot> m_slots;
     std::vector<uint32_t> m_free;
     uint32_t m_capacity;
     uint32_t m_size = 0;

@@ -13,6 +13,8 @@ class Subsystem
 public:
     virtual ~Subsystem() = default;
 
+    /// First thing in the frame, before input and the fixed steps.
+    virtual void BeginFrame() {}
     /// After every script's FixedUpdate, once per fixed step (game time).
     virtual void FixedStep(float /*fixedDeltaTime*/) {}
     /// After sequences and delayed calls, before LateUpdate: animators and timed animations (game delta).

@@ -66,7 +66,7 @@ ShapeDesc Collider::BuildShape(const core::Transform& frame) const
     const Quat frameInverse = glm::inverse(frame.GetRotation());
     shape.center = core::Rotate(frameInverse, own.TransformPoint(m_center) - frame.GetPosition());
     shape.rotation = frameInverse * own.GetRotation();
-    shape.userData = reinterpret_cast<uint64_t>(this);
+    shape.userData = detail::ToShapeUserData(m_id);
     return shape;
 }
 
@@ -105,6 +105,7 @@ void Collider::OnEnable()
             GetGameObject().GetName());
         return;
     }
+    m_id = m_system->m_colliderIds.Create(core::Ref<Collider>(this));
     Attach();
 }
 
@@ -115,6 +116,8 @@ void Collider::OnDisable()
         return;
     }
     Detach();
+    m_system->m_colliderIds.Destroy(m_id);
+    m_id = {};
     m_system = nullptr;
 }
 

@@ -6,6 +6,7 @@
 // The collider joins the physics world of the engine's PhysicsSystem while active and enabled. Main thread only.
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/physics/physics_types.h"
 
 #include <cstddef>
@@ -15,6 +16,23 @@ namespace sf::physics
 
 class PhysicsSystem;
 class Rigidbody;
+
+struct ColliderTag;
+/// Names a collider in the world's shape user data: a handle into its system's table, read back as a Ref, so
+/// a contact or hit can never reach a collider that is gone.
+using ColliderId = core::Handle<ColliderTag>;
+
+namespace detail
+{
+inline uint64_t ToShapeUserData(ColliderId id)
+{
+    return (static_cast<uint64_t>(id.index1) << 32) | id.generation;
+}
+inline ColliderId ColliderIdOf(uint64_t shapeUserData)
+{
+    return ColliderId{static_cast<uint32_t>(shapeUserData >> 32), static_cast<uint32_t>(shapeUserData)};
+}
+} // namespace detail
 
 /// Base of the collider components.
 class Collider : public core::Component
@@ -75,10 +93,10 @@ class Collider : public core::Component
     PhysicsMaterial m_material;
 
     PhysicsSystem* m_system = nullptr; // set while active and enabled
+    ColliderId m_id;                   // its entry in m_system's collider table, while set
     Rigidbody* m_carrier = nullptr;    // the live rigid body that carries it (as a shape or a follower)
     bool m_isPart = false;             // a shape of m_carrier's body
     BodyHandle m_ownBody;              // when it is a body of its own
-    size_t m_listIndex = SIZE_MAX;     // place in the system's list of own-body colliders
     Vec3 m_lastPosition{0.0f};         // pose last given to or read from the own body
     Quat m_lastRotation = core::QuatIdentity();
     int m_lastLayer = 0;

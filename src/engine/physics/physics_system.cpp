@@ -5,7 +5,9 @@
 #include "engine/core/script.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/vehicle.h"
 
 #include <algorithm>
 
@@ -14,11 +16,6 @@ namespace sf::physics
 
 namespace
 {
-
-Collider* ColliderOf(uint64_t shapeUserData)
-{
-    return reinterpret_cast<Collider*>(shapeUserData);
-}
 
 // Calls fn on every active, enabled script of the object. Indexes, because a callback may add components.
 // An object that is being deactivated hears nothing, even from scripts whose own OnDisable has not come yet.
@@ -56,19 +53,6 @@ template <typename Fn> void ForEachListener(Collider& collider, Fn&& fn)
 
 } // namespace
 
-template <typename T> void PhysicsSystem::RemoveFromList(std::vector<T*>& list, T& item)
-{
-    size_t& index = item.m_listIndex;
-    if (index >= list.size() || list[index] != &item)
-    {
-        return;
-    }
-    list[index] = list.back();
-    list[index]->m_listIndex = index;
-    list.pop_back();
-    index = SIZE_MAX;
-}
-
 // Copies a pose that a script set on the transform into the body, and a changed layer.
 template <typename Owner> void PhysicsSystem::SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body)
 {
@@ -89,7 +73,7 @@ template <typename Owner> void PhysicsSystem::SyncIn(PhysicsWorld& world, Owner&
     }
 }
 
-PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc)
+PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc), m_colliderIds(desc.maxBodies, "physics colliders")
 {
     m_world.SetContactListener(this);
 }
@@ -97,41 +81,82 @@ PhysicsSystem::PhysicsSystem(const WorldDesc& desc) : m_world(desc)
 PhysicsSystem::~PhysicsSystem()
 {
     // Components that outlive the system (an engine torn down before its scenes) must not call back into it.
-    for (Rigidbody* body : m_rigidbodies)
+    for (Rigidbody& body : m_rigidbodies)
     {
-        body->m_system = nullptr;
-        body->m_body = {};
-        body->m_listIndex = SIZE_MAX;
+        body.m_system = nullptr;
+        body.m_body = {};
     }
-    for (Collider* collider : m_colliders)
+    for (Vehicle& vehicle : m_vehicles)
     {
-        collider->m_system = nullptr;
-        collider->m_ownBody = {};
-        collider->m_listIndex = SIZE_MAX;
+        vehicle.m_system = nullptr;
+        vehicle.m_vehicle = {};
+        vehicle.m_chassis = {};
     }
+    for (Joint& joint : m_joints)
+    {
+        joint.m_system = nullptr;
+        joint.m_joint = {};
+    }
+    m_colliderIds.ForEach(
+        [](ColliderId, core::Ref<Collider>& ref)
+        {
+            if (Collider* collider = ref.Get())
+            {
+                collider->m_system = nullptr;
+                collider->m_id = {};
+                collider->m_ownBody = {};
+            }
+        });
     m_world.SetContactListener(nullptr);
 }
 
 void PhysicsSystem::Register(Rigidbody& body)
 {
-    body.m_listIndex = m_rigidbodies.size();
-    m_rigidbodies.push_back(&body);
+    m_rigidbodies.Add(body);
+    if (body.m_interpolate)
+    {
+        m_interpolated.Add(body);
+    }
+    else
+    {
+        m_interpolated.Remove(body);
+    }
 }
 
 void PhysicsSystem::Unregister(Rigidbody& body)
 {
-    RemoveFromList(m_rigidbodies, body);
+    m_rigidbodies.Remove(body);
+    m_interpolated.Remove(body);
 }
 
 void PhysicsSystem::Register(Collider& collider)
 {
-    collider.m_listIndex = m_colliders.size();
-    m_colliders.push_back(&collider);
+    m_colliders.Add(collider);
 }
 
 void PhysicsSystem::Unregister(Collider& collider)
 {
-    RemoveFromList(m_colliders, collider);
+    m_colliders.Remove(collider);
+}
+
+void PhysicsSystem::Register(Vehicle& vehicle)
+{
+    m_vehicles.Add(vehicle);
+}
+
+void PhysicsSystem::Unregister(Vehicle& vehicle)
+{
+    m_vehicles.Remove(vehicle);
+}
+
+void PhysicsSystem::Register(Joint& joint)
+{
+    m_joints.Add(joint);
+}
+
+void PhysicsSystem::Unregister(Joint& joint)
+{
+    m_joints.Remove(joint);
 }
 
 void PhysicsSystem::ApplyMove(Rigidbody& body)
@@ -154,32 +179,90 @@ void PhysicsSystem::ApplyMove(Rigidbody& body)
 
 void PhysicsSystem::FixedStep(float fixedDeltaTime)
 {
-    for (Rigidbody* body : m_rigidbodies)
+    for (Rigidbody& body : m_rigidbodies)
     {
-        SyncIn(m_world, *body, body->m_body);
-        ApplyMove(*body);
+        SyncIn(m_world, body, body.m_body);
+        ApplyMove(body);
     }
-    for (Collider* collider : m_colliders)
+    for (Collider& collider : m_colliders)
     {
-        SyncIn(m_world, *collider, collider->m_ownBody);
+        SyncIn(m_world, collider, collider.m_ownBody);
+    }
+    for (Vehicle& vehicle : m_vehicles)
+    {
+        vehicle.Sync();
+    }
+    for (Joint& joint : m_joints)
+    {
+        joint.Sync();
     }
     m_world.Step(fixedDeltaTime);
+}
+
+void PhysicsSystem::BeginFrame()
+{
+    for (Rigidbody& body : m_interpolated)
+    {
+        if (!body.m_hasDrawnPose)
+        {
+            continue;
+        }
+        body.m_hasDrawnPose = false;
+        core::Transform& transform = body.GetTransform();
+        if (transform.GetPosition() == body.m_drawnPosition && transform.GetRotation() == body.m_drawnRotation)
+        {
+            transform.SetPositionAndRotation(body.m_lastPosition, body.m_lastRotation);
+            body.m_lastPosition = transform.GetPosition();
+            body.m_lastRotation = transform.GetRotation();
+        }
+    }
+}
+
+void PhysicsSystem::AnimateStep(float /*deltaTime*/)
+{
+    for (Rigidbody& body : m_interpolated)
+    {
+        core::Transform& transform = body.GetTransform();
+        // A body a script moved since the step is drawn where the script put it.
+        if (body.m_isKinematic || transform.GetPosition() != body.m_lastPosition ||
+            transform.GetRotation() != body.m_lastRotation)
+        {
+            continue;
+        }
+        const float alpha = body.GetEngine().GetFixedStepAlpha();
+        transform.SetPositionAndRotation(glm::mix(body.m_previousPosition, body.m_lastPosition, alpha),
+                                         glm::slerp(body.m_previousRotation, body.m_lastRotation, alpha));
+        body.m_drawnPosition = transform.GetPosition();
+        body.m_drawnRotation = transform.GetRotation();
+        body.m_hasDrawnPose = true;
+    }
+}
+
+void PhysicsSystem::EndFrame()
+{
+    m_rigidbodies.Compact();
+    m_interpolated.Compact();
+    m_colliders.Compact();
+    m_vehicles.Compact();
+    m_joints.Compact();
 }
 
 void PhysicsSystem::OnSimulated()
 {
     // Moved bodies back to their transforms, before any contact callback looks at them. What the transform
     // reads back is kept, so the next step's comparison sees only what a script changed.
-    for (Rigidbody* body : m_rigidbodies)
+    for (Rigidbody& body : m_rigidbodies)
     {
-        if (body->m_isKinematic || m_world.IsSleeping(body->m_body))
+        body.m_previousPosition = body.m_lastPosition;
+        body.m_previousRotation = body.m_lastRotation;
+        if (body.m_isKinematic || m_world.IsSleeping(body.m_body))
         {
             continue;
         }
-        core::Transform& transform = body->GetTransform();
-        transform.SetPositionAndRotation(m_world.GetPosition(body->m_body), m_world.GetRotation(body->m_body));
-        body->m_lastPosition = transform.GetPosition();
-        body->m_lastRotation = transform.GetRotation();
+        core::Transform& transform = body.GetTransform();
+        transform.SetPositionAndRotation(m_world.GetPosition(body.m_body), m_world.GetRotation(body.m_body));
+        body.m_lastPosition = transform.GetPosition();
+        body.m_lastRotation = transform.GetRotation();
     }
 }
 
@@ -265,6 +348,12 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
     --m_contactDepth;
 }
 
+Collider* PhysicsSystem::ColliderOf(uint64_t shapeUserData) const
+{
+    const core::Ref<Collider>* ref = m_colliderIds.Get(detail::ColliderIdOf(shapeUserData));
+    return ref != nullptr ? ref->Get() : nullptr;
+}
+
 QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
 {
     QueryFilter filter{.layerMask = query.layerMask, .triggers = query.triggers};
@@ -281,11 +370,11 @@ QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
 
 std::optional<ColliderHit> PhysicsSystem::ToColliderHit(const std::optional<RaycastHit>& hit) const
 {
-    if (!hit.has_value() || hit->shapeUserData == 0)
+    Collider* collider = hit.has_value() ? ColliderOf(hit->shapeUserData) : nullptr;
+    if (collider == nullptr)
     {
         return std::nullopt;
     }
-    Collider* collider = ColliderOf(hit->shapeUserData);
     return ColliderHit{.collider = collider,
                        .rigidbody = collider->GetAttachedRigidbody(),
                        .point = hit->point,
@@ -324,14 +413,29 @@ std::optional<ColliderHit> PhysicsSystem::SphereCast(const Vec3& origin, float r
     return ToColliderHit(m_world.SphereCast(origin, radius, direction, maxDistance, ToFilter(query)));
 }
 
+std::optional<ColliderHit> PhysicsSystem::BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                  const Vec3& direction, float maxDistance,
+                                                  const ColliderQuery& query) const
+{
+    return ToColliderHit(m_world.BoxCast(center, halfExtents, rotation, direction, maxDistance, ToFilter(query)));
+}
+
+std::optional<ColliderHit> PhysicsSystem::CapsuleCast(const Vec3& center, float radius, float height,
+                                                      const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                      const ColliderQuery& query) const
+{
+    return ToColliderHit(
+        m_world.CapsuleCast(center, radius, height, rotation, direction, maxDistance, ToFilter(query)));
+}
+
 std::vector<Collider*> PhysicsSystem::OverlapSphere(const Vec3& center, float radius, const ColliderQuery& query) const
 {
     std::vector<Collider*> result;
     for (const OverlapHit& hit : m_world.OverlapSphere(center, radius, ToFilter(query)))
     {
-        if (hit.shapeUserData != 0)
+        if (Collider* collider = ColliderOf(hit.shapeUserData))
         {
-            result.push_back(ColliderOf(hit.shapeUserData));
+            result.push_back(collider);
         }
     }
     return result;

@@ -5,7 +5,11 @@
 // the scripts on both objects (OnTriggerEnter/Stay/Exit, OnCollisionEnter/Stay/Exit). Scripts reach it with
 // GetPhysics(engine) for queries that answer in colliders. Main thread only; SI units.
 
+#include "engine/core/component_list.h"
+#include "engine/core/pool.h"
+#include "engine/core/ref.h"
 #include "engine/core/subsystem.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
 #include <optional>
@@ -21,8 +25,9 @@ class GameObject;
 namespace sf::physics
 {
 
-class Collider;
 class Rigidbody;
+class Joint;
+class Vehicle;
 
 /// What a script-facing query hit.
 struct ColliderHit
@@ -57,8 +62,14 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     PhysicsWorld& GetWorld() { return m_world; }
     const PhysicsWorld& GetWorld() const { return m_world; }
 
+    /// Puts the real poses back on the transforms of interpolated bodies that scripts left alone.
+    void BeginFrame() override;
     /// Poses in, one world step with its callbacks, poses out.
     void FixedStep(float fixedDeltaTime) override;
+    /// Puts the drawn (interpolated) poses on the transforms of interpolated bodies.
+    void AnimateStep(float deltaTime) override;
+    /// Drops the components that left during the frame from the lists.
+    void EndFrame() override;
 
     /// Nearest collider on the ray within maxDistance (direction need not be unit length), or nothing.
     [[nodiscard]] std::optional<ColliderHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -72,6 +83,14 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     /// Nearest collider touched by a sphere swept along direction, or nothing.
     [[nodiscard]] std::optional<ColliderHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                                         float maxDistance, const ColliderQuery& query = {}) const;
+    /// Nearest collider touched by a box swept along direction (see PhysicsWorld::BoxCast), or nothing.
+    [[nodiscard]] std::optional<ColliderHit> BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                     const Vec3& direction, float maxDistance,
+                                                     const ColliderQuery& query = {}) const;
+    /// Nearest collider touched by a capsule swept along direction (see PhysicsWorld::CapsuleCast), or nothing.
+    [[nodiscard]] std::optional<ColliderHit> CapsuleCast(const Vec3& center, float radius, float height,
+                                                         const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                         const ColliderQuery& query = {}) const;
     /// Every collider overlapping the sphere.
     [[nodiscard]] std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                                        const ColliderQuery& query = {}) const;
@@ -79,13 +98,16 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
   private:
     friend class Collider;
     friend class Rigidbody;
+    friend class Vehicle;
+    friend class Joint;
 
     void OnSimulated() override;
     void OnContact(const ContactEvent& event) override;
+    /// The collider named by a shape's user data, or nullptr (a body made directly on the world, or gone).
+    Collider* ColliderOf(uint64_t shapeUserData) const;
     QueryFilter ToFilter(const ColliderQuery& query) const;
     std::optional<ColliderHit> ToColliderHit(const std::optional<RaycastHit>& hit) const;
 
-    template <typename T> static void RemoveFromList(std::vector<T*>& list, T& item);
     template <typename Owner> static void SyncIn(PhysicsWorld& world, Owner& owner, BodyHandle body);
     /// Carries out a MovePosition / MoveRotation asked for since the last step.
     void ApplyMove(Rigidbody& body);
@@ -93,10 +115,18 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     void Unregister(Rigidbody& body);
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void Register(Vehicle& vehicle);
+    void Unregister(Vehicle& vehicle);
+    void Register(Joint& joint);
+    void Unregister(Joint& joint);
 
     PhysicsWorld m_world;
-    std::vector<Rigidbody*> m_rigidbodies;            // with a body in the world
-    std::vector<Collider*> m_colliders;               // with a body of their own in the world
+    core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
+    core::ComponentList<Rigidbody> m_rigidbodies;               // with a body in the world
+    core::ComponentList<Rigidbody> m_interpolated;              // of those, the ones drawn interpolated
+    core::ComponentList<Collider> m_colliders;                  // with a body of their own in the world
+    core::ComponentList<Vehicle> m_vehicles;                    // active and enabled
+    core::ComponentList<Joint> m_joints;                        // active and enabled
     std::vector<std::vector<ContactPoint>> m_flipped; // B's view of a contact's points, by nesting depth
     size_t m_contactDepth = 0;
 };

@@ -123,6 +123,9 @@ struct BodyDesc
     float angularDrag = 0.05f;           ///< Angular drag, 1/s, same rule.
     bool useGravity = true;
     bool isTrigger = false; ///< Reports overlaps, takes part in no contact response.
+    /// A dynamic body that moves more than its own size in a step is swept along its path, so a small fast
+    /// one (a rocket) cannot pass through a thin wall.
+    bool continuousCollision = true;
     uint32_t layer = 0;     ///< 0 .. kLayerCount-1.
     Constraints constraints = Constraints::None;
     PhysicsMaterial material{};
@@ -138,6 +141,7 @@ struct WorldDesc
     bool allowSleep = true;           ///< Resting dynamic bodies stop being simulated.
     bool queriesHitTriggers = true;   ///< What TriggerQuery::UseWorldDefault means.
     float touchDistance = 0.01f;      ///< A contact counts while the surfaces are closer than this (m).
+    uint32_t maxBodies = 65536;       ///< Bodies alive at once; CreateBody logs "pool.full" beyond it.
 };
 
 /// Phase of a contact between two bodies, from pair changes between fixed steps.

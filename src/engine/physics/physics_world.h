@@ -4,7 +4,10 @@
 // fixed step and reports contact enter/stay/exit to the listener; bodies destroyed while the world is
 // stepping or reporting are removed at the end of Step(). Main thread only. SI units, Y up.
 
+#include "engine/physics/character_types.h"
+#include "engine/physics/joint_types.h"
 #include "engine/physics/physics_types.h"
+#include "engine/physics/vehicle_types.h"
 
 #include <memory>
 #include <optional>
@@ -31,7 +34,8 @@ class PhysicsWorld
     // Bodies ---------------------------------------------------------------------------------------
 
     /// Creates a body; returns a null handle (and logs "physics.bad-body") when it has no shape, a dynamic body
-    /// has a mesh shape or no positive mass, or the layer is out of range.
+    /// has a mesh shape or no positive mass, or the layer is out of range; also (logging "pool.full") when the
+    /// world already holds WorldDesc::maxBodies.
     [[nodiscard]] BodyHandle CreateBody(const BodyDesc& desc);
     /// Destroys a body. Its current contacts get Exit events at once; inside Step() the removal itself waits for
     /// the end of the step. Returns false (doing nothing) for a null or stale handle.
@@ -81,6 +85,10 @@ class PhysicsWorld
     void SetTrigger(BodyHandle body, bool isTrigger);
     /// False for an invalid handle.
     [[nodiscard]] bool IsTrigger(BodyHandle body) const;
+    /// Sweeps a dynamic body that moves more than its own size in a step (see BodyDesc).
+    void SetContinuousCollision(BodyHandle body, bool continuous);
+    /// False for an invalid handle.
+    [[nodiscard]] bool GetContinuousCollision(BodyHandle body) const;
     /// Moves the body to another layer (0..31); out of range logs "physics.bad-layer" and does nothing.
     void SetLayer(BodyHandle body, uint32_t layer);
     /// 0 for an invalid handle.
@@ -155,9 +163,60 @@ class PhysicsWorld
     /// sphere's centre travelled, point is where it touches.
     [[nodiscard]] std::optional<RaycastHit> SphereCast(const Vec3& origin, float radius, const Vec3& direction,
                                                        float maxDistance, const QueryFilter& filter = {}) const;
+    /// Nearest body a box (half extents, rotation) touches when swept from center along direction; as SphereCast.
+    [[nodiscard]] std::optional<RaycastHit> BoxCast(const Vec3& center, const Vec3& halfExtents, const Quat& rotation,
+                                                    const Vec3& direction, float maxDistance,
+                                                    const QueryFilter& filter = {}) const;
+    /// Nearest body a capsule touches when swept from center along direction; the capsule is `height` long
+    /// (caps included) along the rotation's Y axis. As SphereCast.
+    [[nodiscard]] std::optional<RaycastHit> CapsuleCast(const Vec3& center, float radius, float height,
+                                                        const Quat& rotation, const Vec3& direction, float maxDistance,
+                                                        const QueryFilter& filter = {}) const;
+    /// Moves a walker's capsule from `feet` by `displacement`: sideways it slides along walls and steps up what
+    /// is lower than the step height; downwards it lands on the ground, and while not moving up it keeps to
+    /// ground up to a step height below. Nothing moves; the caller keeps the returned position. `ignore` is
+    /// the walker's own body.
+    [[nodiscard]] CharacterMove MoveCharacter(const Vec3& feet, const Vec3& displacement, const CharacterDesc& desc,
+                                              BodyHandle ignore = {}) const;
     /// Every body overlapping the sphere, ordered by handle slot (the same order every run).
     [[nodiscard]] std::vector<OverlapHit> OverlapSphere(const Vec3& center, float radius,
                                                         const QueryFilter& filter = {}) const;
+
+    // Vehicles -------------------------------------------------------------------------------------
+
+    /// Hangs wheels on a dynamic body: each step a ray per wheel finds the ground, the springs carry the
+    /// chassis and the tyres push it. Returns a null handle (and logs "physics.bad-vehicle") for an invalid or
+    /// non-dynamic chassis, no wheels, or sizes that are not positive. Destroying the chassis destroys it.
+    [[nodiscard]] VehicleHandle CreateVehicle(BodyHandle chassis, const VehicleDesc& desc);
+    /// Takes the wheels off; false (doing nothing) for a null or stale handle.
+    bool DestroyVehicle(VehicleHandle vehicle);
+    /// True while the vehicle exists.
+    [[nodiscard]] bool IsValid(VehicleHandle vehicle) const;
+    /// The driver's inputs (clamped to their ranges), used from the next step on.
+    void SetVehicleControls(VehicleHandle vehicle, const VehicleControls& controls);
+    /// Speed along the chassis' forward axis after the last step, m/s (negative when reversing); 0 if invalid.
+    [[nodiscard]] float GetVehicleSpeed(VehicleHandle vehicle) const;
+    /// Number of wheels; 0 for an invalid handle.
+    [[nodiscard]] size_t GetWheelCount(VehicleHandle vehicle) const;
+    /// One wheel after the last step; a default state for an invalid handle or wheel index.
+    [[nodiscard]] WheelState GetWheelState(VehicleHandle vehicle, size_t wheel) const;
+
+    // Joints ---------------------------------------------------------------------------------------
+
+    /// Hinges two bodies (they stop colliding with each other). Returns a null handle (and logs
+    /// "physics.bad-joint") when body A is invalid or static, body B is given but invalid, the two are the
+    /// same, or the axis is zero. Destroying either body destroys the joint.
+    [[nodiscard]] JointHandle CreateHinge(const HingeDesc& desc);
+    /// Welds two bodies in their current poses; null handle and "physics.bad-joint" as for CreateHinge.
+    [[nodiscard]] JointHandle CreateFixedJoint(const FixedJointDesc& desc);
+    /// Removes a joint; false (doing nothing) for a null or stale handle.
+    bool DestroyJoint(JointHandle joint);
+    /// True while the joint exists (a broken joint exists until destroyed).
+    [[nodiscard]] bool IsValid(JointHandle joint) const;
+    /// True once the joint has broken under more than its break force.
+    [[nodiscard]] bool IsBroken(JointHandle joint) const;
+    /// A hinge's angle, rad, relative to its pose at creation; 0 for other joints and invalid handles.
+    [[nodiscard]] float GetHingeAngle(JointHandle joint) const;
 
   private:
     std::unique_ptr<detail::WorldState> m_state;

@@ -58,6 +58,24 @@ void Rigidbody::SetUseGravity(bool useGravity)
     }
 }
 
+void Rigidbody::SetInterpolate(bool interpolate)
+{
+    m_interpolate = interpolate;
+    if (m_body && m_system != nullptr)
+    {
+        m_system->Register(*this); // joins or leaves the list of interpolated bodies
+    }
+}
+
+void Rigidbody::SetContinuousCollision(bool continuous)
+{
+    m_continuousCollision = continuous;
+    if (PhysicsWorld* world = World())
+    {
+        world->SetContinuousCollision(m_body, continuous);
+    }
+}
+
 void Rigidbody::SetKinematic(bool isKinematic)
 {
     if (m_isKinematic == isKinematic)
@@ -256,6 +274,7 @@ BodyDesc Rigidbody::MakeDesc() const
         .drag = m_drag,
         .angularDrag = m_angularDrag,
         .useGravity = m_useGravity,
+        .continuousCollision = m_continuousCollision,
         .layer = static_cast<uint32_t>(m_lastLayer),
         .constraints = m_constraints,
         .material = m_parts.front()->GetMaterial(),
@@ -299,6 +318,8 @@ void Rigidbody::RebuildBody()
     }
     m_lastPosition = transform.GetPosition();
     m_lastRotation = transform.GetRotation();
+    m_previousPosition = m_lastPosition;
+    m_previousRotation = m_lastRotation;
     m_lastLayer = GetGameObject().GetLayer();
     BodyDesc desc = MakeDesc();
     desc.shapes = shapes;

@@ -43,6 +43,17 @@ class Rigidbody : public core::Component
     bool IsKinematic() const { return m_isKinematic; }
     /// Switches between kinematic and dynamic.
     void SetKinematic(bool isKinematic);
+    /// Whether the object is drawn between the poses of the last two fixed steps (see SetInterpolate).
+    bool GetInterpolate() const { return m_interpolate; }
+    /// Smooths the drawn motion of a dynamic body for frames that fall between fixed steps: from after Update
+    /// to the next frame's fixed steps the transform holds the pose between the last two steps, by how far
+    /// the frame's time has run into the next step; the physics always goes on from the real pose. A pose a
+    /// script sets on the transform is taken as it is (a teleport is never smeared). Off by default.
+    void SetInterpolate(bool interpolate);
+    /// Whether the body is swept when it moves more than its own size in a step (on by default).
+    bool GetContinuousCollision() const { return m_continuousCollision; }
+    /// Switches the sweep of a fast body on or off.
+    void SetContinuousCollision(bool continuous);
     /// Axes the body may not move along or turn about (world axes).
     Constraints GetConstraints() const { return m_constraints; }
     /// Freezes axes; velocity along them is dropped.
@@ -107,6 +118,8 @@ class Rigidbody : public core::Component
     float m_angularDrag = 0.05f;
     bool m_useGravity = true;
     bool m_isKinematic = false;
+    bool m_continuousCollision = true;
+    bool m_interpolate = false;
     Constraints m_constraints = Constraints::None;
     Vec3 m_velocity{0.0f}; // kept while the body is absent
     Vec3 m_angularVelocity{0.0f};
@@ -114,9 +127,13 @@ class Rigidbody : public core::Component
     PhysicsSystem* m_system = nullptr; // set while active and enabled
     BodyHandle m_body;
     std::vector<Collider*> m_parts; // colliders whose shapes make the body, in shape order
-    size_t m_listIndex = SIZE_MAX;  // place in the system's list of rigid bodies
     Vec3 m_lastPosition{0.0f};      // pose last given to or read from the body
     Quat m_lastRotation = core::QuatIdentity();
+    Vec3 m_previousPosition{0.0f}; // the real pose one step before m_last (interpolation's start)
+    Quat m_previousRotation = core::QuatIdentity();
+    Vec3 m_drawnPosition{0.0f}; // the interpolated pose put on the transform, while m_hasDrawnPose
+    Quat m_drawnRotation = core::QuatIdentity();
+    bool m_hasDrawnPose = false;
     int m_lastLayer = 0;
     Vec3 m_movePosition{0.0f}; // targets of MovePosition / MoveRotation for the next step
     Quat m_moveRotation = core::QuatIdentity();

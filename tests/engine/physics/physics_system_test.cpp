@@ -288,6 +288,73 @@ TEST(PhysicsSystem, ScriptMayDeactivateWhatItTouchesInsideTheCallback)
     EXPECT_FALSE(ball.IsActiveInHierarchy());
 }
 
+// On the first thing entering its trigger, switches off another object's rigid body and a bystander's
+// collider, and switches on a third body: all while the world is stepping.
+class Switchboard final : public core::Script
+{
+  public:
+    void OnTriggerEnter(Collider& /*other*/) override
+    {
+        if (fired)
+        {
+            return;
+        }
+        fired = true;
+        EXPECT_TRUE(GetPhysics(GetEngine())->GetWorld().IsStepping());
+        toStop->SetEnabled(false);
+        toRemove->SetEnabled(false);
+        toStart->SetEnabled(true);
+    }
+
+    Rigidbody* toStop = nullptr;
+    Collider* toRemove = nullptr;
+    Rigidbody* toStart = nullptr;
+    bool fired = false;
+};
+
+TEST(PhysicsSystem, BodiesSwitchedOffAndOnDuringTheStepLeaveAndJoinCleanly)
+{
+    PhysicsScene scene;
+    scene.Ground();
+    GameObject& gate = scene.engine.CreateObject("Gate");
+    gate.GetTransform().SetPosition(Vec3(0.0f, 5.0f, 0.0f));
+    BoxCollider* gateBox = gate.AddComponent<BoxCollider>();
+    gateBox->SetTrigger(true);
+    Switchboard* board = gate.AddComponent<Switchboard>();
+    GameObject& runner = scene.Ball("Runner", Vec3(-2.0f, 5.0f, 0.0f), 0.25f);
+    runner.GetComponent<Rigidbody>()->SetUseGravity(false);
+    runner.GetComponent<Rigidbody>()->SetVelocity(Vec3(10.0f, 0.0f, 0.0f));
+    GameObject& faller = scene.Ball("Faller", Vec3(10.0f, 20.0f, 0.0f), 0.5f);
+    GameObject& late = scene.Ball("Late", Vec3(-10.0f, 20.0f, 0.0f), 0.5f);
+    late.GetComponent<Rigidbody>()->SetEnabled(false);
+    GameObject& post = scene.engine.CreateObject("Post");
+    post.GetTransform().SetPosition(Vec3(20.0f, 1.0f, 0.0f));
+    board->toStop = faller.GetComponent<Rigidbody>();
+    board->toRemove = post.AddComponent<BoxCollider>();
+    board->toStart = late.GetComponent<Rigidbody>();
+    scene.Run(1);
+    const size_t bodiesBefore = scene.Physics().GetWorld().BodyCount();
+
+    // Several fixed steps in one frame: the lists change mid-frame and are compacted only at its end.
+    scene.step += 10;
+    scene.engine.RunFrame(10 * kDt);
+    ASSERT_TRUE(board->fired);
+    const Vec3 stoppedAt = faller.GetTransform().GetPosition();
+    // The switched-off body's collider now stands alone, the late body took its collider in, and the post's
+    // body is gone: one fewer body in all.
+    EXPECT_EQ(scene.Physics().GetWorld().BodyCount(), bodiesBefore - 1);
+    EXPECT_TRUE(late.GetComponent<Rigidbody>()->GetBody());
+    EXPECT_FALSE(faller.GetComponent<Rigidbody>()->GetBody());
+    const float lateY = late.GetTransform().GetPosition().y;
+    EXPECT_LT(lateY, 20.0f) << "the late body falls from the step it joined";
+
+    scene.Run(20);
+    EXPECT_EQ(faller.GetTransform().GetPosition(), stoppedAt) << "a switched-off body no longer moves";
+    EXPECT_LT(late.GetTransform().GetPosition().y, lateY);
+    EXPECT_GT(runner.GetTransform().GetPosition().x, 3.0f) << "the others go on";
+    EXPECT_TRUE(scene.Physics().OverlapSphere(Vec3(20.0f, 1.0f, 0.0f), 0.2f).empty()) << "the post's body left";
+}
+
 // Slides its kinematic body along +X at 1 m/s.
 class Conveyor final : public core::Script
 {
