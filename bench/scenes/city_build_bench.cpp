@@ -3,7 +3,7 @@
 // static colliders. Each run starts a fresh engine, so no mesh is cached. Prints CSV; run through `make bench`.
 // Figures are compared side by side in one run, never asserted.
 
-#include "app/engine_modules.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/nav/navigation_system.h"
 #include "scenes/the_city_1.h"
@@ -37,7 +37,7 @@ int main()
         for (int run = 0; run < kRunsPerLook; ++run)
         {
             core::Engine engine;
-            app::InstallEngineModules(engine);
+            modules::InstallEngineModules(engine);
             scenes::RegisterTheCity1(engine);
             const Clock::time_point start = Clock::now();
             if (!engine.LoadSceneNow(scenes::kTheCity1))

@@ -2,7 +2,7 @@
 // A headless engine with every engine module and an empty scene, stepped at a fixed 1/50 s frame (one physics step
 // a frame), for the scene props' scripts on objects made by hand.
 
-#include "app/engine_modules.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -21,7 +21,7 @@ struct PropsStage
 
     PropsStage()
     {
-        app::InstallEngineModules(engine);
+        modules::InstallEngineModules(engine);
         engine.RegisterScene("Props", [](core::SceneBuild&) {});
         EXPECT_TRUE(engine.LoadSceneNow("Props"));
     }

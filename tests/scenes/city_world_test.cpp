@@ -1,7 +1,7 @@
 // The city's looks by category and its layout: every category's first level loads in its own light, the layout is
 // the same at every load, and no building stands on a street.
 
-#include "app/engine_modules.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -38,7 +38,7 @@ struct City
     explicit City(int levelIndex)
     {
         state::GlobalScripts::CurrLevelIndex = levelIndex;
-        app::InstallEngineModules(engine);
+        modules::InstallEngineModules(engine);
         RegisterTheCity1(engine);
         EXPECT_TRUE(engine.LoadSceneNow(kTheCity1));
     }

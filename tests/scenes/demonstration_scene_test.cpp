@@ -1,7 +1,7 @@
 // "Demonstration" played headless as the game runs it: the camera's flight, the hand-over to the creature, the
 // door's animation starting the motion phase, and the creature's run through the course to its end.
 
-#include "app/engine_modules.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -26,7 +26,7 @@ struct Demonstration
 {
     Demonstration()
     {
-        app::InstallEngineModules(engine);
+        modules::InstallEngineModules(engine);
         RegisterDemonstration(engine);
         EXPECT_TRUE(engine.LoadSceneNow(kDemonstrationScene));
     }
