@@ -111,7 +111,10 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
     cli.add_flag("--verbose", options.verbose, "Log debug lines to standard error");
     auto* framesOption =
         cli.add_option("--frames", frames, "Quit after N frames")->check(WholeNumberIn(int64_t{1}, kMaxFrames));
-    auto* sceneOption = cli.add_option("--scene", scene, "First scene, by name or build number");
+    auto* sceneOption =
+        cli.add_option("--scene", scene,
+                       "First scene, by name or build number (\"Demonstration\": the staged demonstration; "
+                       "droid-arena: every kind of droid; dev/physics-stack and the other dev/ scenes)");
     auto* levelOption =
         cli.add_option("--level", level, "Level index 0-19 set before the first scene")->check(WholeNumberIn(0, 19));
     cli.add_option("--seed", options.seed, "Seed of the random source")
