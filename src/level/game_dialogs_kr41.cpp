@@ -1,6 +1,7 @@
 #include "level/game_dialogs_kr41.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -128,7 +129,7 @@ void GameDialogs_KR41::Update()
             finalTime->SetText(fmt::format("Time recorded: {} Sec", timeGame));
         }
     }
-    if (GetInput().IsBackKeyDown())
+    if (GetInput().IsActionPressed(core::kActionBack))
     {
         PlaySound(buttonSound);
         // While a panel is up (or the mission has not begun) the back key only clicks.

@@ -53,6 +53,45 @@ audio::SampleBuffer MakeLevelMusic()
     return audio::MusicLoop({.tempo = 128.0f, .parts = {bass, lead, pad}});
 }
 
+// A servo whir rising over a second, then two metal clanks.
+audio::SampleBuffer MakeTransformSound()
+{
+    audio::SampleBuffer whir = audio::Tone({.waveform = audio::Waveform::Sawtooth,
+                                            .frequency = 180.0f,
+                                            .endFrequency = 520.0f,
+                                            .duration = 1.0f,
+                                            .amplitude = 0.22f});
+    audio::ApplyEnvelope(whir, {.attack = 0.1f, .decay = 0.2f, .sustain = 0.8f, .release = 0.15f});
+    audio::ApplyLowPass(whir, 2400.0f);
+    for (const float at : {0.95f, 1.2f})
+    {
+        audio::SampleBuffer clank =
+            audio::Noise({.duration = 0.18f, .amplitude = 0.6f, .seed = 7, .lowPassHz = 1800.0f});
+        audio::ApplyEnvelope(clank, {.attack = 0.002f, .decay = 0.05f, .sustain = 0.3f, .release = 0.1f});
+        audio::SampleBuffer ring = audio::Tone(
+            {.waveform = audio::Waveform::Square, .frequency = 310.0f, .duration = 0.18f, .amplitude = 0.15f});
+        audio::ApplyEnvelope(ring, {.attack = 0.002f, .decay = 0.06f, .sustain = 0.2f, .release = 0.1f});
+        audio::MixInto(clank, ring);
+        audio::MixInto(whir, clank, at);
+    }
+    audio::Normalize(whir, 0.8f);
+    return whir;
+}
+
+// Two heavy steps a second: a thud and a short scrape.
+audio::SampleBuffer MakeFootsteps()
+{
+    audio::SampleBuffer step = audio::Silence(0.5f);
+    for (const float at : {0.0f, 0.25f})
+    {
+        audio::SampleBuffer thud =
+            audio::Tone({.frequency = 70.0f, .endFrequency = 45.0f, .duration = 0.16f, .amplitude = 0.7f});
+        audio::ApplyEnvelope(thud, {.attack = 0.003f, .decay = 0.05f, .sustain = 0.4f, .release = 0.08f});
+        audio::MixInto(step, thud, at);
+    }
+    return step;
+}
+
 audio::ClipHandle CachedClip(audio::Mixer& mixer, std::string_view name,
                              const std::function<audio::SampleBuffer()>& make)
 {
@@ -70,7 +109,9 @@ LevelSounds MakeLevelSounds(audio::Mixer& mixer)
     return {.click = CachedClip(mixer, "level/click", audio::MakeClick),
             .success = CachedClip(mixer, "level/success", audio::MakeSuccessJingle),
             .failure = CachedClip(mixer, "level/failure", audio::MakeFailureJingle),
-            .music = CachedClip(mixer, "level/music", MakeLevelMusic)};
+            .music = CachedClip(mixer, "level/music", MakeLevelMusic),
+            .transform = CachedClip(mixer, "level/transform", MakeTransformSound),
+            .footsteps = CachedClip(mixer, "level/footsteps", MakeFootsteps)};
 }
 
 } // namespace sf::scenes

@@ -19,6 +19,8 @@ struct LevelSounds
     audio::ClipHandle success;
     audio::ClipHandle failure;
     audio::ClipHandle music; ///< Loops seamlessly.
+    audio::ClipHandle transform; ///< The whir and clank of a form change.
+    audio::ClipHandle footsteps; ///< The robot's footstep loop.
 };
 
 /// The clips, made on first use and found in the cache afterwards.
