@@ -306,7 +306,7 @@ TEST_F(InputBindingsTest, RemapSurvivesARestartAndOnlyTheChangeIsWritten)
     }
     // One changed list, one line in the file.
     const std::string text = FileText();
-    EXPECT_NE(text.find("[input.Fire1]\nkeyboard = 'f, mouse_middle'\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[input.Fire1]\nkeyboard = \"f, mouse_middle\"\n"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '='), 1) << text;
 
     std::unique_ptr<Engine> engine = Start();
