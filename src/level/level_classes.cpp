@@ -1,7 +1,10 @@
 #include "level/level_classes.h"
 
 #include "level/developer_result_keys.h"
+#include "level/env.h"
 #include "level/game_dialogs_kr41.h"
+#include "level/mission_fail.h"
+#include "level/player_health.h"
 #include "level/time_controller.h"
 #include "state/developer_options.h"
 #include "state/global_scripts.h"
@@ -16,6 +19,9 @@ void RegisterLevelClasses()
     (void)TimeController::StaticClass();
     (void)GameDialogs_KR41::StaticClass();
     (void)DeveloperResultKeys::StaticClass();
+    (void)MissionFail::StaticClass();
+    (void)PlayerHealth::StaticClass();
+    (void)env::StaticClass();
 }
 
 } // namespace sf::level
