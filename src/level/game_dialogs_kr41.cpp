@@ -1,6 +1,7 @@
 #include "level/game_dialogs_kr41.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
@@ -15,6 +16,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace sf::level
 {
@@ -146,6 +148,12 @@ void GameDialogs_KR41::Update()
     }
 }
 
+void GameDialogs_KR41::OnDestroy()
+{
+    // Leaving the level with a panel up must not leave the next scene's music ducked.
+    DuckMusic(false);
+}
+
 // [SECTION] Results
 
 void GameDialogs_KR41::Dia_Success()
@@ -166,6 +174,7 @@ void GameDialogs_KR41::Dia_Success()
     isGameOver = true;
     Timer::isGamePaused = true;
     PlaySound(lvlComplete);
+    DuckMusic(true);
     SetActive(success, true);
     ApplyLevelWin(GetEngine().GetPrefs(), state::GlobalScripts::CurrLevelIndex);
     SetActive(timebg, false);
@@ -188,6 +197,7 @@ void GameDialogs_KR41::Dia_Failed()
     isGameOver = true;
     Timer::isGamePaused = true;
     PlaySound(lvlfail);
+    DuckMusic(true);
     SetActive(timebg, false);
     SetActive(failed, true);
     Mission::again = true;
@@ -208,6 +218,7 @@ void GameDialogs_KR41::Dia_TimesUp()
     diaCalled = true;
     Mission::again = true;
     PlaySound(lvlfail);
+    DuckMusic(true);
     Timer::isGamePaused = true;
     SetTimeScale(0.0f);
     SetActive(timesup, true);
@@ -225,6 +236,7 @@ void GameDialogs_KR41::Dia_GameOver()
     Mission::again = true;
     Timer::isGamePaused = true;
     SetActive(gameover, true);
+    DuckMusic(true);
 }
 
 void GameDialogs_KR41::Dia_Paused(bool a)
@@ -235,6 +247,7 @@ void GameDialogs_KR41::Dia_Paused(bool a)
     SetTimeScale(0.0f);
     SetActive(paused, a);
     SetActive(vehiclecanvas, a);
+    DuckMusic(a);
 }
 
 // [SECTION] Panel buttons
@@ -383,7 +396,18 @@ void GameDialogs_KR41::PlaySound(audio::ClipHandle clip) const
 {
     if (m_audio && clip)
     {
-        m_audio->PlayOneShot(clip);
+        // The source is the music's; its click belongs with the other interface sounds, its stings with the music.
+        const auto bus = clip == buttonSound ? std::optional(audio::Bus::Interface) : std::nullopt;
+        m_audio->PlayOneShot(clip, 1.0f, bus);
+    }
+}
+
+void GameDialogs_KR41::DuckMusic(bool underPanel) const
+{
+    constexpr float kUnderPanel = 0.35f;
+    if (auto* audio = GetEngine().GetSubsystem<audio::AudioSystem>())
+    {
+        audio->GetMixer().HoldMusicDuck(underPanel ? kUnderPanel : 1.0f);
     }
 }
 

@@ -134,10 +134,13 @@ class GameDialogs_KR41 final : public core::Script, public state::GameDialogsSta
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
     core::Sequence TimeNormalisationSequence(float delay);
     void PlaySound(audio::ClipHandle clip) const;
+    // Turns the level music down while a panel is up, and back when it goes.
+    void DuckMusic(bool underPanel) const;
     void HideBanner() const;
     void ShowInterstitial() const;
     void SetTimeScale(float scale) const;

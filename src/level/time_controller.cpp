@@ -82,6 +82,7 @@ void TimeController::Update()
     {
         timeToCompleteLevel -= Time().deltaTime;
     }
+    WarnOfTimeRunningOut(shown, timeToCompleteLevel);
     if (timeToCompleteLevel <= m_levelLimit - kAttackAfterSeconds)
     {
         isAttackMode = true;
@@ -98,6 +99,31 @@ void TimeController::Update()
     if (timeTM)
     {
         timeTM->SetText(FormatCountdown(shown));
+    }
+}
+
+void TimeController::WarnOfTimeRunningOut(float before, float after) const
+{
+    constexpr int kWarningSeconds = 10;
+    auto* source = GetGameObject().GetComponent<audio::AudioSource>();
+    if (source == nullptr || !(after < before))
+    {
+        return;
+    }
+    for (int second = kWarningSeconds; second >= 1; --second)
+    {
+        const auto mark = static_cast<float>(second);
+        if (before > mark && after <= mark)
+        {
+            if (second == kWarningSeconds && timeWarning)
+            {
+                source->PlayOneShot(timeWarning);
+            }
+            if (countdownTick)
+            {
+                source->PlayOneShot(countdownTick, 1.0f, audio::Bus::Interface);
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // opens the time's-up panel once when the time has run out, and carries out the on-screen pause button. It counts
 // only while enabled; the first frame it is enabled it takes the limit of the current level. Main thread only.
 
+#include "engine/audio/audio_handle.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
@@ -37,6 +38,8 @@ class TimeController final : public core::Script, public state::TimeControllerSt
     core::Ref<core::GameObject> zoomSprite;     ///< The zoom crosshair, hidden on pause; may be empty.
     bool checkIt = false;                       ///< Cleared on start; nothing reads it.
     core::Ref<core::GameObject> GameControls;   ///< The on-screen gameplay controls.
+    audio::ClipHandle timeWarning;              ///< Music sting as the last ten seconds begin; may be empty.
+    audio::ClipHandle countdownTick;            ///< Tick at each of the last ten whole seconds; may be empty.
 
     /// The pause button: shows the pause panel, stops the countdown and the game, hides the controls.
     void Pasue();
@@ -49,6 +52,8 @@ class TimeController final : public core::Script, public state::TimeControllerSt
 
   private:
     core::Sequence DelaySequence(float seconds);
+    // The warning sting and ticks for the whole seconds the countdown passed this frame.
+    void WarnOfTimeRunningOut(float before, float after) const;
 
     float m_levelLimit = 0.0f; // the limit this level started with, for the attack flag
 };

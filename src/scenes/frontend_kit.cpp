@@ -4,7 +4,6 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/recipes.h"
-#include "engine/audio/synth.h"
 #include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "frontend/keyboard_focus.h"
+#include "scenes/music_clips.h"
 
 #include <array>
 #include <cmath>
@@ -29,30 +29,6 @@ namespace
 constexpr ui::Color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr ui::Color kLogoOrange{0.95f, 0.55f, 0.10f, 1.0f};
 constexpr ui::Color kSteel{0.16f, 0.19f, 0.24f, 1.0f};
-
-// A calm menu loop in C major, two bars a chord: C Am F G.
-audio::SampleBuffer MakeMenuMusic()
-{
-    constexpr std::array<int, 4> kRoots = {48, 45, 41, 43};
-    constexpr std::array<int, 16> kArpeggio = {60, 64, 67, 72, 57, 60, 64, 69, 53, 57, 60, 65, 55, 59, 62, 67};
-    audio::MusicPart bass{.notes = {},
-                          .waveform = audio::Waveform::Triangle,
-                          .envelope = {.attack = 0.02f, .decay = 0.20f, .sustain = 0.6f, .release = 0.30f},
-                          .amplitude = 0.22f};
-    for (int root : kRoots)
-    {
-        bass.notes.push_back({.key = root, .beats = 4.0f});
-    }
-    audio::MusicPart bells{.notes = {},
-                           .waveform = audio::Waveform::Sine,
-                           .envelope = {.attack = 0.005f, .decay = 0.25f, .sustain = 0.2f, .release = 0.20f},
-                           .amplitude = 0.16f};
-    for (int key : kArpeggio)
-    {
-        bells.notes.push_back({.key = key, .beats = 1.0f, .velocity = 0.8f});
-    }
-    return audio::MusicLoop({.tempo = 96.0f, .parts = {bass, bells}});
-}
 
 audio::ClipHandle Cached(audio::Mixer& mixer, std::string_view name, audio::SampleBuffer (*make)())
 {
@@ -78,7 +54,7 @@ std::string LevelScreenName(int category)
     return "Levels" + std::to_string(category);
 }
 
-MenuSounds MakeMenuSounds(core::Engine& engine)
+MenuSounds MakeMenuSounds(core::Engine& engine, Track music)
 {
     auto* audioSystem = engine.GetSubsystem<audio::AudioSystem>();
     if (audioSystem == nullptr)
@@ -86,8 +62,7 @@ MenuSounds MakeMenuSounds(core::Engine& engine)
         return {};
     }
     audio::Mixer& mixer = audioSystem->GetMixer();
-    return {.click = Cached(mixer, "menu/click", audio::MakeClick),
-            .music = Cached(mixer, "menu/music", MakeMenuMusic)};
+    return {.click = Cached(mixer, "menu/click", audio::MakeClick), .music = MusicClip(mixer, music)};
 }
 
 core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent)

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_handle.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/sprite.h"
+#include "scenes/soundtrack.h"
 #include "scenes/ui_kit.h"
 
 #include <initializer_list>
@@ -46,7 +47,8 @@ struct MenuSounds
     audio::ClipHandle click;
     audio::ClipHandle music; ///< Loops seamlessly.
 };
-MenuSounds MakeMenuSounds(core::Engine& engine);
+/// The click and a screen's music: the menu theme, or its showroom variation.
+MenuSounds MakeMenuSounds(core::Engine& engine, Track music = Track::MenuTheme);
 
 /// A root canvas with the screen's backdrop: a dark sky-to-ground gradient with a horizon glow in the accent.
 core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent);

@@ -1,6 +1,7 @@
 #pragma once
-// The sounds of the gameplay scene, synthesised once per engine and kept in the mixer's clip cache by name: the
-// panel click, the success and failure jingles and the looping level music. Main thread only.
+// The sounds of the gameplay scene, kept in the mixer's clip cache by name: the panel click, the category's city
+// track and its intensity layer, the success and failure stings, the time's-up warning and the countdown tick, and
+// the effects of the fight. Main thread only.
 
 #include "engine/audio/audio_handle.h"
 
@@ -18,12 +19,23 @@ struct LevelSounds
     audio::ClipHandle click;
     audio::ClipHandle success;
     audio::ClipHandle failure;
-    audio::ClipHandle music; ///< Loops seamlessly.
-    audio::ClipHandle transform; ///< The whir and clank of a form change.
-    audio::ClipHandle footsteps; ///< The robot's footstep loop.
+    audio::ClipHandle music;      ///< Loops seamlessly.
+    audio::ClipHandle musicLayer; ///< The music's intensity layer, as long as the music.
+    audio::ClipHandle timeWarning;
+    audio::ClipHandle countdownTick;
+    audio::ClipHandle transformation;
+    audio::ClipHandle footsteps; ///< Loops seamlessly.
+    audio::ClipHandle explosion;
+    audio::ClipHandle rocket;
+    audio::ClipHandle launcher;
+    audio::ClipHandle gatling; ///< Loops seamlessly.
+    audio::ClipHandle laser;
+    audio::ClipHandle melee;
+    audio::ClipHandle debris;
 };
 
-/// The clips, made on first use and found in the cache afterwards.
-LevelSounds MakeLevelSounds(audio::Mixer& mixer);
+/// The clips for a level of mission category `category` (0..3; others clamped), made on first use and found in the
+/// cache afterwards.
+LevelSounds MakeLevelSounds(audio::Mixer& mixer, int category);
 
 } // namespace sf::scenes

@@ -217,7 +217,7 @@ void BuildShowroom(core::SceneBuild& build)
 {
     core::Scene& scene = build.GetScene();
     core::Engine& engine = build.GetEngine();
-    const front::MenuSounds sounds = front::MakeMenuSounds(engine);
+    const front::MenuSounds sounds = front::MakeMenuSounds(engine, Track::ShowroomTheme);
     auto* render = engine.GetSubsystem<render::RenderSystem>();
     std::optional<HallBuilder> hall;
     if (render != nullptr)

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/music_intensity.h"
 #include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -120,9 +121,15 @@ struct CityBuilder
         music->clip = sounds.music;
         music->loop = true;
         music->playOnAwake = true;
-        music->volume = 0.55f;
+        music->volume = 0.85f;
         music->bus = audio::Bus::Music;
+        music->priority = audio::priority::kEssential;
+        auto* intensity = camera->AddComponent<audio::MusicIntensity>();
+        intensity->music = core::Ref<audio::AudioSource>(music);
+        intensity->layer = sounds.musicLayer;
         timer = camera->AddComponent<TimeController>();
+        timer->timeWarning = sounds.timeWarning;
+        timer->countdownTick = sounds.countdownTick;
         dialogs = camera->AddComponent<GameDialogs_KR41>();
         dialogs->lvlComplete = sounds.success;
         dialogs->lvlfail = sounds.failure;
@@ -166,7 +173,7 @@ struct CityBuilder
         auto* voice = controls.AddComponent<audio::AudioSource>();
         voice->bus = audio::Bus::Effects;
         controller->audio = voice;
-        controller->transformsound = sounds.transform;
+        controller->transformsound = sounds.transformation;
         forms.players[0]->GetComponent<player::JoyStickHandler>()->footstepsound = sounds.footsteps;
 
         // The flying forms are flown with the stick; the robot walks with its stride.
@@ -355,7 +362,7 @@ void BuildTheCity1(core::SceneBuild& build)
     LevelSounds sounds;
     if (auto* audioSystem = engine.GetSubsystem<audio::AudioSystem>())
     {
-        sounds = MakeLevelSounds(audioSystem->GetMixer());
+        sounds = MakeLevelSounds(audioSystem->GetMixer(), state::CategoryOf(levelIndex) - 1);
     }
     CityBuilder content{engine, sounds};
     content.BuildCamera(scene);

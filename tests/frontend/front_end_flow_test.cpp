@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -244,16 +245,31 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FrontEndClick,
                                          ClickRow{"Levels1", "MissionOneSelection_KR41.OnBtnLevel1"},
                                          ClickRow{"Levels1", "MissionOneSelection_KR41.OnBtnBack"}));
 
-TEST_F(FrontEnd, MenuScreensPlayTheMenuMusic)
+TEST_F(FrontEnd, MenuScreensPlayTheirMusicLoopedOnTheMusicBus)
 {
-    for (const char* scene : {"MainMenu3", "vehicleSelection", "LevelSelection", "Levels2"})
+    struct Row
     {
-        SCOPED_TRACE(scene);
+        const char* scene;
+        const char* track;
+    };
+    for (const Row& row : {Row{"MainMenu3", "music/menu"}, Row{"vehicleSelection", "music/showroom"},
+                           Row{"LevelSelection", "music/menu"}, Row{"Levels2", "music/menu"}})
+    {
+        SCOPED_TRACE(row.scene);
         Game game(files);
-        game.Load(scene);
+        game.Load(row.scene);
         game.Frames(1);
         audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
-        EXPECT_EQ(mixer.GetClipInfo(mixer.FindClip("menu/music"))->playCount, 1u);
+        const audio::ClipHandle track = mixer.FindClip(row.track);
+        ASSERT_TRUE(track);
+        EXPECT_EQ(mixer.GetClipInfo(track)->playCount, 1u);
+        EXPECT_EQ(mixer.GetClipInfo(track)->channels, 2);
+        const std::vector<audio::VoiceState> voices = mixer.GetVoices();
+        const auto playing = std::find_if(voices.begin(), voices.end(),
+                                          [&](const audio::VoiceState& voice) { return voice.clip == track; });
+        ASSERT_NE(playing, voices.end());
+        EXPECT_EQ(playing->bus, audio::Bus::Music);
+        EXPECT_TRUE(playing->params.loop);
     }
 }
 

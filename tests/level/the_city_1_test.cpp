@@ -27,9 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sf::level
@@ -715,6 +718,91 @@ TEST_F(TheCity1, ProgressOfAWinSurvivesARestartOfTheProgram)
     again.Open(paths.Value());
     EXPECT_EQ(again.engine.GetPrefs().GetInt("Tank1"), 6);
     EXPECT_EQ(again.engine.GetPrefs().GetInt("LevelOpen"), 2);
+}
+
+// [SECTION] Sounds
+
+// True while a voice of the clip cached under `name` plays on `bus`.
+bool Plays(const audio::Mixer& mixer, std::string_view name, audio::Bus bus)
+{
+    const audio::ClipHandle clip = mixer.FindClip(name);
+    const std::vector<audio::VoiceState> voices = mixer.GetVoices();
+    return clip && std::any_of(voices.begin(), voices.end(),
+                               [&](const audio::VoiceState& voice) { return voice.clip == clip && voice.bus == bus; });
+}
+
+TEST_F(TheCity1, EachEventOfTheLevelPlaysItsSoundOnItsBus)
+{
+    struct Row
+    {
+        const char* event;
+        int level;
+        std::function<void(Game&)> act;
+        const char* clip;
+        audio::Bus bus;
+    };
+    const auto nothing = [](Game&) {};
+    // The countdown put at `seconds` left and run on for `run` seconds.
+    const auto secondsLeft = [](float seconds, float run)
+    {
+        return [seconds, run](Game& game)
+        {
+            game.Timer().timeToCompleteLevel = seconds;
+            game.Seconds(run);
+        };
+    };
+    const std::vector<Row> rows{
+        {"category 1 music", 0, nothing, "music/city-1", audio::Bus::Music},
+        {"category 1 intensity layer", 3, nothing, "music/city-1-layer", audio::Bus::Music},
+        {"category 2 music", 7, nothing, "music/city-2", audio::Bus::Music},
+        {"category 3 music", 12, nothing, "music/city-3", audio::Bus::Music},
+        {"category 4 music", 19, nothing, "music/city-4", audio::Bus::Music},
+        {"pause click", 0, [](Game& game) { game.Press("TimeController.Pasue"); }, "level/click",
+         audio::Bus::Interface},
+        {"success sting", 0, [](Game& game) { game.Dialogs().Dia_Success(); }, "music/success", audio::Bus::Music},
+        {"failure sting", 0, [](Game& game) { game.Dialogs().Dia_Failed(); }, "music/failure", audio::Bus::Music},
+        {"time's up", 0, secondsLeft(0.5f, 1.0f), "music/failure", audio::Bus::Music},
+        {"ten seconds left", 0, secondsLeft(10.5f, 1.0f), "music/time-warning", audio::Bus::Music},
+        {"countdown tick", 0, secondsLeft(9.05f, 0.1f), "level/countdown-tick", audio::Bus::Interface},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.event);
+        ResetStatics();
+        Game game;
+        game.Play(row.level);
+        game.StartMission();
+        game.Frames(2);
+        row.act(game);
+        game.Frames(1);
+        EXPECT_TRUE(Plays(game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer(), row.clip, row.bus));
+    }
+}
+
+TEST_F(TheCity1, TheLastTenSecondsTickOnceEachAndPanelsDuckTheMusicUntilResumed)
+{
+    Game game;
+    game.Play(0);
+    game.StartMission();
+    game.Frames(2);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    game.Timer().timeToCompleteLevel = 12.0f;
+    game.Seconds(11.5f);
+    EXPECT_EQ(mixer.GetClipInfo(mixer.FindClip("level/countdown-tick"))->playCount, 10u);
+    EXPECT_EQ(mixer.GetClipInfo(mixer.FindClip("music/time-warning"))->playCount, 1u);
+
+    Game paused;
+    paused.Play(0);
+    paused.StartMission();
+    paused.Frames(2);
+    audio::Mixer& music = paused.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    EXPECT_FLOAT_EQ(music.GetMusicDuck(), 1.0f);
+    paused.Press("TimeController.Pasue");
+    paused.Seconds(1.0f);
+    EXPECT_LT(music.GetMusicDuck(), 0.5f);
+    paused.Press("Btn_Resume");
+    paused.Seconds(3.0f);
+    EXPECT_GT(music.GetMusicDuck(), 0.99f);
 }
 
 } // namespace

@@ -27,6 +27,9 @@ void AudioSource::Describe(Builder& c)
     c.Field("minDistance", &AudioSource::minDistance);
     c.Field("maxDistance", &AudioSource::maxDistance);
     c.Field("bus", &AudioSource::bus);
+    c.Field("dopplerLevel", &AudioSource::dopplerLevel);
+    c.Field("priority", &AudioSource::priority);
+    c.Field("lowPassHz", &AudioSource::lowPassHz);
 }
 
 AudioSystem* AudioSource::FindSystem() const
@@ -38,7 +41,15 @@ AudioSystem* AudioSource::FindSystem() const
 
 VoiceParams AudioSource::ParamsFor(const SpatialMix& mix, float volumeScale, bool loops) const
 {
-    return {.volume = volume * volumeScale * mix.gain, .pitch = pitch, .pan = mix.pan, .loop = loops};
+    // The darker of the source's own filter and the air's.
+    const float cutoff = lowPassHz > 0.0f && mix.lowPassHz > 0.0f ? std::min(lowPassHz, mix.lowPassHz)
+                                                                  : std::max(lowPassHz, mix.lowPassHz);
+    return {.volume = volume * volumeScale * mix.gain,
+            .pitch = pitch * mix.pitch,
+            .pan = mix.pan,
+            .loop = loops,
+            .lowPassHz = cutoff,
+            .priority = priority};
 }
 
 void AudioSource::Play()
@@ -57,7 +68,7 @@ void AudioSource::Play()
     system->Watch(*this);
 }
 
-void AudioSource::PlayOneShot(ClipHandle oneShot, float volumeScale)
+void AudioSource::PlayOneShot(ClipHandle oneShot, float volumeScale, std::optional<Bus> oneShotBus)
 {
     SF_FAIL_IF(!IsActiveAndEnabled(), "audio.source-inactive");
     AudioSystem* system = FindSystem();
@@ -65,8 +76,8 @@ void AudioSource::PlayOneShot(ClipHandle oneShot, float volumeScale)
     {
         return;
     }
-    const VoiceHandle voice =
-        system->GetMixer().Play(oneShot, ParamsFor(system->MixFor(*this), volumeScale, false), bus);
+    const VoiceHandle voice = system->GetMixer().Play(oneShot, ParamsFor(system->MixFor(*this), volumeScale, false),
+                                                      oneShotBus.value_or(bus));
     if (voice)
     {
         m_oneShots.push_back({voice, volumeScale});
@@ -169,8 +180,15 @@ void AudioSource::OnDisable()
     Stop();
 }
 
-void AudioSource::Refresh(AudioSystem& system)
+void AudioSource::Refresh(AudioSystem& system, float deltaTime)
 {
+    const core::Vec3 position = GetTransform().GetPosition();
+    if (m_tracked && deltaTime > 0.0f)
+    {
+        m_velocity = (position - m_lastPosition) / deltaTime;
+    }
+    m_lastPosition = position;
+    m_tracked = true;
     Mixer& mixer = system.GetMixer();
     const SpatialMix mix = system.MixFor(*this);
     mixer.SetParams(m_voice, ParamsFor(mix, 1.0f, loop));

@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
+#include <optional>
 #include <vector>
 
 namespace sf::core
@@ -39,6 +40,9 @@ class AudioSource final : public core::Component
     float minDistance = 1.0f;               ///< Metres within which a positioned sound plays at full gain.
     float maxDistance = 500.0f;             ///< Metres beyond which it falls no further (Linear: silent).
     Bus bus = Bus::Effects;                 ///< Which volume setting governs it.
+    float dopplerLevel = 1.0f;              ///< How much a positioned sound shifts in pitch with motion, 0..1.
+    int priority = priority::kNormal;       ///< Which voices give way when all are busy (see audio::priority).
+    float lowPassHz = 0.0f;                 ///< The source's own tone filter (Hz); 0 leaves it open.
 
     /// Starts the main clip from the beginning (ending the previous run). Does nothing, logged once, when the
     /// source is not active and enabled, the clip is empty, or there is no AudioSystem.
@@ -49,8 +53,9 @@ class AudioSource final : public core::Component
     void Pause();
     /// Lets paused sounds go on.
     void UnPause();
-    /// Plays `oneShot` once over whatever else this source plays, at volume * volumeScale; Stop ends it too.
-    void PlayOneShot(ClipHandle oneShot, float volumeScale = 1.0f);
+    /// Plays `oneShot` once over whatever else this source plays, at volume * volumeScale, on `bus` (by default the
+    /// source's own: a music source's click goes to the interface bus this way); Stop ends it too.
+    void PlayOneShot(ClipHandle oneShot, float volumeScale = 1.0f, std::optional<Bus> bus = std::nullopt);
 
     /// True while the main clip or a one-shot sounds (paused ones do not count).
     bool IsPlaying() const;
@@ -60,6 +65,8 @@ class AudioSource final : public core::Component
     void SetTime(float seconds);
     /// The mixer voice of the main clip (for inspection); null when it is not playing or paused.
     VoiceHandle GetVoice() const { return m_voice; }
+    /// The object's velocity as the AudioSystem last measured it (for the Doppler shift), m/s.
+    const core::Vec3& GetVelocity() const { return m_velocity; }
     /// When true the source's object destroys itself once nothing of this source sounds any more.
     void SetDestroyWhenDone(bool destroy) { m_destroyWhenDone = destroy; }
 
@@ -81,12 +88,15 @@ class AudioSource final : public core::Component
     void SetAllPaused(bool paused);
     VoiceParams ParamsFor(const SpatialMix& mix, float volumeScale, bool loops) const;
     // Called by the AudioSystem each frame: follows the object and the fields, forgets ended voices.
-    void Refresh(AudioSystem& system);
+    void Refresh(AudioSystem& system, float deltaTime);
     // Called by the AudioSystem after the mixer has moved on; true while anything still sounds or is paused.
     bool ForgetEnded(Mixer& mixer);
 
     VoiceHandle m_voice;
     std::vector<OneShot> m_oneShots;
+    core::Vec3 m_lastPosition{0.0f};
+    core::Vec3 m_velocity{0.0f};
+    bool m_tracked = false; // m_lastPosition holds a position from an earlier frame
     bool m_started = false;
     bool m_destroyWhenDone = false;
 };

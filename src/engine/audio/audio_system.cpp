@@ -27,33 +27,44 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend)
 
 SpatialMix AudioSystem::MixFor(const AudioSource& source) const
 {
-    core::Vec3 position{0.0f};
-    core::Vec3 right{1.0f, 0.0f, 0.0f};
-    for (const core::Ref<AudioListener>& listener : m_listeners)
+    return Spatialize(m_listener.position, m_listener.right, source.GetTransform().GetPosition(), source.spatialBlend,
+                      {.rolloff = source.rolloff, .minDistance = source.minDistance, .maxDistance = source.maxDistance},
+                      {.listenerVelocity = m_listener.velocity,
+                       .sourceVelocity = source.GetVelocity(),
+                       .dopplerLevel = source.dopplerLevel});
+}
+
+void AudioSystem::TrackListener(float deltaTime)
+{
+    const auto live = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                   [](const core::Ref<AudioListener>& listener) { return bool(listener); });
+    if (live == m_listeners.end())
     {
-        if (listener)
-        {
-            const core::Transform& transform = listener->GetTransform();
-            position = transform.GetPosition();
-            right = transform.Right();
-            break;
-        }
+        m_listener = {};
+        return;
     }
-    return Spatialize(
-        position, right, source.GetTransform().GetPosition(), source.spatialBlend,
-        {.rolloff = source.rolloff, .minDistance = source.minDistance, .maxDistance = source.maxDistance});
+    const core::Transform& transform = (*live)->GetTransform();
+    const core::Vec3 position = transform.GetPosition();
+    m_listener.velocity =
+        m_listener.live && deltaTime > 0.0f ? (position - m_listener.position) / deltaTime : core::Vec3{0.0f};
+    m_listener.position = position;
+    m_listener.right = transform.Right();
+    m_listener.live = true;
 }
 
 void AudioSystem::FrameUpdate(float)
 {
+    // Motion is measured on real time, like the sounds themselves.
+    const float realDelta = m_engine.GetTime().unscaledDeltaTime;
+    TrackListener(realDelta);
     // Sources whose object went away stopped their voices in OnDisable; their refs now read null.
     std::erase_if(m_watched, [](const core::Ref<AudioSource>& source) { return !source; });
     for (const core::Ref<AudioSource>& source : m_watched)
     {
-        source->Refresh(*this);
+        source->Refresh(*this, realDelta);
     }
     // Real time, not game time: sounds keep going while the time scale is 0.
-    m_backend->Update(m_mixer, m_engine.GetTime().unscaledDeltaTime);
+    m_backend->Update(m_mixer, realDelta);
     std::erase_if(m_watched,
                   [&](const core::Ref<AudioSource>& source)
                   {

@@ -40,8 +40,8 @@ class AudioSystem final : public core::Subsystem
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& GetBackend() { return *m_backend; }
 
-    /// The gain and pan a source at its object's position gets from the current listener. Without a live
-    /// AudioListener the listener stands at the world origin facing +Z.
+    /// The gain, pan, Doppler shift and air filter a source at its object's position gets from the current
+    /// listener. Without a live AudioListener the listener stands still at the world origin facing +Z.
     SpatialMix MixFor(const AudioSource& source) const;
 
     void FrameUpdate(float deltaTime) override;
@@ -54,6 +54,16 @@ class AudioSystem final : public core::Subsystem
     void Watch(AudioSource& source);
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
+    // Where the ears are this frame, and how fast they move.
+    void TrackListener(float deltaTime);
+
+    struct ListenerPose
+    {
+        core::Vec3 position{0.0f};
+        core::Vec3 right{1.0f, 0.0f, 0.0f};
+        core::Vec3 velocity{0.0f};
+        bool live = false;
+    };
 
     core::Engine& m_engine;
     // Declared before the backend so that the backend, which may be rendering from it, is destroyed first.
@@ -61,6 +71,7 @@ class AudioSystem final : public core::Subsystem
     std::unique_ptr<AudioBackend> m_backend;
     std::vector<core::Ref<AudioSource>> m_watched;
     std::vector<core::Ref<AudioListener>> m_listeners;
+    ListenerPose m_listener;
 };
 
 } // namespace sf::audio

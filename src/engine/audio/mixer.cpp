@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace sf::audio
 {
@@ -20,12 +21,24 @@ VoiceParams Clamped(const VoiceParams& params)
     return {.volume = std::clamp(params.volume, 0.0f, 1.0f),
             .pitch = std::clamp(params.pitch, kMinPitch, kMaxPitch),
             .pan = std::clamp(params.pan, -1.0f, 1.0f),
-            .loop = params.loop};
+            .loop = params.loop,
+            .lowPassHz = std::max(params.lowPassHz, 0.0f),
+            .priority = params.priority};
 }
 
 std::size_t BusIndex(Bus bus)
 {
-    return bus == Bus::Music ? 0 : 1;
+    return static_cast<std::size_t>(bus);
+}
+
+// The share of the way a one-pole low-pass moves towards its input each frame; 1 for an open filter.
+float LowPassCoefficient(float cutoffHz, int sampleRate)
+{
+    if (cutoffHz <= 0.0f || cutoffHz * 2.0f >= static_cast<float>(sampleRate))
+    {
+        return 1.0f;
+    }
+    return 1.0f - std::exp(-2.0f * std::numbers::pi_v<float> * cutoffHz / static_cast<float>(sampleRate));
 }
 
 // One channel of a clip at a fractional frame, interpolated linearly. Past the end a looping clip reads its start
@@ -55,7 +68,8 @@ float SampleAt(const SampleBuffer& buffer, double frame, int channel, bool loop)
 } // namespace
 
 Mixer::Mixer(const MixerDesc& desc)
-    : m_sampleRate(desc.sampleRate), m_clips(desc.maxClips, "audio clips"), m_voices(desc.maxVoices, "audio voices")
+    : m_sampleRate(desc.sampleRate), m_clips(desc.maxClips, "audio clips"), m_voices(desc.maxVoices, "audio voices"),
+      m_limiter(desc.sampleRate)
 {
     SF_ASSERT(desc.sampleRate > 0, "the mixer needs a positive sample rate");
 }
@@ -173,13 +187,35 @@ VoiceHandle Mixer::Play(ClipHandle clip, const VoiceParams& params, Bus bus, flo
     SF_FAIL_IF(found == nullptr, "audio.play-missing-clip", VoiceHandle{});
     const double frames = static_cast<double>(found->buffer.FrameCount());
     const double start = std::clamp(static_cast<double>(startTime) * found->buffer.sampleRate, 0.0, frames - 1.0);
-    const VoiceHandle handle =
-        m_voices.Create(Voice{.clip = clip, .bus = bus, .params = Clamped(params), .frame = start});
+    MakeRoomFor(params.priority);
+    const VoiceHandle handle = m_voices.Create(
+        Voice{.clip = clip, .bus = bus, .params = Clamped(params), .frame = start, .serial = m_nextSerial++});
     if (handle)
     {
         ++found->playCount;
     }
     return handle;
+}
+
+bool Mixer::MakeRoomFor(int priority)
+{
+    if (m_voices.Size() < m_voices.Capacity())
+    {
+        return true;
+    }
+    VoiceHandle victim;
+    std::pair<int, uint64_t> lowest{priority + 1, 0};
+    m_voices.ForEach(
+        [&](VoiceHandle handle, const Voice& voice)
+        {
+            const std::pair<int, uint64_t> rank{voice.params.priority, voice.serial};
+            if (rank < lowest)
+            {
+                lowest = rank;
+                victim = handle;
+            }
+        });
+    return m_voices.Destroy(victim);
 }
 
 bool Mixer::Stop(VoiceHandle voice)
@@ -232,6 +268,16 @@ bool Mixer::SetTime(VoiceHandle voice, float seconds)
     return true;
 }
 
+VoiceState Mixer::StateOf(const Voice& voice) const
+{
+    const int clipRate = m_clips.Get(voice.clip)->buffer.sampleRate;
+    return VoiceState{.clip = voice.clip,
+                      .bus = voice.bus,
+                      .params = voice.params,
+                      .time = static_cast<float>(voice.frame / clipRate),
+                      .paused = voice.paused};
+}
+
 std::optional<VoiceState> Mixer::GetVoice(VoiceHandle voice) const
 {
     const std::lock_guard lock(m_mutex);
@@ -240,12 +286,15 @@ std::optional<VoiceState> Mixer::GetVoice(VoiceHandle voice) const
     {
         return std::nullopt;
     }
-    const int clipRate = m_clips.Get(found->clip)->buffer.sampleRate;
-    return VoiceState{.clip = found->clip,
-                      .bus = found->bus,
-                      .params = found->params,
-                      .time = static_cast<float>(found->frame / clipRate),
-                      .paused = found->paused};
+    return StateOf(*found);
+}
+
+std::vector<VoiceState> Mixer::GetVoices() const
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<VoiceState> voices;
+    m_voices.ForEach([&](VoiceHandle, const Voice& voice) { voices.push_back(StateOf(voice)); });
+    return voices;
 }
 
 bool Mixer::IsPlaying(VoiceHandle voice) const
@@ -287,6 +336,30 @@ float Mixer::GetBusVolume(Bus bus) const
     return m_busVolumes[BusIndex(bus)];
 }
 
+float Mixer::BusGain(Bus bus) const
+{
+    const float own = m_busVolumes[BusIndex(bus)];
+    return bus == Bus::Interface ? own * m_busVolumes[BusIndex(Bus::Effects)] : own;
+}
+
+void Mixer::DuckMusic(float level, float seconds)
+{
+    const std::lock_guard lock(m_mutex);
+    m_musicDuck.Dip(level, seconds);
+}
+
+void Mixer::HoldMusicDuck(float level)
+{
+    const std::lock_guard lock(m_mutex);
+    m_musicDuck.Hold(level);
+}
+
+float Mixer::GetMusicDuck() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_musicDuck.GetGain();
+}
+
 void Mixer::SetPausedAll(bool paused)
 {
     const std::lock_guard lock(m_mutex);
@@ -323,6 +396,7 @@ void Mixer::Advance(float seconds)
     {
         return;
     }
+    m_musicDuck.Advance(seconds);
     m_voices.ForEach(
         [&](VoiceHandle handle, Voice& voice)
         {
@@ -339,6 +413,37 @@ void Mixer::Advance(float seconds)
         });
 }
 
+void Mixer::RenderVoice(VoiceHandle handle, Voice& voice, std::span<float> stereo, float duckFrom, float duckTo)
+{
+    const SampleBuffer& buffer = m_clips.Get(voice.clip)->buffer;
+    const double clipFrames = static_cast<double>(buffer.FrameCount());
+    const double step = static_cast<double>(voice.params.pitch) * buffer.sampleRate / m_sampleRate;
+    const float gain = m_masterVolume * BusGain(voice.bus) * voice.params.volume;
+    // A balance law: the centre plays both sides at full gain, and panning turns the far side down.
+    const float left = gain * std::min(1.0f, 1.0f - voice.params.pan);
+    const float right = gain * std::min(1.0f, 1.0f + voice.params.pan);
+    const int rightChannel = buffer.channels > 1 ? 1 : 0;
+    const float smoothing = LowPassCoefficient(voice.params.lowPassHz, m_sampleRate);
+    // Only the music bed ducks: a sting rides over the dialog it comes with.
+    const bool ducked = voice.bus == Bus::Music && voice.params.loop;
+    const std::size_t outputFrames = stereo.size() / 2;
+    const float duckStep = outputFrames > 0 ? (duckTo - duckFrom) / static_cast<float>(outputFrames) : 0.0f;
+    for (std::size_t i = 0; i < outputFrames; ++i)
+    {
+        const float duck = ducked ? duckFrom + duckStep * static_cast<float>(i) : 1.0f;
+        voice.filter[0] += smoothing * (SampleAt(buffer, voice.frame, 0, voice.params.loop) - voice.filter[0]);
+        voice.filter[1] +=
+            smoothing * (SampleAt(buffer, voice.frame, rightChannel, voice.params.loop) - voice.filter[1]);
+        stereo[2 * i] += left * duck * voice.filter[0];
+        stereo[2 * i + 1] += right * duck * voice.filter[1];
+        if (!Step(voice, step, clipFrames))
+        {
+            m_voices.Destroy(handle);
+            return;
+        }
+    }
+}
+
 void Mixer::Render(std::span<float> stereo)
 {
     std::fill(stereo.begin(), stereo.end(), 0.0f);
@@ -347,37 +452,18 @@ void Mixer::Render(std::span<float> stereo)
     {
         return;
     }
-    const std::size_t outputFrames = stereo.size() / 2;
+    const std::span<float> frames = stereo.first(stereo.size() - stereo.size() % 2);
+    const float duckFrom = m_musicDuck.GetGain();
+    const float duckTo = m_musicDuck.Advance(static_cast<float>(frames.size() / 2) / static_cast<float>(m_sampleRate));
     m_voices.ForEach(
         [&](VoiceHandle handle, Voice& voice)
         {
-            if (voice.paused)
+            if (!voice.paused)
             {
-                return;
-            }
-            const SampleBuffer& buffer = m_clips.Get(voice.clip)->buffer;
-            const double clipFrames = static_cast<double>(buffer.FrameCount());
-            const double step = static_cast<double>(voice.params.pitch) * buffer.sampleRate / m_sampleRate;
-            const float gain = m_masterVolume * m_busVolumes[BusIndex(voice.bus)] * voice.params.volume;
-            // A balance law: the centre plays both sides at full gain, and panning turns the far side down.
-            const float left = gain * std::min(1.0f, 1.0f - voice.params.pan);
-            const float right = gain * std::min(1.0f, 1.0f + voice.params.pan);
-            const int rightChannel = buffer.channels > 1 ? 1 : 0;
-            for (std::size_t i = 0; i < outputFrames; ++i)
-            {
-                stereo[2 * i] += left * SampleAt(buffer, voice.frame, 0, voice.params.loop);
-                stereo[2 * i + 1] += right * SampleAt(buffer, voice.frame, rightChannel, voice.params.loop);
-                if (!Step(voice, step, clipFrames))
-                {
-                    m_voices.Destroy(handle);
-                    return;
-                }
+                RenderVoice(handle, voice, frames, duckFrom, duckTo);
             }
         });
-    for (float& sample : stereo)
-    {
-        sample = std::clamp(sample, -1.0f, 1.0f);
-    }
+    m_limiter.Process(frames);
 }
 
 } // namespace sf::audio

@@ -3,8 +3,12 @@
 // it: the null backend moves play positions on by each frame's real time (so tests see what sounds and for how
 // long); a device backend pulls rendered samples from its audio thread. Every public call takes the mixer's lock,
 // so the main thread and a device thread may use it together. Units: seconds, linear gain, pan -1 (left) .. 1.
+// The mix: each voice goes through its own low-pass, then its bus (the music bed ducks under explosions and
+// dialogs; the interface bus sits under the effects volume), then the master volume and the master limiter.
 
 #include "engine/audio/audio_handle.h"
+#include "engine/audio/ducker.h"
+#include "engine/audio/limiter.h"
 #include "engine/audio/sample_buffer.h"
 #include "engine/core/pool.h"
 #include "engine/core/result.h"
@@ -17,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace sf::audio
 {
@@ -24,9 +29,20 @@ namespace sf::audio
 /// The volume group a voice belongs to; each has its own volume under the master volume.
 enum class Bus
 {
-    Music,
-    Effects,
+    Music,     ///< Tracks and stings; the looping tracks duck under explosions and dialogs.
+    Effects,   ///< The world's sounds.
+    Interface, ///< Clicks and panel sounds; also scaled by the effects volume, which the player sets for both.
 };
+
+/// How much a voice matters when every voice is busy: a new sound takes the place of the oldest voice of the lowest
+/// priority that is not above its own, so twenty droids firing replace each other, never the music or the player.
+namespace priority
+{
+inline constexpr int kBackground = 0;  ///< Distant, repeated sounds (droid fire, debris).
+inline constexpr int kNormal = 50;     ///< Most effects.
+inline constexpr int kPlayer = 80;     ///< The player's own machine and weapons.
+inline constexpr int kEssential = 100; ///< Music, stings, the interface.
+} // namespace priority
 
 /// Sizes of the mixer's pools and its output rate. Designated initialisers; omitted fields keep these defaults.
 struct MixerDesc
@@ -43,6 +59,8 @@ struct VoiceParams
     float pitch = 1.0f;  ///< Playback speed (2 = an octave up, and twice as fast), clamped to 0.01..8.
     float pan = 0.0f;    ///< -1 only left, 0 centre, 1 only right.
     bool loop = false;   ///< Wraps to the start at the end instead of ending.
+    float lowPassHz = 0.0f;           ///< Cut-off of the voice's own low-pass; 0 leaves it open.
+    int priority = priority::kNormal; ///< See the priority levels; read when the voice starts and when it is full.
 };
 
 /// What a clip in the cache is.
@@ -95,8 +113,9 @@ class Mixer
 
     // Voices
 
-    /// Starts the clip `startTime` seconds in. Returns a null handle for a null or stale clip, or when every voice
-    /// is busy (logged once as "pool.full").
+    /// Starts the clip `startTime` seconds in. When every voice is busy it takes the place of the oldest voice of the
+    /// lowest priority not above its own. Returns a null handle for a null or stale clip, or when every voice is busy
+    /// with more important sounds (logged once as "pool.full").
     [[nodiscard]] VoiceHandle Play(ClipHandle clip, const VoiceParams& params = {}, Bus bus = Bus::Effects,
                                    float startTime = 0.0f);
     /// Ends the voice; false when it had already ended.
@@ -111,6 +130,8 @@ class Mixer
     bool SetTime(VoiceHandle voice, float seconds);
     /// The voice's state, or nothing once it has ended (a one-shot at its end, or stopped).
     std::optional<VoiceState> GetVoice(VoiceHandle voice) const;
+    /// Every voice that exists, paused ones included, in no particular order.
+    std::vector<VoiceState> GetVoices() const;
     /// True while the voice exists and is not paused by SetPaused.
     bool IsPlaying(VoiceHandle voice) const;
     /// Voices that exist, paused ones included.
@@ -124,6 +145,13 @@ class Mixer
     /// The gain of one bus, clamped to 0..1.
     void SetBusVolume(Bus bus, float volume);
     float GetBusVolume(Bus bus) const;
+    /// Dips the music bed (the looping voices of the music bus; stings ride over) to `level` for `seconds` (an
+    /// explosion); it falls within tens of milliseconds and comes back over about half a second.
+    void DuckMusic(float level, float seconds);
+    /// Holds the music bus at `level` until called again with 1 (a dialog).
+    void HoldMusicDuck(float level);
+    /// The gain the music bus is ducked to now, 0..1.
+    float GetMusicDuck() const;
     /// Holds every voice (new ones start held too) until released; voices keep their own paused flags.
     void SetPausedAll(bool paused);
     bool IsPausedAll() const;
@@ -135,8 +163,9 @@ class Mixer
     /// Moves every running voice on by `seconds` as if that much output had been rendered, without producing any;
     /// one-shots that reach their end are freed.
     void Advance(float seconds);
-    /// Overwrites `stereo` (interleaved left, right at GetSampleRate()) with the mix of all running voices, clipped
-    /// to [-1, 1], and moves the voices on by its length. An odd trailing sample is zeroed.
+    /// Overwrites `stereo` (interleaved left, right at GetSampleRate()) with the mix of all running voices, through
+    /// the master limiter (so no sample passes its ceiling), and moves the voices on by its length. An odd trailing
+    /// sample is zeroed.
     void Render(std::span<float> stereo);
 
   private:
@@ -153,9 +182,16 @@ class Mixer
         VoiceParams params;
         double frame = 0.0; // position in clip frames; fractional when the pitch or rates differ
         bool paused = false;
+        uint64_t serial = 0;                     // start order, so the oldest is taken first
+        std::array<float, 2> filter{0.0f, 0.0f}; // low-pass state per channel
     };
 
     ClipHandle AddClipLocked(std::string_view name, SampleBuffer buffer);
+    // Frees a voice for a new one of `priority` when all are busy; false when none may go.
+    bool MakeRoomFor(int priority);
+    float BusGain(Bus bus) const;
+    VoiceState StateOf(const Voice& voice) const;
+    void RenderVoice(VoiceHandle handle, Voice& voice, std::span<float> stereo, float duckFrom, float duckTo);
     // Moves a voice on by `frames` clip frames; returns false when a one-shot has reached its end.
     static bool Step(Voice& voice, double frames, double clipFrames);
 
@@ -165,7 +201,10 @@ class Mixer
     core::Pool<Voice, VoiceTag> m_voices;
     std::unordered_map<std::string, ClipHandle> m_clipsByName;
     float m_masterVolume = 1.0f;
-    std::array<float, 2> m_busVolumes{1.0f, 1.0f};
+    std::array<float, 3> m_busVolumes{1.0f, 1.0f, 1.0f};
+    Ducker m_musicDuck;
+    Limiter m_limiter;
+    uint64_t m_nextSerial = 0;
     bool m_pausedAll = false;
 };
 

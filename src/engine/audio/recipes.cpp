@@ -3,6 +3,7 @@
 #include "engine/audio/synth.h"
 
 #include <array>
+#include <cmath>
 
 namespace sf::audio
 {
@@ -27,17 +28,57 @@ SampleBuffer Pluck(Waveform waveform, int key, float duration, float amplitude)
     return note;
 }
 
+// A percussive shape: instant attack, then a fall to nothing over the sound.
+constexpr Envelope kStrike{.attack = 0.001f, .decay = 0.0f, .sustain = 1.0f, .release = 10.0f};
+
 } // namespace
+
+SampleBuffer MakeThump(float startHz, float endHz, float duration, float amplitude)
+{
+    SampleBuffer thump =
+        Tone({.frequency = startHz, .endFrequency = endHz, .duration = duration, .amplitude = amplitude});
+    ApplyEnvelope(thump, {.attack = 0.002f, .decay = duration * 0.3f, .sustain = 0.4f, .release = duration * 0.6f});
+    return thump;
+}
+
+SampleBuffer MakeClank(float baseHz, float duration, uint32_t seed, float amplitude)
+{
+    // Ratios of a struck plate's modes: far from harmonic, which is what makes it sound like metal.
+    constexpr std::array kRatios{1.0f, 1.59f, 2.14f, 2.92f, 3.61f};
+    SampleBuffer clank;
+    for (std::size_t i = 0; i < kRatios.size(); ++i)
+    {
+        SampleBuffer mode = Tone({.frequency = baseHz * kRatios[i],
+                                  .duration = duration / (1.0f + 0.4f * static_cast<float>(i)),
+                                  .amplitude = amplitude / (1.0f + static_cast<float>(i))});
+        ApplyEnvelope(mode, kStrike);
+        MixInto(clank, mode);
+    }
+    SampleBuffer scrape = Noise({.duration = 0.03f, .amplitude = amplitude, .seed = seed, .lowPassHz = 6000.0f});
+    ApplyEnvelope(scrape, kStrike);
+    MixInto(clank, scrape, 0.0f, 0.6f);
+    return clank;
+}
+
+SampleBuffer MakeBurst(float duration, float lowPassHz, uint32_t seed, float amplitude)
+{
+    SampleBuffer burst = Noise({.duration = duration, .amplitude = amplitude, .seed = seed, .lowPassHz = lowPassHz});
+    ApplyEnvelope(burst, kStrike);
+    return burst;
+}
 
 SampleBuffer MakeClick()
 {
+    // The tick the ear catches, a short knock of body under it, and a breath of noise for the edge.
     SampleBuffer click = Tone({.waveform = Waveform::Square,
-                               .frequency = 1800.0f,
-                               .endFrequency = 900.0f,
-                               .duration = 0.04f,
-                               .amplitude = 0.35f});
-    MixInto(click, Noise({.duration = 0.01f, .amplitude = 0.25f, .seed = 7, .lowPassHz = 4000.0f}));
-    ApplyEnvelope(click, {.attack = 0.001f, .decay = 0.015f, .sustain = 0.2f, .release = 0.02f});
+                               .frequency = 2200.0f,
+                               .endFrequency = 1200.0f,
+                               .duration = 0.025f,
+                               .amplitude = 0.25f});
+    ApplyEnvelope(click, kStrike);
+    MixInto(click, MakeThump(260.0f, 150.0f, 0.06f, 0.6f));
+    MixInto(click, MakeBurst(0.012f, 5000.0f, 7, 0.3f));
+    Normalize(click, 0.7f);
     return click;
 }
 
@@ -74,40 +115,15 @@ SampleBuffer MakeFailureJingle()
     return jingle;
 }
 
-SampleBuffer MakeExplosion(uint32_t seed)
+SampleBuffer MakeCountdownTick()
 {
-    constexpr float kLength = 1.5f;
-    SampleBuffer blast = Noise({.duration = kLength, .amplitude = 1.0f, .seed = seed, .lowPassHz = 900.0f});
-    ApplyEnvelope(blast, {.attack = 0.004f, .decay = 0.25f, .sustain = 0.35f, .release = 1.1f});
-    SampleBuffer thump = Tone({.frequency = 110.0f, .endFrequency = 35.0f, .duration = 0.8f, .amplitude = 1.0f});
-    ApplyEnvelope(thump, {.attack = 0.003f, .decay = 0.2f, .sustain = 0.5f, .release = 0.5f});
-    MixInto(blast, thump, 0.0f, 0.8f);
-    Normalize(blast, 0.9f);
-    return blast;
-}
-
-SampleBuffer MakeEngineHum(float frequency)
-{
-    // Both layers complete whole cycles in the second, and the filter's state is settled by running the loop twice
-    // and keeping the second pass, so the end of the buffer flows into its start.
-    constexpr float kLength = 1.0f;
-    SampleBuffer hum = Tone({.waveform = Waveform::Sawtooth,
-                             .frequency = frequency,
-                             .duration = kLength,
-                             .amplitude = 0.5f,
-                             .seamlessLoop = true});
-    MixInto(hum, Tone({.waveform = Waveform::Square,
-                       .frequency = frequency * 0.5f,
-                       .duration = kLength,
-                       .amplitude = 0.3f,
-                       .seamlessLoop = true}));
-    const std::size_t frames = hum.samples.size();
-    const std::array twice{hum, hum};
-    SampleBuffer settled = Concatenate(twice);
-    ApplyLowPass(settled, frequency * 6.0f);
-    hum.samples.assign(settled.samples.begin() + static_cast<std::ptrdiff_t>(frames), settled.samples.end());
-    Normalize(hum, 0.6f);
-    return hum;
+    SampleBuffer knock = Tone({.frequency = 1250.0f, .duration = 0.09f, .amplitude = 0.5f});
+    ApplyEnvelope(knock, kStrike);
+    MixInto(knock, Tone({.frequency = 2500.0f, .duration = 0.04f, .amplitude = 0.2f}));
+    MixInto(knock, MakeThump(180.0f, 110.0f, 0.15f, 0.5f));
+    MixInto(knock, MakeBurst(0.008f, 8000.0f, 11, 0.3f));
+    Normalize(knock, 0.75f);
+    return knock;
 }
 
 } // namespace sf::audio

@@ -22,20 +22,36 @@ struct Attenuation
     float maxDistance = 500.0f; ///< Metres beyond which the gain stops falling (Linear: reaches 0).
 };
 
-/// The gain and pan a source plays with.
+/// The gain and pan a source plays with, and what distance and motion do to its pitch and brightness.
 struct SpatialMix
 {
-    float gain = 1.0f; ///< 0..1.
-    float pan = 0.0f;  ///< -1 left .. 1 right.
+    float gain = 1.0f;      ///< 0..1.
+    float pan = 0.0f;       ///< -1 left .. 1 right.
+    float pitch = 1.0f;     ///< Doppler factor: above 1 while source and listener close in.
+    float lowPassHz = 0.0f; ///< Air absorption: the farther, the duller; 0 leaves the sound open.
 };
+
+/// How source and listener move, for the Doppler shift. Metres per second.
+struct SpatialMotion
+{
+    core::Vec3 listenerVelocity{0.0f};
+    core::Vec3 sourceVelocity{0.0f};
+    float dopplerLevel = 1.0f; ///< 0 no shift, 1 the natural one.
+};
+
+/// Speed of sound for the Doppler shift, m/s.
+inline constexpr float kSpeedOfSound = 343.0f;
+
+/// Cut-off, Hz, of the air between a listener and a sound `distance` metres away.
+float AirLowPass(float distance);
 
 /// Gain, 0..1, of a sound `distance` metres away.
 float DistanceGain(const Attenuation& attenuation, float distance);
 
 /// The gain and pan of a source at `source` heard by a listener at `listener` whose right-hand direction is
 /// `listenerRight` (unit length). `spatialBlend` 0 gives a flat sound (gain 1, centred), 1 a fully positioned one,
-/// values between blend the two.
+/// values between blend the two, for distance, pan, Doppler and air alike.
 SpatialMix Spatialize(const core::Vec3& listener, const core::Vec3& listenerRight, const core::Vec3& source,
-                      float spatialBlend, const Attenuation& attenuation);
+                      float spatialBlend, const Attenuation& attenuation, const SpatialMotion& motion = {});
 
 } // namespace sf::audio

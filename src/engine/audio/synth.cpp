@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace sf::audio
@@ -188,6 +189,53 @@ void ApplyLowPass(SampleBuffer& buffer, float cutoffHz)
         state += alpha * (sample - state);
         sample = state;
     }
+}
+
+void ApplyHighPass(SampleBuffer& buffer, float cutoffHz)
+{
+    SF_ASSERT(buffer.channels == 1, "synthesis works on mono buffers");
+    if (cutoffHz <= 0.0f || buffer.sampleRate <= 0)
+    {
+        return;
+    }
+    const float alpha = 1.0f - std::exp(-static_cast<float>(kTwoPi) * cutoffHz / static_cast<float>(buffer.sampleRate));
+    float low = 0.0f;
+    for (float& sample : buffer.samples)
+    {
+        low += alpha * (sample - low);
+        sample -= low;
+    }
+}
+
+void ApplyTremolo(SampleBuffer& buffer, float rateHz, float depth)
+{
+    SF_ASSERT(buffer.channels == 1, "synthesis works on mono buffers");
+    const float amount = std::clamp(depth, 0.0f, 1.0f);
+    const double step = kTwoPi * rateHz / buffer.sampleRate;
+    for (std::size_t i = 0; i < buffer.samples.size(); ++i)
+    {
+        const auto swell = static_cast<float>(0.5 + 0.5 * std::cos(step * static_cast<double>(i)));
+        buffer.samples[i] *= 1.0f - amount + amount * swell;
+    }
+}
+
+void MakeSeamless(SampleBuffer& buffer, float fadeSeconds)
+{
+    SF_ASSERT(buffer.channels == 1, "synthesis works on mono buffers");
+    const std::size_t fade = std::min(FramesFor(fadeSeconds, buffer.sampleRate), buffer.samples.size() / 2);
+    if (fade == 0)
+    {
+        return;
+    }
+    const std::size_t loop = buffer.samples.size() - fade;
+    for (std::size_t i = 0; i < fade; ++i)
+    {
+        const double t = (static_cast<double>(i) + 0.5) / static_cast<double>(fade);
+        const auto in = static_cast<float>(std::sin(0.5 * std::numbers::pi * t));
+        const auto out = static_cast<float>(std::cos(0.5 * std::numbers::pi * t));
+        buffer.samples[i] = buffer.samples[i] * in + buffer.samples[loop + i] * out;
+    }
+    buffer.samples.resize(loop);
 }
 
 float Peak(const SampleBuffer& buffer)

@@ -106,6 +106,17 @@ void ApplyGain(SampleBuffer& buffer, float gain);
 /// One-pole low-pass filter with the given cut-off in Hz; removes hiss and softens edges.
 void ApplyLowPass(SampleBuffer& buffer, float cutoffHz);
 
+/// One-pole high-pass filter with the given cut-off in Hz; thins a sound down to its edge.
+void ApplyHighPass(SampleBuffer& buffer, float cutoffHz);
+
+/// Swells the level up and down `rateHz` times a second by `depth` (0 none .. 1 down to silence), starting at the
+/// top of a swell: a rotor's chop, a siren's throb.
+void ApplyTremolo(SampleBuffer& buffer, float rateHz, float depth);
+
+/// Makes a loop of the buffer's first `duration - fadeSeconds` seconds: the remaining tail is cross-faded (equal
+/// power) into the start, so the last sample flows into the first even for noise.
+void MakeSeamless(SampleBuffer& buffer, float fadeSeconds);
+
 /// Scales the buffer so its largest absolute sample is `peak`; a silent buffer stays silent.
 void Normalize(SampleBuffer& buffer, float peak);
 

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace sf::core
@@ -91,19 +90,22 @@ public:
     uint32_t Capacity() const { return m_capacity; }
 
     /// Calls fn(handle, value) for every live entry.
-    template <typename Fn>
-    void ForEach(Fn&& fn)
+    template <typename Fn> void ForEach(Fn&& fn) { ForEachIn(*this, fn); }
+    template <typename Fn> void ForEach(Fn&& fn) const { ForEachIn(*this, fn); }
+
+  private:
+    // One loop for both constnesses: `self` is the pool, const or not, and so are the values handed to fn.
+    template <typename Self, typename Fn> static void ForEachIn(Self& self, Fn& fn)
     {
-        for (uint32_t i = 0; i < m_slots.size(); ++i)
+        for (uint32_t i = 0; i < self.m_slots.size(); ++i)
         {
-            if (m_slots[i].value)
+            if (self.m_slots[i].value)
             {
-                fn(HandleType{i + 1, m_slots[i].generation}, *m_slots[i].value);
+                fn(HandleType{i + 1, self.m_slots[i].generation}, *self.m_slots[i].value);
             }
         }
     }
 
-private:
     struct Slot
     {
         std::optional<T> value;

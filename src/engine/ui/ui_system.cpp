@@ -66,7 +66,7 @@ void UiSystem::PlayClickSound(const core::GameObject& button, ClickSound sound) 
     if (audio::AudioSystem* audio = m_engine.GetSubsystem<audio::AudioSystem>())
     {
         // A one-shot the mixer frees at its end; the voice handle is not needed.
-        (void)audio->GetMixer().Play(sound);
+        (void)audio->GetMixer().Play(sound, {.priority = audio::priority::kEssential}, audio::Bus::Interface);
     }
 }
 

@@ -171,40 +171,55 @@ TEST(Mixer, RenderAppliesVolumesAndPan)
 TEST(Mixer, RenderMixesVoicesAndEndsOneShotsInsideTheBlock)
 {
     Mixer mixer;
-    // 100 frames of 0.25 and 300 frames of 0.5 played together; the output is clipped at full scale.
+    // 100 frames of 0.25 and 300 frames of 0.5 played together.
     const ClipHandle shortClip = mixer.AddClip("short", {.samples = std::vector<float>(100, 0.25f)});
     const ClipHandle longClip = mixer.AddClip("long", {.samples = std::vector<float>(300, 0.5f)});
     const VoiceHandle shortVoice = mixer.Play(shortClip);
     ASSERT_TRUE(mixer.Play(longClip));
-    ASSERT_TRUE(mixer.Play(longClip));
     std::vector<float> out(2 * 400);
-    mixer.Render(out);
-    EXPECT_FLOAT_EQ(out[2 * 50], 1.0f);
-    EXPECT_FLOAT_EQ(out[2 * 150], 1.0f);
-    EXPECT_FALSE(mixer.IsPlaying(shortVoice));
-    mixer.StopAll();
-    ASSERT_TRUE(mixer.Play(shortClip));
-    ASSERT_TRUE(mixer.Play(longClip));
     mixer.Render(out);
     EXPECT_FLOAT_EQ(out[2 * 50], 0.75f);
     EXPECT_FLOAT_EQ(out[2 * 150], 0.5f);
     EXPECT_FLOAT_EQ(out[2 * 350], 0.0f);
+    EXPECT_FALSE(mixer.IsPlaying(shortVoice));
     EXPECT_EQ(mixer.GetVoiceCount(), 0u);
+
+    // Over full scale the limiter holds the sum under its ceiling instead of clipping it.
+    ASSERT_TRUE(mixer.Play(shortClip));
+    ASSERT_TRUE(mixer.Play(longClip));
+    ASSERT_TRUE(mixer.Play(longClip));
+    mixer.Render(out);
+    const float ceiling = Limiter(kDefaultSampleRate).GetCeiling();
+    EXPECT_NEAR(out[2 * 50], ceiling, 1e-4f);
+    EXPECT_LE(out[2 * 150], ceiling);
+    EXPECT_GT(out[2 * 150], 0.75f);
 }
 
-TEST(Mixer, FullVoicePoolRefusesNewSounds)
+TEST(Mixer, FullVoicePoolGivesWayByPriority)
 {
     Mixer mixer({.maxVoices = 2});
     const ClipHandle clip = mixer.AddClip("tone", Level(0.5f, 1.0f));
     test::LogCapture capture;
-    ASSERT_TRUE(mixer.Play(clip));
-    const VoiceHandle second = mixer.Play(clip);
-    ASSERT_TRUE(second);
-    EXPECT_FALSE(mixer.Play(clip));
+    const VoiceHandle music = mixer.Play(clip, {.priority = priority::kEssential}, Bus::Music);
+    const VoiceHandle oldShot = mixer.Play(clip, {.priority = priority::kBackground});
+    ASSERT_TRUE(music);
+    ASSERT_TRUE(oldShot);
+    // A shot as unimportant as the oldest one takes its place; the music stays.
+    const VoiceHandle newShot = mixer.Play(clip, {.priority = priority::kBackground});
+    EXPECT_TRUE(newShot);
+    EXPECT_FALSE(mixer.GetVoice(oldShot));
+    EXPECT_TRUE(mixer.IsPlaying(music));
+    // A player sound pushes the background shot out, but nothing may push the music out for a lesser sound.
+    const VoiceHandle player = mixer.Play(clip, {.priority = priority::kPlayer});
+    EXPECT_TRUE(player);
+    EXPECT_FALSE(mixer.GetVoice(newShot));
+    EXPECT_FALSE(mixer.Play(clip, {.priority = priority::kNormal}));
     EXPECT_EQ(capture.Count("pool.full"), 1);
-    mixer.Stop(second);
+    EXPECT_TRUE(mixer.IsPlaying(music));
+    EXPECT_TRUE(mixer.IsPlaying(player));
+    mixer.Stop(player);
     EXPECT_TRUE(mixer.Play(clip));
-    EXPECT_EQ(mixer.GetClipInfo(clip)->playCount, 3u);
+    EXPECT_EQ(mixer.GetClipInfo(clip)->playCount, 5u);
 }
 
 } // namespace
