@@ -5,6 +5,8 @@
 #include "level/game_dialogs_kr41.h"
 #include "level/mission_fail.h"
 #include "level/player_health.h"
+#include "level/start_game.h"
+#include "level/startmission_kr41.h"
 #include "level/time_controller.h"
 #include "state/developer_options.h"
 #include "state/global_scripts.h"
@@ -22,6 +24,8 @@ void RegisterLevelClasses()
     (void)MissionFail::StaticClass();
     (void)PlayerHealth::StaticClass();
     (void)env::StaticClass();
+    (void)startmission_KR41::StaticClass();
+    (void)Start_game::StaticClass();
 }
 
 } // namespace sf::level
