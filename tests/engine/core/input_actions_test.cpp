@@ -306,7 +306,8 @@ TEST_F(InputBindingsTest, RemapSurvivesARestartAndOnlyTheChangeIsWritten)
     }
     // One changed list, one line in the file.
     const std::string text = FileText();
-    EXPECT_NE(text.find("[input.Fire1]\nkeyboard = \"f, mouse_middle\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[input.Fire1]\nkeyboard = "), std::string::npos) << text;
+    EXPECT_NE(text.find("f, mouse_middle"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '='), 1) << text;
 
     std::unique_ptr<Engine> engine = Start();

@@ -203,7 +203,7 @@ TEST_F(RenderSystemTest, ASpentEffectSwitchingItselfOffMidStepLeavesTheOthersSte
     {
         SCOPED_TRACE(action == ParticleStopAction::Disable ? "disable" : "destroy");
         core::Engine engine;
-        RenderSystem& render = engine.AddSubsystem(std::make_unique<RenderSystem>(engine));
+        RenderSystem& render = modules::InstallOnly<RenderSystem>(engine, modules::Module::Rendering);
         ParticleSystemDesc spent;
         spent.duration = 0.001f;
         spent.looping = false;
