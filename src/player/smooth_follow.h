@@ -7,12 +7,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
+#include "level/follow_camera.h"
 
 namespace sf::player
 {
 
 /// The follow camera.
-class SmoothFollow final : public core::Script
+class SmoothFollow final : public core::Script, public level::FollowCamera
 {
     SF_CLASS(SmoothFollow, core::Script)
 
@@ -31,9 +32,9 @@ class SmoothFollow final : public core::Script
     core::Ref<core::GameObject> playercam1;        ///< Anchor of player_cams1.
 
     /// Sets the target, distance and height; the camera glides to its new place under its damping.
-    void CameraSwitch(core::GameObject* setcam, float setdistance, float setheight);
+    void CameraSwitch(core::GameObject* setcam, float setdistance, float setheight) override;
     /// Onto the anchor `playercam` itself.
-    void player_cams();
+    void player_cams() override;
     /// Behind `playercam1`, 9 back and 3 up.
     void player_cams1();
     /// Behind `truck_camrotation`, 4.52 back and 1.79 up.

@@ -9,6 +9,7 @@
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
 #include "scenes/the_city_1.h"
+#include "weapons/weapon_classes.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ void RegisterScenes(core::Engine& engine)
     level::RegisterLevelClasses();
     frontend::RegisterFrontendClasses();
     player::RegisterPlayerClasses();
+    weapons::RegisterWeaponClasses();
 
     RegisterSplash(engine);
     RegisterMainMenu(engine);

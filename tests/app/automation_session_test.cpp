@@ -108,6 +108,62 @@ TEST_F(AutomationTest, AnswersEachCommandWithItsNamedFields)
     EXPECT_TRUE(session.IsQuitRequested());
 }
 
+TEST_F(AutomationTest, PerObjectFormsReachOneInstanceActiveOrNot)
+{
+    core::Scene& scene = engine.GetActiveScene();
+    scene.CreateObject("Second").AddComponent<Scoreboard>();
+    core::GameObject& hidden = scene.CreateObject("Hidden");
+    hidden.AddComponent<Scoreboard>();
+    hidden.SetActive(false);
+
+    EXPECT_EQ(Run("find-class Scoreboard")["value"], json::parse(R"(["Root","Second"])"));
+    EXPECT_EQ(Run("find-class Scoreboard all")["value"], json::parse(R"(["Root","Second","Hidden"])"));
+    EXPECT_EQ(Run("invoke Second Scoreboard.AddPoints 4")["ok"], true);
+    EXPECT_EQ(Run("invoke Hidden Scoreboard.Rename late")["ok"], true);
+    EXPECT_EQ(Run("set Hidden Scoreboard.speed 3")["ok"], true);
+    EXPECT_EQ(Run("get Second Scoreboard.score")["value"], 4);
+    EXPECT_EQ(Run("get Scoreboard.score")["value"], 0) << "the first-instance form still reads the first one";
+    EXPECT_EQ(Run("get Hidden Scoreboard.title")["value"], "late");
+    EXPECT_EQ(Run("get Hidden Scoreboard.speed")["value"], 3.0);
+    EXPECT_EQ(Run("get Second Scoreboard.level")["value"], Board::level) << "statics read the same either way";
+
+    struct Row
+    {
+        const char* command;
+        const char* error;
+    };
+    for (const Row& row : {
+             Row{"get \"Root/Main Panel\" Scoreboard.score", "\"Root/Main Panel\" carries no Scoreboard"},
+             Row{"invoke Nowhere Scoreboard.Reset",
+                 "no object at path \"Nowhere\" (and expected Class.member, not \"Nowhere\")"},
+             Row{"invoke Second Scoreboard.AddPoints 1 2",
+                 "extra argument; usage: invoke [PATH] Class.operation [ARG]"},
+             Row{"set Second Scoreboard.score", "missing argument; usage: set [PATH] Class.field VALUE"},
+             Row{"get Second Scoreboard.nothing", "Scoreboard has no field \"nothing\""},
+             Row{"find-class Scoreboard some", "expected \"all\" or nothing after the class, not \"some\""},
+             Row{"find-class Nobody", "unknown class \"Nobody\""},
+         })
+    {
+        EXPECT_EQ(Run(row.command), json({{"ok", false}, {"error", row.error}})) << row.command;
+    }
+}
+
+TEST_F(AutomationTest, PlaceStandsAnObjectAtAPointAndHeading)
+{
+    EXPECT_EQ(Run("place Root 4 5 -6 90")["ok"], true);
+    const json pose = Run("pose Root");
+    EXPECT_EQ(pose["position"], json::parse("[4.0,5.0,-6.0]"));
+    EXPECT_NEAR(pose["euler"][1].get<double>(), 90.0, 1e-3);
+    EXPECT_EQ(Run("place Root 1 2 3")["ok"], true);
+    EXPECT_NEAR(Run("pose Root")["euler"][1].get<double>(), 90.0, 1e-3) << "without a yaw the heading stays";
+    for (const char* bad : {"place Root 1 2 nan", "place Root 1 2 1e9", "place Root 1 two 3"})
+    {
+        EXPECT_EQ(Run(bad)["ok"], false) << bad;
+    }
+    EXPECT_EQ(Run("pose Root")["position"], json::parse("[1.0,2.0,3.0]")) << "a refused place moves nothing";
+    EXPECT_EQ(Run("place Nowhere 1 2 3"), json::parse(R"({"ok":false,"error":"no object at path \"Nowhere\""})"));
+}
+
 TEST_F(AutomationTest, KeyTapIsDownInTheNextFrameAndUpInTheOneAfter)
 {
     Run("key escape tap");

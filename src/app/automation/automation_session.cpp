@@ -6,6 +6,7 @@
 #include "engine/core/class_info.h"
 #include "engine/core/engine.h"
 #include "engine/core/preference_store.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
@@ -14,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -26,6 +28,9 @@ namespace
 
 using nlohmann::json;
 using Words = std::span<const std::string>;
+
+// place refuses coordinates beyond this, metres: far outside any scene, and where float positions lose centimetres.
+constexpr double kMaxPlaceCoordinate = 100'000.0;
 
 // A command's outcome: the answer's fields, or what was wrong.
 struct Answer
@@ -70,9 +75,11 @@ public:
             {"frames", {1, 1, "frames N", &Commands::Frames}},
             {"scene", {0, 0, "scene", &Commands::SceneInfo}},
             {"until-scene", {2, 2, "until-scene NAME|NUMBER TIMEOUT", &Commands::UntilScene}},
-            {"invoke", {1, 2, "invoke Class.operation [ARG]", &Commands::Invoke}},
-            {"get", {1, 1, "get Class.field", &Commands::Get}},
-            {"set", {2, 2, "set Class.field VALUE", &Commands::Set}},
+            {"invoke", {1, 3, "invoke [PATH] Class.operation [ARG]", &Commands::Invoke}},
+            {"get", {1, 2, "get [PATH] Class.field", &Commands::Get}},
+            {"set", {2, 3, "set [PATH] Class.field VALUE", &Commands::Set}},
+            {"find-class", {1, 2, "find-class Class [all]", &Commands::FindClass}},
+            {"place", {4, 5, "place PATH X Y Z [YAW]", &Commands::Place}},
             {"active", {1, 1, "active PATH", &Commands::Active}},
             {"find-tag", {1, 1, "find-tag TAG", &Commands::FindTag}},
             {"pose", {1, 1, "pose PATH", &Commands::Pose}},
@@ -228,40 +235,108 @@ private:
         return result;
     }
 
-    // The first component of the class on an active object, active scene first.
-    core::Component* FirstActiveInstance(const core::ClassInfo& info) const
+    // The first component of the class on the object; nullptr when it carries none.
+    static core::Component* InstanceOn(const core::GameObject& object, const core::ClassInfo& info)
     {
-        core::Component* found = nullptr;
+        for (const auto& component : object.GetAllComponents())
+        {
+            if (component->GetClass().IsA(info))
+            {
+                return component.get();
+            }
+        }
+        return nullptr;
+    }
+
+    // Every object carrying the class, in hierarchy order, active scene first; inactive ones too when asked.
+    std::vector<core::GameObject*> Carriers(const core::ClassInfo& info, bool includeInactive, bool firstOnly) const
+    {
+        std::vector<core::GameObject*> found;
         for (core::Scene* scene : {&m_engine.GetActiveScene(), &m_engine.GetPersistentScene()})
         {
             scene->ForEachObject(
-                [&](core::GameObject& object) {
-                    for (const auto& component : object.GetAllComponents())
+                [&](core::GameObject& object)
+                {
+                    if (InstanceOn(object, info) != nullptr)
                     {
-                        if (component->GetClass().IsA(info))
-                        {
-                            found = component.get();
-                            return false;
-                        }
+                        found.push_back(&object);
                     }
-                    return true;
+                    return !(firstOnly && !found.empty());
                 },
-                false);
-            if (found != nullptr)
-            {
-                break;
-            }
+                includeInactive);
         }
         return found;
     }
 
-    Answer Invoke(Words args)
+    // The first component of the class on an active object, active scene first.
+    core::Component* FirstActiveInstance(const core::ClassInfo& info) const
     {
-        const Member member = ResolveMember(args[0]);
-        if (!member.error.empty())
+        const std::vector<core::GameObject*> carriers = Carriers(info, false, true);
+        return carriers.empty() ? nullptr : InstanceOn(*carriers.front(), info);
+    }
+
+    // The script a per-object or first-instance command addresses: "PATH Class.member ..." when the first word
+    // names no class, else "Class.member ...". `rest` is what follows Class.member.
+    struct Addressed
+    {
+        Member member;
+        core::GameObject* object = nullptr;
+        Words rest;
+        std::string error;
+    };
+
+    Addressed Address(Words args) const
+    {
+        Addressed result;
+        result.member = ResolveMember(args[0]);
+        if (result.member.error.empty() || args.size() < 2)
         {
-            return Fail(member.error);
+            result.rest = args.subspan(1);
+            result.error = result.member.error;
+            return result;
         }
+        result.object = FindObject(args[0]);
+        if (result.object == nullptr)
+        {
+            result.error = "no object at path \"" + args[0] + "\" (and " + result.member.error + ")";
+            return result;
+        }
+        result.member = ResolveMember(args[1]);
+        result.rest = args.subspan(2);
+        result.error = result.member.error;
+        return result;
+    }
+
+    // The instance a member is used on: the one on the addressed object (active or not), or the first active one.
+    core::Component* InstanceFor(const Addressed& addressed, std::string* error) const
+    {
+        const core::ClassInfo& info = *addressed.member.info;
+        core::Component* target =
+            addressed.object != nullptr ? InstanceOn(*addressed.object, info) : FirstActiveInstance(info);
+        if (target == nullptr)
+        {
+            *error = addressed.object != nullptr
+                         ? "\"" + addressed.object->GetPath() + "\" carries no " + info.GetName()
+                         : "no active " + info.GetName() + " in the running scenes";
+        }
+        return target;
+    }
+
+    Answer Invoke(Words words)
+    {
+        const Addressed addressed = Address(words);
+        if (!addressed.error.empty())
+        {
+            return Fail(addressed.error);
+        }
+        const Member& member = addressed.member;
+        if (addressed.rest.size() > 1)
+        {
+            return Fail("extra argument; usage: invoke [PATH] Class.operation [ARG]");
+        }
+        // The operation word and its argument, as the first-instance form has them.
+        std::vector<std::string> args = {member.info->GetName() + "." + member.member};
+        args.insert(args.end(), addressed.rest.begin(), addressed.rest.end());
         const core::OperationInfo* operation = member.info->FindOperation(member.member);
         if (operation == nullptr)
         {
@@ -275,10 +350,11 @@ private:
         {
             return Fail(args[0] + " needs an argument");
         }
-        core::Component* target = FirstActiveInstance(*member.info);
+        std::string missing;
+        core::Component* target = InstanceFor(addressed, &missing);
         if (target == nullptr)
         {
-            return Fail("no active " + member.info->GetName() + " in the running scenes");
+            return Fail(missing);
         }
         core::Value arg;
         if (args.size() > 1)
@@ -357,29 +433,36 @@ private:
         std::string error;
     };
 
-    FieldTarget ResolveField(const std::string& qualified) const
+    // `rest` is what follows Class.field.
+    FieldTarget ResolveField(const Addressed& addressed) const
     {
-        const Member member = ResolveMember(qualified);
-        if (!member.error.empty())
+        if (!addressed.error.empty())
         {
-            return {nullptr, nullptr, member.error};
+            return {nullptr, nullptr, addressed.error};
         }
+        const Member& member = addressed.member;
         const core::FieldInfo* field = member.info->FindField(member.member);
         if (field == nullptr)
         {
             return {nullptr, nullptr, member.info->GetName() + " has no field \"" + member.member + "\""};
         }
-        core::Component* target = field->isStatic ? nullptr : FirstActiveInstance(*member.info);
-        if (!field->isStatic && target == nullptr)
+        if (field->isStatic)
         {
-            return {nullptr, nullptr, "no active " + member.info->GetName() + " in the running scenes"};
+            return {field, nullptr, ""};
         }
-        return {field, target, ""};
+        std::string missing;
+        core::Component* target = InstanceFor(addressed, &missing);
+        return {target != nullptr ? field : nullptr, target, missing};
     }
 
-    Answer Get(Words args)
+    Answer Get(Words words)
     {
-        const FieldTarget resolved = ResolveField(args[0]);
+        const Addressed addressed = Address(words);
+        if (!addressed.rest.empty())
+        {
+            return Fail("extra argument; usage: get [PATH] Class.field");
+        }
+        const FieldTarget resolved = ResolveField(addressed);
         if (!resolved.error.empty())
         {
             return Fail(resolved.error);
@@ -389,13 +472,22 @@ private:
         return answer;
     }
 
-    Answer Set(Words args)
+    Answer Set(Words words)
     {
-        const FieldTarget resolved = ResolveField(args[0]);
+        const Addressed addressed = Address(words);
+        if (addressed.error.empty() && addressed.rest.size() != 1)
+        {
+            return Fail(std::string(addressed.rest.empty() ? "missing" : "extra") +
+                        " argument; usage: set [PATH] Class.field VALUE");
+        }
+        const FieldTarget resolved = ResolveField(addressed);
         if (!resolved.error.empty())
         {
             return Fail(resolved.error);
         }
+        // The field word and the value, as the first-instance form has them.
+        const std::vector<std::string> args = {addressed.member.info->GetName() + "." + addressed.member.member,
+                                               addressed.rest[0]};
         const core::FieldInfo* field = resolved.field;
         core::Component* target = resolved.target;
         // An object field takes a path: try the object, then each of its components.
@@ -452,6 +544,55 @@ private:
             paths.push_back(object->GetPath());
         }
         return Value(std::move(paths));
+    }
+
+    Answer FindClass(Words args)
+    {
+        if (args.size() > 1 && args[1] != "all")
+        {
+            return Fail("expected \"all\" or nothing after the class, not \"" + args[1] + "\"");
+        }
+        const core::ClassInfo* info = core::ClassRegistry::Instance().Find(args[0]);
+        if (info == nullptr)
+        {
+            return Fail("unknown class \"" + args[0] + "\"");
+        }
+        json paths = json::array();
+        for (const core::GameObject* object : Carriers(*info, args.size() > 1, false))
+        {
+            paths.push_back(object->GetPath());
+        }
+        return Value(std::move(paths));
+    }
+
+    // Stands an object at a point and heading; a body it has comes to rest there.
+    Answer Place(Words args)
+    {
+        core::GameObject* object = FindObject(args[0]);
+        if (object == nullptr)
+        {
+            return Fail("no object at path \"" + args[0] + "\"");
+        }
+        std::array<float, 4> numbers{0.0f, 0.0f, 0.0f, object->GetTransform().GetEulerAngles().y};
+        for (size_t i = 1; i < args.size(); ++i)
+        {
+            const std::optional<double> number = ParseNumber(args[i]);
+            if (!number || !std::isfinite(*number) || std::fabs(*number) > kMaxPlaceCoordinate)
+            {
+                return Fail("\"" + args[i] + "\" is not a coordinate (a number within " +
+                            std::to_string(static_cast<int>(kMaxPlaceCoordinate)) + ")");
+            }
+            numbers[i - 1] = static_cast<float>(*number);
+        }
+        core::Transform& transform = object->GetTransform();
+        transform.SetPositionAndRotation(core::Vec3(numbers[0], numbers[1], numbers[2]),
+                                         core::Euler(0.0f, numbers[3], 0.0f));
+        if (auto* body = object->GetComponent<physics::Rigidbody>())
+        {
+            body->SetVelocity(core::Vec3(0.0f));
+            body->SetAngularVelocity(core::Vec3(0.0f));
+        }
+        return Answer{};
     }
 
     Answer Pose(Words args)

@@ -1,0 +1,31 @@
+#pragma once
+// env: puts the player at one of the five start positions, chosen at random each time the level starts; the
+// player keeps its heading. Main thread only.
+
+#include "engine/core/ref.h"
+#include "engine/core/script.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace sf::level
+{
+
+/// Number of start positions a level chooses from.
+inline constexpr int32_t kStartPositionCount = 5;
+
+/// Random start position.
+class env final : public core::Script
+{
+    SF_CLASS(env, core::Script)
+
+  public:
+    std::vector<core::Ref<core::GameObject>> PlayerPositions; ///< The five start positions.
+    int32_t position = 0;                                     ///< The index chosen at this start, 0 to 4.
+    core::Ref<core::GameObject> Player;                       ///< The player object placed.
+
+  protected:
+    void Start() override;
+};
+
+} // namespace sf::level

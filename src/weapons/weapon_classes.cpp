@@ -1,0 +1,36 @@
+#include "weapons/weapon_classes.h"
+
+#include "weapons/aiming.h"
+#include "weapons/bullet.h"
+#include "weapons/damage_manager.h"
+#include "weapons/enemy_shoot1.h"
+#include "weapons/rocket_colision_checker.h"
+#include "weapons/rocketbombing.h"
+#include "weapons/spawner.h"
+#include "weapons/weapon_controller.h"
+#include "weapons/weapon_controller11.h"
+#include "weapons/weapon_launcher.h"
+#include "weapons/weapon_projectile.h"
+
+namespace sf::weapons
+{
+
+void RegisterWeaponClasses()
+{
+    (void)DamageManager::StaticClass();
+    (void)RocketColisionChecker::StaticClass();
+    (void)Rocketbombing::StaticClass();
+    (void)WeaponLauncher::StaticClass();
+    (void)WeaponProjectile::StaticClass();
+    (void)WeaponController::StaticClass();
+    (void)WeaponController11::StaticClass();
+    (void)Spawner::StaticClass();
+    (void)EnemyShoot1::StaticClass();
+    (void)ShooterHealth::StaticClass();
+    (void)Bullet::StaticClass();
+    (void)LookAt::StaticClass();
+    (void)Lookat::StaticClass();
+    (void)TargetFollow::StaticClass();
+}
+
+} // namespace sf::weapons
