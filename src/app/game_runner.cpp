@@ -11,6 +11,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "scenes/music_clips.h"
 #include "scenes/scene_list.h"
 
 #include <fmt/format.h>
@@ -214,6 +215,8 @@ int RunGame(const LaunchOptions& options)
         return 1;
     }
     paths.Value().Prepare(fileSystem);
+    // The music renders on its own thread while the window opens and the first screens build.
+    scenes::PrepareSoundtrack();
 
     core::Engine engine({.seed = options.seed});
     engine.OpenStorage(paths.Value(), fileSystem);

@@ -16,7 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "frontend/keyboard_focus.h"
-#include "scenes/music_clips.h"
+#include "scenes/music_arrival.h"
 
 #include <array>
 #include <cmath>
@@ -62,7 +62,7 @@ MenuSounds MakeMenuSounds(core::Engine& engine, Track music)
         return {};
     }
     audio::Mixer& mixer = audioSystem->GetMixer();
-    return {.click = Cached(mixer, "menu/click", audio::MakeClick), .music = MusicClip(mixer, music)};
+    return {.click = Cached(mixer, "menu/click", audio::MakeClick), .musicTrack = music};
 }
 
 core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent)
@@ -177,9 +177,12 @@ core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, co
     core::GameObject& host = scene.CreateObject(name);
     auto* source = host.AddComponent<audio::AudioSource>();
     source->bus = music ? audio::Bus::Music : audio::Bus::Effects;
-    source->clip = music ? sounds.music : audio::ClipHandle{};
     source->loop = music;
-    source->playOnAwake = music && static_cast<bool>(sounds.music);
+    source->playOnAwake = music;
+    if (music)
+    {
+        AssignMusic(*source, sounds.musicTrack);
+    }
     return host;
 }
 

@@ -45,7 +45,7 @@ std::string LevelScreenName(int category);
 struct MenuSounds
 {
     audio::ClipHandle click;
-    audio::ClipHandle music; ///< Loops seamlessly.
+    Track musicTrack = Track::MenuTheme; ///< Loops seamlessly.
 };
 /// The click and a screen's music: the menu theme, or its showroom variation.
 MenuSounds MakeMenuSounds(core::Engine& engine, Track music = Track::MenuTheme);
