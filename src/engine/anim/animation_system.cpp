@@ -4,42 +4,8 @@
 #include "engine/anim/animator.h"
 #include "engine/core/assert.h"
 
-#include <algorithm>
-
 namespace sf::anim
 {
-
-namespace
-{
-
-template <typename T> void Add(std::vector<core::Ref<T>>& list, T& item)
-{
-    const core::Ref<T> ref(&item);
-    if (std::find(list.begin(), list.end(), ref) == list.end())
-    {
-        list.push_back(ref);
-    }
-}
-
-template <typename T> void Remove(std::vector<core::Ref<T>>& list, T& item)
-{
-    // Cleared in place rather than erased: the list may be mid-step (an event switched an object off).
-    const core::Ref<T> ref(&item);
-    for (core::Ref<T>& entry : list)
-    {
-        if (entry == ref)
-        {
-            entry = nullptr;
-        }
-    }
-}
-
-template <typename T> int LiveCount(const std::vector<core::Ref<T>>& list)
-{
-    return static_cast<int>(std::count_if(list.begin(), list.end(), [](const core::Ref<T>& e) { return bool(e); }));
-}
-
-} // namespace
 
 AnimationSystem::AnimationSystem() = default;
 AnimationSystem::~AnimationSystem() = default;
@@ -84,52 +50,51 @@ const AnimatorController* AnimationSystem::FindController(std::string_view name)
 
 int AnimationSystem::GetAnimatorCount() const
 {
-    return LiveCount(m_animators);
+    return static_cast<int>(m_animators.Count());
 }
 
 int AnimationSystem::GetClipPlayerCount() const
 {
-    return LiveCount(m_players);
+    return static_cast<int>(m_players.Count());
 }
 
 void AnimationSystem::Register(Animator& animator)
 {
-    Add(m_animators, animator);
+    m_animators.Add(animator);
 }
 
 void AnimationSystem::Unregister(Animator& animator)
 {
-    Remove(m_animators, animator);
+    m_animators.Remove(animator);
 }
 
 void AnimationSystem::Register(Animation& player)
 {
-    Add(m_players, player);
+    m_players.Add(player);
 }
 
 void AnimationSystem::Unregister(Animation& player)
 {
-    Remove(m_players, player);
-}
-
-template <typename T> void AnimationSystem::StepAll(std::vector<core::Ref<T>>& list, float deltaTime)
-{
-    // Components enabled during the step (by an event) join next frame: only the current entries run.
-    const size_t count = list.size();
-    for (size_t i = 0; i < count; ++i)
-    {
-        if (T* item = list[i].Get())
-        {
-            item->Animate(deltaTime, *this);
-        }
-    }
-    std::erase_if(list, [](const core::Ref<T>& entry) { return !entry; });
+    m_players.Remove(player);
 }
 
 void AnimationSystem::AnimateStep(float deltaTime)
 {
-    StepAll(m_animators, deltaTime);
-    StepAll(m_players, deltaTime);
+    // Components an event switches on join next frame; those it switches off are skipped from then on.
+    for (Animator& animator : m_animators)
+    {
+        animator.Animate(deltaTime, *this);
+    }
+    for (Animation& player : m_players)
+    {
+        player.Animate(deltaTime, *this);
+    }
+}
+
+void AnimationSystem::EndFrame()
+{
+    m_animators.Compact();
+    m_players.Compact();
 }
 
 } // namespace sf::anim

@@ -7,7 +7,7 @@
 
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
-#include "engine/core/ref.h"
+#include "engine/core/component_list.h"
 #include "engine/core/subsystem.h"
 
 #include <memory>
@@ -49,6 +49,7 @@ class AnimationSystem : public core::Subsystem
     int GetClipPlayerCount() const;
 
     void AnimateStep(float deltaTime) override;
+    void EndFrame() override;
 
   private:
     friend class Animator;
@@ -58,14 +59,11 @@ class AnimationSystem : public core::Subsystem
     void Unregister(Animator& animator);
     void Register(Animation& player);
     void Unregister(Animation& player);
-    /// Steps the entries present at the start; drops the ones that were switched off or destroyed.
-    template <typename T> void StepAll(std::vector<core::Ref<T>>& list, float deltaTime);
 
     std::vector<std::unique_ptr<AnimationClip>> m_clips;
     std::vector<std::unique_ptr<AnimatorController>> m_controllers;
-    // Handles: a component destroyed without OnDisable (its scene torn down) reads null and is dropped.
-    std::vector<core::Ref<Animator>> m_animators;
-    std::vector<core::Ref<Animation>> m_players;
+    core::ComponentList<Animator> m_animators;
+    core::ComponentList<Animation> m_players;
     MaterialPropertySink* m_materialSink = nullptr;
 };
 

@@ -6,8 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 
-#include <algorithm>
-
 namespace sf::audio
 {
 
@@ -36,14 +34,13 @@ SpatialMix AudioSystem::MixFor(const AudioSource& source) const
 
 void AudioSystem::TrackListener(float deltaTime)
 {
-    const auto live = std::find_if(m_listeners.begin(), m_listeners.end(),
-                                   [](const core::Ref<AudioListener>& listener) { return bool(listener); });
+    const auto live = m_listeners.begin();
     if (live == m_listeners.end())
     {
         m_listener = {};
         return;
     }
-    const core::Transform& transform = (*live)->GetTransform();
+    const core::Transform& transform = live->GetTransform();
     const core::Vec3 position = transform.GetPosition();
     m_listener.velocity =
         m_listener.live && deltaTime > 0.0f ? (position - m_listener.position) / deltaTime : core::Vec3{0.0f};
@@ -57,47 +54,46 @@ void AudioSystem::FrameUpdate(float)
     // Motion is measured on real time, like the sounds themselves.
     const float realDelta = m_engine.GetTime().unscaledDeltaTime;
     TrackListener(realDelta);
-    // Sources whose object went away stopped their voices in OnDisable; their refs now read null.
-    std::erase_if(m_watched, [](const core::Ref<AudioSource>& source) { return !source; });
-    for (const core::Ref<AudioSource>& source : m_watched)
+    // Sources whose object went away stopped their voices in OnDisable; the walk skips them.
+    for (AudioSource& source : m_watched)
     {
-        source->Refresh(*this, realDelta);
+        source.Refresh(*this, realDelta);
     }
     // Real time, not game time: sounds keep going while the time scale is 0.
     m_backend->Update(m_mixer, realDelta);
-    std::erase_if(m_watched,
-                  [&](const core::Ref<AudioSource>& source)
-                  {
-                      if (source->ForgetEnded(m_mixer))
-                      {
-                          return false;
-                      }
-                      if (source->m_destroyWhenDone)
-                      {
-                          m_engine.Destroy(source->GetGameObject());
-                      }
-                      return true;
-                  });
+    for (AudioSource& source : m_watched)
+    {
+        if (source.ForgetEnded(m_mixer))
+        {
+            continue;
+        }
+        m_watched.Remove(source);
+        if (source.m_destroyWhenDone)
+        {
+            m_engine.Destroy(source.GetGameObject());
+        }
+    }
+}
+
+void AudioSystem::EndFrame()
+{
+    m_watched.Compact();
+    m_listeners.Compact();
 }
 
 void AudioSystem::Watch(AudioSource& source)
 {
-    const core::Ref<AudioSource> ref(&source);
-    if (std::find(m_watched.begin(), m_watched.end(), ref) == m_watched.end())
-    {
-        m_watched.push_back(ref);
-    }
+    m_watched.Add(source);
 }
 
 void AudioSystem::AddListener(AudioListener& listener)
 {
-    m_listeners.emplace_back(&listener);
+    m_listeners.Add(listener);
 }
 
 void AudioSystem::RemoveListener(AudioListener& listener)
 {
-    const core::Ref<AudioListener> ref(&listener);
-    std::erase_if(m_listeners, [&](const core::Ref<AudioListener>& other) { return !other || other == ref; });
+    m_listeners.Remove(listener);
 }
 
 } // namespace sf::audio

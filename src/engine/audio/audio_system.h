@@ -7,11 +7,10 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/spatial.h"
-#include "engine/core/ref.h"
+#include "engine/core/component_list.h"
 #include "engine/core/subsystem.h"
 
 #include <memory>
-#include <vector>
 
 namespace sf::core
 {
@@ -45,6 +44,7 @@ class AudioSystem final : public core::Subsystem
     SpatialMix MixFor(const AudioSource& source) const;
 
     void FrameUpdate(float deltaTime) override;
+    void EndFrame() override;
 
   private:
     friend class AudioListener;
@@ -69,8 +69,8 @@ class AudioSystem final : public core::Subsystem
     // Declared before the backend so that the backend, which may be rendering from it, is destroyed first.
     Mixer m_mixer;
     std::unique_ptr<AudioBackend> m_backend;
-    std::vector<core::Ref<AudioSource>> m_watched;
-    std::vector<core::Ref<AudioListener>> m_listeners;
+    core::ComponentList<AudioSource> m_watched;
+    core::ComponentList<AudioListener> m_listeners;
     ListenerPose m_listener;
 };
 

@@ -2,7 +2,7 @@
 // Logging to standard error through one replaceable sink. Messages that tests recognise carry a
 // stable id ("prefs.corrupt"), so tests check the id, not the wording. Main thread only.
 
-#include <fmt/format.h>
+#include <fmt/core.h>
 
 #include <functional>
 #include <string>

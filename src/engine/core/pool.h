@@ -2,12 +2,16 @@
 // Pool<T, Tag>: fixed-capacity storage addressed by Handle<Tag>. Create returns a null handle when the
 // pool is full (logged once as "pool.full" with the pool's name and size); Get returns nullptr for a null,
 // stale or destroyed handle; Destroy of a stale handle does nothing and returns false. A slot whose
-// generation would wrap is retired. Raw pointers from Get are borrowed for the current call only.
+// generation would wrap is retired. Entries never move: a pointer from Get stays valid until that entry
+// is destroyed (or the pool with it), however many entries are created meanwhile. Keep pointers no longer
+// than the current call all the same; what lives across frames keeps the handle, which reads null once its
+// entry is gone.
 
 #include "engine/core/handle.h"
 #include "engine/core/log.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,7 +126,8 @@ public:
         return slot.value && slot.generation == handle.generation ? &slot : nullptr;
     }
 
-    std::vector<Slot> m_slots;
+    // A deque grows in blocks and never moves what it holds, so pointers from Get survive later Creates.
+    std::deque<Slot> m_slots;
     std::vector<uint32_t> m_free;
     uint32_t m_capacity;
     uint32_t m_size = 0;

@@ -11,9 +11,73 @@
 namespace sf::core
 {
 
+void Transform::SetLocalPosition(const Vec3& p)
+{
+    m_localPosition = p;
+    MarkWorldDirty();
+}
+
 void Transform::SetLocalRotation(const Quat& q)
 {
     m_localRotation = glm::normalize(q);
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalScale(const Vec3& s)
+{
+    m_localScale = s;
+    MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty()
+{
+    if (m_worldDirty && m_inverseDirty)
+    {
+        return;
+    }
+    m_worldDirty = true;
+    m_inverseDirty = true;
+    for (Transform* child : m_children)
+    {
+        child->MarkWorldDirty();
+    }
+}
+
+const Transform::WorldPose& Transform::World() const
+{
+    if (!m_worldDirty)
+    {
+        return m_world;
+    }
+    const Mat4 localToParent = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                               glm::scale(Mat4(1.0f), m_localScale);
+    if (m_parent != nullptr)
+    {
+        const WorldPose& parent = m_parent->World();
+        m_world = {parent.localToWorld * localToParent, parent.rotation * m_localRotation,
+                   parent.lossyScale * m_localScale};
+    }
+    else
+    {
+        m_world = {localToParent, m_localRotation, m_localScale};
+    }
+    m_worldDirty = false;
+    return m_world;
+}
+
+const Mat4& Transform::WorldToLocal() const
+{
+    if (!m_inverseDirty)
+    {
+        return m_worldToLocal;
+    }
+    const auto inverseAxis = [](float s) { return s != 0.0f ? 1.0f / s : 0.0f; };
+    const Vec3 inverseScale(inverseAxis(m_localScale.x), inverseAxis(m_localScale.y), inverseAxis(m_localScale.z));
+    const Mat4 parentToLocal = glm::scale(Mat4(1.0f), inverseScale) * glm::mat4_cast(glm::inverse(m_localRotation)) *
+                               glm::translate(Mat4(1.0f), -m_localPosition);
+    m_worldToLocal = m_parent != nullptr ? parentToLocal * m_parent->WorldToLocal() : parentToLocal;
+    m_inverseDirty = false;
+    return m_worldToLocal;
 }
 
 Vec3 Transform::GetLocalEulerAngles() const
@@ -23,28 +87,29 @@ Vec3 Transform::GetLocalEulerAngles() const
 
 void Transform::SetLocalEulerAngles(const Vec3& degrees)
 {
-    m_localRotation = Euler(degrees);
+    SetLocalRotation(Euler(degrees));
 }
 
 Vec3 Transform::GetPosition() const
 {
-    return m_parent != nullptr ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+    // A root's pose is its local one: physics reads and writes those every step, so they skip the cache.
+    return m_parent != nullptr ? Vec3(World().localToWorld[3]) : m_localPosition;
 }
 
 void Transform::SetPosition(const Vec3& p)
 {
-    m_localPosition = m_parent != nullptr ? m_parent->InverseTransformPoint(p) : p;
+    SetLocalPosition(m_parent != nullptr ? m_parent->InverseTransformPoint(p) : p);
 }
 
 Quat Transform::GetRotation() const
 {
-    return m_parent != nullptr ? m_parent->GetRotation() * m_localRotation : m_localRotation;
+    return m_parent != nullptr ? World().rotation : m_localRotation;
 }
 
 void Transform::SetRotation(const Quat& q)
 {
     const Quat world = glm::normalize(q);
-    m_localRotation = m_parent != nullptr ? glm::normalize(glm::inverse(m_parent->GetRotation()) * world) : world;
+    SetLocalRotation(m_parent != nullptr ? glm::inverse(m_parent->GetRotation()) * world : world);
 }
 
 Vec3 Transform::GetEulerAngles() const
@@ -59,7 +124,7 @@ void Transform::SetEulerAngles(const Vec3& degrees)
 
 Vec3 Transform::GetLossyScale() const
 {
-    return m_parent != nullptr ? m_parent->GetLossyScale() * m_localScale : m_localScale;
+    return m_parent != nullptr ? World().lossyScale : m_localScale;
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q)
@@ -85,15 +150,17 @@ Vec3 Transform::Up() const
 
 Vec3 Transform::TransformPoint(const Vec3& local) const
 {
-    const Vec3 inParent = m_localPosition + m_localRotation * (m_localScale * local);
-    return m_parent != nullptr ? m_parent->TransformPoint(inParent) : inParent;
+    return Vec3(World().localToWorld * Vec4(local, 1.0f));
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const
 {
-    const Vec3 inParent = m_parent != nullptr ? m_parent->InverseTransformPoint(world) : world;
-    const Vec3 unrotated = glm::inverse(m_localRotation) * (inParent - m_localPosition);
-    // A zero scale axis has no inverse; keep that axis at zero rather than dividing by it.
+    if (m_parent != nullptr)
+    {
+        return Vec3(WorldToLocal() * Vec4(world, 1.0f));
+    }
+    // A root (the parent of most reparented objects) needs no matrix: undo its own pose.
+    const Vec3 unrotated = glm::inverse(m_localRotation) * (world - m_localPosition);
     return Vec3(m_localScale.x != 0.0f ? unrotated.x / m_localScale.x : 0.0f,
                 m_localScale.y != 0.0f ? unrotated.y / m_localScale.y : 0.0f,
                 m_localScale.z != 0.0f ? unrotated.z / m_localScale.z : 0.0f);
@@ -111,9 +178,7 @@ Vec3 Transform::InverseTransformDirection(const Vec3& world) const
 
 Mat4 Transform::GetLocalToWorldMatrix() const
 {
-    Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                 glm::scale(Mat4(1.0f), m_localScale);
-    return m_parent != nullptr ? m_parent->GetLocalToWorldMatrix() * local : local;
+    return World().localToWorld;
 }
 
 void Transform::Translate(const Vec3& delta, bool worldSpace)
@@ -192,15 +257,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays)
     {
         toScene.AddRoot(owner);
     }
+    MarkWorldDirty();
 
     if (worldPositionStays)
     {
         SetPosition(worldPosition);
         SetRotation(worldRotation);
         const Vec3 parentScale = parent != nullptr ? parent->GetLossyScale() : Vec3(1.0f);
-        m_localScale = Vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
-                            parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
-                            parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
+        SetLocalScale(Vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
+                           parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
+                           parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z));
     }
     owner.GetEngine().RefreshActivation(owner);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Transform: the local pose of a GameObject (position, rotation, scale relative to its parent) and
-// the hierarchy. World poses are derived on demand. Metres and degrees; Y up, +Z forward.
+// the hierarchy. The world pose is cached per transform and rebuilt on the first read after this
+// transform or one of its parents changed, from the parent's cached pose, never by a walk to the root.
+// Metres and degrees; Y up, +Z forward. Main thread only.
 
 #include "engine/core/math.h"
 
@@ -24,13 +26,13 @@ public:
 
     // -- Local pose. --
     const Vec3& GetLocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(const Vec3& p) { m_localPosition = p; }
+    void SetLocalPosition(const Vec3& p);
     const Quat& GetLocalRotation() const { return m_localRotation; }
     void SetLocalRotation(const Quat& q);
     Vec3 GetLocalEulerAngles() const;
     void SetLocalEulerAngles(const Vec3& degrees);
     const Vec3& GetLocalScale() const { return m_localScale; }
-    void SetLocalScale(const Vec3& s) { m_localScale = s; }
+    void SetLocalScale(const Vec3& s);
 
     // -- World pose. --
     Vec3 GetPosition() const;
@@ -90,12 +92,33 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    /// The world pose derived from the local one and the parent's.
+    struct WorldPose
+    {
+        Mat4 localToWorld;
+        Quat rotation;
+        Vec3 lossyScale;
+    };
+
+    /// Marks this transform and everything below it for a rebuild of the world pose.
+    void MarkWorldDirty();
+    const WorldPose& World() const;
+    /// World to local, built apart from the pose because few callers need it. A zero scale axis maps to zero.
+    const Mat4& WorldToLocal() const;
+
     GameObject* m_owner;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation = QuatIdentity();
     Vec3 m_localScale{1.0f};
+    // Invariant, for each of the two caches: a clean transform has a clean parent, so a dirty one has only
+    // dirty descendants and MarkWorldDirty can stop where it meets one dirty in both.
+    mutable WorldPose m_world;
+    // Both start dirty: they are built on first read, so a new transform costs nothing to set up.
+    mutable Mat4 m_worldToLocal;
+    mutable bool m_worldDirty = true;
+    mutable bool m_inverseDirty = true;
 };
 
 }  // namespace sf::core

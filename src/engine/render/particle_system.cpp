@@ -160,9 +160,24 @@ bool ParticleSystem::IsAlive(bool withChildren) const
 
 void ParticleSystem::Step(float deltaTime)
 {
-    if (!m_paused && deltaTime > 0.0f)
+    if (m_paused || deltaTime <= 0.0f)
     {
-        Advance(deltaTime);
+        return;
+    }
+    Advance(deltaTime);
+    const bool playedOut = m_playing && !IsEmitting() && m_particles.empty();
+    if (!playedOut || m_desc.stopAction == ParticleStopAction::None)
+    {
+        return;
+    }
+    m_playing = false;
+    if (m_desc.stopAction == ParticleStopAction::Disable)
+    {
+        GetGameObject().SetActive(false);
+    }
+    else
+    {
+        GetEngine().Destroy(GetGameObject());
     }
 }
 

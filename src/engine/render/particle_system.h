@@ -34,6 +34,15 @@ enum class SimulationSpace
     World, ///< Particles stay where they were born.
 };
 
+/// What a system that is not looping does to its object once it has emitted its cycle and its last particle
+/// has died.
+enum class ParticleStopAction
+{
+    None,    ///< Nothing: it stays playing, with no particles.
+    Disable, ///< Stops and switches its object off (a pooled effect, ready to be switched on and played again).
+    Destroy, ///< Stops and destroys its object at the end of the frame (a spent one-shot effect).
+};
+
 /// A number of particles emitted at a time of each cycle.
 struct ParticleBurst
 {
@@ -71,6 +80,7 @@ struct ParticleSystemDesc
     float sizeOverLifetimeStart = 1.0f;      ///< Multiplies the start size at birth ...
     float sizeOverLifetimeEnd = 1.0f;        ///< ... and at death.
     uint32_t randomSeed = 0;                 ///< 0: derived from the object, stable for a given scene.
+    ParticleStopAction stopAction = ParticleStopAction::None;
 };
 
 /// A live particle.
@@ -129,7 +139,8 @@ class ParticleSystem final : public core::Component
     /// Seconds into the current cycle.
     float GetTime() const { return m_time; }
 
-    /// Advances by `deltaTime` game seconds (the RenderSystem calls this each frame; paused systems stay).
+    /// Advances by `deltaTime` game seconds (the RenderSystem calls this each frame; paused systems stay), then
+    /// applies the stop action when the cycle has just played out.
     void Step(float deltaTime);
     /// Appends the live particles, in world space, as one batch of the frame.
     void AppendTo(RenderFrame& frame) const;

@@ -14,21 +14,6 @@
 
 namespace sf::render
 {
-namespace
-{
-
-template <typename T> void Remove(std::vector<T*>& list, T& item)
-{
-    // Keeps the order: cameras of equal depth and settings resolve by the order they became live.
-    const auto it = std::find(list.begin(), list.end(), &item);
-    if (it != list.end())
-    {
-        list.erase(it);
-    }
-}
-
-} // namespace
-
 RenderSystem::RenderSystem(core::Engine& engine, const RenderSystemDesc& desc)
     : m_engine(engine), m_assets(desc.assets), m_screenSize(desc.screenSizePx), m_pixelLightCount(desc.pixelLightCount)
 {
@@ -46,11 +31,11 @@ void RenderSystem::SetScreenSize(core::Vec2 sizePx)
 
 Camera* RenderSystem::GetMainCamera() const
 {
-    for (Camera* c : m_cameras)
+    for (Camera& c : m_cameras)
     {
-        if (c->GetGameObject().CompareTag("MainCamera"))
+        if (c.GetGameObject().CompareTag("MainCamera"))
         {
-            return c;
+            return &c;
         }
     }
     return nullptr;
@@ -59,14 +44,17 @@ Camera* RenderSystem::GetMainCamera() const
 RenderSettings* RenderSystem::GetActiveSettings() const
 {
     const core::Scene* active = &m_engine.GetActiveScene();
-    for (auto it = m_settings.rbegin(); it != m_settings.rend(); ++it)
+    RenderSettings* lastInActive = nullptr;
+    RenderSettings* last = nullptr;
+    for (RenderSettings& s : m_settings)
     {
-        if (&(*it)->GetGameObject().GetScene() == active)
+        last = &s;
+        if (&s.GetGameObject().GetScene() == active)
         {
-            return *it;
+            lastInActive = &s;
         }
     }
-    return m_settings.empty() ? nullptr : m_settings.back();
+    return lastInActive != nullptr ? lastInActive : last;
 }
 
 Material* RenderSystem::GetSkyMaterial()
@@ -77,10 +65,20 @@ Material* RenderSystem::GetSkyMaterial()
 
 void RenderSystem::FrameUpdate(float deltaTime)
 {
-    for (ParticleSystem* p : m_particles)
+    for (ParticleSystem& p : m_particles)
     {
-        p->Step(deltaTime);
+        p.Step(deltaTime);
     }
+}
+
+void RenderSystem::EndFrame()
+{
+    m_cameras.Compact();
+    m_renderers.Compact();
+    m_lights.Compact();
+    m_particles.Compact();
+    m_lines.Compact();
+    m_settings.Compact();
 }
 
 RenderFrame& RenderSystem::CollectFrame()
@@ -94,43 +92,43 @@ RenderFrame& RenderSystem::CollectFrame()
         m_frame.settings.fog = s->GetFog();
         m_frame.settings.shadowDistance = s->GetShadowDistance();
     }
-    for (const Camera* c : m_cameras)
+    for (const Camera& c : m_cameras)
     {
-        m_frame.cameras.push_back(c->BuildView());
+        m_frame.cameras.push_back(c.BuildView());
     }
-    for (const Light* l : m_lights)
+    for (const Light& l : m_lights)
     {
-        m_frame.lights.push_back(l->BuildDesc());
+        m_frame.lights.push_back(l.BuildDesc());
     }
-    for (const MeshRenderer* r : m_renderers)
+    for (const MeshRenderer& r : m_renderers)
     {
-        const Mesh* mesh = m_assets.GetMesh(r->GetMesh());
-        const std::vector<MaterialHandle>& materials = r->GetSharedMaterials();
+        const Mesh* mesh = m_assets.GetMesh(r.GetMesh());
+        const std::vector<MaterialHandle>& materials = r.GetSharedMaterials();
         if (mesh == nullptr || materials.empty())
         {
             continue;
         }
-        const core::GameObject& object = r->GetGameObject();
+        const core::GameObject& object = r.GetGameObject();
         const core::Mat4 toWorld = object.GetTransform().GetLocalToWorldMatrix();
         const uint32_t subMeshes = static_cast<uint32_t>(mesh->data.GetSubMeshes().size());
         for (uint32_t s = 0; s < subMeshes; ++s)
         {
-            m_frame.draws.push_back({.mesh = r->GetMesh(),
+            m_frame.draws.push_back({.mesh = r.GetMesh(),
                                      .subMesh = s,
                                      .material = materials[std::min<size_t>(s, materials.size() - 1)],
                                      .localToWorld = toWorld,
                                      .layer = static_cast<uint32_t>(object.GetLayer()),
-                                     .castShadows = r->GetCastShadows(),
-                                     .receiveShadows = r->GetReceiveShadows()});
+                                     .castShadows = r.GetCastShadows(),
+                                     .receiveShadows = r.GetReceiveShadows()});
         }
     }
-    for (const ParticleSystem* p : m_particles)
+    for (const ParticleSystem& p : m_particles)
     {
-        p->AppendTo(m_frame);
+        p.AppendTo(m_frame);
     }
-    for (const LineRenderer* l : m_lines)
+    for (const LineRenderer& l : m_lines)
     {
-        l->AppendTo(m_frame);
+        l.AppendTo(m_frame);
     }
     return m_frame;
 }
@@ -144,34 +142,79 @@ void RenderSystem::Draw(RenderBackend& backend, bool collect)
     backend.Draw(m_frame, m_assets);
 }
 
+size_t RenderSystem::GetMeshRendererCount() const
+{
+    return m_renderers.Count();
+}
+
+size_t RenderSystem::GetLightCount() const
+{
+    return m_lights.Count();
+}
+
+size_t RenderSystem::GetParticleSystemCount() const
+{
+    return m_particles.Count();
+}
+
+void RenderSystem::Register(Camera& c)
+{
+    m_cameras.Add(c);
+}
+
 void RenderSystem::Unregister(Camera& c)
 {
-    Remove(m_cameras, c);
+    m_cameras.Remove(c);
+}
+
+void RenderSystem::Register(MeshRenderer& r)
+{
+    m_renderers.Add(r);
 }
 
 void RenderSystem::Unregister(MeshRenderer& r)
 {
-    Remove(m_renderers, r);
+    m_renderers.Remove(r);
+}
+
+void RenderSystem::Register(Light& l)
+{
+    m_lights.Add(l);
 }
 
 void RenderSystem::Unregister(Light& l)
 {
-    Remove(m_lights, l);
+    m_lights.Remove(l);
+}
+
+void RenderSystem::Register(ParticleSystem& p)
+{
+    m_particles.Add(p);
 }
 
 void RenderSystem::Unregister(ParticleSystem& p)
 {
-    Remove(m_particles, p);
+    m_particles.Remove(p);
+}
+
+void RenderSystem::Register(LineRenderer& l)
+{
+    m_lines.Add(l);
 }
 
 void RenderSystem::Unregister(LineRenderer& l)
 {
-    Remove(m_lines, l);
+    m_lines.Remove(l);
+}
+
+void RenderSystem::Register(RenderSettings& s)
+{
+    m_settings.Add(s);
 }
 
 void RenderSystem::Unregister(RenderSettings& s)
 {
-    Remove(m_settings, s);
+    m_settings.Remove(s);
 }
 
 } // namespace sf::render

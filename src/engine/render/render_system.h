@@ -4,12 +4,11 @@
 // the particle systems on game time after LateUpdate, and collects each frame's RenderFrame for a backend.
 // The UI pass appends its 2D items to the collected frame before drawing. The engine owns it; main thread only.
 
+#include "engine/core/component_list.h"
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 #include "engine/render/asset_cache.h"
 #include "engine/render/render_frame.h"
-
-#include <vector>
 
 namespace sf::core
 {
@@ -61,7 +60,7 @@ class RenderSystem final : public core::Subsystem
     /// The first enabled camera on an object tagged "MainCamera"; nullptr when none.
     Camera* GetMainCamera() const;
     /// Every live camera, in the order they became live.
-    const std::vector<Camera*>& GetCameras() const { return m_cameras; }
+    const core::ComponentList<Camera>& GetCameras() const { return m_cameras; }
     /// The settings of the active scene (the last one enabled there), else of any scene; nullptr when none.
     RenderSettings* GetActiveSettings() const;
     /// The active settings' sky material; nullptr when there is none.
@@ -69,6 +68,8 @@ class RenderSystem final : public core::Subsystem
 
     /// Steps every live particle system by the game delta.
     void FrameUpdate(float deltaTime) override;
+    /// Drops the components that left during the frame from the lists.
+    void EndFrame() override;
 
     /// Builds the frame from the live components (the UI list is left empty for the UI pass) and returns it.
     RenderFrame& CollectFrame();
@@ -78,9 +79,9 @@ class RenderSystem final : public core::Subsystem
     void Draw(RenderBackend& backend, bool collect = true);
 
     /// Live component counts (tests, the overlay).
-    size_t GetMeshRendererCount() const { return m_renderers.size(); }
-    size_t GetLightCount() const { return m_lights.size(); }
-    size_t GetParticleSystemCount() const { return m_particles.size(); }
+    size_t GetMeshRendererCount() const;
+    size_t GetLightCount() const;
+    size_t GetParticleSystemCount() const;
 
   private:
     friend class Camera;
@@ -90,17 +91,18 @@ class RenderSystem final : public core::Subsystem
     friend class ParticleSystem;
     friend class RenderSettings;
 
-    void Register(Camera& c) { m_cameras.push_back(&c); }
+    // Each component joins in OnEnable and leaves in OnDisable.
+    void Register(Camera& c);
     void Unregister(Camera& c);
-    void Register(MeshRenderer& r) { m_renderers.push_back(&r); }
+    void Register(MeshRenderer& r);
     void Unregister(MeshRenderer& r);
-    void Register(Light& l) { m_lights.push_back(&l); }
+    void Register(Light& l);
     void Unregister(Light& l);
-    void Register(ParticleSystem& p) { m_particles.push_back(&p); }
+    void Register(ParticleSystem& p);
     void Unregister(ParticleSystem& p);
-    void Register(LineRenderer& l) { m_lines.push_back(&l); }
+    void Register(LineRenderer& l);
     void Unregister(LineRenderer& l);
-    void Register(RenderSettings& s) { m_settings.push_back(&s); }
+    void Register(RenderSettings& s);
     void Unregister(RenderSettings& s);
 
     core::Engine& m_engine;
@@ -108,13 +110,13 @@ class RenderSystem final : public core::Subsystem
     RenderFrame m_frame;
     core::Vec2 m_screenSize;
     int m_pixelLightCount;
-    // Live components: each removes itself in OnDisable, which runs before it is destroyed.
-    std::vector<Camera*> m_cameras;
-    std::vector<MeshRenderer*> m_renderers;
-    std::vector<Light*> m_lights;
-    std::vector<ParticleSystem*> m_particles;
-    std::vector<LineRenderer*> m_lines;
-    std::vector<RenderSettings*> m_settings;
+    // In the order they became live: cameras of equal depth and settings resolve by it.
+    core::ComponentList<Camera> m_cameras;
+    core::ComponentList<MeshRenderer> m_renderers;
+    core::ComponentList<Light> m_lights;
+    core::ComponentList<ParticleSystem> m_particles;
+    core::ComponentList<LineRenderer> m_lines;
+    core::ComponentList<RenderSettings> m_settings;
 };
 
 } // namespace sf::render

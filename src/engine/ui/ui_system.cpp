@@ -72,28 +72,27 @@ void UiSystem::PlayClickSound(const core::GameObject& button, ClickSound sound) 
 
 void UiSystem::Register(Canvas& canvas)
 {
-    const core::Ref<Canvas> ref(&canvas);
-    if (std::find(m_canvases.begin(), m_canvases.end(), ref) == m_canvases.end())
-    {
-        m_canvases.push_back(ref);
-    }
+    m_canvases.Add(canvas);
 }
 
 void UiSystem::Unregister(Canvas& canvas)
 {
-    const core::Ref<Canvas> ref(&canvas);
-    m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), ref), m_canvases.end());
+    m_canvases.Remove(canvas);
+}
+
+void UiSystem::EndFrame()
+{
+    m_canvases.Compact();
 }
 
 std::vector<Canvas*> UiSystem::GetRootCanvases() const
 {
     std::vector<Canvas*> canvases;
-    for (const core::Ref<Canvas>& ref : m_canvases)
+    for (Canvas& canvas : m_canvases)
     {
-        Canvas* canvas = ref.Get();
-        if (canvas != nullptr && canvas->IsActiveAndEnabled() && canvas->IsRootCanvas())
+        if (canvas.IsActiveAndEnabled() && canvas.IsRootCanvas())
         {
-            canvases.push_back(canvas);
+            canvases.push_back(&canvas);
         }
     }
     std::stable_sort(canvases.begin(), canvases.end(),

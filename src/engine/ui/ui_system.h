@@ -4,7 +4,7 @@
 // game is paused), keeps scroll views clamped, and builds the draw list the renderer paints after the 3D view.
 // The engine owns it; main thread only.
 
-#include "engine/core/ref.h"
+#include "engine/core/component_list.h"
 #include "engine/core/subsystem.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/fill.h"
@@ -110,6 +110,7 @@ class UiSystem final : public core::Subsystem
 
     /// Routes the frame's input and keeps scroll views in bounds.
     void FrameUpdate(float deltaTime) override;
+    void EndFrame() override;
 
   private:
     friend class Canvas;
@@ -120,7 +121,7 @@ class UiSystem final : public core::Subsystem
     Vec2 m_screenSize{1280.0f, 720.0f};
     const TextMetrics* m_metrics = nullptr;
     ClickSoundPlayer m_clickSoundPlayer;
-    std::vector<core::Ref<Canvas>> m_canvases;
+    core::ComponentList<Canvas> m_canvases;
     EventSystem m_events;
 };
 

@@ -39,5 +39,19 @@ TEST(HandlePool, FullPoolReturnsNullAndSaysSoOnce)
     EXPECT_EQ(pool.Size(), 2u);
 }
 
+TEST(HandlePool, PointersStayPutWhileManyMoreEntriesAreCreated)
+{
+    BodyPool pool(4096, "bodies");
+    const BodyPool::HandleType first = pool.Create(7);
+    int* kept = pool.Get(first);
+    for (int i = 0; i < 4000; ++i)
+    {
+        ASSERT_TRUE(pool.Create(i));
+    }
+    EXPECT_EQ(pool.Get(first), kept) << "Create moved an entry that a caller still points at";
+    *kept = 11;
+    EXPECT_EQ(*pool.Get(first), 11);
+}
+
 }  // namespace
 }  // namespace sf::core

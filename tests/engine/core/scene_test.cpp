@@ -217,5 +217,111 @@ TEST(Transforms, ReparentingKeepsTheWorldPoseWhenAsked)
     EXPECT_EQ(child.GetTransform().GetParent(), nullptr) << "a cycle is refused";
 }
 
+float Off(const core::Vec3& a, const core::Vec3& b)
+{
+    return glm::distance(a, b);
+}
+
+// Each row reads every cached pose and inverse once (so the caches are clean), changes something above the leaf, and
+// checks the leaf's world pose against what the change must give.
+TEST(Transforms, WorldPoseFollowsEveryChangeAboveIt)
+{
+    struct Case
+    {
+        const char* name;
+        void (*change)(core::Transform& root, core::Transform& middle, core::Transform& leaf, core::Transform& other);
+        core::Vec3 leafPosition;
+        core::Vec3 leafScale;
+        core::Vec3 leafForward;
+    };
+    // Unchanged: root at (1,0,0), middle at local (0,0,2), leaf at local (0,1,0); scales 1; no turns.
+    const Case cases[] = {
+        {"nothing changes",
+         [](core::Transform&, core::Transform&, core::Transform&, core::Transform&) {},
+         {1, 1, 2},
+         {1, 1, 1},
+         {0, 0, 1}},
+        {"the root moves",
+         [](core::Transform& root, core::Transform&, core::Transform&, core::Transform&)
+         { root.SetPosition(core::Vec3(5, 0, 0)); },
+         {5, 1, 2},
+         {1, 1, 1},
+         {0, 0, 1}},
+        {"the root turns",
+         [](core::Transform& root, core::Transform&, core::Transform&, core::Transform&)
+         { root.SetEulerAngles(core::Vec3(0, 90, 0)); },
+         {3, 1, 0},
+         {1, 1, 1},
+         {1, 0, 0}},
+        {"the middle scales",
+         [](core::Transform&, core::Transform& middle, core::Transform&, core::Transform&)
+         { middle.SetLocalScale(core::Vec3(2, 3, 2)); },
+         {1, 3, 2},
+         {2, 3, 2},
+         {0, 0, 1}},
+        {"the middle is reparented, keeping nothing",
+         [](core::Transform&, core::Transform& middle, core::Transform&, core::Transform& other)
+         { middle.SetParent(&other, false); },
+         {0, 11, 2},
+         {1, 1, 1},
+         {0, 0, 1}},
+        {"the middle is reparented, keeping its world pose",
+         [](core::Transform&, core::Transform& middle, core::Transform&, core::Transform& other)
+         {
+             middle.SetParent(&other, true);
+             other.SetPosition(core::Vec3(0, 20, 0));
+         },
+         {1, 11, 2},
+         {1, 1, 1},
+         {0, 0, 1}},
+        {"the leaf leaves its parent",
+         [](core::Transform&, core::Transform&, core::Transform& leaf, core::Transform&)
+         { leaf.SetParent(nullptr, false); },
+         {0, 1, 0},
+         {1, 1, 1},
+         {0, 0, 1}},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        Engine engine;
+        core::Transform& root = engine.CreateObject("root").GetTransform();
+        core::Transform& middle = engine.CreateObject("middle").GetTransform();
+        core::Transform& leaf = engine.CreateObject("leaf").GetTransform();
+        core::Transform& other = engine.CreateObject("other").GetTransform();
+        root.SetPosition(core::Vec3(1, 0, 0));
+        middle.SetParent(&root, false);
+        middle.SetLocalPosition(core::Vec3(0, 0, 2));
+        leaf.SetParent(&middle, false);
+        leaf.SetLocalPosition(core::Vec3(0, 1, 0));
+        other.SetPosition(core::Vec3(0, 10, 0));
+        for (core::Transform* t : {&root, &middle, &leaf, &other})
+        {
+            (void)t->GetLocalToWorldMatrix();
+            (void)t->InverseTransformPoint(core::Vec3(0));
+        }
+
+        row.change(root, middle, leaf, other);
+        EXPECT_LT(Off(leaf.GetPosition(), row.leafPosition), 1e-4f);
+        EXPECT_LT(Off(leaf.GetLossyScale(), row.leafScale), 1e-4f);
+        EXPECT_LT(Off(leaf.Forward(), row.leafForward), 1e-4f);
+        EXPECT_LT(Off(leaf.TransformPoint(core::Vec3(0)), row.leafPosition), 1e-4f);
+        EXPECT_LT(Off(leaf.InverseTransformPoint(row.leafPosition), core::Vec3(0)), 1e-4f);
+        EXPECT_LT(Off(core::Vec3(leaf.GetLocalToWorldMatrix()[3]), row.leafPosition), 1e-4f);
+    }
+}
+
+TEST(Transforms, AZeroScaleAxisMapsBackToZero)
+{
+    Engine engine;
+    core::Transform& parent = engine.CreateObject("flat").GetTransform();
+    parent.SetLocalScale(core::Vec3(2, 0, 1));
+    EXPECT_LT(Off(parent.InverseTransformPoint(core::Vec3(4, 7, 3)), core::Vec3(2, 0, 3)), 1e-5f);
+    core::Transform& child = engine.CreateObject("child").GetTransform();
+    child.SetParent(&parent, true);
+    child.SetPosition(core::Vec3(4, 7, 3));
+    EXPECT_LT(Off(child.GetLocalPosition(), core::Vec3(2, 0, 3)), 1e-5f);
+}
+
 }  // namespace
 }  // namespace sf::test

@@ -65,6 +65,20 @@ TEST_F(RenderSystemTest, RenderersShareTheirMaterialUntilOneTakesItsOwnCopy)
     EXPECT_NE(m_render.GetAssets().GetMaterial(m_shared), nullptr);
 }
 
+TEST_F(RenderSystemTest, AMaterialKeptFromARendererSurvivesManyMoreCopies)
+{
+    MeshRenderer& first = AddRenderer("First", m_shared);
+    Material* kept = first.GetMaterial();
+    ASSERT_NE(kept, nullptr);
+    for (int i = 0; i < 64; ++i)
+    {
+        ASSERT_NE(AddRenderer("Other", m_shared).GetMaterial(), nullptr);
+    }
+    kept->SetFloat("_BurnLevel", 0.75f);
+    EXPECT_EQ(first.GetMaterial(), kept);
+    EXPECT_FLOAT_EQ(first.GetMaterial()->GetFloat("_BurnLevel"), 0.75f);
+}
+
 TEST_F(RenderSystemTest, FrameHoldsOnlyActiveEnabledComponentsPosedByTheirTransforms)
 {
     MeshRenderer& shown = AddRenderer("Shown", m_shared);
@@ -178,6 +192,44 @@ TEST_F(RenderSystemTest, ParticlesEmitAgeAndDieOnGameTime)
     }
     EXPECT_EQ(ps.GetParticleCount(), 0);
     EXPECT_FALSE(ps.IsAlive());
+}
+
+// A one-shot effect that has played out switches its object (and a child system with it) off in the middle
+// of the particle step, and the systems after it in the list still step that frame.
+TEST_F(RenderSystemTest, ASpentEffectSwitchingItselfOffMidStepLeavesTheOthersStepping)
+{
+    for (const ParticleStopAction action : {ParticleStopAction::Disable, ParticleStopAction::Destroy})
+    {
+        SCOPED_TRACE(action == ParticleStopAction::Disable ? "disable" : "destroy");
+        core::Engine engine;
+        RenderSystem& render = engine.AddSubsystem(std::make_unique<RenderSystem>(engine));
+        ParticleSystemDesc spent;
+        spent.duration = 0.001f;
+        spent.looping = false;
+        spent.rateOverTime = 0.0f;
+        spent.stopAction = action;
+        core::GameObject& effect = engine.CreateObject("Spent");
+        effect.AddComponent<ParticleSystem>(spent);
+        core::GameObject& smoke = engine.CreateObject("Smoke");
+        smoke.GetTransform().SetParent(&effect.GetTransform());
+        const core::Ref<ParticleSystem> child = smoke.AddComponent<ParticleSystem>();
+        ParticleSystem& after = *engine.CreateObject("After").AddComponent<ParticleSystem>();
+
+        engine.RunFrame(kFrame);
+        EXPECT_FLOAT_EQ(after.GetTime(), kFrame) << "the system after the spent one was skipped";
+        EXPECT_EQ(render.GetParticleSystemCount(), 1u);
+        engine.RunFrame(kFrame);
+        EXPECT_FLOAT_EQ(after.GetTime(), 2 * kFrame);
+        if (action == ParticleStopAction::Disable)
+        {
+            EXPECT_FALSE(effect.IsActiveSelf());
+            EXPECT_FLOAT_EQ(child->GetTime(), 0.0f) << "the child went off with it before its turn";
+        }
+        else
+        {
+            EXPECT_FALSE(child) << "destroyed with its parent at the end of the frame";
+        }
+    }
 }
 
 TEST_F(RenderSystemTest, ParticleRunsRepeatAndFadeOverLife)

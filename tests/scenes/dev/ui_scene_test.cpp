@@ -14,6 +14,7 @@
 #include "scenes/dev/dev_scenes.h"
 #include "scenes/dev/dev_scripts.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +28,7 @@ constexpr const char* kPanel = "Overlay/Fill and buttons";
 
 std::string In(const char* path)
 {
-    return std::string(kPanel) + "/" + path;
+    return fmt::format("{}/{}", kPanel, path);
 }
 
 // The screen is the canvas's 1280 × 720 reference size, so canvas units are pixels: the slider's track runs from
