@@ -6,6 +6,8 @@
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace sf::scenes
 {
@@ -25,6 +28,8 @@ struct Rendered
 {
     std::string name;
     audio::SampleBuffer buffer; // empty when rendering failed
+    std::vector<audio::TrackCacheNote> notes;
+    bool reported = false; // the notes are logged by the main thread, the first time the track is asked for
 };
 
 // The tracks requested so far and the worker rendering them in order.
@@ -58,7 +63,7 @@ class MusicLibrary
     }
 
     // The finished track, or null while it is queued or rendering.
-    const Rendered* Find(Track track)
+    Rendered* Find(Track track)
     {
         const std::scoped_lock lock(m_mutex);
         const auto found = m_done.find(track);
@@ -122,16 +127,16 @@ class MusicLibrary
     static Rendered Render(audio::TrackCache& cache, Track track)
     {
         const audio::Sequence sequence = Compose(track);
-        Result<audio::SampleBuffer> buffer = cache.Render(sequence);
-        Rendered rendered{.name = std::string(sequence.name), .buffer = {}};
+        Rendered rendered{.name = std::string(sequence.name), .buffer = {}, .notes = {}};
+        Result<audio::SampleBuffer> buffer = cache.Render(sequence, rendered.notes);
         if (buffer)
         {
             rendered.buffer = std::move(buffer.Value());
         }
         else
         {
-            Log(LogLevel::Warning, "audio.music-unavailable", "no music '{}': {}", sequence.name,
-                buffer.GetError().message);
+            rendered.notes.push_back({"audio.music-unavailable",
+                                      fmt::format("no music '{}': {}", sequence.name, buffer.GetError().message)});
         }
         return rendered;
     }
@@ -159,11 +164,19 @@ void PrepareSoundtrack()
 
 audio::ClipHandle MusicClip(audio::Mixer& mixer, Track track)
 {
-    const Rendered* rendered = MusicLibrary::Get().Find(track);
+    Rendered* rendered = MusicLibrary::Get().Find(track);
     if (rendered == nullptr)
     {
         RequestMusic(std::array{track});
         return {};
+    }
+    if (!rendered->reported)
+    {
+        rendered->reported = true;
+        for (const audio::TrackCacheNote& note : rendered->notes)
+        {
+            LogLine(LogLevel::Warning, note.id, note.message);
+        }
     }
     if (rendered->buffer.samples.empty())
     {

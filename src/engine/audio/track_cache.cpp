@@ -2,7 +2,6 @@
 
 #include "engine/core/atomic_write.h"
 #include "engine/core/file_system.h"
-#include "engine/core/log.h"
 
 #include <fmt/format.h>
 
@@ -206,7 +205,7 @@ TrackCache::TrackCache(std::optional<std::filesystem::path> folder, core::FileSy
     }
 }
 
-Result<SampleBuffer> TrackCache::Render(const Sequence& sequence)
+Result<SampleBuffer> TrackCache::Render(const Sequence& sequence, std::vector<TrackCacheNote>& notes)
 {
     if (!m_folder || m_desc.soundFont.empty())
     {
@@ -221,16 +220,18 @@ Result<SampleBuffer> TrackCache::Render(const Sequence& sequence)
     }
     if (cached.GetError().code != ErrorCode::NotFound)
     {
-        Log(LogLevel::Warning, "audio.music-cache-damaged", "{}; rendering it again", cached.GetError().message);
+        notes.push_back(
+            {"audio.music-cache-damaged", fmt::format("{}; rendering it again", cached.GetError().message)});
     }
     Result<SampleBuffer> rendered = RenderSequence(sequence, m_desc);
     if (rendered && m_writable)
     {
         if (Status written = WriteCachedTrack(m_fs, file, key, rendered.Value()); !written)
         {
-            Log(LogLevel::Warning, "audio.music-cache-unwritable",
-                "rendered music is not kept on disk ({}); it is rendered again at the next start",
-                written.GetError().message);
+            notes.push_back(
+                {"audio.music-cache-unwritable",
+                 fmt::format("rendered music is not kept on disk ({}); it is rendered again at the next start",
+                             written.GetError().message)});
             m_writable = false;
         }
     }

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace sf::core
 {
@@ -43,9 +46,16 @@ namespace sf::audio
 [[nodiscard]] Status WriteCachedTrack(core::FileSystem& fs, const std::filesystem::path& file, uint64_t key,
                                       const SampleBuffer& buffer);
 
+/// A line for the log, handed back so that the thread that owns the log writes it.
+struct TrackCacheNote
+{
+    std::string_view id;
+    std::string message;
+};
+
 /// Renders sequences through the cache in one folder: a kept track is read, anything else is rendered and kept.
-/// A damaged or mismatching file is logged in one line ("audio.music-cache-damaged") and replaced; a folder that
-/// cannot be written is reported once ("audio.music-cache-unwritable") and then left alone, the music still
+/// A damaged or mismatching file is noted in one line ("audio.music-cache-damaged") and replaced; a folder that
+/// cannot be written is noted once ("audio.music-cache-unwritable") and then left alone, the music still
 /// rendered. One thread at a time.
 class TrackCache
 {
@@ -53,8 +63,8 @@ class TrackCache
     /// Without a folder every track is rendered.
     TrackCache(std::optional<std::filesystem::path> folder, core::FileSystem& fs, SequenceRenderDesc desc = {});
 
-    /// The sequence's samples, as RenderSequence gives them; fails as it does.
-    [[nodiscard]] Result<SampleBuffer> Render(const Sequence& sequence);
+    /// The sequence's samples, as RenderSequence gives them; fails as it does. Adds what is to be logged to `notes`.
+    [[nodiscard]] Result<SampleBuffer> Render(const Sequence& sequence, std::vector<TrackCacheNote>& notes);
 
   private:
     std::optional<std::filesystem::path> m_folder;

@@ -4,11 +4,11 @@
 #include "engine/audio/track_cache.h"
 #include "engine/core/file_system.h"
 #include "support/faulty_file_system.h"
-#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <functional>
@@ -47,6 +47,14 @@ class TrackCacheTest : public testing::Test
 
     std::vector<float> Rendered(const Sequence& sequence) const { return RenderSequence(sequence).Value().samples; }
 
+    // How many notes carry `id`.
+    int Noted(std::string_view id) const
+    {
+        return static_cast<int>(
+            std::count_if(m_notes.begin(), m_notes.end(), [&](const TrackCacheNote& note) { return note.id == id; }));
+    }
+
+    std::vector<TrackCacheNote> m_notes;
     test::TempFolder m_folder;
     core::PosixFileSystem m_posix;
     test::FaultyFileSystem m_fs{m_posix};
@@ -55,11 +63,11 @@ class TrackCacheTest : public testing::Test
 TEST_F(TrackCacheTest, AKeptTrackIsReadBackWithTheSamplesOfARender)
 {
     const Sequence phrase = Phrase();
-    TrackCache(m_folder.Path(), m_fs).Render(phrase).Value();
+    TrackCache(m_folder.Path(), m_fs).Render(phrase, m_notes).Value();
     ASSERT_TRUE(std::filesystem::exists(FileOf(phrase)));
 
     // A new cache (the next run) finds the file; what it returns is what is on disk, not a fresh render.
-    Result<SampleBuffer> kept = TrackCache(m_folder.Path(), m_fs).Render(phrase);
+    Result<SampleBuffer> kept = TrackCache(m_folder.Path(), m_fs).Render(phrase, m_notes);
     ASSERT_TRUE(kept) << kept.GetError().message;
     EXPECT_EQ(kept.Value().samples, Rendered(phrase));
     EXPECT_EQ(kept.Value().channels, 2);
@@ -68,7 +76,7 @@ TEST_F(TrackCacheTest, AKeptTrackIsReadBackWithTheSamplesOfARender)
     marked.samples[0] = 0.25f;
     const SequenceRenderDesc desc{.soundFont = FindSoundFont()};
     ASSERT_TRUE(WriteCachedTrack(m_fs, FileOf(phrase), TrackCacheKey(phrase, desc, desc.soundFont), marked));
-    EXPECT_EQ(TrackCache(m_folder.Path(), m_fs).Render(phrase).Value().samples[0], 0.25f);
+    EXPECT_EQ(TrackCache(m_folder.Path(), m_fs).Render(phrase, m_notes).Value().samples[0], 0.25f);
 }
 
 TEST_F(TrackCacheTest, EveryChangeToTheNotesOrTheSoundFontGivesAnotherKey)
@@ -103,18 +111,19 @@ TEST_P(TrackCacheDamage, IsRefusedInOneLineAndRebuilt)
 {
     const Sequence phrase = Phrase();
     const std::filesystem::path file = FileOf(phrase);
-    TrackCache(m_folder.Path(), m_fs).Render(phrase).Value();
+    TrackCache(m_folder.Path(), m_fs).Render(phrase, m_notes).Value();
     std::ifstream in(file, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     in.close();
     GetParam().apply(bytes);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 
-    test::LogCapture log;
-    Result<SampleBuffer> again = TrackCache(m_folder.Path(), m_fs).Render(phrase);
+    m_notes.clear();
+    Result<SampleBuffer> again = TrackCache(m_folder.Path(), m_fs).Render(phrase, m_notes);
     ASSERT_TRUE(again) << again.GetError().message;
     EXPECT_EQ(again.Value().samples, Rendered(phrase));
-    EXPECT_EQ(log.Count("audio.music-cache-damaged"), 1);
+    EXPECT_EQ(Noted("audio.music-cache-damaged"), 1);
+    EXPECT_EQ(m_notes.size(), 1u);
     const SequenceRenderDesc desc{.soundFont = FindSoundFont()};
     EXPECT_TRUE(ReadCachedTrack(file, TrackCacheKey(phrase, desc, desc.soundFont)));
 }
@@ -134,16 +143,15 @@ INSTANTIATE_TEST_SUITE_P(Files, TrackCacheDamage,
 TEST_F(TrackCacheTest, AFolderThatCannotBeWrittenIsReportedOnceAndTheMusicStillRenders)
 {
     m_fs.Inject({.op = test::FileOp::Open, .nth = 1, .errorNumber = EACCES, .persistent = true});
-    test::LogCapture log;
     TrackCache cache(m_folder.Path(), m_fs);
     for (const Sequence& sequence : {Phrase(), Phrase(200.0f)})
     {
-        Result<SampleBuffer> rendered = cache.Render(sequence);
+        Result<SampleBuffer> rendered = cache.Render(sequence, m_notes);
         ASSERT_TRUE(rendered) << rendered.GetError().message;
         EXPECT_EQ(rendered.Value().samples, Rendered(sequence));
         EXPECT_FALSE(std::filesystem::exists(FileOf(sequence)));
     }
-    EXPECT_EQ(log.Count("audio.music-cache-unwritable"), 1);
+    EXPECT_EQ(Noted("audio.music-cache-unwritable"), 1);
     EXPECT_EQ(m_fs.Calls(test::FileOp::Open), 1);
 }
 
