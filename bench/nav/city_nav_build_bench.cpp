@@ -4,9 +4,9 @@
 // a single frame would have to. Prints CSV; run through `make bench`. Figures are compared side by side in one run,
 // never asserted.
 
-#include "app/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/nav/static_geometry.h"
 #include "scenes/the_city_1.h"
@@ -35,7 +35,7 @@ double MillisecondsSince(Clock::time_point start)
 
 nav::NavigationSystem& OpenCity(core::Engine& engine)
 {
-    app::InstallEngineModules(engine);
+    modules::InstallEngineModules(engine);
     scenes::RegisterTheCity1(engine);
     auto* navigation = engine.GetSubsystem<nav::NavigationSystem>();
     if (navigation == nullptr || !engine.LoadSceneNow(scenes::kTheCity1))

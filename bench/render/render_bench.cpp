@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/render_system.h"
@@ -108,7 +109,8 @@ int Run(int frames, const char* screenshot, bool showcase)
     }
 
     core::Engine engine;
-    render::RenderSystem& render = engine.AddSubsystem(std::make_unique<render::RenderSystem>(engine));
+    modules::InstallEngineModules(engine, {.leftOut = modules::ModuleSet::AllExcept({modules::Module::Rendering})});
+    render::RenderSystem& render = *engine.GetSubsystem<render::RenderSystem>();
     render.SetScreenSize(Vec2(kWidth, kHeight));
     // The showcase has 14 renderers of its own; the grid fills up to 300.
     scenes::BuildRenderTestScene(engine.GetActiveScene(), {.extraMeshes = showcase ? 0 : kMeshes - 14,

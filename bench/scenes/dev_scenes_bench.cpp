@@ -3,10 +3,10 @@
 // worst box moved from where it was built (a standing pyramid stays within a few centimetres). Prints CSV; run
 // through `make bench`. Figures are compared side by side in one run, never asserted.
 
-#include "app/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -41,7 +41,7 @@ double MillisecondsSince(Clock::time_point start, int steps)
 void RunScene(std::string_view name)
 {
     core::Engine engine;
-    app::InstallEngineModules(engine);
+    modules::InstallEngineModules(engine);
     scenes::dev::RegisterDevScenes(engine);
     if (!engine.LoadSceneNow(name))
     {
@@ -66,7 +66,7 @@ void RunScene(std::string_view name)
 void RunPyramid(int baseCount)
 {
     core::Engine engine;
-    engine.AddSubsystem(std::make_unique<physics::PhysicsSystem>());
+    modules::InstallEngineModules(engine, {.leftOut = modules::ModuleSet::AllExcept({modules::Module::Physics})});
     const scenes::dev::BoxPyramidDesc desc{.baseCount = baseCount};
     std::vector<core::Ref<physics::Rigidbody>> bodies;
     engine.RegisterScene("pyramid",

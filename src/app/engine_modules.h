@@ -1,7 +1,6 @@
 #pragma once
-// Puts the engine modules into an engine in frame order (physics, animation, navigation, UI, audio,
-// rendering) and declares the settings they read, then the platform services. Shared by the game runner and
-// the app's tests.
+// The game's engine as the app runs it: every engine module (modules::InstallEngineModules, the one assembly that
+// tests and benchmarks share) and then the platform services.
 
 #include <filesystem>
 
@@ -9,17 +8,14 @@ namespace sf::core
 {
 class Engine;
 class FileSystem;
-}  // namespace sf::core
+} // namespace sf::core
 
 namespace sf::app
 {
 
-/// Adds every module subsystem to the engine and applies the player's settings to them.
-void InstallEngineModules(core::Engine& engine);
+/// Adds every engine module, then the platform services: the house advertising service (its consent answer kept
+/// in `dataDir`, or only for this run when `dataDir` is empty) and the web pages opened with the desktop's opener.
+/// `fileSystem` must outlive the engine.
+void AssembleEngine(core::Engine& engine, core::FileSystem& fileSystem, const std::filesystem::path& dataDir);
 
-/// Adds the platform services: the house advertising service (its consent answer kept in `dataDir`, or only for
-/// this run when `dataDir` is empty) and the
-/// web pages opened with the desktop's opener. `fileSystem` must outlive the engine.
-void InstallPlatformServices(core::Engine& engine, core::FileSystem& fileSystem, const std::filesystem::path& dataDir);
-
-}  // namespace sf::app
+} // namespace sf::app

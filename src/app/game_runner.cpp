@@ -220,9 +220,8 @@ int RunGame(const LaunchOptions& options)
 
     core::Engine engine({.seed = options.seed});
     engine.OpenStorage(paths.Value(), fileSystem);
-    InstallEngineModules(engine);
-    InstallPlatformServices(engine, fileSystem,
-                            paths.Value().HasDataFolder() ? paths.Value().GetDataDir() : std::filesystem::path());
+    AssembleEngine(engine, fileSystem,
+                   paths.Value().HasDataFolder() ? paths.Value().GetDataDir() : std::filesystem::path());
     scenes::RegisterScenes(engine);
     WindowPresenter::DeclareSettings(engine.GetSettings());
     engine.GetSettings().ReportUnknownKeys();

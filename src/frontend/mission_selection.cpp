@@ -2,6 +2,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/clock.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/preference_store.h"
@@ -65,9 +66,8 @@ void MissionSelection::Update()
         }
     }
     OpenFirstEntries(levelsContent, levelOpen, 1);
-    // The back key: Escape as it is released, or the pad's Back button.
-    const core::Input& input = GetInput();
-    if (m_desc.backKeyToMenu && (input.GetKeyUp(core::Key::Escape) || input.GetPadButtonDown(core::PadButton::Back)))
+    // The back key: Escape or the pad's Back button, both on the press.
+    if (m_desc.backKeyToMenu && GetInput().IsActionPressed(core::kActionBack))
     {
         PlayClick(*this, buttonSound);
         GetEngine().LoadScene(kMainMenuScene);

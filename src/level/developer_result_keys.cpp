@@ -1,5 +1,6 @@
 #include "level/developer_result_keys.h"
 
+#include "engine/core/default_actions.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "level/game_dialogs_kr41.h"
@@ -46,27 +47,27 @@ void DeveloperResultKeys::Update()
     {
         return;
     }
-    if (input.GetKeyDown(core::Key::F5))
+    if (input.IsActionPressed(core::kActionDevSuccess))
     {
         dialogs->Dia_Success();
     }
-    if (input.GetKeyDown(core::Key::F6))
+    if (input.IsActionPressed(core::kActionDevFailure))
     {
         dialogs->Dia_Failed();
     }
-    if (input.GetKeyDown(core::Key::F7))
+    if (input.IsActionPressed(core::kActionDevGameOver))
     {
         dialogs->Dia_GameOver();
     }
-    if (input.GetKeyDown(core::Key::F8))
+    if (input.IsActionPressed(core::kActionDevHealthOffer))
     {
         ShowHealthOffer();
     }
-    if (input.GetKeyDown(core::Key::F9))
+    if (input.IsActionPressed(core::kActionDevNitroOffer))
     {
         ShowNitroOffer();
     }
-    if (input.GetKeyDown(core::Key::F10))
+    if (input.IsActionPressed(core::kActionDevLastSeconds))
     {
         SkipToLastSeconds();
     }

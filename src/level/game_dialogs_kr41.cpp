@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -130,7 +131,7 @@ void GameDialogs_KR41::Update()
             finalTime->SetText(fmt::format("Time recorded: {} Sec", timeGame));
         }
     }
-    if (GetInput().IsBackKeyDown())
+    if (GetInput().IsActionPressed(core::kActionBack))
     {
         PlaySound(buttonSound);
         // While a panel is up (or the mission has not begun) the back key only clicks.

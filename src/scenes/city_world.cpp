@@ -34,6 +34,7 @@ constexpr float kBlockSize = kBlockPitch - kRoadWidth;
 constexpr int kBlocksPerSide = 6; // three on each side of the origin
 constexpr float kKerbHeight = 0.25f;
 constexpr float kStoreyHeight = 3.5f;
+constexpr float kEdgeWallHeight = 600.0f;
 // Fixed seed: the city is the same in every level and every run.
 constexpr uint32_t kLayoutSeed = 20;
 
@@ -239,6 +240,16 @@ class WorldBuilder
         auto* groundCollider = ground.AddComponent<physics::BoxCollider>();
         groundCollider->SetSize(Vec3(2.0f * kCityHalfSize + 200.0f, 1.0f, 2.0f * kCityHalfSize + 200.0f));
         groundCollider->SetCenter(Vec3(0.0f, -0.5f, 0.0f));
+        // Unseen walls along the ground's edge, as high as anything flies: nothing drives or flies off the world.
+        const float edge = kCityHalfSize + 100.0f;
+        for (const Vec3 side :
+             {Vec3(1.0f, 0.0f, 0.0f), Vec3(-1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), Vec3(0.0f, 0.0f, -1.0f)})
+        {
+            core::GameObject& wall = m_scene.CreateObject("EdgeWall", m_root);
+            wall.GetTransform().SetPosition(side * (edge + 0.5f) + Vec3(0.0f, kEdgeWallHeight * 0.5f, 0.0f));
+            const Vec3 across = side.x != 0.0f ? Vec3(1.0f, 0.0f, 2.0f * edge) : Vec3(2.0f * edge, 0.0f, 1.0f);
+            wall.AddComponent<physics::BoxCollider>()->SetSize(across + Vec3(0.0f, kEdgeWallHeight, 0.0f));
+        }
         (void)Draw("Pavements", Mesh("city/pavements", PavementsMesh), Vec4(1.0f), 0.1f);
         (void)Draw("RoadMarkings", Mesh("city/markings", MarkingsMesh), Vec4(1.0f), 0.2f);
     }

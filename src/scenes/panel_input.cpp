@@ -1,5 +1,6 @@
 #include "scenes/panel_input.h"
 
+#include "engine/core/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_query.h"
@@ -43,9 +44,7 @@ void ButtonShortcuts::Update()
     const core::Input& input = GetInput();
     for (const Shortcut& shortcut : m_shortcuts)
     {
-        const bool keyDown = shortcut.key != core::Key::Count && input.GetKeyDown(shortcut.key);
-        const bool padDown = shortcut.padButton != core::PadButton::Count && input.GetPadButtonDown(shortcut.padButton);
-        if ((keyDown || padDown) && shortcut.button && shortcut.button->CanInteract())
+        if (input.IsActionPressed(shortcut.action) && shortcut.button && shortcut.button->CanInteract())
         {
             (void)ui::ClickButton(GetEngine(), *shortcut.button);
             return;

@@ -1,13 +1,13 @@
 #pragma once
 // Keyboard and gamepad access to the gameplay scene's on-screen buttons: PanelFocus gives a panel's main button
 // the focus whenever the panel opens (so Enter, Space or the pad's A press it), and ButtonShortcuts clicks an
-// on-screen button when its key or pad button goes down (P or Start for the pause button and for Resume). Clicks
+// on-screen button when its input action is pressed (Pause for the pause button and for Resume). Clicks
 // go through the event system, with the button's sound and bindings, exactly as a pointer's. Main thread only.
 
-#include "engine/core/input.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
 
+#include <string_view>
 #include <vector>
 
 namespace sf::ui
@@ -37,7 +37,7 @@ class PanelFocus final : public core::Script
     bool m_pending = false;
 };
 
-/// Key and pad shortcuts for on-screen buttons.
+/// Input-action shortcuts for on-screen buttons.
 class ButtonShortcuts final : public core::Script
 {
     SF_CLASS(ButtonShortcuts, core::Script)
@@ -48,8 +48,7 @@ class ButtonShortcuts final : public core::Script
     struct Shortcut
     {
         core::Ref<ui::Button> button;
-        core::Key key = core::Key::Count;
-        core::PadButton padButton = core::PadButton::Count;
+        std::string_view action; ///< An input action (default_actions.h).
     };
 
     void Add(const Shortcut& shortcut) { m_shortcuts.push_back(shortcut); }

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "frontend/frontend_classes.h"
 #include "level/level_classes.h"
+#include "player/player_classes.h"
 #include "scenes/dev/dev_scenes.h"
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
@@ -19,6 +20,7 @@ void RegisterScenes(core::Engine& engine)
     // Class tables first: scene files, bindings and the --level option reach scripts by name.
     level::RegisterLevelClasses();
     frontend::RegisterFrontendClasses();
+    player::RegisterPlayerClasses();
 
     RegisterSplash(engine);
     RegisterMainMenu(engine);

@@ -1,9 +1,11 @@
 #include "scenes/the_city_1.h"
 
+#include "engine/anim/animation_system.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/music_intensity.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
@@ -16,11 +18,20 @@
 #include "level/developer_result_keys.h"
 #include "level/game_dialogs_kr41.h"
 #include "level/time_controller.h"
+#include "platform/minimap.h"
+#include "platform/orbit_camera.h"
+#include "platform/virtual_joystick.h"
+#include "player/joy_stick_handler.h"
+#include "player/robo_transform_controler_kr41.h"
+#include "player/smooth_follow.h"
 #include "scenes/city_world.h"
+#include "scenes/enemy_groups.h"
 #include "scenes/level_sounds.h"
 #include "scenes/loading_bar.h"
 #include "scenes/music_arrival.h"
 #include "scenes/panel_input.h"
+#include "scenes/player_forms.h"
+#include "scenes/player_hud.h"
 #include "scenes/ui_kit.h"
 #include "state/developer_options.h"
 #include "state/global_scripts.h"
@@ -29,6 +40,7 @@
 #include <fmt/format.h>
 
 #include <string>
+#include <vector>
 
 namespace sf::scenes
 {
@@ -41,6 +53,11 @@ using level::TimeController;
 
 constexpr ui::Vec2 kResultCard{660.0f, 400.0f};
 constexpr float kBodyTop = -80.0f; // below the title bar
+// The player starts on the crossing at the middle of the city, facing up the street.
+const core::Vec3 kPlayerStart(0.0f, 0.05f, 0.0f);
+// The mission statement of each category.
+const std::vector<std::string> kStatements = {"Wreck the red raider cars", "Stop the amber smugglers",
+                                              "Hunt the violet night prowlers", "Destroy the green storm raiders"};
 
 // Operation names the panel buttons are bound to.
 constexpr std::string_view kDialogs = "GameDialogs_KR41.";
@@ -82,6 +99,7 @@ struct CityBuilder
     TimeController* timer = nullptr;
     GameDialogs_KR41* dialogs = nullptr;
     ui::Button* pauseButton = nullptr;
+    core::GameObject* gameControls = nullptr;
 
     // Buttons whose operation plays no click of its own click through the button.
     void ClickOnPress(ui::Button& button) const { button.SetClickSound(sounds.click); }
@@ -96,6 +114,8 @@ struct CityBuilder
         auto* view = camera->AddComponent<render::Camera>();
         view->SetFieldOfView(60.0f);
         view->SetFarClipPlane(900.0f);
+        // The minimap's markers are for the minimap camera alone.
+        view->SetCullingMask(~(1u << platform::kMinimapLayer));
         camera->AddComponent<audio::AudioListener>();
         // The music source is also the source of the panels' one-shots.
         auto* music = camera->AddComponent<audio::AudioSource>();
@@ -116,6 +136,51 @@ struct CityBuilder
         dialogs->buttonSound = sounds.click;
         dialogs->maxBullets = 120;
         dialogs->maxMissiles = 12;
+        // The three ways of following the player; the transformation controller switches between them.
+        camera->AddComponent<player::SmoothFollow>();
+        camera->AddComponent<platform::OrbitCamera>()->SetEnabled(false);
+        camera->AddComponent<platform::BikeChaseCamera>()->SetEnabled(false);
+    }
+
+    // The player's machine, its HUD and the level's enemies, handed to the transformation controller on `controls`.
+    void BuildPlayer(core::Scene& scene, core::GameObject& controls, render::RenderSystem* render)
+    {
+        auto* animation = engine.GetSubsystem<anim::AnimationSystem>();
+        const PlayerForms forms = BuildPlayerForms(scene, render, animation, kPlayerStart);
+        const PlayerHud hud = BuildPlayerHud(*gameControls, controls, render);
+        (void)BuildMinimapCamera(scene);
+
+        auto* controller = controls.AddComponent<player::RoboTransformControler_KR41>();
+        controller->players.assign(forms.players.begin(), forms.players.end());
+        controller->playercams.assign(forms.cameraAnchors.begin(), forms.cameraAnchors.end());
+        controller->Animrobot = forms.animatedRobot;
+        controller->robotTransform = forms.transformationRig;
+        controller->transformeffects.assign(forms.effects.begin(), forms.effects.end());
+        controller->p_joystick = hud.joystick;
+        controller->playercanvas.assign(hud.overlays.begin(), hud.overlays.end());
+        controller->flyuibtns.assign(hud.flyButtons.begin(), hud.flyButtons.end());
+        controller->UnlockHeliplane_text = hud.notice;
+        controller->TotalCarstext = hud.hits;
+        controller->leveltext = hud.statement;
+        controller->totalstatementtext = hud.target;
+        controller->EnemyDisplayImage = hud.enemyPicture;
+        controller->LevelWiseImages = hud.enemyPictures;
+        controller->LevelWiseTargets = kStatements;
+        for (core::GameObject* group : BuildEnemyGroups(scene, render))
+        {
+            controller->Enemies.emplace_back(group);
+        }
+        auto* voice = controls.AddComponent<audio::AudioSource>();
+        voice->bus = audio::Bus::Effects;
+        controller->audio = voice;
+        controller->transformsound = sounds.transformation;
+        forms.players[0]->GetComponent<player::JoyStickHandler>()->footstepsound = sounds.footsteps;
+
+        // The flying forms are flown with the stick; the robot walks with its stride.
+        auto* stick = hud.joystick->GetComponent<platform::VirtualJoystick>();
+        stick->driveTargets = {forms.players[3], forms.players[4]};
+        camera->GetComponent<platform::OrbitCamera>()->target = forms.players[0];
+        camera->GetComponent<platform::BikeChaseCamera>()->target = forms.players[2];
     }
 
     void BuildHud(int levelIndex)
@@ -149,6 +214,7 @@ struct CityBuilder
         // Groups the weapons, the form buttons and the vehicle controls fill in.
         core::GameObject& controls = ui::CreateElement(*canvas, "GameControls", ui::Stretch());
         core::GameObject& vehicle = ui::CreateElement(*canvas, "VehicleControls", ui::Stretch());
+        gameControls = &controls;
 
         timer->timeTM = &time;
         timer->levelnum = &levelText;
@@ -236,10 +302,10 @@ struct CityBuilder
         ui::Button& resume = AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
         FocusOnOpen(pause, resume);
         dialogs->paused = pause.root;
-        // P or the pad's Start: Resume while the pause panel is up, else the pause button.
+        // The Pause action: Resume while the pause panel is up, else the pause button.
         auto* shortcuts = canvas->AddComponent<ButtonShortcuts>();
-        shortcuts->Add({.button = &resume, .key = core::Key::P, .padButton = core::PadButton::Start});
-        shortcuts->Add({.button = pauseButton, .key = core::Key::P, .padButton = core::PadButton::Start});
+        shortcuts->Add({.button = &resume, .action = core::kActionPause});
+        shortcuts->Add({.button = pauseButton, .action = core::kActionPause});
     }
 
     // An offer: decline with `declineOperation`, or watch an advert and play on.
@@ -300,7 +366,8 @@ void BuildTheCity1(core::SceneBuild& build)
     }
     CityBuilder content{engine, sounds};
     content.BuildCamera(scene);
-    if (auto* render = engine.GetSubsystem<render::RenderSystem>())
+    auto* render = engine.GetSubsystem<render::RenderSystem>();
+    if (render != nullptr)
     {
         BuildCityWorld(build, *render);
     }
@@ -308,12 +375,13 @@ void BuildTheCity1(core::SceneBuild& build)
     core::GameObject& controls = scene.CreateObject("Controls");
     controls.SetTag("controls");
 
-    // The level's screens last, as one stage: they hang off the camera made above.
+    // The player and the level's screens last, as one stage: they hang off the camera made above.
     build.AddStage(
-        [content, &scene, levelIndex]() mutable
+        [content, &scene, &controls, render, levelIndex]() mutable
         {
             content.canvas = &ui::CreateCanvas(scene, "Canvas");
             content.BuildHud(levelIndex);
+            content.BuildPlayer(scene, controls, render);
             content.BuildBriefing();
             content.BuildResults();
             content.BuildOffers();

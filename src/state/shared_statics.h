@@ -47,50 +47,6 @@ struct StartMissionStatics
     static inline bool isMissionStarted = false;
 };
 
-/// Shared fields of the transformation controller `RoboTransformControler_KR41`.
-struct TransformControllerStatics
-{
-    /// Enemies destroyed in this level; the level is won when it reaches the level's target.
-    static inline int32_t carshitcount = 0;
-    /// The flying form is steered directly by the joystick.
-    static inline bool flymode = false;
-};
-
-/// Forward and up push flags of the robot's fly controller `Roboflycontroler`.
-struct RoboFlyStatics
-{
-    static inline bool car_trans_check = false;
-    static inline bool car_trans_up_check = false;
-};
-
-/// Forward and up push flags of the road vehicle's fly controller `Carflycontroler`.
-struct CarFlyStatics
-{
-    static inline bool car_trans_check = false;
-    static inline bool car_trans_up_check = false;
-};
-
-/// Forward and up push flags of the bike's fly controller `BikeflyContrloler`.
-struct BikeFlyStatics
-{
-    static inline bool bike_trans_check = false;
-    static inline bool bike_trans_up_check = false;
-};
-
-/// Forward and up push flags of the helicopter's controller `Helicoptercontroler`.
-struct HelicopterStatics
-{
-    static inline bool heli_trans_check = false;
-    static inline bool heli_trans_up_check = false;
-};
-
-/// Forward and up push flags of the plane's controller `PlaneControler`.
-struct PlaneStatics
-{
-    static inline bool plane_trans_check = false;
-    static inline bool plane_trans_up_check = false;
-};
-
 /// Shared fields of the showroom camera `CameraController`.
 struct CameraControllerStatics
 {
@@ -133,12 +89,6 @@ struct AnimalsHandlerStatics
 struct PatientsHandlerStatics
 {
     static inline core::Ref<core::Component> instance;
-};
-
-/// Shared field of the follow camera `SmoothFollow` (write-only; 0 when the follow script starts).
-struct SmoothFollowStatics
-{
-    static inline int32_t cameraSwitch = 0;
 };
 
 } // namespace sf::state

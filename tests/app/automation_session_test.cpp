@@ -118,6 +118,22 @@ TEST_F(AutomationTest, KeyTapIsDownInTheNextFrameAndUpInTheOneAfter)
     EXPECT_EQ(engine.GetInput().GetAxisRaw("Horizontal"), -1.0f);
 }
 
+TEST_F(AutomationTest, ActionAnswersWhatThePlayerIsPressingAndWithWhat)
+{
+    Run("axis Throttle 0.5");
+    Run("key pad_back tap");
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(Run("action Throttle")["raw"], 0.5);
+    const json back = Run("action Back");
+    EXPECT_EQ(back["pressed"], true);
+    EXPECT_EQ(back["held"], true);
+    EXPECT_EQ(back["keyboard"], "Esc");
+    EXPECT_EQ(back["gamepad"], "Pad Back");
+    EXPECT_EQ(back["device"], "gamepad");
+    engine.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(Run("action Back")["released"], true);
+}
+
 TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
 {
     struct Row
@@ -153,6 +169,8 @@ TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
         {"key escape press", "down, up or tap"},
         {"axis Horizontal 3", "from -1 to 1"},
         {"axis Sideways 0", "unknown axis"},
+        {"axis Fire1 1", "unknown axis"},
+        {"action Jump", "unknown action"},
         {"until-scene Nowhere 1", "no scene named"},
         {"until-scene Yard 0.1", "not active after"},
         {"screenshot out.png", "no renderer"},

@@ -52,6 +52,13 @@ void GiveConsent(PlayerFiles& files)
     game.PressAndStep("SplashScreen.SetUserConsent");
 }
 
+TEST_F(FrontEnd, RunsOnTheAppsEngineModules)
+{
+    Game game(files);
+    const std::span<const modules::Module> app = modules::ModuleOrder();
+    EXPECT_EQ(modules::InstalledModules(game.engine), std::vector<modules::Module>(app.begin(), app.end()));
+}
+
 // [SECTION] Splash and consent
 
 TEST_F(FrontEnd, FirstStartWaitsForConsentThenLoadsTheMenuAtOnce)

@@ -4,14 +4,13 @@
 // the game's scenes, and helpers that press buttons through the event system as a player would. Fixed frame time of
 // 1/64 s so sums of game time are exact.
 
-#include "engine/anim/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/assert.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
 #include "engine/core/file_system.h"
 #include "engine/core/preference_store.h"
-#include "engine/physics/physics_system.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_query.h"
@@ -73,12 +72,7 @@ struct Game
     explicit Game(PlayerFiles& files)
     {
         engine.OpenStorage(files.Paths(), files.FileSystem());
-        // The modules in the frame order the game adds them.
-        engine.AddSubsystem(std::make_unique<physics::PhysicsSystem>());
-        engine.AddSubsystem(std::make_unique<anim::AnimationSystem>());
-        engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
-        engine.AddSubsystem(std::make_unique<audio::AudioSystem>(engine));
-        engine.AddSubsystem(std::make_unique<render::RenderSystem>(engine));
+        modules::InstallEngineModules(engine);
         adverts = &engine.AddSubsystem(std::make_unique<platform::HouseAdvertService>(
             engine, platform::HouseAdvertDesc{.fileSystem = &files.FileSystem(),
                                               .consentFile = files.Paths().GetDataDir() / "adverts.toml"}));

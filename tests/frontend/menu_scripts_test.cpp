@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -32,7 +33,7 @@ struct Bench
 {
     Bench()
     {
-        engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
+        modules::InstallEngineModules(engine, {.leftOut = modules::ModuleSet::AllExcept({modules::Module::Ui})});
         engine.RegisterScene("Bench", [](core::SceneBuild&) {});
         SF_ASSERT(engine.LoadSceneNow("Bench"), "the bench scene loads");
     }

@@ -10,7 +10,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/file_system.h"
 #include "engine/core/preference_store.h"
-#include "engine/physics/physics_system.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
@@ -60,15 +60,13 @@ void ResetStatics()
     state::DeveloperOptions::enabled = false;
 }
 
-// One run of the program: an engine with the UI, sound and advert modules and the game's scenes.
+// One run of the program: the app's engine modules, a recording advert service and the game's scenes.
 struct Game
 {
     Game()
     {
-        engine.AddSubsystem(std::make_unique<physics::PhysicsSystem>());
-        engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
-        engine.AddSubsystem(std::make_unique<audio::AudioSystem>(engine));
-        render = &engine.AddSubsystem(std::make_unique<render::RenderSystem>(engine));
+        modules::InstallEngineModules(engine);
+        render = engine.GetSubsystem<render::RenderSystem>();
         adverts = &engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
     }
 
@@ -185,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{2, "06:20", "05:20", "05:19"}, DisplayCase{3, "08:40", "07:40", "07:39"},
                     DisplayCase{4, "11:00", "10:00", "09:59"}, DisplayCase{9, "11:00", "10:00", "09:59"},
                     DisplayCase{14, "11:00", "10:00", "09:59"}, DisplayCase{19, "11:00", "10:00", "09:59"}));
+
+TEST_F(TheCity1, RunsOnTheAppsEngineModules)
+{
+    Game game;
+    const std::span<const modules::Module> app = modules::ModuleOrder();
+    EXPECT_EQ(modules::InstalledModules(game.engine), std::vector<modules::Module>(app.begin(), app.end()));
+}
 
 TEST_F(TheCity1, PauseButtonFreezesTheCountdownAndResumeGoesOn)
 {
@@ -617,16 +622,16 @@ TEST_F(TheCity1, EveryPanelWorksWithKeysAlone)
     EXPECT_FALSE(game.Shown(game.Dialogs().DialogMission));
     EXPECT_TRUE(game.Shown(game.Dialogs().btn_Paused));
 
-    // P (or the pad's Start) is the pause button, and Resume while paused.
+    // P is the pause button, and Resume while paused; on the pad, Back pauses (Start opens the controls help).
     game.Tap(core::Key::P);
     EXPECT_TRUE(game.Shown(game.Dialogs().paused));
     game.Tap(core::Key::P);
     EXPECT_FALSE(game.Shown(game.Dialogs().paused));
     EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
-    game.engine.GetInput().QueuePadButton(core::PadButton::Start, true);
+    game.engine.GetInput().QueuePadButton(core::PadButton::Back, true);
     game.Frames(1);
     EXPECT_TRUE(game.Shown(game.Dialogs().paused));
-    game.engine.GetInput().QueuePadButton(core::PadButton::Start, false);
+    game.engine.GetInput().QueuePadButton(core::PadButton::Back, false);
     game.Frames(1);
     game.Tap(core::Key::Return);
     EXPECT_FALSE(game.Shown(game.Dialogs().paused));

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/file_system.h"
 #include "engine/core/game_object.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_query.h"
@@ -30,7 +31,7 @@ struct Session
 {
     explicit Session(HouseAdvertDesc desc = {})
     {
-        engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
+        modules::InstallEngineModules(engine, {.leftOut = modules::ModuleSet::AllExcept({modules::Module::Ui})});
         adverts = &engine.AddSubsystem(std::make_unique<HouseAdvertService>(engine, std::move(desc)));
     }
     void Frames(int count)

@@ -3,6 +3,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/settings.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/ui/ui_system.h"
 #include "platform/web_pages.h"
 #include "support/log_capture.h"
@@ -21,7 +22,7 @@ struct Session
 {
     Session()
     {
-        engine.AddSubsystem(std::make_unique<ui::UiSystem>(engine));
+        modules::InstallEngineModules(engine, {.leftOut = modules::ModuleSet::AllExcept({modules::Module::Ui})});
         auto recording = std::make_unique<RecordingUrlOpener>();
         opener = recording.get();
         pages = &engine.AddSubsystem(std::make_unique<WebPageService>(engine, std::move(recording)));

@@ -1,9 +1,9 @@
 // "The City 1" as the engine loads it: a background load whose progress moves over several frames, and the city's
 // navigation mesh, built in the background, covering its street network.
 
-#include "app/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation_system.h"
 #include "scenes/city_world.h"
@@ -29,7 +29,7 @@ class TheCity1Load : public ::testing::Test
   protected:
     TheCity1Load()
     {
-        app::InstallEngineModules(engine);
+        modules::InstallEngineModules(engine);
         RegisterTheCity1(engine);
     }
 

@@ -13,6 +13,7 @@
 #include "engine/core/prefab.h"
 #include "engine/core/scene.h"
 #include "engine/core/script.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_system.h"
@@ -312,8 +313,10 @@ int main(int argc, char** argv)
 
     sf::core::Engine engine({.seed = 1, .fixedDeltaTime = kDt});
     Skirmish run;
-    run.physics = &engine.AddSubsystem(
-        std::make_unique<PhysicsSystem>(WorldDesc{.gravity = Vec3(0.0f, -9.8f, 0.0f), .allowSleep = false}));
+    sf::modules::InstallEngineModules(engine,
+                                      {.leftOut = sf::modules::ModuleSet::AllExcept({sf::modules::Module::Physics}),
+                                       .physics = WorldDesc{.gravity = Vec3(0.0f, -9.8f, 0.0f), .allowSleep = false}});
+    run.physics = engine.GetSubsystem<PhysicsSystem>();
     Build(engine, run, droidCount);
 
     // One fixed step per frame; the frame that starts step 3000 takes the end time and stops the droids.

@@ -78,6 +78,7 @@ public:
             {"pref-set", {2, 2, "pref-set KEY INT", &Commands::PrefSet}},
             {"key", {2, 2, "key NAME down|up|tap", &Commands::Key}},
             {"axis", {2, 2, "axis NAME VALUE", &Commands::Axis}},
+            {"action", {1, 1, "action NAME", &Commands::Action}},
             {"timescale", {0, 0, "timescale", &Commands::TimeScale}},
             {"press", {1, 2, "press Class.operation [ARG]", &Commands::Press}},
             {"click", {1, 1, "click PATH", &Commands::Click}},
@@ -613,9 +614,11 @@ private:
 
     Answer Axis(Words args)
     {
-        if (args[0] != "Horizontal" && args[0] != "Vertical")
+        const core::ActionMap& actions = m_engine.GetInput().GetActions();
+        const std::optional<size_t> index = actions.Find(args[0]);
+        if (!index || actions.GetDesc(*index).kind != core::ActionKind::Axis)
         {
-            return Fail("unknown axis \"" + args[0] + "\" (Horizontal or Vertical)");
+            return Fail("unknown axis \"" + args[0] + "\" (an axis action such as Horizontal or Vertical)");
         }
         const std::optional<double> value = ParseNumber(args[1]);
         if (!value || *value < -1.0 || *value > 1.0)
@@ -624,6 +627,27 @@ private:
         }
         m_engine.GetInput().SetVirtualAxis(args[0], static_cast<float>(*value));
         return Answer{};
+    }
+
+    // What an action reads this frame, and what it is bound to on each device.
+    Answer Action(Words args)
+    {
+        const core::Input& input = m_engine.GetInput();
+        if (!input.GetActions().Find(args[0]))
+        {
+            return Fail("unknown action \"" + args[0] + "\"");
+        }
+        const core::InputBindings& bindings = m_engine.GetBindings();
+        Answer answer;
+        answer.fields["value"] = input.GetAxis(args[0]);
+        answer.fields["raw"] = input.GetAxisRaw(args[0]);
+        answer.fields["held"] = input.IsActionHeld(args[0]);
+        answer.fields["pressed"] = input.IsActionPressed(args[0]);
+        answer.fields["released"] = input.IsActionReleased(args[0]);
+        answer.fields["keyboard"] = bindings.GetDisplayName(args[0], core::InputDevice::KeyboardMouse);
+        answer.fields["gamepad"] = bindings.GetDisplayName(args[0], core::InputDevice::Gamepad);
+        answer.fields["device"] = input.GetLastDevice() == core::InputDevice::Gamepad ? "gamepad" : "keyboard";
+        return answer;
     }
 
     // [SECTION] Output

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sdl/sdl_mixer_backend.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
@@ -158,7 +159,7 @@ void WindowPresenter::Present()
 {
     State& s = *m_state;
     core::Input& input = s.engine.GetInput();
-    if (input.GetKeyDown(core::Key::F11))
+    if (input.IsActionPressed(core::kActionFullscreen))
     {
         s.window->ToggleFullscreen();
         s.ApplySize();
@@ -176,7 +177,7 @@ void WindowPresenter::Present()
     }
     renderer->Draw(*s.backend, false);
     s.drawn = true;
-    if (input.GetKeyDown(core::Key::F12))
+    if (input.IsActionPressed(core::kActionScreenshot))
     {
         const std::string name = fmt::format("shiftframe-{:%Y%m%d-%H%M%S}.png", fmt::localtime(std::time(nullptr)));
         const std::filesystem::path file = s.desc.screenshotsDir / name;

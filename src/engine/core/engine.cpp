@@ -21,6 +21,7 @@ Engine::Engine(const EngineDesc& desc)
     // Nothing is written until OpenStorage names the player's files.
     m_prefs->SetSavingEnabled(false);
     m_settings->SetSavingEnabled(false);
+    m_bindings.Attach(*m_settings);
     m_clock.fixedDeltaTime = desc.fixedDeltaTime;
     m_persistentScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     m_persistentScene->m_live = true;
@@ -86,6 +87,7 @@ void Engine::OpenStorage(const DataPaths& paths, FileSystem& fileSystem)
     settings->SetSavingEnabled(settings->IsSavingEnabled() && paths.CanWriteConfig());
     m_prefs = std::move(prefs);
     m_settings = std::move(settings);
+    m_bindings.Attach(*m_settings);
     m_storageOpen = true;
 }
 

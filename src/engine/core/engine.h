@@ -8,6 +8,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/input.h"
+#include "engine/core/input_bindings.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
@@ -57,6 +58,8 @@ public:
     /// 0 stops game time (no fixed steps, game-time waits stand still); clamped to [0, 100].
     void SetTimeScale(float scale);
     Input& GetInput() { return m_input; }
+    /// The player's bindings of the input actions, kept in the settings (remapping for the options screen).
+    InputBindings& GetBindings() { return m_bindings; }
     Random& GetRandom() { return m_random; }
     /// Asks the main loop to end after this frame (preferences are saved by the caller on the way out).
     void RequestQuit() { m_quitRequested = true; }
@@ -84,6 +87,16 @@ public:
         T& raw = *subsystem;
         m_subsystems.push_back(std::move(subsystem));
         return raw;
+    }
+    /// Every module, in the order they are stepped.
+    std::vector<const Subsystem*> GetSubsystems() const
+    {
+        std::vector<const Subsystem*> subsystems;
+        for (const auto& s : m_subsystems)
+        {
+            subsystems.push_back(s.get());
+        }
+        return subsystems;
     }
     /// The module of type T, or nullptr when none was added.
     template <typename T>
@@ -200,6 +213,7 @@ private:
 
     Clock m_clock;
     Input m_input;
+    InputBindings m_bindings{m_input.GetActions()};
     Random m_random;
     // Kept in double so long sessions and step counting stay exact; the Clock shows them as float.
     double m_gameTime = 0.0;

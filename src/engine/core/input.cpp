@@ -1,5 +1,8 @@
 #include "engine/core/input.h"
 
+#include "engine/core/assert.h"
+#include "engine/core/default_actions.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -21,11 +24,6 @@ constexpr std::array<std::string_view, static_cast<size_t>(PadButton::Count)> kP
     "dpad_up", "dpad_down", "dpad_left", "dpad_right",
 };
 
-// How fast GetAxis follows the raw value, in units per second (keys feel snappy but not digital).
-constexpr float kAxisSensitivity = 3.0f;
-// Stick values below this count as zero.
-constexpr float kStickDeadZone = 0.19f;
-
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -44,11 +42,6 @@ std::optional<Enum> FromName(const std::array<std::string_view, N>& names, std::
         }
     }
     return std::nullopt;
-}
-
-float KeyPair(const Input& input, Key negative, Key positive)
-{
-    return (input.GetKey(positive) ? 1.0f : 0.0f) - (input.GetKey(negative) ? 1.0f : 0.0f);
 }
 
 }  // namespace
@@ -81,13 +74,14 @@ std::optional<PadButton> PadButtonFromName(std::string_view name)
     return FromName<PadButton>(kPadButtonNames, name);
 }
 
-Input::Input() = default;
+Input::Input() : m_actions(DefaultActionTable()) {}
 
 void Input::QueueKey(Key key, bool down)
 {
     if (key < Key::Count)
     {
         m_queue.push_back({Event::Kind::Key, static_cast<uint8_t>(key), down});
+        m_lastDevice = InputDevice::KeyboardMouse;
     }
 }
 
@@ -96,6 +90,7 @@ void Input::QueuePadButton(PadButton button, bool down)
     if (button < PadButton::Count)
     {
         m_queue.push_back({Event::Kind::Pad, static_cast<uint8_t>(button), down});
+        m_lastDevice = InputDevice::Gamepad;
     }
 }
 
@@ -104,6 +99,7 @@ void Input::QueueMouseButton(int button, bool down)
     if (button >= 0 && button < static_cast<int>(m_mouseButtons.size()))
     {
         m_queue.push_back({Event::Kind::Mouse, static_cast<uint8_t>(button), down});
+        m_lastDevice = InputDevice::KeyboardMouse;
     }
 }
 
@@ -115,19 +111,40 @@ void Input::SetMousePosition(Vec2 position)
 void Input::AddScroll(float amount)
 {
     m_pendingScroll += amount;
+    m_lastDevice = InputDevice::KeyboardMouse;
+}
+
+void Input::AddMouseMotion(Vec2 delta)
+{
+    m_pendingMotion += delta;
+    m_lastDevice = InputDevice::KeyboardMouse;
 }
 
 void Input::SetPadAxis(PadAxis axis, float value)
 {
-    if (axis < PadAxis::Count)
+    if (axis < PadAxis::Count && !std::isnan(value))
     {
         m_padAxes[static_cast<size_t>(axis)] = std::clamp(value, -1.0f, 1.0f);
+        // A resting stick drifts a little: only a real push counts as using the pad.
+        if (std::fabs(value) >= kStickDeadZone)
+        {
+            m_lastDevice = InputDevice::Gamepad;
+        }
     }
 }
 
-void Input::SetVirtualAxis(std::string_view name, float value)
+void Input::SetVirtualAxis(std::string_view action, float value)
 {
-    m_virtualAxes[std::string(name)] = std::clamp(value, -1.0f, 1.0f);
+    const size_t index = ActionIndex(action);
+    if (index < m_actions.GetCount())
+    {
+        m_actions.SetVirtual(index, value);
+    }
+}
+
+float Input::GetVirtualAxis(std::string_view action) const
+{
+    return m_actions.GetVirtual(ActionIndex(action));
 }
 
 void Input::ReleaseAll()
@@ -155,6 +172,8 @@ void Input::ReleaseAll()
         }
     }
     m_padAxes.fill(0.0f);
+    m_pendingMotion = Vec2(0.0f);
+    m_pendingScroll = 0.0f;
 }
 
 Input::ButtonState* Input::StateOf(const Event& event)
@@ -208,6 +227,8 @@ void Input::BeginFrame(float unscaledDeltaTime)
 
     m_scroll = m_pendingScroll;
     m_pendingScroll = 0.0f;
+    m_mouseMotion = m_pendingMotion;
+    m_pendingMotion = Vec2(0.0f);
 
     // The left mouse button is the first finger.
     m_touches.clear();
@@ -233,18 +254,7 @@ void Input::BeginFrame(float unscaledDeltaTime)
     }
     m_lastMousePosition = m_mousePosition;
 
-    for (std::string_view name : {std::string_view("Horizontal"), std::string_view("Vertical")})
-    {
-        const float raw = RawAxis(name);
-        float& smoothed = m_smoothedAxes[std::string(name)];
-        // Snap through zero when the direction reverses, as players expect from keys.
-        if (raw != 0.0f && smoothed != 0.0f && (raw > 0.0f) != (smoothed > 0.0f))
-        {
-            smoothed = 0.0f;
-        }
-        const float step = kAxisSensitivity * unscaledDeltaTime;
-        smoothed = std::fabs(raw - smoothed) <= step ? raw : smoothed + std::copysign(step, raw - smoothed);
-    }
+    m_actions.Update(*this, unscaledDeltaTime);
 }
 
 bool Input::GetKey(Key key) const
@@ -292,44 +302,37 @@ bool Input::GetMouseButtonUp(int button) const
     return button >= 0 && button < 3 && m_mouseButtons[static_cast<size_t>(button)].up;
 }
 
-bool Input::IsBackKeyDown() const
+size_t Input::ActionIndex(std::string_view action) const
 {
-    return GetKeyDown(Key::Escape) || GetPadButtonDown(PadButton::Back);
+    const std::optional<size_t> index = m_actions.Find(action);
+    // An index past the end reads zero / false.
+    SF_FAIL_IF(!index, "input.unknown-action", m_actions.GetCount());
+    return *index;
 }
 
-float Input::RawAxis(std::string_view name) const
+float Input::GetAxis(std::string_view action) const
 {
-    float keys = 0.0f;
-    float stick = 0.0f;
-    if (name == "Horizontal")
-    {
-        keys = std::clamp(KeyPair(*this, Key::Left, Key::Right) + KeyPair(*this, Key::A, Key::D), -1.0f, 1.0f);
-        stick = GetPadAxis(PadAxis::LeftX);
-    }
-    else if (name == "Vertical")
-    {
-        keys = std::clamp(KeyPair(*this, Key::Down, Key::Up) + KeyPair(*this, Key::S, Key::W), -1.0f, 1.0f);
-        // Stick up reads negative on SDL controllers; up is positive here.
-        stick = -GetPadAxis(PadAxis::LeftY);
-    }
-    if (std::fabs(stick) < kStickDeadZone)
-    {
-        stick = 0.0f;
-    }
-    const auto found = m_virtualAxes.find(std::string(name));
-    const float virtualValue = found != m_virtualAxes.end() ? found->second : 0.0f;
-    return std::clamp(keys + stick + virtualValue, -1.0f, 1.0f);
+    return m_actions.GetSmoothed(ActionIndex(action));
 }
 
-float Input::GetAxisRaw(std::string_view name) const
+float Input::GetAxisRaw(std::string_view action) const
 {
-    return RawAxis(name);
+    return m_actions.GetRaw(ActionIndex(action));
 }
 
-float Input::GetAxis(std::string_view name) const
+bool Input::IsActionHeld(std::string_view action) const
 {
-    const auto found = m_smoothedAxes.find(std::string(name));
-    return found != m_smoothedAxes.end() ? found->second : RawAxis(name);
+    return m_actions.IsHeld(ActionIndex(action));
+}
+
+bool Input::IsActionPressed(std::string_view action) const
+{
+    return m_actions.IsPressed(ActionIndex(action));
+}
+
+bool Input::IsActionReleased(std::string_view action) const
+{
+    return m_actions.IsReleased(ActionIndex(action));
 }
 
 }  // namespace sf::core

@@ -1,18 +1,18 @@
 #pragma once
-// Input state for one frame: keys, mouse (also the first touch), gamepad, and the named axes
-// "Horizontal" and "Vertical". Devices (the SDL window, the automation interface) queue events; the
+// Input state for one frame: keys, mouse (also the first touch), gamepad, and the game's input actions
+// (default_actions.h) read from them. Devices (the SDL window, the automation interface) queue events; the
 // engine applies them at the start of each frame, so a press and a release never fall in one frame.
+// Scripts read actions; raw keys are for the UI's focus navigation and the device backends.
 // Main thread only. Mouse positions are in window pixels, origin at the top left.
 
+#include "engine/core/input_actions.h"
 #include "engine/core/math.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace sf::core
@@ -88,12 +88,18 @@ public:
     void SetMousePosition(Vec2 position);
     /// Adds wheel movement for the next frame (positive is away from the player).
     void AddScroll(float amount);
+    /// Adds relative mouse movement for the next frame (window pixels, y down), also when the pointer is held still
+    /// at the window's edge.
+    void AddMouseMotion(Vec2 delta);
     /// Sets a gamepad axis (held until changed).
     void SetPadAxis(PadAxis axis, float value);
     /// Whether a gamepad is connected (for focus navigation hints).
     void SetPadConnected(bool connected) { m_padConnected = connected; }
-    /// Sets a named virtual axis (the on-screen joystick, automation); added to the devices' value, clamped.
-    void SetVirtualAxis(std::string_view name, float value);
+    /// Sets a virtual value for an action (the on-screen joystick, automation), clamped to [-1, 1]; it adds to
+    /// what the devices give until changed. An unknown action is logged and ignored.
+    void SetVirtualAxis(std::string_view action, float value);
+    /// The virtual value of an action, 0 when none was set.
+    float GetVirtualAxis(std::string_view action) const;
     /// Drops every held key and button (focus lost) without sending releases to scripts twice.
     void ReleaseAll();
 
@@ -113,14 +119,27 @@ public:
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
     Vec2 GetMousePosition() const { return m_mousePosition; }
+    /// The mouse's movement this frame (window pixels, y down).
+    Vec2 GetMouseMotion() const { return m_mouseMotion; }
     float GetScroll() const { return m_scroll; }
-    /// The device back key: Escape or the gamepad's Back button, pressed this frame.
-    bool IsBackKeyDown() const;
+    /// The device the player touched last (a key, the mouse, or the pad beyond its dead zone), for glyphs.
+    InputDevice GetLastDevice() const { return m_lastDevice; }
 
-    /// "Horizontal" or "Vertical" (arrows, WASD, left stick, virtual axis), smoothed towards the raw value.
-    float GetAxis(std::string_view name) const;
-    /// The same without smoothing: -1, 0 or 1 from keys, the stick's value, or the virtual axis.
-    float GetAxisRaw(std::string_view name) const;
+    // -- Actions (names in default_actions.h). An unknown name reads 0 / false and is logged. -------------------
+
+    /// An axis action eased towards its raw value ("Horizontal" from arrows, WASD, the left stick or the virtual
+    /// joystick); a button action's strength (0 or 1, a trigger's pull).
+    float GetAxis(std::string_view action) const;
+    /// The same without easing: -1, 0 or 1 from keys, a stick past its dead zone, plus mouse motion and wheel.
+    float GetAxisRaw(std::string_view action) const;
+    /// The action is down this frame (any of its bindings).
+    bool IsActionHeld(std::string_view action) const;
+    /// It went down in this frame (the press edge).
+    bool IsActionPressed(std::string_view action) const;
+    /// It went up in this frame.
+    bool IsActionReleased(std::string_view action) const;
+    ActionMap& GetActions() { return m_actions; }
+    const ActionMap& GetActions() const { return m_actions; }
 
     /// Touches this frame: the left mouse button acts as finger 0.
     int GetTouchCount() const { return static_cast<int>(m_touches.size()); }
@@ -146,21 +165,23 @@ private:
     };
 
     ButtonState* StateOf(const Event& event);
-    float RawAxis(std::string_view name) const;
+    size_t ActionIndex(std::string_view action) const;
 
     std::array<ButtonState, static_cast<size_t>(Key::Count)> m_keys{};
     std::array<ButtonState, static_cast<size_t>(PadButton::Count)> m_padButtons{};
     std::array<ButtonState, 3> m_mouseButtons{};
     std::array<float, static_cast<size_t>(PadAxis::Count)> m_padAxes{};
     std::deque<Event> m_queue;
-    std::unordered_map<std::string, float> m_virtualAxes;
-    std::unordered_map<std::string, float> m_smoothedAxes;
+    ActionMap m_actions;
     std::vector<Touch> m_touches;
     Vec2 m_mousePosition{0.0f};
     Vec2 m_lastMousePosition{0.0f};
+    Vec2 m_mouseMotion{0.0f};
+    Vec2 m_pendingMotion{0.0f};
     float m_scroll = 0.0f;
     float m_pendingScroll = 0.0f;
     bool m_padConnected = false;
+    InputDevice m_lastDevice = InputDevice::KeyboardMouse;
 };
 
 }  // namespace sf::core

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/clock.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
 #include "engine/core/random.h"
@@ -83,7 +84,7 @@ void BallThrower::Describe(Builder& c)
 
 void BallThrower::Update()
 {
-    if (GetInput().GetKeyDown(core::Key::Space))
+    if (GetInput().IsActionPressed(core::kActionDevTrigger))
     {
         Throw();
     }
@@ -231,7 +232,7 @@ void AnimatorSwitch::Toggle()
 
 void AnimatorSwitch::Update()
 {
-    if (GetInput().GetKeyDown(core::Key::Space))
+    if (GetInput().IsActionPressed(core::kActionDevTrigger))
     {
         Toggle();
     }

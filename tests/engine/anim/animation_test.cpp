@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/script.h"
+#include "engine/modules/engine_modules.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ class AnimationTest : public testing::Test
   protected:
     AnimationTest()
     {
-        m_system = &m_engine.AddSubsystem(std::make_unique<AnimationSystem>());
+        m_system = &modules::InstallOnly<AnimationSystem>(m_engine, modules::Module::Animation);
         AnimationClip& open = m_system->CreateClip("open", WrapMode::Once);
         open.AddPositionKeys("Panel", {{0.0f, Vec3(0.0f)}, {1.0f, Vec3(0.0f, 3.0f, 0.0f)}});
         open.AddEvent(1.0f, "Opened");

@@ -4,6 +4,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/script.h"
+#include "engine/modules/engine_modules.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ class AnimatorTest : public testing::Test
   protected:
     AnimatorTest()
     {
-        m_system = &m_engine.AddSubsystem(std::make_unique<AnimationSystem>());
+        m_system = &modules::InstallOnly<AnimationSystem>(m_engine, modules::Module::Animation);
         m_system->SetMaterialSink(&m_sink);
         AnimationClip& inactive = m_system->CreateClip("inactive", WrapMode::Loop);
         inactive.AddPositionKeys("Head", {{0.0f, Vec3(0.0f)}});

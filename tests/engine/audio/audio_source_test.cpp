@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/modules/engine_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AudioSourceTest : public testing::Test
 {
   protected:
-    AudioSourceTest() : m_audio(m_engine.AddSubsystem(std::make_unique<AudioSystem>(m_engine)))
+    AudioSourceTest() : m_audio(modules::InstallOnly<AudioSystem>(m_engine, modules::Module::Audio))
     {
         m_blip = Mixer().AddClip("blip", Tone({.duration = 0.5f}));
         m_tone = Mixer().AddClip("tone", Tone({.duration = 2.0f}));

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/modules/engine_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ constexpr float kFrame = 1.0f / 64.0f;
 class WorldSound : public testing::Test
 {
   protected:
-    WorldSound() : m_audio(m_engine.AddSubsystem(std::make_unique<AudioSystem>(m_engine)))
+    WorldSound() : m_audio(modules::InstallOnly<AudioSystem>(m_engine, modules::Module::Audio))
     {
         m_audio.SetBackend(std::make_unique<NullAudioBackend>(true));
         m_engine.CreateObject("ears").AddComponent<AudioListener>();

@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/nav/obstacle_course.h"
@@ -19,7 +20,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class NavigationSystemTest : public ::testing::Test
 {
   protected:
-    NavigationSystemTest() : system(engine.AddSubsystem(std::make_unique<NavigationSystem>()))
+    NavigationSystemTest() : system(modules::InstallOnly<NavigationSystem>(engine, modules::Module::Navigation))
     {
         EXPECT_TRUE(system.Build(test::ObstacleCourse()).IsOk());
     }
@@ -195,8 +196,14 @@ TEST(NavigationBackgroundBuild, PathsWaitForTheirTilesWhileFramesGoOn)
 {
     core::Engine engine;
     // One tile a frame, so the test sees the mesh grow.
-    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>(NavigationDesc{
-        .mesh = {}, .crowd = {}, .buildOnSceneActivated = false, .layerMask = 0xFFFFFFFFu, .maxTilesPerFrame = 1}));
+    modules::InstallEngineModules(engine, {.leftOut = modules::ModuleSet::AllExcept({modules::Module::Navigation}),
+                                           .physics = {},
+                                           .navigation = {.mesh = {},
+                                                          .crowd = {},
+                                                          .buildOnSceneActivated = false,
+                                                          .layerMask = 0xFFFFFFFFu,
+                                                          .maxTilesPerFrame = 1}});
+    NavigationSystem& system = *engine.GetSubsystem<NavigationSystem>();
     ASSERT_TRUE(system.StartBuild(Square()).IsOk());
     ASSERT_TRUE(system.IsBuilding());
     // Tiles join the mesh only in frames, so until the first frame it is empty whatever the worker has done.
@@ -250,7 +257,7 @@ TEST(NavigationBackgroundBuild, PathsWaitForTheirTilesWhileFramesGoOn)
 TEST(NavigationBackgroundBuild, ANewBuildOrAnUnloadStopsTheRunningOne)
 {
     core::Engine engine;
-    NavigationSystem& system = engine.AddSubsystem(std::make_unique<NavigationSystem>());
+    NavigationSystem& system = modules::InstallOnly<NavigationSystem>(engine, modules::Module::Navigation);
     ASSERT_TRUE(system.StartBuild(Square()).IsOk());
     ASSERT_TRUE(system.StartBuild(test::ObstacleCourse()).IsOk());
     system.WaitUntilTilesBuilt();

@@ -1,4 +1,5 @@
 #include "engine/core/engine.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/nav/obstacle_course.h"
@@ -29,7 +30,11 @@ void ExpectNear(const core::Vec3& actual, const core::Vec3& expected)
 class StaticGeometryTest : public ::testing::Test
 {
   protected:
-    StaticGeometryTest() { engine.AddSubsystem(std::make_unique<physics::PhysicsSystem>()); }
+    StaticGeometryTest()
+    {
+        modules::InstallEngineModules(engine, {.leftOut = modules::ModuleSet::AllExcept(
+                                                   {modules::Module::Physics, modules::Module::Navigation})});
+    }
 
     core::GameObject& CreateAt(const core::Vec3& position)
     {
@@ -109,7 +114,7 @@ TEST_F(StaticGeometryTest, StaticCollidersBecomeWorldSpaceShapes)
 
 TEST_F(StaticGeometryTest, ActivatedSceneGetsAMeshFromItsColliders)
 {
-    NavigationSystem& navigation = engine.AddSubsystem(std::make_unique<NavigationSystem>());
+    NavigationSystem& navigation = *engine.GetSubsystem<NavigationSystem>();
     engine.RegisterScene("course",
                          [](core::SceneBuild& build)
                          {

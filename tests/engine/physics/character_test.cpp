@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/character_controller.h"
@@ -147,7 +148,7 @@ TEST(Character, TriggersAndUnmaskedLayersDoNotBlock)
 TEST(CharacterController, MovesItsObjectAndIsNotBlockedByItsOwnBody)
 {
     core::Engine engine;
-    engine.AddSubsystem(std::make_unique<PhysicsSystem>());
+    (void)modules::InstallOnly<PhysicsSystem>(engine, modules::Module::Physics);
     core::GameObject& ground = engine.CreateObject("Ground");
     ground.GetTransform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
     ground.AddComponent<BoxCollider>()->SetSize(Vec3(50.0f, 1.0f, 50.0f));

@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/script.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
@@ -40,7 +41,7 @@ class GlidingBall
   public:
     explicit GlidingBall(bool interpolate)
     {
-        engine.AddSubsystem(std::make_unique<PhysicsSystem>());
+        (void)modules::InstallOnly<PhysicsSystem>(engine, modules::Module::Physics);
         core::GameObject& ball = engine.CreateObject("Ball");
         body = ball.AddComponent<Rigidbody>();
         body->SetUseGravity(false);

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_system.h"
@@ -115,7 +116,7 @@ TEST(Joint, BadJointsAreRefused)
 TEST(HingeJoint, ADoorComponentTurnsAboutItsHingeWhenPushed)
 {
     core::Engine engine;
-    engine.AddSubsystem(std::make_unique<PhysicsSystem>());
+    (void)modules::InstallOnly<PhysicsSystem>(engine, modules::Module::Physics);
     core::GameObject& door = engine.CreateObject("Door");
     door.GetTransform().SetPosition(Vec3(0.5f, 1.2f, 0.0f));
     Rigidbody* body = door.AddComponent<Rigidbody>();

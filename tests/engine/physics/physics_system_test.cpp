@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/script.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_system.h"
@@ -79,7 +80,7 @@ class ContactLog final : public core::Script
 class PhysicsScene
 {
   public:
-    PhysicsScene() { engine.AddSubsystem(std::make_unique<PhysicsSystem>()); }
+    PhysicsScene() { (void)modules::InstallOnly<PhysicsSystem>(engine, modules::Module::Physics); }
 
     GameObject& Ground()
     {

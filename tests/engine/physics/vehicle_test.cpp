@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
@@ -25,7 +26,7 @@ class CarScene
   public:
     explicit CarScene(float groundPitchDegrees = 0.0f)
     {
-        engine.AddSubsystem(std::make_unique<PhysicsSystem>());
+        (void)modules::InstallOnly<PhysicsSystem>(engine, modules::Module::Physics);
         GameObject& ground = engine.CreateObject("Ground");
         ground.GetTransform().SetRotation(core::Euler(groundPitchDegrees, 0.0f, 0.0f));
         ground.GetTransform().SetPosition(ground.GetTransform().Up() * -0.5f);

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/line_renderer.h"
@@ -27,7 +28,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class RenderSystemTest : public testing::Test
 {
   protected:
-    RenderSystemTest() : m_render(m_engine.AddSubsystem(std::make_unique<RenderSystem>(m_engine))) {}
+    RenderSystemTest() : m_render(modules::InstallOnly<RenderSystem>(m_engine, modules::Module::Rendering)) {}
 
     MeshRenderer& AddRenderer(std::string_view name, MaterialHandle material)
     {
@@ -202,7 +203,7 @@ TEST_F(RenderSystemTest, ASpentEffectSwitchingItselfOffMidStepLeavesTheOthersSte
     {
         SCOPED_TRACE(action == ParticleStopAction::Disable ? "disable" : "destroy");
         core::Engine engine;
-        RenderSystem& render = engine.AddSubsystem(std::make_unique<RenderSystem>(engine));
+        RenderSystem& render = modules::InstallOnly<RenderSystem>(engine, modules::Module::Rendering);
         ParticleSystemDesc spent;
         spent.duration = 0.001f;
         spent.looping = false;

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/script.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -78,7 +79,7 @@ class UiTest : public testing::Test
     void Key(const UiFrameInput& input) { Frame(input); }
 
     core::Engine engine;
-    UiSystem& ui = engine.AddSubsystem(std::make_unique<UiSystem>(engine));
+    UiSystem& ui = modules::InstallOnly<UiSystem>(engine, modules::Module::Ui);
     core::GameObject* canvas = nullptr;
     std::vector<std::string> clicks;
     std::vector<std::string> sounds;

@@ -1,6 +1,6 @@
 #include "scenes/dev/dev_scene_run.h"
 
-#include "app/engine_modules.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/navigation_system.h"
 #include "scenes/dev/dev_scenes.h"
 
@@ -11,7 +11,7 @@ namespace sf::scenes::dev
 
 DevSceneRun::DevSceneRun(std::string_view scene, uint32_t seed) : m_engine({.seed = seed})
 {
-    app::InstallEngineModules(m_engine);
+    modules::InstallEngineModules(m_engine);
     RegisterDevScenes(m_engine);
     EXPECT_TRUE(m_engine.LoadSceneNow(scene)) << scene;
     // Runs repeat exactly only when agents do not race the background build: its tiles join in the first frames.

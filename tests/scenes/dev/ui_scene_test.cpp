@@ -2,6 +2,7 @@
 // does not, the toggle hides the radial fill, and scrolling the list moves its scrollbar.
 
 #include "engine/core/game_object.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
@@ -36,6 +37,13 @@ std::string In(const char* path)
 constexpr core::Vec2 kSliderStartPx{454.0f, 414.0f};
 constexpr float kSliderLengthPx = 360.0f;
 constexpr core::Vec2 kTogglePx{470.0f, 468.0f};
+
+TEST(DevSceneRun, RunsOnTheAppsEngineModules)
+{
+    DevSceneRun run(kUiScene);
+    const std::span<const modules::Module> app = modules::ModuleOrder();
+    EXPECT_EQ(modules::InstalledModules(run.GetEngine()), std::vector<modules::Module>(app.begin(), app.end()));
+}
 
 TEST(UiScene, SliderDrivesTheFills)
 {

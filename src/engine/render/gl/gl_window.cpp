@@ -303,6 +303,7 @@ WindowEvents GlWindow::PumpEvents(core::Input& input)
             break;
         case SDL_MOUSEMOTION:
             input.SetMousePosition(toDrawable(e.motion.x, e.motion.y));
+            input.AddMouseMotion(toDrawable(e.motion.xrel, e.motion.yrel));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

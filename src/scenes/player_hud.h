@@ -1,0 +1,51 @@
+#pragma once
+// The player's part of the HUD of "The City 1": the hit counter with the target sentence, the mission statement
+// and the enemy picture (top left); the form buttons and the fly buttons (bottom right), each with its key and pad
+// binding written beside it; the walking and flying stick (bottom left); the driving overlays of the road vehicle
+// and the bike with their own stick; the notice shown when a flying form is not open yet; and the minimap camera
+// in the top right corner. All but the minimap sit under the level's GameControls group, which the dialog
+// controller hides and shows. Main thread only, while building a scene.
+
+#include "engine/ui/sprite.h"
+
+#include <array>
+#include <vector>
+
+namespace sf::core
+{
+class GameObject;
+class Scene;
+} // namespace sf::core
+namespace sf::render
+{
+class RenderSystem;
+}
+namespace sf::ui
+{
+class Text;
+}
+
+namespace sf::scenes
+{
+
+/// What the builder made, for the controller's designer fields.
+struct PlayerHud
+{
+    core::GameObject* joystick = nullptr;          ///< The stick named "playerjoystick"; inactive.
+    std::array<core::GameObject*, 2> overlays{};   ///< Road vehicle, bike; inactive.
+    std::array<core::GameObject*, 2> flyButtons{}; ///< Altitude, stop.
+    core::GameObject* notice = nullptr;            ///< Flying forms not open yet; inactive.
+    ui::Text* hits = nullptr;
+    ui::Text* statement = nullptr;
+    ui::Text* target = nullptr;
+    core::GameObject* enemyPicture = nullptr; ///< Carries the UI image.
+    std::vector<ui::Sprite> enemyPictures;    ///< One per mission category (empty without a renderer).
+};
+
+/// Builds the player's HUD under `gameControls`; the buttons call the controller on `controls`.
+PlayerHud BuildPlayerHud(core::GameObject& gameControls, core::GameObject& controls, render::RenderSystem* render);
+
+/// A top-down camera object drawing into the top right corner, tracking nothing until the controller sets it.
+core::GameObject& BuildMinimapCamera(core::Scene& scene);
+
+} // namespace sf::scenes

@@ -1,0 +1,268 @@
+// The player in "The City 1", driven headless as a player would: the mission started through its buttons, the
+// forms changed by clicking the form buttons through the event system, the car driven with the keys. The app's
+// engine modules run as in the game; frames of 1/64 s.
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/engine.h"
+#include "engine/core/preference_store.h"
+#include "engine/modules/engine_modules.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_query.h"
+#include "platform/orbit_camera.h"
+#include "platform/recording_advert_service.h"
+#include "player/robo_transform_controler_kr41.h"
+#include "player/smooth_follow.h"
+#include "scenes/city_world.h"
+#include "scenes/scene_list.h"
+#include "scenes/the_city_1.h"
+#include "state/global_scripts.h"
+#include "state/shared_statics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sf::player
+{
+namespace
+{
+
+constexpr float kFrame = 1.0f / 64.0f;
+
+struct Game
+{
+    explicit Game(int level, int robotChoice = 0)
+    {
+        state::StartMissionStatics::again = true;
+        modules::InstallEngineModules(engine);
+        audio = engine.GetSubsystem<audio::AudioSystem>();
+        engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
+        engine.GetPrefs().SetInt("Robot", robotChoice);
+        state::GlobalScripts::CurrLevelIndex = level;
+        scenes::RegisterScenes(engine);
+        EXPECT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
+        Frames(2);
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            engine.RunFrame(kFrame);
+        }
+    }
+    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 64.0f)); }
+
+    void Press(const std::string& operation, const std::string* argument = nullptr)
+    {
+        ui::Button* button = ui::FindButtonByBinding(engine, operation, argument);
+        ASSERT_NE(button, nullptr) << "no active button bound to " << operation;
+        ASSERT_TRUE(ui::ClickButton(engine, *button));
+    }
+
+    void StartMission()
+    {
+        Press("GameDialogs_KR41.PlayGame");
+        Press("GameDialogs_KR41.ShowUI");
+        Frames(1);
+    }
+
+    // Clicks the form button and lets the change play out.
+    void ChangeTo(const std::string& form)
+    {
+        Press("RoboTransformControler_KR41.start_transformationto_Obj", &form);
+        Seconds(4.0f);
+    }
+
+    RoboTransformControler_KR41& Controller() const
+    {
+        return *engine.FindWithTag("controls")->GetComponent<RoboTransformControler_KR41>();
+    }
+    core::GameObject& Camera() const { return *engine.FindWithTag("MainCamera"); }
+    core::GameObject* Current() const { return Controller().getcurrent_objplayer(); }
+
+    int ActiveForms() const
+    {
+        int active = 0;
+        for (const auto& form : Controller().players)
+        {
+            active += form->IsActiveInHierarchy() ? 1 : 0;
+        }
+        return active;
+    }
+
+    uint64_t Plays(std::string_view clip) const
+    {
+        return audio->GetMixer().GetClipInfo(audio->GetMixer().FindClip(clip))->playCount;
+    }
+
+    core::Engine engine;
+    audio::AudioSystem* audio = nullptr;
+};
+
+TEST(PlayerInTheCity, EachLevelStartsInTheCarWithItsEnemiesAndTexts)
+{
+    struct Row
+    {
+        int level;
+        const char* counter;
+        const char* target;
+        const char* statement;
+    };
+    for (const Row row : {Row{0, "0/2", "Shoot 2 cars", "Wreck the red raider cars"},
+                          Row{7, "0/5", "Shoot 5 cars", "Stop the amber smugglers"},
+                          Row{13, "0/6", "Shoot 6 cars", "Hunt the violet night prowlers"},
+                          Row{19, "0/8", "Shoot 8 cars", "Destroy the green storm raiders"}})
+    {
+        SCOPED_TRACE(row.level);
+        Game game(row.level);
+        RoboTransformControler_KR41& controller = game.Controller();
+        ASSERT_NE(game.Current(), nullptr);
+        EXPECT_EQ(game.Current()->GetName(), "car");
+        EXPECT_EQ(game.ActiveForms(), 1);
+        for (size_t i = 0; i < controller.Enemies.size(); ++i)
+        {
+            EXPECT_EQ(controller.Enemies[i]->IsActiveSelf(), static_cast<int>(i) == row.level) << "group " << i;
+        }
+        EXPECT_EQ(game.engine.FindAllWithTag("Enemy").size(), static_cast<size_t>(controller.TotalCarHit() + 1));
+        EXPECT_EQ(controller.TotalCarstext->GetText(), row.counter);
+        EXPECT_EQ(controller.totalstatementtext->GetText(), row.target);
+        EXPECT_EQ(controller.leveltext->GetText(), row.statement);
+        EXPECT_EQ(controller.EnemyDisplayImage->GetComponent<ui::Image>()->GetSprite().name,
+                  "hud/enemy" + std::to_string(row.level / 5 + 1));
+    }
+}
+
+TEST(PlayerInTheCity, TheCarDrivenWithTheKeysMovesAndTurns)
+{
+    Game game(5);
+    game.StartMission();
+    core::Transform& car = game.Current()->GetTransform();
+    const core::Vec3 start = car.GetPosition();
+    const float heading = car.GetEulerAngles().y;
+
+    game.engine.GetInput().QueueKey(core::Key::W, true);
+    game.Seconds(3.0f);
+    const core::Vec3 driven = car.GetPosition();
+    EXPECT_GT(glm::dot(driven - start, core::Vec3(0.0f, 0.0f, 1.0f)), 10.0f) << "the car drives up the street";
+    EXPECT_NEAR(core::DeltaAngle(heading, car.GetEulerAngles().y), 0.0f, 2.0f) << "and straight";
+
+    game.engine.GetInput().QueueKey(core::Key::D, true);
+    game.Seconds(1.0f);
+    EXPECT_GT(core::DeltaAngle(heading, car.GetEulerAngles().y), 20.0f) << "D turns it right";
+    EXPECT_GT(car.Up().y, 0.9f) << "on its wheels";
+    game.engine.GetInput().QueueKey(core::Key::D, false);
+    game.engine.GetInput().QueueKey(core::Key::W, false);
+
+    // The follow camera stays behind and above it, looking at it.
+    const core::Transform& camera = game.Camera().GetTransform();
+    EXPECT_GT(camera.GetPosition().y, car.GetPosition().y + 2.0f);
+    EXPECT_GT(glm::dot(camera.Forward(), glm::normalize(car.GetPosition() - camera.GetPosition())), 0.95f);
+}
+
+TEST(PlayerInTheCity, TheCarStopsAtTheEdgeOfTheCity)
+{
+    Game game(5);
+    game.StartMission();
+    game.engine.GetInput().QueueKey(core::Key::W, true);
+    game.Seconds(16.0f); // flat out up the main street, past where the ground ends
+    const core::Vec3 at = game.Current()->GetTransform().GetPosition();
+    EXPECT_GT(at.z, 200.0f) << "it drove up the street";
+    EXPECT_LT(at.z, scenes::kCityHalfSize + 100.0f);
+    EXPECT_GT(at.y, -0.5f) << "still on the ground";
+}
+
+// At 144 frames a second most frames fall between two 50 Hz physics steps: the camera must still glide.
+TEST(PlayerInTheCity, TheFollowCameraMovesSmoothlyAtAHighFrameRate)
+{
+    Game game(5);
+    game.StartMission();
+    game.engine.GetInput().QueueKey(core::Key::W, true);
+    game.Seconds(2.0f);
+    const core::Transform& camera = game.Camera().GetTransform();
+    std::vector<float> steps;
+    core::Vec3 last = camera.GetPosition();
+    for (int frame = 0; frame < 144; ++frame)
+    {
+        game.engine.RunFrame(1.0f / 144.0f);
+        steps.push_back(glm::length(camera.GetPosition() - last));
+        last = camera.GetPosition();
+    }
+    float mean = 0.0f;
+    for (const float step : steps)
+    {
+        mean += step / static_cast<float>(steps.size());
+    }
+    ASSERT_GT(mean, 0.02f) << "the camera follows a moving car";
+    for (size_t i = 1; i < steps.size(); ++i)
+    {
+        EXPECT_LT(std::abs(steps[i] - steps[i - 1]), 0.25f * mean) << "frame " << i;
+    }
+}
+
+TEST(PlayerInTheCity, TheFormButtonsChangeTheFormAndACameraAlwaysFollows)
+{
+    Game game(5);
+    game.StartMission();
+    struct Step
+    {
+        const char* form;
+        bool followCamera;
+        bool orbitCamera;
+        bool chaseCamera;
+        uint64_t sounds; // transformation sounds this change plays
+    };
+    const Step steps[] = {{"robot", false, true, false, 1},      {"bike", false, false, true, 3},
+                          {"helicopter", true, false, false, 1}, {"robot", false, true, false, 1},
+                          {"plane", true, false, false, 3},      {"car", true, false, false, 1}};
+    for (const Step& step : steps)
+    {
+        SCOPED_TRACE(step.form);
+        const uint64_t before = game.Plays("level/transform");
+        game.ChangeTo(step.form);
+        game.Seconds(3.0f); // the robot path's last sounds come 6 s after the request
+        ASSERT_NE(game.Current(), nullptr);
+        EXPECT_EQ(game.Current()->GetName(), step.form);
+        EXPECT_EQ(game.ActiveForms(), 1);
+        EXPECT_EQ(game.Camera().GetComponent<SmoothFollow>()->IsEnabled(), step.followCamera);
+        EXPECT_EQ(game.Camera().GetComponent<platform::OrbitCamera>()->IsEnabled(), step.orbitCamera);
+        EXPECT_EQ(game.Camera().GetComponent<platform::BikeChaseCamera>()->IsEnabled(), step.chaseCamera);
+        EXPECT_EQ(game.Plays("level/transform") - before, step.sounds);
+        EXPECT_EQ(game.Controller().audio->bus, audio::Bus::Effects);
+        EXPECT_TRUE(game.engine.FindWithTag("controls") != nullptr);
+    }
+}
+
+TEST(PlayerInTheCity, TheRobotWearsTheVariantChosenInTheShowroom)
+{
+    for (const int choice : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(choice);
+        Game game(5, choice);
+        game.StartMission();
+        game.ChangeTo("robot");
+        core::GameObject& robot = *game.Current();
+        for (int variant = 0; variant < 3; ++variant)
+        {
+            const core::Transform* model = robot.GetTransform().Find("Variant" + std::to_string(variant));
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->GetGameObject().IsActiveSelf(), variant == choice) << "variant " << variant;
+        }
+        if (choice < 3)
+        {
+            EXPECT_EQ(robot.GetComponent<anim::Animator>()->GetAvatar().GetName(),
+                      "Robot Variant " + std::to_string(choice));
+        }
+    }
+}
+
+} // namespace
+} // namespace sf::player
