@@ -3,6 +3,7 @@
 #include "app/automation/automation_session.h"
 #include "app/automation/input_lines.h"
 #include "app/engine_modules.h"
+#include "app/frame_pacer.h"
 #include "app/presentation/window_presenter.h"
 #include "app/quit_signals.h"
 #include "engine/core/class_info.h"
@@ -11,6 +12,8 @@
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/core/settings.h"
+#include "engine/render/gl/gl_window.h"
+#include "engine/ui/ui_system.h"
 #include "scenes/music_clips.h"
 #include "scenes/scene_list.h"
 
@@ -28,8 +31,8 @@ namespace sf::app
 namespace
 {
 
-// While the window is unfocused the game draws about ten frames a second.
-constexpr auto kUnfocusedFrame = std::chrono::milliseconds(100);
+// While the window is unfocused or minimised the game runs about ten frames a second.
+constexpr auto kIdleFrame = std::chrono::milliseconds(100);
 
 // The level index is a static of the game scripts; reach it through its class table so the runner
 // needs no game header.
@@ -94,7 +97,10 @@ public:
     // A window unless headless; headless runs get an offscreen presenter for screenshots.
     bool OpenPresenter(bool offscreen)
     {
-        auto presenter = WindowPresenter::Create(m_engine, {.offscreen = offscreen, .screenshotsDir = m_screenshotsDir});
+        auto presenter = WindowPresenter::Create(m_engine, {.offscreen = offscreen,
+                                                            .screenshotsDir = m_screenshotsDir,
+                                                            .widthPx = m_options.widthPx,
+                                                            .heightPx = m_options.heightPx});
         if (!presenter)
         {
             std::fprintf(stderr, "shiftframe: %s\n", presenter.GetError().message.c_str());
@@ -140,6 +146,8 @@ public:
     {
         const bool realClock = m_presenter && !m_options.frameTime;
         const float fixed = m_options.frameTime.value_or(1.0f / 60.0f);
+        // A window never runs faster than its display refreshes, with or without vsync.
+        FramePacer pacer(m_presenter ? m_presenter->GetRefreshRate() : 0);
         auto last = std::chrono::steady_clock::now();
         for (int64_t frame = 0; !m_engine.IsQuitRequested() && !QuitSignalled(); ++frame)
         {
@@ -147,9 +155,14 @@ public:
             {
                 break;
             }
-            if (m_presenter && m_presenter->IsUnfocused() && WaitForQuitSignal(kUnfocusedFrame))
+            if (m_presenter && (m_presenter->IsUnfocused() || m_presenter->IsMinimized()) &&
+                WaitForQuitSignal(kIdleFrame))
             {
                 break;
+            }
+            if (realClock)
+            {
+                pacer.Wait();
             }
             const auto now = std::chrono::steady_clock::now();
             const float delta = realClock ? std::chrono::duration<float>(now - last).count() : fixed;
@@ -214,6 +227,15 @@ int RunGame(const LaunchOptions& options)
         std::fprintf(stderr, "shiftframe: %s\n", paths.GetError().message.c_str());
         return 1;
     }
+    // Before anything is written or a library speaks: a window needs a display.
+    if (!options.headless)
+    {
+        if (const std::string missing = render::gl::FindMissingDisplay(); !missing.empty())
+        {
+            std::fprintf(stderr, "shiftframe: %s\n", missing.c_str());
+            return 1;
+        }
+    }
     paths.Value().Prepare(fileSystem);
     // The music renders on its own thread while the window opens and the first screens build.
     scenes::PrepareSoundtrack();
@@ -222,6 +244,11 @@ int RunGame(const LaunchOptions& options)
     engine.OpenStorage(paths.Value(), fileSystem);
     AssembleEngine(engine, fileSystem,
                    paths.Value().HasDataFolder() ? paths.Value().GetDataDir() : std::filesystem::path());
+    // Headless runs lay out and draw at the asked size from the first frame, as a window of that size would.
+    if (auto* ui = engine.GetSubsystem<ui::UiSystem>())
+    {
+        ui->SetScreenSize({static_cast<float>(options.widthPx), static_cast<float>(options.heightPx)});
+    }
     scenes::RegisterScenes(engine);
     WindowPresenter::DeclareSettings(engine.GetSettings());
     engine.GetSettings().ReportUnknownKeys();

@@ -1,8 +1,11 @@
 #include "app/launch_options.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +13,14 @@ namespace sf::app
 {
 namespace
 {
+
+constexpr std::string_view kKeysHelp = R"(
+Keys: arrows or WASD (left stick) drive, steer and fly; Enter, Space or pad A press the focused button;
+arrows, Tab, d-pad or stick move the focus; Escape or pad Back close a dialog or advert, else go back
+(in a level: pause); P or pad Start pause and resume; F11 fullscreen; F12 screenshot into the data
+folder's screenshots/. With --developer, in a level: F5 win, F6 fail, F7 game over, F8 health offer,
+F9 nitro offer, F10 skip to the countdown's last ten seconds.
+)";
 
 constexpr std::string_view kAutomationHelp = R"(
 Automation interface (--automation): one command a line on standard input, one JSON object a line on
@@ -41,6 +52,42 @@ spaces go in double quotes. The end of input saves and quits.
 advance and frames run at most 100000 frames a command; until-scene waits at most as long.
 Full description: docs/automation.md.)";
 
+// A whole number from `low` to `high`. CLI11's own checks name the range of a double when the word is no number
+// ("-5 not in range 0 to 1.79e308"); this says plainly what is wanted.
+template <typename T> CLI::Validator WholeNumberIn(T low, T high)
+{
+    return CLI::Validator(
+        [low, high](std::string& word)
+        {
+            T value{};
+            const char* end = word.data() + word.size();
+            const auto [stop, error] = std::from_chars(word.data(), end, value);
+            if (error != std::errc() || stop != end || value < low || value > high)
+            {
+                return fmt::format("expected a whole number from {} to {}, not \"{}\"", low, high, word);
+            }
+            return std::string();
+        },
+        fmt::format("{}-{}", low, high));
+}
+
+// "1366x768" into its two edges, each in the allowed range.
+bool ReadSize(std::string_view text, int* outWidth, int* outHeight)
+{
+    const size_t x = text.find('x');
+    if (x == std::string_view::npos)
+    {
+        return false;
+    }
+    const auto read = [](std::string_view word, int* out)
+    {
+        const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), *out);
+        return error == std::errc() && end == word.data() + word.size() && *out >= kMinWindowEdge &&
+               *out <= kMaxWindowEdge;
+    };
+    return read(text.substr(0, x), outWidth) && read(text.substr(x + 1), outHeight);
+}
+
 }  // namespace
 
 ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
@@ -55,21 +102,24 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
 
     CLI::App cli{"Shiftframe: a combat robot that turns into a car, a bike, a helicopter and a plane.", "shiftframe"};
     cli.set_version_flag("--version", std::string("shiftframe ") + SF_VERSION);
-    cli.footer(std::string(kAutomationHelp));
+    cli.footer(std::string(kKeysHelp) + std::string(kAutomationHelp));
     cli.add_flag("--headless", options.headless, "Run without a window, GPU or sound device");
     cli.add_flag("--automation", options.automation, "Read commands from standard input (see below)");
     cli.add_flag("--developer", options.developer, "Developer keys and options");
     cli.add_flag("--verbose", options.verbose, "Log debug lines to standard error");
-    auto* framesOption = cli.add_option("--frames", frames, "Quit after N frames")
-                             ->check(CLI::Range(int64_t{1}, kMaxFrames));
+    auto* framesOption =
+        cli.add_option("--frames", frames, "Quit after N frames")->check(WholeNumberIn(int64_t{1}, kMaxFrames));
     auto* sceneOption = cli.add_option("--scene", scene, "First scene, by name or build number");
-    auto* levelOption = cli.add_option("--level", level, "Level index 0-19 set before the first scene")
-                            ->check(CLI::Range(0, 19));
-    cli.add_option("--seed", options.seed, "Seed of the random source")->check(CLI::NonNegativeNumber);
+    auto* levelOption =
+        cli.add_option("--level", level, "Level index 0-19 set before the first scene")->check(WholeNumberIn(0, 19));
+    cli.add_option("--seed", options.seed, "Seed of the random source")
+        ->check(WholeNumberIn(uint32_t{0}, std::numeric_limits<uint32_t>::max()));
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Keep progress, settings and screenshots under DIR");
     auto* frameTimeOption = cli.add_option("--frame-time", frameTime, "Fixed frame time in seconds (headless: 1/60)")
                                 ->check(CLI::Range(0.0001f, kMaxFrameTime));
     auto* screenshotOption = cli.add_option("--screenshot", screenshot, "Write a PNG of the last frame to FILE");
+    std::string size;
+    auto* sizeOption = cli.add_option("--size", size, "Window or offscreen picture size WIDTHxHEIGHT (1280x720)");
 
     try
     {
@@ -90,7 +140,7 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
     }
     catch (const CLI::ParseError& error)
     {
-        return {std::nullopt, std::string("shiftframe: ") + error.what() + "\nRun with --help for the options.\n", 2};
+        return {std::nullopt, std::string("shiftframe: ") + error.what() + " (--help lists the options)\n", 2};
     }
 
     if (*framesOption)
@@ -124,6 +174,13 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
     if (*screenshotOption)
     {
         options.screenshot = std::filesystem::path(screenshot);
+    }
+    if (*sizeOption && !ReadSize(size, &options.widthPx, &options.heightPx))
+    {
+        return {std::nullopt,
+                fmt::format("shiftframe: --size: expected WIDTHxHEIGHT, each {} to {} pixels, not \"{}\"\n",
+                            kMinWindowEdge, kMaxWindowEdge, size),
+                2};
     }
     return {options, "", 0};
 }

@@ -25,6 +25,8 @@ struct LaunchOptions
     std::optional<std::filesystem::path> dataDir;
     std::optional<float> frameTime;    ///< Fixed frame time in seconds; headless runs default to 1/60.
     std::optional<std::filesystem::path> screenshot;  ///< PNG written after the last frame.
+    int widthPx = 1280;                               ///< Window (or offscreen picture) size.
+    int heightPx = 720;
 };
 
 /// Either options to run with, or a message and an exit code.
@@ -38,6 +40,9 @@ struct ParseOutcome
 /// Largest --frames value and largest frame time, also stated in --help.
 inline constexpr int64_t kMaxFrames = 100'000'000;
 inline constexpr float kMaxFrameTime = 1.0f;
+/// Smallest and largest --size edge in pixels.
+inline constexpr int kMinWindowEdge = 320;
+inline constexpr int kMaxWindowEdge = 7680;
 
 /// Reads argv (argv[0] is the program).
 ParseOutcome ParseLaunchOptions(std::span<const char* const> args);

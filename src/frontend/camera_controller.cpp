@@ -1,5 +1,6 @@
 #include "frontend/camera_controller.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
@@ -97,8 +98,15 @@ void CameraController::_previous()
 
 void CameraController::_Selected()
 {
-    GetEngine().GetPrefs().SetInt(state::kKeyRobot, count);
+    StoreChosenRobot();
     StartSequence(LoadScene());
+}
+
+void CameraController::StoreChosenRobot()
+{
+    // Only a robot that is on show is stored: the gameplay scene dresses the player by this index.
+    SF_FAIL_IF(count < 0 || static_cast<size_t>(count) >= views.size(), "frontend.robot-index");
+    GetEngine().GetPrefs().SetInt(state::kKeyRobot, count);
 }
 
 core::Sequence CameraController::LoadScene()

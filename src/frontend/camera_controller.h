@@ -66,6 +66,7 @@ class CameraController final : public core::Script, public state::CameraControll
     void LateUpdate() override;
 
   private:
+    void StoreChosenRobot();
     core::Sequence LoadScene();
 
     core::Ref<core::GameObject> m_currentView;

@@ -2,8 +2,10 @@
 
 #include "frontend/ads_initializer.h"
 #include "frontend/camera_controller.h"
+#include "frontend/focus_ring.h"
 #include "frontend/keyboard_focus.h"
 #include "frontend/level_selection_kr41.h"
+#include "frontend/locked_hint.h"
 #include "frontend/main_menu_kr41.h"
 #include "frontend/mission3_selection_kr42.h"
 #include "frontend/mission4_selection_kr43.h"
@@ -40,6 +42,8 @@ void RegisterFrontendClasses()
     (void)SpriteChange::StaticClass();
     (void)PopUp::StaticClass();
     (void)KeyboardFocus::StaticClass();
+    (void)FocusRing::StaticClass();
+    (void)LockedHint::StaticClass();
 }
 
 } // namespace sf::frontend

@@ -66,7 +66,7 @@ void MissionSelection::Update()
         }
     }
     OpenFirstEntries(levelsContent, levelOpen, 1);
-    // The back key: Escape or the pad's Back button, both on the press.
+    // The back key (Escape or the pad's Back, both on the press); an open advert takes it first.
     if (m_desc.backKeyToMenu && GetInput().IsActionPressed(core::kActionBack))
     {
         PlayClick(*this, buttonSound);

@@ -1,10 +1,10 @@
 #include "frontend/screen_services.h"
 
-#include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui_system.h"
 #include "platform/advert_service.h"
 
 #include <algorithm>
@@ -14,9 +14,11 @@ namespace sf::frontend
 
 void PlayClick(const core::Component& script, audio::ClipHandle clip)
 {
-    if (auto* source = script.GetGameObject().GetComponent<audio::AudioSource>())
+    // Through the player of the buttons' own clicks: on the interface bus, and heard to its end even when the press
+    // leaves the screen (a one-shot on the screen's own source would die with it in the same frame).
+    if (const ui::UiSystem* ui = ui::FindUiSystem(script.GetEngine()))
     {
-        source->PlayOneShot(clip);
+        ui->PlayClickSound(script.GetGameObject(), clip);
     }
 }
 

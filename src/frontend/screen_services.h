@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the front-end screens share: the click sound on a script's own audio source, the advertising
+// Small helpers the front-end screens share: the click sound, the advertising
 // service (calls are skipped when the game runs without one), and the scene numbers the screens rely on.
 // Main thread only.
 
@@ -27,7 +27,8 @@ namespace sf::frontend
 inline constexpr int kMainMenuScene = 1;
 inline constexpr int kCategoryScene = 3;
 
-/// Plays `clip` once on the audio source of the script's own object; silent without one or for a null clip.
+/// Plays the click `clip` once, on the interface bus as the buttons' own clicks are; silent without a UI or for a
+/// null clip.
 void PlayClick(const core::Component& script, audio::ClipHandle clip);
 
 /// The engine's advertising service, or nullptr (no adverts in this run).

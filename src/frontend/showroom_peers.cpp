@@ -1,10 +1,13 @@
 #include "frontend/showroom_peers.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/preference_store.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "frontend/screen_services.h"
+#include "state/level_index.h"
 #include "state/shared_statics.h"
 
 #include <fmt/format.h>
@@ -34,6 +37,7 @@ SF_DEFINE_CLASS(ShowroomNamePlate)
 void ShowroomNamePlate::Describe(Builder& c)
 {
     c.Field("plates", &ShowroomNamePlate::plates);
+    c.Field("ownedMarks", &ShowroomNamePlate::ownedMarks);
 }
 
 void ShowroomNamePlate::Update()
@@ -41,6 +45,12 @@ void ShowroomNamePlate::Update()
     for (size_t i = 0; i < plates.size(); ++i)
     {
         SetObjectActive(plates[i], static_cast<int>(i) == state::CameraControllerStatics::count);
+    }
+    const core::PreferenceStore& prefs = GetEngine().GetPrefs();
+    const int owned = prefs.HasKey(state::kKeyRobot) ? prefs.GetInt(state::kKeyRobot) : -1;
+    for (size_t i = 0; i < ownedMarks.size(); ++i)
+    {
+        SetObjectActive(ownedMarks[i], static_cast<int>(i) == owned);
     }
 }
 

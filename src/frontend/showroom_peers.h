@@ -32,7 +32,8 @@ class ShowroomTurntable final : public core::Script
     void Update() override;
 };
 
-/// Shows the plate of the robot on show (CameraController::count) and hides the others.
+/// Shows the plate of the robot on show (CameraController::count) and hides the others; the plate of the robot
+/// the player chose before (the stored "Robot") shows its "owned" mark.
 class ShowroomNamePlate final : public core::Script
 {
     SF_CLASS(ShowroomNamePlate, core::Script)
@@ -40,6 +41,8 @@ class ShowroomNamePlate final : public core::Script
   public:
     /// One plate per robot, in robot order. Designer-filled.
     std::vector<core::Ref<core::GameObject>> plates;
+    /// One mark per plate, shown on the plate of the chosen robot only; may be shorter. Designer-filled.
+    std::vector<core::Ref<core::GameObject>> ownedMarks;
 
   protected:
     void Update() override;

@@ -165,10 +165,14 @@ void GameDialogs_KR41::Dia_Success()
         return;
     }
     ShowInterstitial();
-    if (diaCalled)
+    // The hit counter is checked a few seconds after the shots it counts; a check that falls due in the frame the
+    // clock ran out counts hits made in time, so the level is won. A success in a later frame is not.
+    const bool earnedAsTimeRanOut = m_timesUpFrame == Time().frameCount && !isGameOver;
+    if (diaCalled && !earnedAsTimeRanOut)
     {
         return;
     }
+    SetActive(timesup, false);
     Mission::again = true;
     diaCalled = true;
     isGameOver = true;
@@ -212,10 +216,12 @@ void GameDialogs_KR41::Dia_TimesUp()
         return;
     }
     StopAllSequences();
-    // Time's up ends the level as a success or failure does: a success arriving later (the hit counter is
-    // refreshed a few seconds after each shot) must not lay a success panel, and its unlock, over the time's-up
-    // panel of a level that was not finished in time.
+    // Time's up ends the level as a success or failure does: a success from a later frame must not lay a success
+    // panel, and its unlock, over the time's-up panel of a level that was not finished in time, and a failure
+    // after it (a fall once the clock has run out) keeps the time's-up panel. Only a success checked in this very
+    // frame still wins (see Dia_Success).
     diaCalled = true;
+    m_timesUpFrame = Time().frameCount;
     Mission::again = true;
     PlaySound(lvlfail);
     DuckMusic(true);

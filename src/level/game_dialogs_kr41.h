@@ -148,6 +148,9 @@ class GameDialogs_KR41 final : public core::Script, public state::GameDialogsSta
 
     core::Ref<audio::AudioSource> m_audio;
     bool m_reloadPending = false;
+    // The frame in which the countdown ran out (-1: it has not): a success checked in that same frame was earned
+    // in time and wins over the time's-up panel.
+    int64_t m_timesUpFrame = -1;
 };
 
 } // namespace sf::level

@@ -64,8 +64,8 @@ void TimeController::Start()
         // The level screens and the Next button keep the index in range; a bad --level or automation value
         // must not read outside the table.
         Log(LogLevel::Warning, "level.index-out-of-range", "TimeController: level index {} is outside 0-19; using {}",
-            index, std::clamp(index, 0, state::kLevelCount - 1));
-        index = std::clamp(index, 0, state::kLevelCount - 1);
+            index, state::ClampLevel(index));
+        index = state::ClampLevel(index);
     }
     timeToCompleteLevel = static_cast<float>(timeToCompleteLevels[static_cast<size_t>(index)]);
     m_levelLimit = timeToCompleteLevel;

@@ -113,7 +113,12 @@ void HouseAdvertService::Initialise()
 
 bool HouseAdvertService::GetConsent()
 {
-    Record("consent-get");
+    // The splash screen asks in every frame until it moves on: a question repeated with nothing in between is
+    // written down once, so the log does not grow by sixty entries a second.
+    if (m_calls.empty() || m_calls.back() != "consent-get")
+    {
+        Record("consent-get");
+    }
     return m_consent;
 }
 
@@ -165,6 +170,12 @@ void HouseAdvertService::ShowInterstitial()
 {
     Record("interstitial");
     EnsureOverlay();
+    ui::UiSystem* ui = ui::FindUiSystem(m_engine);
+    if (!m_interstitialShown && ui != nullptr)
+    {
+        // Where the focus was goes back there when the advert closes.
+        m_focusBefore = ui->GetEventSystem().GetSelected();
+    }
     m_interstitialShown = true;
     m_interstitialAge = 0.0f;
     if (core::GameObject* card = m_interstitial.Get())
@@ -192,6 +203,11 @@ void HouseAdvertService::CloseInterstitial()
     {
         card->SetActive(false);
     }
+    if (ui::UiSystem* ui = ui::FindUiSystem(m_engine))
+    {
+        ui->GetEventSystem().SetSelected(m_focusBefore.Get());
+    }
+    m_focusBefore = nullptr;
 }
 
 bool HouseAdvertService::CanCloseInterstitial() const
@@ -232,6 +248,12 @@ void HouseAdvertService::FrameUpdate(float /*deltaTime*/)
                 label->SetText("Close");
             }
         }
+    }
+    if (core::GameObject* ring = m_closeRing.Get())
+    {
+        const ui::UiSystem* ui = ui::FindUiSystem(m_engine);
+        const ui::Selectable* focused = ui != nullptr ? ui->GetEventSystem().GetSelected() : nullptr;
+        ring->SetActive(focused != nullptr && focused == m_closeButton.Get());
     }
     if (m_bannerShown)
     {
@@ -302,7 +324,13 @@ void HouseAdvertService::EnsureOverlay()
     ui::Button& close = ui::CreateButton(card.GetGameObject(), "Close",
                                          ui::Anchored({1.0f, 0.0f}, {-20.0f, 20.0f}, {200.0f, 56.0f}), "Close");
     close.GetOnClick().AddBinding({&overlay, "HouseAdvertOverlay.CloseInterstitial", {}});
+    // Escape and the pad's back close the advert as this button does; nothing under it hears them.
+    close.SetCancel(true);
     m_closeButton = &close;
+    core::GameObject& ring =
+        ui::CreateFrame(close.GetGameObject(), "FocusRing", ui::Stretch(-6.0f), 4.0f, {1.0f, 0.85f, 0.25f, 1.0f});
+    ring.SetActive(false);
+    m_closeRing = &ring;
     m_closeLabel = close.GetGameObject().GetComponentInChildren<ui::Text>(true);
     if (ui::Text* label = m_closeLabel.Get())
     {

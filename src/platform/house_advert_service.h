@@ -26,6 +26,7 @@ class GameObject;
 namespace sf::ui
 {
 class Button;
+class Selectable;
 class Text;
 } // namespace sf::ui
 
@@ -78,7 +79,8 @@ class HouseAdvertService final : public AdvertService
     void CloseInterstitial();
 
     /// The calls so far, oldest first ("initialise", "consent-get", "banner-show top", ...): the most recent
-    /// kMaxRecordedAdvertCalls / 2 to kMaxRecordedAdvertCalls of them, the older ones dropped.
+    /// kMaxRecordedAdvertCalls / 2 to kMaxRecordedAdvertCalls of them, the older ones dropped. Consent questions
+    /// asked again with no other call in between are written once.
     const std::vector<std::string>& GetCalls() const override { return m_calls; }
     /// How many times `call` appears in GetCalls().
     int Count(std::string_view call) const;
@@ -121,6 +123,8 @@ class HouseAdvertService final : public AdvertService
     core::Ref<core::GameObject> m_bannerSwatch;
     core::Ref<core::GameObject> m_interstitial;
     core::Ref<ui::Button> m_closeButton;
+    core::Ref<core::GameObject> m_closeRing;
+    core::Ref<ui::Selectable> m_focusBefore;
     core::Ref<ui::Text> m_closeLabel;
 };
 

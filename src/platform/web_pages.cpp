@@ -21,9 +21,6 @@ namespace
 {
 
 // Above the screens, below the adverts' overlay.
-constexpr int kNoticeSortOrder = 900;
-// Real seconds a notice stays up.
-constexpr float kNoticeSeconds = 3.0f;
 
 std::string_view SettingOf(WebPage page)
 {
@@ -173,18 +170,12 @@ void DeclareWebSettings(core::Settings& settings)
 // [SECTION] Service
 
 WebPageService::WebPageService(core::Engine& engine, std::unique_ptr<UrlOpener> opener)
-    : m_engine(engine), m_opener(std::move(opener))
+    : m_engine(engine), m_opener(std::move(opener)), m_notice(engine, "WebNotice")
 {
     DeclareWebSettings(engine.GetSettings());
 }
 
-WebPageService::~WebPageService()
-{
-    if (core::GameObject* canvas = m_canvas.Get())
-    {
-        m_engine.Destroy(*canvas);
-    }
-}
+WebPageService::~WebPageService() = default;
 
 std::string WebPageService::GetAddress(WebPage page) const
 {
@@ -198,7 +189,7 @@ Status WebPageService::Open(WebPage page)
     {
         Log(LogLevel::Warning, kLogWebRefused, "{} = \"{}\" refused: {}; set an https address in settings.toml",
             SettingOf(page), CutForLog(url), valid.GetError().message);
-        ShowNotice("This page address is not allowed.");
+        m_notice.Show("This page address is not allowed.");
         return valid;
     }
     Status opened = m_opener->Open(url);
@@ -206,7 +197,7 @@ Status WebPageService::Open(WebPage page)
     {
         Log(LogLevel::Warning, kLogWebOpenFailed, "could not open {}: {}; is xdg-utils installed?", CutForLog(url),
             opened.GetError().message);
-        ShowNotice("The page could not be opened.");
+        m_notice.Show("The page could not be opened.");
     }
     return opened;
 }
@@ -217,49 +208,10 @@ void WebPageService::FrameUpdate(float /*deltaTime*/)
     {
         Log(LogLevel::Warning, kLogWebOpenFailed, "the desktop could not open {}; check its default browser",
             CutForLog(url));
-        ShowNotice("The page could not be opened.");
-    }
-    if (m_notice.empty())
-    {
-        return;
+        m_notice.Show("The page could not be opened.");
     }
     // Real time, so the notice also goes away over a paused game.
-    m_noticeAge += m_engine.GetTime().unscaledDeltaTime;
-    if (m_noticeAge >= kNoticeSeconds)
-    {
-        m_notice.clear();
-        if (core::GameObject* canvas = m_canvas.Get())
-        {
-            canvas->SetActive(false);
-        }
-    }
-}
-
-void WebPageService::ShowNotice(std::string text)
-{
-    m_notice = std::move(text);
-    m_noticeAge = 0.0f;
-    if (!m_canvas)
-    {
-        core::GameObject& canvas = ui::CreateCanvas(m_engine.GetPersistentScene(), "WebNotice", kNoticeSortOrder);
-        ui::Image& box = ui::CreateImage(canvas, "Box", ui::Anchored({0.5f, 0.0f}, {0.0f, 120.0f}, {640.0f, 64.0f}), {},
-                                         {0.12f, 0.05f, 0.05f, 0.92f});
-        box.SetRaycastTarget(false);
-        m_text = &ui::CreateText(box.GetGameObject(), "Text", ui::Stretch(8.0f),
-                                 {.text = {},
-                                  .fontSize = 24.0f,
-                                  .alignment = ui::TextAnchor::MiddleCenter,
-                                  .color = {1.0f, 0.9f, 0.85f, 1.0f}});
-        m_canvas = &canvas;
-    }
-    if (ui::Text* label = m_text.Get())
-    {
-        label->SetText(m_notice);
-    }
-    if (core::GameObject* canvas = m_canvas.Get())
-    {
-        canvas->SetActive(true);
-    }
+    m_notice.Update(m_engine.GetTime().unscaledDeltaTime);
 }
 
 WebPageService* FindWebPageService(const core::Engine& engine)

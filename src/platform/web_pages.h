@@ -8,6 +8,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/result.h"
 #include "engine/core/subsystem.h"
+#include "platform/screen_notice.h"
 
 #include <memory>
 #include <string>
@@ -118,20 +119,15 @@ class WebPageService final : public core::Subsystem
     [[nodiscard]] Status Open(WebPage page);
 
     /// The notice on screen now ("" when none).
-    const std::string& GetNotice() const { return m_notice; }
+    const std::string& GetNotice() const { return m_notice.GetText(); }
 
     /// Picks up late failures of the opener and hides the notice after a few real seconds.
     void FrameUpdate(float deltaTime) override;
 
   private:
-    void ShowNotice(std::string text);
-
     core::Engine& m_engine;
     std::unique_ptr<UrlOpener> m_opener;
-    std::string m_notice;
-    float m_noticeAge = 0.0f;
-    core::Ref<core::GameObject> m_canvas;
-    core::Ref<ui::Text> m_text;
+    ScreenNotice m_notice;
 };
 
 /// The engine's web page service, or nullptr when none was added.

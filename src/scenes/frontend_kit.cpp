@@ -11,12 +11,15 @@
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "frontend/focus_ring.h"
 #include "frontend/keyboard_focus.h"
 #include "scenes/music_arrival.h"
+#include "scenes/music_clips.h"
 
 #include <array>
 #include <cmath>
@@ -47,6 +50,22 @@ ui::Image& Shape(core::GameObject& parent, std::string_view name, ui::Vec2 ancho
     return image;
 }
 
+// The showroom's variation and the menu theme share their phrase length in beats: the new one takes up at the
+// same place in the phrase, so a screen change never starts the music again from its top.
+void TakeUpVariation(core::Engine& engine, audio::AudioSource& source, audio::ClipHandle variation)
+{
+    const audio::Mixer& mixer = engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    const auto before = mixer.GetClipInfo(source.clip);
+    const auto after = mixer.GetClipInfo(variation);
+    const float phrase = before && after && before->length > 0.0f ? source.GetTime() / before->length : 0.0f;
+    source.clip = variation;
+    source.Play();
+    if (after)
+    {
+        source.SetTime(phrase * after->length);
+    }
+}
+
 } // namespace
 
 std::string LevelScreenName(int category)
@@ -62,35 +81,39 @@ MenuSounds MakeMenuSounds(core::Engine& engine, Track music)
         return {};
     }
     audio::Mixer& mixer = audioSystem->GetMixer();
-    return {.click = Cached(mixer, "menu/click", audio::MakeClick), .musicTrack = music};
+    return {
+        .click = Cached(mixer, "menu/click", audio::MakeClick), .music = MusicClip(mixer, music), .musicTrack = music};
 }
 
 core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent)
 {
     core::GameObject& canvas = ui::CreateCanvas(scene, name);
-    // Bands from a deep night sky down to a dark ground, with a glow of the screen's accent at the horizon.
+    // Bands from a deep night sky down to a dark ground, each a share of the screen's height so that every window
+    // shape is covered, with a glow of the screen's accent at the horizon.
     constexpr int kBands = 8;
     for (int i = 0; i < kBands; ++i)
     {
         const float t = static_cast<float>(i) / static_cast<float>(kBands - 1);
         const ui::Color color{0.03f + 0.05f * t, 0.05f + 0.06f * t, 0.10f + 0.08f * t, 1.0f};
-        const float height = 720.0f / kBands;
+        const float top = 1.0f - static_cast<float>(i) / kBands;
+        const float bottom = 1.0f - static_cast<float>(i + 1) / kBands;
         ui::Image& band = ui::CreateImage(canvas, "Band" + std::to_string(i),
-                                          {.anchorMin = {0.0f, 1.0f},
-                                           .anchorMax = {1.0f, 1.0f},
-                                           .pivot = {0.5f, 1.0f},
-                                           .anchoredPosition = {0.0f, -height * static_cast<float>(i)},
-                                           .sizeDelta = {0.0f, height + 1.0f}},
+                                          {.anchorMin = {0.0f, bottom},
+                                           .anchorMax = {1.0f, top},
+                                           .pivot = {0.5f, 0.5f},
+                                           .anchoredPosition = {0.0f, 0.0f},
+                                           .sizeDelta = {0.0f, 1.0f}},
                                           {}, color);
         band.SetRaycastTarget(false);
     }
     ui::Color glow = kit::AccentColor(accent);
     glow.w = 0.35f;
+    // Held to the middle as the screens' buttons are, so it passes between the same two rows on every shape.
     ui::Image& horizon = ui::CreateImage(canvas, "Horizon",
-                                         {.anchorMin = {0.0f, 0.0f},
-                                          .anchorMax = {1.0f, 0.0f},
-                                          .pivot = {0.5f, 0.0f},
-                                          .anchoredPosition = {0.0f, 150.0f},
+                                         {.anchorMin = {0.0f, 0.5f},
+                                          .anchorMax = {1.0f, 0.5f},
+                                          .pivot = {0.5f, 0.5f},
+                                          .anchoredPosition = {0.0f, -207.0f},
                                           .sizeDelta = {0.0f, 6.0f}},
                                          {}, glow);
     horizon.SetRaycastTarget(false);
@@ -124,9 +147,10 @@ core::GameObject& CreateLogo(core::GameObject& parent, ui::Vec2 centre, float sc
     Shape(emblem, "Mouth", {0.5f, 0.5f}, {0.0f, -28.0f}, {50.0f, 6.0f}, kLogoOrange);
     Shape(emblem, "Antenna", {0.5f, 1.0f}, {0.0f, 14.0f}, {8.0f, 22.0f}, kLogoOrange);
     // Word mark with a speed stripe under it.
-    ui::Text& word = ui::CreateText(logo, "Word", ui::Anchored({1.0f, 0.5f}, {0.0f, 14.0f}, {370.0f, 90.0f}),
+    // The word mark fits its box in the game's bold font, with room to spare.
+    ui::Text& word = ui::CreateText(logo, "Word", ui::Anchored({1.0f, 0.5f}, {30.0f, 14.0f}, {400.0f, 90.0f}),
                                     {.text = "SHIFTFRAME",
-                                     .fontSize = 64.0f,
+                                     .fontSize = 56.0f,
                                      .alignment = ui::TextAnchor::MiddleLeft,
                                      .color = kWhite,
                                      .bold = true,
@@ -159,9 +183,18 @@ core::GameObject& CreateLockOverlay(core::GameObject& entry, ui::Vec2 markOffset
     return lock;
 }
 
-LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive)
+LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive, LoadingCover cover)
 {
     kit::Dialog dialog = kit::CreateDialog(canvas, "Loading", title, kit::Accent::Neutral, {640.0f, 260.0f}, true);
+    if (cover == LoadingCover::Card)
+    {
+        dialog.root->GetComponent<ui::Image>()->SetColor({0.0f, 0.0f, 0.0f, 0.0f});
+        dialog.root->GetComponent<ui::Image>()->SetRaycastTarget(false);
+        for (ui::Graphic* graphic : dialog.card->GetComponentsInChildren<ui::Graphic>(true))
+        {
+            graphic->SetRaycastTarget(false);
+        }
+    }
     ui::Slider& bar = ui::CreateSlider(*dialog.card, "Bar", ui::Anchored({0.5f, 0.5f}, {0.0f, -10.0f}, {540.0f, 28.0f}),
                                        0.0f, 1.0f, 0.0f, kit::AccentColor(kit::Accent::Warning));
     // The bar shows progress; the player does not drag it.
@@ -172,18 +205,68 @@ LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title
     return {dialog.root, &bar, &percent};
 }
 
-core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, const MenuSounds& sounds, bool music)
+core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name)
 {
     core::GameObject& host = scene.CreateObject(name);
     auto* source = host.AddComponent<audio::AudioSource>();
-    source->bus = music ? audio::Bus::Music : audio::Bus::Effects;
-    source->loop = music;
-    source->playOnAwake = music;
-    if (music)
+    source->bus = audio::Bus::Effects;
+    source->playOnAwake = false;
+    return host;
+}
+
+audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds)
+{
+    core::Scene& persistent = engine.GetPersistentScene();
+    core::GameObject* player = persistent.FindByPath(kMenuMusicObject);
+    if (player == nullptr)
     {
+        player = &persistent.CreateObject(kMenuMusicObject);
+        auto* source = player->AddComponent<audio::AudioSource>();
+        source->bus = audio::Bus::Music;
+        source->loop = true;
+        source->playOnAwake = true;
+        // Still rendering: the player starts when the track arrives.
         AssignMusic(*source, sounds.musicTrack);
     }
-    return host;
+    player->SetActive(true);
+    auto* source = player->GetComponent<audio::AudioSource>();
+    if (sounds.music && source->clip && source->clip != sounds.music)
+    {
+        TakeUpVariation(engine, *source, sounds.music);
+    }
+    // A screen that muted it on the way out (the menu's play) has been left: the next one hears it again.
+    source->volume = 1.0f;
+    return source;
+}
+
+void StopMenuMusic(core::Engine& engine)
+{
+    if (core::GameObject* player = engine.GetPersistentScene().FindByPath(kMenuMusicObject))
+    {
+        engine.Destroy(*player);
+    }
+}
+
+render::Image MakeWindowIcon()
+{
+    constexpr int kSize = 64;
+    render::Image icon = render::Image::Solid(kSize, kSize, kLogoOrange);
+    const auto fill = [&](int x0, int y0, int x1, int y1, const core::Vec4& color)
+    {
+        for (int y = y0; y < y1; ++y)
+        {
+            for (int x = x0; x < x1; ++x)
+            {
+                icon.SetPixel(x, y, color);
+            }
+        }
+    };
+    // As the emblem: a steel face with two glowing eyes and a mouth, on the orange plate (rows from the top).
+    fill(10, 14, 54, 54, kSteel);
+    fill(17, 26, 28, 33, {0.35f, 0.85f, 1.0f, 1.0f});
+    fill(36, 26, 47, 33, {0.35f, 0.85f, 1.0f, 1.0f});
+    fill(22, 43, 42, 46, kLogoOrange);
+    return icon;
 }
 
 std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)
@@ -239,42 +322,18 @@ std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine)
     return sprites;
 }
 
+void AddFocusRing(core::GameObject& canvas)
+{
+    // Built last, so it draws over the screen's panels.
+    constexpr ui::Color kRingColor{1.0f, 0.85f, 0.25f, 1.0f};
+    core::GameObject& ring = ui::CreateFrame(canvas, "FocusRing", {}, 4.0f, kRingColor);
+    ring.SetActive(false);
+    canvas.AddComponent<frontend::FocusRing>()->ring = &ring;
+}
+
 void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::string_view> paths)
 {
     auto* focus = canvas.AddComponent<frontend::KeyboardFocus>();
-    // The ring: four bars on the edges of an element the focus script moves around the focused button. Built last,
-    // so it draws over the screen's panels.
-    core::GameObject& ring = ui::CreateElement(canvas, "FocusRing", {});
-    constexpr float kThickness = 4.0f;
-    constexpr ui::Color kRingColor{1.0f, 0.85f, 0.25f, 1.0f};
-    const std::array<ui::RectLayout, 4> edges = {{
-        {.anchorMin = {0, 0},
-         .anchorMax = {1, 0},
-         .pivot = {0.5f, 0},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {0, kThickness}},
-        {.anchorMin = {0, 1},
-         .anchorMax = {1, 1},
-         .pivot = {0.5f, 1},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {0, kThickness}},
-        {.anchorMin = {0, 0},
-         .anchorMax = {0, 1},
-         .pivot = {0, 0.5f},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {kThickness, 0}},
-        {.anchorMin = {1, 0},
-         .anchorMax = {1, 1},
-         .pivot = {1, 0.5f},
-         .anchoredPosition = {0, 0},
-         .sizeDelta = {kThickness, 0}},
-    }};
-    for (size_t i = 0; i < edges.size(); ++i)
-    {
-        ui::CreateImage(ring, "Edge" + std::to_string(i), edges[i], {}, kRingColor).SetRaycastTarget(false);
-    }
-    ring.SetActive(false);
-    focus->ring = &ring;
     for (std::string_view path : paths)
     {
         core::GameObject* object = canvas.GetScene().FindByPath(canvas.GetName() + "/" + std::string(path));
@@ -282,6 +341,7 @@ void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::strin
         SF_ASSERT(button != nullptr, "a focus path names a button of the screen");
         focus->candidates.emplace_back(button);
     }
+    AddFocusRing(canvas);
 }
 
 ui::Button& CreateClickButton(core::GameObject& parent, std::string_view name, std::string_view label,

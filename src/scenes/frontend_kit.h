@@ -5,6 +5,7 @@
 // look of the game's dialogs. Main thread only, while building a scene.
 
 #include "engine/audio/audio_handle.h"
+#include "engine/render/image.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/sprite.h"
 #include "scenes/soundtrack.h"
@@ -14,6 +15,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace sf::audio
+{
+class AudioSource;
+}
 
 namespace sf::core
 {
@@ -45,7 +51,8 @@ std::string LevelScreenName(int category);
 struct MenuSounds
 {
     audio::ClipHandle click;
-    Track musicTrack = Track::MenuTheme; ///< Loops seamlessly.
+    audio::ClipHandle music;             ///< Loops seamlessly; null while it is still being rendered.
+    Track musicTrack = Track::MenuTheme; ///< The track of `music`.
 };
 /// The click and a screen's music: the menu theme, or its showroom variation.
 MenuSounds MakeMenuSounds(core::Engine& engine, Track music = Track::MenuTheme);
@@ -70,18 +77,38 @@ struct LoadingPanel
     ui::Slider* bar = nullptr;
     ui::Text* percent = nullptr;
 };
-LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive);
+/// How much of the screen a loading panel takes.
+enum class LoadingCover
+{
+    Screen, ///< A dimmed backdrop over the whole screen: nothing under it can be pressed.
+    Card,   ///< Only its card, and even that lets the pointer through: the screen stays usable (the showroom).
+};
+LoadingPanel CreateLoadingPanel(core::GameObject& canvas, std::string_view title, bool startActive,
+                                LoadingCover cover = LoadingCover::Screen);
 
-/// The object that carries a screen's script: an audio source that plays the menu music (when `music`) and the
-/// script's click one-shots.
-core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name, const MenuSounds& sounds, bool music);
+/// The object that carries a screen's script, with an audio source on the effects bus for its sounds.
+core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name);
+
+/// The front end's one music loop, on an object of the persistent scene named kMenuMusicObject: the first menu
+/// screen starts it and the others keep it going where it is, at full volume (the showroom swaps in its variation at
+/// the same place in the phrase); nullptr without the music clip.
+audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds);
+/// Ends the front end's music (the gameplay scene plays its own).
+void StopMenuMusic(core::Engine& engine);
+inline constexpr std::string_view kMenuMusicObject = "MenuMusic";
+
+/// The window's icon: the logo's emblem (a robot head on the orange plate), 64 x 64 pixels.
+render::Image MakeWindowIcon();
 
 /// The pictures the menu's promotion icon cycles through, drawn once per engine into the renderer's texture cache;
 /// empty without a renderer.
 std::vector<ui::Sprite> MakePromotionPictures(core::Engine& engine);
 
-/// Ranks the buttons at `paths` (below `canvas`, best first) for the keyboard and gamepad focus of the screen.
-/// Every path must name a button built before.
+/// A ring around the focused button of `canvas`, drawn over everything built before it.
+void AddFocusRing(core::GameObject& canvas);
+
+/// Ranks the buttons at `paths` (below `canvas`, best first) for the keyboard and gamepad focus of the screen, and
+/// adds the focus ring. Every path must name a button built before.
 void AddKeyboardFocus(core::GameObject& canvas, std::initializer_list<std::string_view> paths);
 
 /// A button in the ui kit's look that also plays the menu click (for operations that play none themselves).

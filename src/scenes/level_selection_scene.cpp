@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "frontend/level_selection_kr41.h"
@@ -46,7 +47,8 @@ void BuildLevelSelection(core::SceneBuild& build)
     core::Scene& scene = build.GetScene();
     const front::MenuSounds sounds = front::MakeMenuSounds(build.GetEngine());
 
-    core::GameObject& host = front::CreateScriptHost(scene, "LevelSelection", sounds, true);
+    core::GameObject& host = front::CreateScriptHost(scene, "LevelSelection");
+    (void)front::KeepMenuMusic(build.GetEngine(), sounds);
     auto* screen = host.AddComponent<frontend::LevelSelection_KR41>();
     screen->buttonSound = sounds.click;
 
@@ -75,6 +77,16 @@ void BuildLevelSelection(core::SceneBuild& build)
                                   .pivot = {0.0f, 0.5f},
                                   .anchoredPosition = {0.0f, 0.0f},
                                   .sizeDelta = {contentWidth, 420.0f}});
+    // The bar under the cards shows that the row goes on past the edge and how far it is scrolled.
+    ui::Scrollbar& bar =
+        ui::CreateScrollbar(canvas, "Scrollbar",
+                            {.anchorMin = {0.0f, 0.5f},
+                             .anchorMax = {1.0f, 0.5f},
+                             .pivot = {0.5f, 0.5f},
+                             .anchoredPosition = {0.0f, -250.0f},
+                             .sizeDelta = {-(1280.0f - contentWidth), 16.0f}},
+                            ui::Direction::LeftToRight, kit::kCardColor, kit::AccentColor(kit::Accent::Neutral));
+    view.SetHorizontalScrollbar(&bar);
     screen->scroll = &view.GetGameObject();
     core::GameObject& content = view.GetContent()->GetGameObject();
     for (size_t i = 0; i < kCategories.size(); ++i)

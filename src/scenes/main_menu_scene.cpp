@@ -1,6 +1,6 @@
 // "MainMenu3": the logo, the play, rate-us, more-games and exit buttons, the privacy button and a small promotion
 // icon; the exit dialog, the rating panel with five stars, the more-games panel with promotion cards and the
-// privacy policy view. The menu music loops on the menu script's object.
+// privacy policy view. The front end's music loop carries on from and to the other menu screens.
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "frontend/main_menu_kr41.h"
@@ -37,6 +38,9 @@ constexpr std::string_view kPolicy =
     "The rating and developer buttons open our web pages in your own browser; what happens there is up to the "
     "browser and the site.\n\n"
     "To remove everything the game has stored, delete its data and configuration folders.";
+
+// Canvas units of the policy text with its margins: every line fits, the view scrolls to the last.
+constexpr float kPolicyHeight = 1040.0f;
 
 struct PromoCard
 {
@@ -106,6 +110,7 @@ void BuildRatingPanel(core::GameObject& canvas, core::GameObject& host, frontend
                                                  kit::Accent::Dark, sounds);
     kit::Bind(close, host, "RateMoreApps.EnableMenu", core::Value::ObjectRef(core::Ref<core::Object>(dialog.root)));
     kit::Bind(close, host, "RateMoreApps.OnReset");
+    close.SetCancel(true);
 }
 
 // The more-games panel: three promotion cards that appear a moment after it opens, a link to the developer's page.
@@ -138,6 +143,7 @@ void BuildMoreGamesPanel(core::GameObject& canvas, core::GameObject& host, front
     ui::Button& close = front::CreateClickButton(*dialog.card, "Close", "Close", kit::ButtonRowSlot(1, 2, kWidth),
                                                  kit::Accent::Dark, sounds);
     kit::Bind(close, host, "RateMoreApps.OnCancel");
+    close.SetCancel(true);
 }
 
 void BuildPrivacyView(core::GameObject& canvas, core::GameObject& host, const front::MenuSounds& sounds,
@@ -147,19 +153,31 @@ void BuildPrivacyView(core::GameObject& canvas, core::GameObject& host, const fr
     policy->privacyButton = &privacyButton.GetGameObject();
     kit::Bind(privacyButton, host, "privacypolicy.OnPrivacyButtonClicked");
 
-    ui::ScrollView& view = ui::CreateScrollView(canvas, "PrivacyScroll",
-                                                ui::Anchored({0.5f, 0.5f}, {0.0f, -20.0f}, {820.0f, 480.0f}), 900.0f);
-    view.GetGameObject().GetComponent<ui::Image>()->SetColor(kit::kCardColor);
+    // A dimmed backdrop over the menu, so nothing behind the policy shows through or takes the pointer or the
+    // focus, and an opaque text card that scrolls with a bar beside it.
+    ui::Image& backdrop = ui::CreateImage(canvas, "PrivacyPanel", ui::Stretch(), {}, kit::kBackdropColor);
+    ui::ScrollView& view =
+        ui::CreateScrollView(backdrop.GetGameObject(), "PrivacyScroll",
+                             ui::Anchored({0.5f, 0.5f}, {-14.0f, -20.0f}, {792.0f, 480.0f}), kPolicyHeight);
+    ui::Color card = kit::kCardColor;
+    card.w = 1.0f;
+    view.GetGameObject().GetComponent<ui::Image>()->SetColor(card);
     core::GameObject& content = view.GetContent()->GetGameObject();
     ui::Text& text = kit::CreateBodyText(content, "Policy", ui::Stretch(24.0f), kPolicy, 24.0f);
     text.SetAlignment(ui::TextAnchor::UpperLeft);
-    view.GetGameObject().SetActive(false);
-    policy->scrollview = &view.GetGameObject();
+    ui::Scrollbar& bar = ui::CreateScrollbar(backdrop.GetGameObject(), "PrivacyScrollbar",
+                                             ui::Anchored({0.5f, 0.5f}, {396.0f, -20.0f}, {24.0f, 480.0f}),
+                                             ui::Direction::BottomToTop, card, kit::AccentColor(kit::Accent::Neutral));
+    view.SetVerticalScrollbar(&bar);
+    view.SetNormalizedPosition({0.0f, 1.0f});
+    backdrop.GetGameObject().SetActive(false);
+    policy->scrollview = &backdrop.GetGameObject();
 
     ui::Button& cross = front::CreateClickButton(canvas, "PrivacyClose", "X",
                                                  ui::Anchored({0.5f, 0.5f}, {440.0f, 230.0f}, {64.0f, 64.0f}),
                                                  kit::Accent::Bad, sounds);
     kit::Bind(cross, host, "privacypolicy.OnExitButtonClicked");
+    cross.SetCancel(true);
     cross.GetGameObject().SetActive(false);
     policy->crossbt = &cross.GetGameObject();
 }
@@ -172,11 +190,12 @@ void BuildMainMenu(core::SceneBuild& build)
     core::GameObject& canvas = front::CreateScreen(scene, "Canvas", kit::Accent::Warning);
     front::CreateLogo(canvas, {0.0f, 185.0f});
 
-    core::GameObject& host = front::CreateScriptHost(scene, "MainMenu", sounds, true);
+    core::GameObject& host = front::CreateScriptHost(scene, "MainMenu");
     auto* menu = host.AddComponent<frontend::MainMenu_KR41>();
     menu->buttonSound = sounds.click;
     auto* panels = host.AddComponent<frontend::RateMoreApps>();
-    panels->Gamesounds = host.GetComponent<audio::AudioSource>();
+    // The menu's music source is the front end's one loop; going on to play mutes it.
+    panels->Gamesounds = front::KeepMenuMusic(build.GetEngine(), sounds);
 
     // The four menu buttons; rate-us and more-games also open their panels.
     ui::Button& play =
@@ -235,6 +254,7 @@ void BuildMainMenu(core::SceneBuild& build)
     ui::Button& no =
         kit::CreateActionButton(*exitDialog.card, "No", "No", kit::ButtonRowSlot(1, 2, 620.0f), kit::Accent::Good);
     kit::Bind(no, host, "MainMenu_KR41.ButtonNo");
+    no.SetCancel(true);
     menu->dialogexit = exitDialog.root;
 
     // Dialogs first: an opening panel takes the focus from the menu behind it.

@@ -3,6 +3,7 @@
 #include "engine/core/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
 
@@ -23,15 +24,18 @@ void PanelFocus::OnEnable()
 
 void PanelFocus::Update()
 {
-    if (!m_pending)
+    ui::UiSystem* ui = ui::FindUiSystem(GetEngine());
+    if (ui == nullptr)
     {
         return;
     }
-    m_pending = false;
-    ui::UiSystem* ui = ui::FindUiSystem(GetEngine());
-    if (ui != nullptr)
+    ui::EventSystem& events = ui->GetEventSystem();
+    const ui::Selectable* focused = events.GetSelected();
+    // An advert over the panel keeps the focus from it; once the advert closes the panel's button takes it.
+    if (m_pending || focused == nullptr || !events.IsReachable(*focused))
     {
-        ui->GetEventSystem().SetSelected(first.Get());
+        events.SetSelected(first.Get());
+        m_pending = events.GetSelected() != first.Get();
     }
 }
 

@@ -19,8 +19,9 @@ class Selectable;
 namespace sf::scenes
 {
 
-/// Focuses `first` each time its object becomes active; with `first` empty it takes the focus away from the
-/// buttons behind the panel.
+/// Focuses `first` each time its object becomes active, and again while the panel is open and the focus is
+/// nowhere a pointer could reach (an advert over the panel closed); with `first` empty it takes the focus away
+/// from the buttons behind the panel.
 class PanelFocus final : public core::Script
 {
     SF_CLASS(PanelFocus, core::Script)
@@ -33,7 +34,7 @@ class PanelFocus final : public core::Script
     void Update() override;
 
   private:
-    // The buttons of a panel wake after the panel itself, so the focus is given on the first frame.
+    // The buttons of a panel wake after the panel itself, so the focus is given on the first frame it can be.
     bool m_pending = false;
 };
 

@@ -230,7 +230,9 @@ void BuildShowroom(core::SceneBuild& build)
     std::vector<core::Ref<core::GameObject>> views;
     for (size_t i = 0; i < kRobots.size(); ++i)
     {
-        const float x = (static_cast<float>(i) - 1.0f) * kSpacing;
+        // The cameras look down -Z, so the world's +X is their left: the next robot stands further to -X, and ">"
+        // brings it in from the right.
+        const float x = (1.0f - static_cast<float>(i)) * kSpacing;
         core::GameObject& stand = scene.CreateObject("Stand" + std::to_string(i + 1));
         stand.GetTransform().SetPosition({x, 0.0f, 0.0f});
         if (hall)
@@ -244,7 +246,8 @@ void BuildShowroom(core::SceneBuild& build)
         views.emplace_back(&view);
     }
 
-    core::GameObject& cameraObject = front::CreateScriptHost(scene, "Main Camera", sounds, true);
+    core::GameObject& cameraObject = front::CreateScriptHost(scene, "Main Camera");
+    (void)front::KeepMenuMusic(build.GetEngine(), sounds);
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPosition(views.front()->GetTransform().GetPosition() + Vec3(0.0f, 1.5f, 4.0f));
     cameraObject.GetTransform().SetRotation(views.front()->GetTransform().GetRotation());
@@ -271,7 +274,15 @@ void BuildShowroom(core::SceneBuild& build)
         name.SetBold(true);
         kit::CreateBodyText(plate, "Line", ui::Anchored({0.5f, 0.0f}, {0.0f, 16.0f}, {340.0f, 60.0f}), look.line,
                             20.0f);
+        // The robot chosen before wears a tag on top of its plate.
+        ui::Image& owned = ui::CreateImage(plate, "Owned", ui::Anchored({1.0f, 1.0f}, {-10.0f, 18.0f}, {150.0f, 34.0f}),
+                                           {}, kit::AccentColor(kit::Accent::Good));
+        ui::Text& ownedLabel = kit::CreateBodyText(owned.GetGameObject(), "Label", ui::Stretch(), "YOUR ROBOT", 18.0f);
+        ownedLabel.SetBold(true);
+        ownedLabel.SetWrap(false);
+        owned.GetGameObject().SetActive(false);
         plates->plates.emplace_back(&plate);
+        plates->ownedMarks.emplace_back(&owned.GetGameObject());
     }
 
     ui::Button& previous =
@@ -290,8 +301,10 @@ void BuildShowroom(core::SceneBuild& build)
     kit::Bind(back, cameraObject, "CameraController._back");
     controller->Playbtn = &select.GetGameObject();
 
-    // The bar shows once the robot is chosen; CameraController fills it.
-    const front::LoadingPanel loading = front::CreateLoadingPanel(canvas, "Loading missions", false);
+    // The bar shows once the robot is chosen; CameraController fills it. The showroom stays usable meanwhile: the
+    // card sits clear of the buttons and lets the pointer through.
+    const front::LoadingPanel loading =
+        front::CreateLoadingPanel(canvas, "Loading missions", false, front::LoadingCover::Card);
     controller->myslider = loading.bar;
     auto* percent = loading.root->AddComponent<frontend::SliderPercentLabel>();
     percent->slider = loading.bar;

@@ -41,7 +41,7 @@ void BuildSplash(core::SceneBuild& build)
     kit::CreateBodyText(*panel.card, "Notice", ui::Anchored({0.5f, 0.5f}, {0.0f, 20.0f}, {720.0f, 170.0f}),
                         kConsentNotice, 20.0f);
 
-    core::GameObject& host = front::CreateScriptHost(scene, "SplashScreen", sounds, false);
+    core::GameObject& host = front::CreateScriptHost(scene, "SplashScreen");
     auto* splash = host.AddComponent<frontend::SplashScreen>();
     splash->privacyPanel = panel.root;
     ui::Button& accept = front::CreateClickButton(*panel.card, "Accept", "Accept", kit::ButtonRowSlot(0, 1, 760.0f),

@@ -26,6 +26,7 @@
 #include "player/smooth_follow.h"
 #include "scenes/city_world.h"
 #include "scenes/enemy_groups.h"
+#include "scenes/frontend_kit.h"
 #include "scenes/level_sounds.h"
 #include "scenes/loading_bar.h"
 #include "scenes/music_arrival.h"
@@ -203,13 +204,15 @@ struct CityBuilder
         kit::Bind(pause, *camera, "TimeController.Pasue");
         pauseButton = &pause;
 
+        // The badge names the level the timer plays, also for an index outside the twenty; a label never wraps.
+        const int shown = state::ClampLevel(levelIndex);
         ui::Image& badge = ui::CreateImage(
-            *canvas, "LevelBadge", ui::Anchored({0.0f, 1.0f}, {20.0f, -20.0f}, {330.0f, 52.0f}), {}, kit::kCardColor);
+            *canvas, "LevelBadge", ui::Anchored({0.0f, 1.0f}, {20.0f, -20.0f}, {380.0f, 52.0f}), {}, kit::kCardColor);
         ui::Text& levelText = kit::CreateBodyText(
             badge.GetGameObject(), "LevelNumber", ui::Stretch(4.0f),
-            fmt::format("CATEGORY {}  -  LEVEL {}", state::CategoryOf(levelIndex), state::PositionOf(levelIndex) + 1),
-            24.0f);
+            fmt::format("CATEGORY {}  -  LEVEL {}", state::CategoryOf(shown), state::PositionOf(shown) + 1), 24.0f);
         levelText.SetBold(true);
+        levelText.SetWrap(false);
 
         // Groups the weapons, the form buttons and the vehicle controls fill in.
         core::GameObject& controls = ui::CreateElement(*canvas, "GameControls", ui::Stretch());
@@ -300,6 +303,8 @@ struct CityBuilder
         (void)AddRowButton(*pause.card, *camera, 0, 3, "MENU", Accent::Dark, "Btn_Main");
         ClickOnPress(AddRowButton(*pause.card, *camera, 1, 3, "RESTART", Accent::Neutral, "Btn_Restart"));
         ui::Button& resume = AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
+        // Escape and the pad's back close the pause panel as Resume does.
+        resume.SetCancel(true);
         FocusOnOpen(pause, resume);
         dialogs->paused = pause.root;
         // The Pause action: Resume while the pause panel is up, else the pause button.
@@ -364,6 +369,7 @@ void BuildTheCity1(core::SceneBuild& build)
     {
         sounds = MakeLevelSounds(audioSystem->GetMixer(), state::CategoryOf(levelIndex) - 1);
     }
+    front::StopMenuMusic(engine);
     CityBuilder content{engine, sounds};
     content.BuildCamera(scene);
     auto* render = engine.GetSubsystem<render::RenderSystem>();
@@ -386,6 +392,7 @@ void BuildTheCity1(core::SceneBuild& build)
             content.BuildResults();
             content.BuildOffers();
             content.BuildLoading();
+            front::AddFocusRing(*content.canvas);
             if (state::DeveloperOptions::enabled)
             {
                 scene.CreateObject("DeveloperKeys").AddComponent<level::DeveloperResultKeys>();

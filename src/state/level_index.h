@@ -38,6 +38,12 @@ constexpr bool IsValidLevel(int levelIndex)
     return levelIndex >= 0 && levelIndex < kLevelCount;
 }
 
+/// The nearest index of the twenty levels: what the gameplay scene plays for an index outside 0-19.
+constexpr int ClampLevel(int levelIndex)
+{
+    return levelIndex < 0 ? 0 : (levelIndex >= kLevelCount ? kLevelCount - 1 : levelIndex);
+}
+
 /// The progress key of a category 1-4: "Tank1".."Tank4"; empty for any other number.
 std::string_view CategoryKey(int category);
 

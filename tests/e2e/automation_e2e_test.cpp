@@ -46,6 +46,10 @@ TEST(AutomationProcess, TheMenusConfirmedExitEndsTheSession)
     game.Expect("frames 2");
     game.Expect("press MainMenu_KR41.Exit");
     game.Expect("frames 1");
+    EXPECT_EQ(game.Send("press MainMenu_KR41.ButtonYes")["error"],
+              "the button bound to MainMenu_KR41.ButtonYes is covered by \"AdvertOverlay/Interstitial/Card\"")
+        << "the advert over the exit dialog comes first";
+    game.CloseAdvert();
     // The game quits after answering the command that made it quit; it reads no further command.
     game.Expect("press MainMenu_KR41.ButtonYes");
     EXPECT_EQ(game.Send("frames 1", 5.0)["ok"], false);

@@ -156,6 +156,15 @@ nlohmann::json GameProcess::Expect(const std::string& command)
     return answer;
 }
 
+void GameProcess::CloseAdvert()
+{
+    if (Send("active AdvertOverlay/Interstitial").value("value", false))
+    {
+        Expect("advance 1.05");
+        Expect("press HouseAdvertOverlay.CloseInterstitial");
+    }
+}
+
 int GameProcess::CloseAndWait(double timeoutSeconds)
 {
     if (m_in >= 0)

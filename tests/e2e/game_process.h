@@ -28,6 +28,9 @@ public:
     bool Post(const std::string& command);
     /// Like Send, and fails the current test unless the answer is ok.
     nlohmann::json Expect(const std::string& command);
+    /// When the interstitial advert is up: waits for its close button and presses it, as a player must before
+    /// reaching anything under it.
+    void CloseAdvert();
     /// Closes standard input and waits for the exit code (-1 on timeout, after which the game is killed).
     int CloseAndWait(double timeoutSeconds = 30.0);
     /// Sends the signal with standard input left open and waits for the exit code as CloseAndWait does.

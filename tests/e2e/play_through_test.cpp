@@ -68,6 +68,7 @@ void MainMenuToFirstLevel(GameProcess& game)
     game.Expect("press LevelSelection_KR41.ChangeScene Levels1");
     ExpectScene(game, "Levels1");
     game.Expect("frames 2");
+    game.CloseAdvert();
     game.Expect("press MissionOneSelection_KR41.OnBtnLevel1");
     EXPECT_EQ(game.Send("get GlobalScripts.CurrLevelIndex")["value"], 0);
     // The loading display runs 8 seconds before the gameplay scene loads.
@@ -91,8 +92,10 @@ TEST(PlayThrough, FirstStartToALevelAndItsSuccessOpensTheNextLevel)
     EXPECT_EQ(game.Send("timescale")["value"], 0.0);
     EXPECT_EQ(game.Send("active Canvas/SuccessPanel")["value"], true);
     EXPECT_EQ(game.Send("pref-get Tank1")["value"], 2);
+    game.CloseAdvert();
     game.Expect("press GameDialogs_KR41.Btn_Main");
     ExpectScene(game, "MainMenu3");
+    game.CloseAdvert();
 
     game.Expect("press MainMenu_KR41.Play");
     ExpectScene(game, "vehicleSelection");
@@ -187,6 +190,7 @@ TEST(PlayThrough, NextAfterTheLastLevelOfACategoryOpensTheNextCategory)
     game.Expect("invoke GameDialogs_KR41.Dia_Success");
     game.Expect("frames 1");
     EXPECT_EQ(game.Send("pref-get LevelOpen")["value"], 2);
+    game.CloseAdvert();
     game.Expect("press GameDialogs_KR41.Btn_Next");
     game.Expect("advance 9");
     ExpectScene(game, "The City 1");

@@ -134,6 +134,8 @@ TEST_F(FrontEnd, NewPlayerGoesFromTheSplashToTheFirstLevel)
     EXPECT_EQ(LevelSelection_KR41::levelLoaded, "Levels1");
 
     game.Frames(1);
+
+    game.CloseAdvert();
     game.Press("MissionOneSelection_KR41.OnBtnLevel1");
     game.Seconds(8.5f);
     EXPECT_EQ(game.Scene(), "The City 1");
@@ -162,6 +164,7 @@ TEST_P(FrontEndBack, LeadsToTheScreenOfTheTable)
     }
     game.Load(route.from);
     game.Frames(2);
+    game.CloseAdvert();
     if (route.operation != nullptr)
     {
         game.PressAndStep(route.operation);
@@ -228,6 +231,7 @@ TEST_P(FrontEndClick, EveryPressPlaysTheClickOnce)
     game.Prefs().SetInt("Tank1", 1);
     game.Load(row.scene);
     game.Frames(1);
+    game.CloseAdvert();
     audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
     const audio::ClipHandle click = mixer.FindClip("menu/click");
     ASSERT_TRUE(click);
@@ -323,6 +327,7 @@ TEST_F(FrontEnd, ExitDialogHidesTheMenuAndYesQuits)
     game.Frames(1);
     game.Press("MainMenu_KR41.Exit");
     EXPECT_EQ(game.adverts->Count("interstitial"), 1);
+    game.CloseAdvert();
     EXPECT_TRUE(game.Shown("Canvas/ExitDialog"));
     EXPECT_FALSE(game.Shown("Canvas/Play"));
     EXPECT_FALSE(game.Shown("Canvas/RateUs"));
@@ -336,6 +341,7 @@ TEST_F(FrontEnd, ExitDialogHidesTheMenuAndYesQuits)
     EXPECT_FALSE(game.engine.IsQuitRequested());
 
     game.Press("MainMenu_KR41.Exit");
+    game.CloseAdvert();
     game.Press("MainMenu_KR41.ButtonYes");
     EXPECT_TRUE(game.engine.IsQuitRequested());
 }
@@ -625,6 +631,7 @@ TEST_P(FrontEndLevelButton, StoresTheLevelIndex)
     game.Prefs().SetInt("Tank" + std::to_string(row.category), 5);
     game.Load("Levels" + std::to_string(row.category));
     game.Frames(1);
+    game.CloseAdvert();
     state::GlobalScripts::CurrLevelIndex = -1;
     const std::string operation =
         std::string(kScreenClasses[row.category - 1]) + ".OnBtnLevel" + std::to_string(row.button);
@@ -684,6 +691,7 @@ TEST_F(FrontEnd, LoadingDisplayFillsForEightSecondsBeforeTheCity)
     game.Prefs().SetInt("Tank4", 5);
     game.Load("Levels4");
     game.Frames(1);
+    game.CloseAdvert();
     game.Press("Mission4Selection_KR43.OnBtnLevel4");
     EXPECT_EQ(state::GlobalScripts::CurrLevelIndex, 18);
     EXPECT_TRUE(game.Script<MissionSelection>().IsLoading());
@@ -707,6 +715,7 @@ TEST_F(FrontEnd, WonLevelOpensTheNextOnTheLevelScreenAndSurvivesARestart)
         Game game(files);
         game.Load("Levels1");
         game.Frames(1);
+        game.CloseAdvert();
         game.Press("MissionOneSelection_KR41.OnBtnLevel1");
         game.Seconds(8.5f);
         ASSERT_EQ(game.Scene(), "The City 1");

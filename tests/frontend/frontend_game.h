@@ -118,6 +118,21 @@ struct Game
         Frames(1);
     }
 
+    /// Waits until the interstitial can be closed and presses its close button, as a player does before reaching
+    /// the screen under it; nothing when none is shown.
+    void CloseAdvert()
+    {
+        if (!adverts->IsInterstitialShown())
+        {
+            return;
+        }
+        while (!adverts->CanCloseInterstitial())
+        {
+            Frames(1);
+        }
+        Press("HouseAdvertOverlay.CloseInterstitial");
+    }
+
     void TapKey(core::Key key)
     {
         engine.GetInput().QueueKey(key, true);

@@ -191,6 +191,32 @@ TEST_F(TheCity1, RunsOnTheAppsEngineModules)
     EXPECT_EQ(modules::InstalledModules(game.engine), std::vector<modules::Module>(app.begin(), app.end()));
 }
 
+TEST_F(TheCity1, LevelBadgeNamesTheLevelThatIsPlayed)
+{
+    struct Row
+    {
+        int level;
+        const char* badge;
+        const char* countdown;
+    };
+    // An index outside the twenty plays the nearest level; the badge says which.
+    for (const Row& row : {Row{0, "CATEGORY 1  -  LEVEL 1", "07:40"}, Row{13, "CATEGORY 3  -  LEVEL 4", "08:40"},
+                           Row{-1, "CATEGORY 1  -  LEVEL 1", "07:40"}, Row{25, "CATEGORY 4  -  LEVEL 5", "11:00"}})
+    {
+        SCOPED_TRACE(row.level);
+        ResetStatics();
+        Game game;
+        game.Play(row.level);
+        game.Frames(1);
+        EXPECT_EQ(game.engine.GetActiveScene()
+                      .FindByPath("Canvas/LevelBadge/LevelNumber")
+                      ->GetComponent<ui::Text>()
+                      ->GetText(),
+                  row.badge);
+        EXPECT_EQ(game.Display(), row.countdown);
+    }
+}
+
 TEST_F(TheCity1, PauseButtonFreezesTheCountdownAndResumeGoesOn)
 {
     Game game;
@@ -283,16 +309,46 @@ TEST_F(TheCity1, SuccessAndFailureAreOneShotButEveryCallShowsAnAdvert)
     EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
 }
 
-TEST_F(TheCity1, ASuccessAfterTimesUpIsNotReportedAsAWin)
+TEST_F(TheCity1, AResultInALaterFrameThanTimesUpKeepsTheTimesUpPanel)
+{
+    for (const char* result : {"Dia_Success", "Dia_Failed"})
+    {
+        SCOPED_TRACE(result);
+        ResetStatics();
+        Game game;
+        game.Play(0);
+        game.Frames(2);
+        game.Dialogs().Dia_TimesUp();
+        game.Frames(1);
+        ASSERT_TRUE(core::Engine::CallOperation(game.Dialogs(), result, {}));
+        EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
+        EXPECT_FALSE(game.Shown(game.Dialogs().success));
+        EXPECT_FALSE(game.Shown(game.Dialogs().failed));
+        EXPECT_FALSE(game.engine.GetPrefs().HasKey("Tank1"));
+    }
+}
+
+TEST_F(TheCity1, ASuccessCheckedInTheFrameTheClockRunsOutWins)
 {
     Game game;
     game.Play(0);
+    game.StartMission();
+    game.Frames(1);
+    // The clock goes below zero in the third frame from here; the hit check made in time falls due in that frame.
+    game.Timer().timeToCompleteLevel = 2.0f * kFrame;
+    game.Dialogs().Invoke("Dia_Success", 3.0f * kFrame);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    const audio::ClipHandle complete = mixer.FindClip("music/success");
+    ASSERT_TRUE(complete);
     game.Frames(2);
-    game.Dialogs().Dia_TimesUp();
-    game.Dialogs().Dia_Success();
-    EXPECT_TRUE(game.Shown(game.Dialogs().timesup));
-    EXPECT_FALSE(game.Shown(game.Dialogs().success));
-    EXPECT_FALSE(game.engine.GetPrefs().HasKey("Tank1"));
+    ASSERT_FALSE(TimeController::isTimeOver);
+    game.Frames(1);
+    EXPECT_TRUE(TimeController::isTimeOver);
+    EXPECT_TRUE(game.Shown(game.Dialogs().success));
+    EXPECT_FALSE(game.Shown(game.Dialogs().timesup));
+    EXPECT_EQ(game.engine.GetPrefs().GetInt("Tank1"), 2);
+    EXPECT_EQ(mixer.GetClipInfo(complete)->playCount, 1u);
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
 }
 
 TEST_F(TheCity1, TimeRecordedShowsThePlayTimeOnTheResultPanel)

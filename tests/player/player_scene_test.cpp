@@ -226,7 +226,7 @@ TEST(PlayerInTheCity, TheFormButtonsChangeTheFormAndACameraAlwaysFollows)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.form);
-        const uint64_t before = game.Plays("level/transform");
+        const uint64_t before = game.Plays("level/transformation");
         game.ChangeTo(step.form);
         game.Seconds(3.0f); // the robot path's last sounds come 6 s after the request
         ASSERT_NE(game.Current(), nullptr);
@@ -235,7 +235,7 @@ TEST(PlayerInTheCity, TheFormButtonsChangeTheFormAndACameraAlwaysFollows)
         EXPECT_EQ(game.Camera().GetComponent<SmoothFollow>()->IsEnabled(), step.followCamera);
         EXPECT_EQ(game.Camera().GetComponent<platform::OrbitCamera>()->IsEnabled(), step.orbitCamera);
         EXPECT_EQ(game.Camera().GetComponent<platform::BikeChaseCamera>()->IsEnabled(), step.chaseCamera);
-        EXPECT_EQ(game.Plays("level/transform") - before, step.sounds);
+        EXPECT_EQ(game.Plays("level/transformation") - before, step.sounds);
         EXPECT_EQ(game.Controller().audio->bus, audio::Bus::Effects);
         EXPECT_TRUE(game.engine.FindWithTag("controls") != nullptr);
     }

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
+#include "engine/ui/ui_system.h"
 #include "platform/advert_service.h"
 
 #include <nlohmann/json.hpp>
@@ -470,6 +471,12 @@ private:
 
     Answer ClickThroughEvents(ui::Button& button, const std::string& what)
     {
+        // A pointer could not reach a button under a dialog's backdrop, an advert or a loading panel.
+        const ui::UiSystem* ui = ui::FindUiSystem(m_engine);
+        if (const core::GameObject* cover = ui != nullptr ? ui->GetEventSystem().FindCover(button) : nullptr)
+        {
+            return Fail(what + " is covered by \"" + cover->GetPath() + "\"");
+        }
         if (!ui::ClickButton(m_engine, button))
         {
             return Fail(what + " cannot be pressed now (inactive or not interactable)");

@@ -1,36 +1,27 @@
 #include "app/presentation/window_presenter.h"
 
+#include "app/presentation/focus_pause.h"
 #include "app/presentation/font_metrics.h"
+#include "app/presentation/screenshot_file.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sdl/sdl_mixer_backend.h"
 #include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/core/settings.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
-#include "engine/ui/button.h"
-#include "engine/ui/ui_query.h"
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
+#include "platform/screen_notice.h"
+#include "scenes/frontend_kit.h"
 
-#include <fmt/chrono.h>
-
-#include <ctime>
+#include <chrono>
 
 namespace sf::app
 {
-namespace
-{
-
-constexpr const char* kPauseOnFocusLoss = "display.pause_on_focus_loss";
-// How loud the game stays while another window has the focus.
-constexpr float kUnfocusedVolume = 0.3f;
-
-}  // namespace
 
 struct WindowPresenter::State
 {
@@ -39,13 +30,22 @@ struct WindowPresenter::State
     std::unique_ptr<render::gl::GlWindow> window;
     std::unique_ptr<render::gl::GlBackend> backend;
     std::unique_ptr<FontMetrics> metrics;
-    bool unfocused = false;
+    FocusPause focus;
+    platform::ScreenNotice notice;
+    core::Vec2 appliedSize{0.0f};
+    bool minimized = false;
     bool drawn = false;
-    float focusedMasterVolume = 1.0f;
 
-    void ApplySize()
+    // Follows the drawable's size whenever it changed, also when no resize event says so (a fullscreen switch
+    // without a window manager).
+    void FollowSize()
     {
         const core::Vec2 size = window->GetDrawableSize();
+        if (size == appliedSize)
+        {
+            return;
+        }
+        appliedSize = size;
         backend->SetTargetSize(static_cast<int>(size.x), static_cast<int>(size.y));
         if (auto* renderer = engine.GetSubsystem<render::RenderSystem>())
         {
@@ -57,32 +57,8 @@ struct WindowPresenter::State
         }
     }
 
-    void OnFocusLost()
-    {
-        unfocused = true;
-        if (auto* audio = engine.GetSubsystem<audio::AudioSystem>())
-        {
-            focusedMasterVolume = audio->GetMixer().GetMasterVolume();
-            audio->GetMixer().SetMasterVolume(focusedMasterVolume * kUnfocusedVolume);
-        }
-        // The level pauses as its pause button would, when that button is there to press.
-        if (engine.GetSettings().GetBool(kPauseOnFocusLoss))
-        {
-            if (ui::Button* pause = ui::FindButtonByBinding(engine, "TimeController.Pasue", nullptr))
-            {
-                ui::ClickButton(engine, *pause);
-            }
-        }
-    }
-
-    void OnFocusGained()
-    {
-        unfocused = false;
-        if (auto* audio = engine.GetSubsystem<audio::AudioSystem>())
-        {
-            audio->GetMixer().SetMasterVolume(focusedMasterVolume);
-        }
-    }
+    [[nodiscard]] Status WritePng(const std::filesystem::path& file);
+    void SaveScreenshot();
 };
 
 WindowPresenter::WindowPresenter(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -96,12 +72,14 @@ WindowPresenter::~WindowPresenter()
 
 void WindowPresenter::DeclareSettings(core::Settings& settings)
 {
-    settings.DeclareBool(kPauseOnFocusLoss, true);
+    FocusPause::DeclareSettings(settings);
 }
 
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
 {
-    auto window = render::gl::GlWindow::Create({.offscreen = desc.offscreen});
+    const render::Image icon = scenes::front::MakeWindowIcon();
+    auto window = render::gl::GlWindow::Create(
+        {.widthPx = desc.widthPx, .heightPx = desc.heightPx, .offscreen = desc.offscreen, .icon = &icon});
     if (!window)
     {
         return window.GetError();
@@ -114,14 +92,20 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
     {
         return backend.GetError();
     }
-    auto state = std::make_unique<State>(
-        State{engine, desc, std::move(window.Value()), std::move(backend.Value()), nullptr, false, false, 1.0f});
+    // Built in place: the notice owns its canvas and is neither copied nor moved.
+    auto state = std::unique_ptr<State>(new State{.engine = engine,
+                                                  .desc = desc,
+                                                  .window = std::move(window.Value()),
+                                                  .backend = std::move(backend.Value()),
+                                                  .metrics = nullptr,
+                                                  .focus = FocusPause(engine),
+                                                  .notice = platform::ScreenNotice(engine, "ScreenshotNotice")});
     state->metrics = std::make_unique<FontMetrics>(*state->backend);
     if (auto* ui = engine.GetSubsystem<ui::UiSystem>())
     {
         ui->SetTextMetrics(state->metrics.get());
     }
-    state->ApplySize();
+    state->FollowSize();
 
     // Sound through the device when one opens; otherwise the game plays on silently (the reason is logged).
     // Offscreen runs are headless ones: they never touch a sound device.
@@ -140,18 +124,16 @@ bool WindowPresenter::PumpEvents()
 {
     State& s = *m_state;
     const render::gl::WindowEvents events = s.window->PumpEvents(s.engine.GetInput());
-    if (events.resized)
-    {
-        s.ApplySize();
-    }
+    s.minimized = (s.minimized || events.minimized) && !events.restored;
     if (events.focusLost)
     {
-        s.OnFocusLost();
+        s.focus.OnFocusLost();
     }
     if (events.focusGained)
     {
-        s.OnFocusGained();
+        s.focus.OnFocusGained();
     }
+    s.FollowSize();
     return !events.quitRequested;
 }
 
@@ -162,10 +144,12 @@ void WindowPresenter::Present()
     if (input.IsActionPressed(core::kActionFullscreen))
     {
         s.window->ToggleFullscreen();
-        s.ApplySize();
+        s.FollowSize();
     }
+    s.notice.Update(s.engine.GetTime().unscaledDeltaTime);
     auto* renderer = s.engine.GetSubsystem<render::RenderSystem>();
-    if (renderer == nullptr)
+    // Nothing is drawn while the window is minimised: nobody could see it.
+    if (renderer == nullptr || (s.minimized && s.drawn))
     {
         return;
     }
@@ -179,12 +163,7 @@ void WindowPresenter::Present()
     s.drawn = true;
     if (input.IsActionPressed(core::kActionScreenshot))
     {
-        const std::string name = fmt::format("shiftframe-{:%Y%m%d-%H%M%S}.png", fmt::localtime(std::time(nullptr)));
-        const std::filesystem::path file = s.desc.screenshotsDir / name;
-        if (Screenshot(file))
-        {
-            Log(LogLevel::Info, "app.screenshot", "screenshot saved to {}", file.string());
-        }
+        s.SaveScreenshot();
     }
     if (!s.window->IsOffscreen())
     {
@@ -192,9 +171,26 @@ void WindowPresenter::Present()
     }
 }
 
-Status WindowPresenter::Screenshot(const std::filesystem::path& file)
+void WindowPresenter::State::SaveScreenshot()
 {
-    auto pixels = m_state->backend->ReadPixels();
+    // The folder is made when the first shot is written, not before.
+    std::error_code error;
+    std::filesystem::create_directories(desc.screenshotsDir, error);
+    const std::filesystem::path file = NextScreenshotFile(desc.screenshotsDir, std::chrono::system_clock::now());
+    if (WritePng(file))
+    {
+        Log(LogLevel::Info, "app.screenshot", "screenshot saved to {}", file.string());
+        notice.Show("Screenshot saved: " + file.filename().string());
+    }
+    else
+    {
+        notice.Show("The screenshot could not be saved.");
+    }
+}
+
+Status WindowPresenter::State::WritePng(const std::filesystem::path& file)
+{
+    auto pixels = backend->ReadPixels();
     if (!pixels)
     {
         return pixels.GetError();
@@ -207,6 +203,11 @@ Status WindowPresenter::Screenshot(const std::filesystem::path& file)
     return saved;
 }
 
+Status WindowPresenter::Screenshot(const std::filesystem::path& file)
+{
+    return m_state->WritePng(file);
+}
+
 bool WindowPresenter::HasDrawnFrame() const
 {
     return m_state->drawn;
@@ -214,7 +215,17 @@ bool WindowPresenter::HasDrawnFrame() const
 
 bool WindowPresenter::IsUnfocused() const
 {
-    return m_state->unfocused;
+    return m_state->focus.IsUnfocused();
 }
 
-}  // namespace sf::app
+bool WindowPresenter::IsMinimized() const
+{
+    return m_state->minimized;
+}
+
+int WindowPresenter::GetRefreshRate() const
+{
+    return m_state->window->GetRefreshRate();
+}
+
+} // namespace sf::app

@@ -22,7 +22,9 @@ namespace sf::app
 struct PresenterDesc
 {
     bool offscreen = false;                 ///< No display needed; nothing is shown (screenshots, CI).
-    std::filesystem::path screenshotsDir;   ///< Where F12 writes.
+    std::filesystem::path screenshotsDir;   ///< Where F12 writes; made on the first shot.
+    int widthPx = 1280;                     ///< Window (or offscreen picture) size.
+    int heightPx = 720;
 };
 
 /// Draws the engine's scenes and feeds it the window's input.
@@ -46,6 +48,10 @@ public:
     [[nodiscard]] Status Screenshot(const std::filesystem::path& file);
     /// True while the window has no focus (the runner draws fewer frames then).
     bool IsUnfocused() const;
+    /// True while the window is minimised (nothing is drawn then).
+    bool IsMinimized() const;
+    /// The display's refresh rate in Hz, 0 when unknown (the runner paces frames by it).
+    int GetRefreshRate() const;
     /// True once Present has drawn a frame.
     bool HasDrawnFrame() const;
 

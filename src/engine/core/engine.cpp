@@ -136,6 +136,10 @@ void Engine::RunFrame(float unscaledDeltaTime)
     m_clock.time = static_cast<float>(m_gameTime);
 
     m_input.BeginFrame(unscaled);
+    for (const auto& subsystem : m_subsystems)
+    {
+        subsystem->InputStep();
+    }
 
     RunPendingStarts();
     m_fixedAccumulator += gameDelta;

@@ -335,4 +335,9 @@ bool Input::IsActionReleased(std::string_view action) const
     return m_actions.IsReleased(ActionIndex(action));
 }
 
+void Input::ConsumeActionPress(std::string_view action)
+{
+    m_actions.ConsumePress(ActionIndex(action));
+}
+
 }  // namespace sf::core

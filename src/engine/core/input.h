@@ -138,6 +138,9 @@ public:
     bool IsActionPressed(std::string_view action) const;
     /// It went up in this frame.
     bool IsActionReleased(std::string_view action) const;
+    /// Takes this frame's press of the action away from everyone who asks after this call (an open dialog used the
+    /// back key, so the screen under it must not go back too).
+    void ConsumeActionPress(std::string_view action);
     ActionMap& GetActions() { return m_actions; }
     const ActionMap& GetActions() const { return m_actions; }
 

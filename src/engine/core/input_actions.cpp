@@ -254,6 +254,14 @@ bool ActionMap::IsPressed(size_t index) const
     return index < m_actions.size() && m_actions[index].pressed;
 }
 
+void ActionMap::ConsumePress(size_t index)
+{
+    if (index < m_actions.size())
+    {
+        m_actions[index].pressed = false;
+    }
+}
+
 bool ActionMap::IsReleased(size_t index) const
 {
     return index < m_actions.size() && m_actions[index].released;

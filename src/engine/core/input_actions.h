@@ -97,6 +97,8 @@ class ActionMap
     [[nodiscard]] float GetSmoothed(size_t index) const;
     [[nodiscard]] bool IsHeld(size_t index) const;
     [[nodiscard]] bool IsPressed(size_t index) const;
+    /// Clears this frame's press edge of the action (it was used up); out of range does nothing.
+    void ConsumePress(size_t index);
     [[nodiscard]] bool IsReleased(size_t index) const;
 
   private:

@@ -15,6 +15,9 @@ public:
 
     /// First thing in the frame, before input and the fixed steps.
     virtual void BeginFrame() {}
+    /// Once a frame, after the frame's input is applied and before any script runs: the UI takes the input that
+    /// belongs to an open dialog or advert there, so scripts never act on it.
+    virtual void InputStep() {}
     /// After every script's FixedUpdate, once per fixed step (game time).
     virtual void FixedStep(float /*fixedDeltaTime*/) {}
     /// After sequences and delayed calls, before LateUpdate: animators and timed animations (game delta).

@@ -150,6 +150,7 @@ UiFrameInput EventSystem::ReadFrameInput(const core::Input& input, float unscale
     }
     frame.submit = input.GetKeyDown(core::Key::Return) || input.GetKeyDown(core::Key::Space) ||
                    input.GetPadButtonDown(core::PadButton::A);
+    frame.unscaledDeltaTime = unscaledDeltaTime;
     return frame;
 }
 
@@ -172,6 +173,50 @@ core::GameObject* EventSystem::PickObject(const HitList& hits, Vec2 point)
 {
     const int index = PickTopmost(hits.targets, point);
     return index < 0 ? nullptr : hits.objects[static_cast<size_t>(index)];
+}
+
+const core::GameObject* EventSystem::CoverIn(const HitList& hits, const Selectable& selectable, const Rect& screenRect)
+{
+    const core::GameObject* top = PickObject(hits, screenRect.Center());
+    if (top == nullptr)
+    {
+        return nullptr;
+    }
+    // Something related to the element (a scroll view around it, a label in it) does not cover it.
+    const core::Transform& own = selectable.GetTransform();
+    const bool related = top->GetTransform().IsChildOf(own) || own.IsChildOf(top->GetTransform());
+    return related ? nullptr : top;
+}
+
+const core::GameObject* EventSystem::FindCover(const Selectable& selectable) const
+{
+    const Rect rect = ComputeNode(selectable.GetGameObject()).ScreenRect(m_ui.GetScreenSize());
+    return CoverIn(CollectHits(), selectable, rect);
+}
+
+bool EventSystem::IsReachable(const Selectable& selectable) const
+{
+    return selectable.CanInteract() && FindCover(selectable) == nullptr;
+}
+
+bool EventSystem::RouteBackKey()
+{
+    const std::vector<SelectableEntry> entries = CollectSelectables();
+    const HitList hits = CollectHits();
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+    {
+        Selectable& selectable = *entry->selectable;
+        if (!selectable.IsCancel() || CoverIn(hits, selectable, entry->screenRect) != nullptr)
+        {
+            continue;
+        }
+        if (selectable.CanInteract())
+        {
+            Click(selectable);
+        }
+        return true;
+    }
+    return false;
 }
 
 std::vector<EventSystem::SelectableEntry> EventSystem::CollectSelectables() const
@@ -203,7 +248,20 @@ Selectable* EventSystem::GetHovered() const
 
 void EventSystem::SetSelected(Selectable* selectable)
 {
-    m_selected = selectable != nullptr && selectable->CanInteract() ? selectable : nullptr;
+    m_selected = selectable != nullptr && IsReachable(*selectable) ? selectable : nullptr;
+    RevealSelected();
+}
+
+void EventSystem::RevealSelected()
+{
+    // A focus on an element of a scroll view brings it into view, so the player sees what Enter presses.
+    if (Selectable* selected = m_selected.Get())
+    {
+        if (ScrollView* view = FindLiveAbove<ScrollView>(&selected->GetGameObject()))
+        {
+            view->Reveal(selected->GetGameObject());
+        }
+    }
 }
 
 void EventSystem::Activate(Selectable& selectable)
@@ -214,11 +272,11 @@ void EventSystem::Activate(Selectable& selectable)
 
 bool EventSystem::Click(Selectable& selectable)
 {
-    if (!selectable.CanInteract())
+    const Rect rect = ComputeNode(selectable.GetGameObject()).ScreenRect(m_ui.GetScreenSize());
+    if (!selectable.CanInteract() || CoverIn(CollectHits(), selectable, rect) != nullptr)
     {
         return false;
     }
-    const Rect rect = ComputeNode(selectable.GetGameObject()).ScreenRect(m_ui.GetScreenSize());
     const PointerEvent event{.pointerId = -1, .position = rect.Center()};
     // The base handlers only: a programmatic click fires the press and release events but must not move a slider
     // to wherever its centre happens to be.
@@ -309,7 +367,11 @@ void EventSystem::Navigate(const UiFrameInput& input)
     }
     if (input.submit && selected != nullptr)
     {
-        Activate(*selected);
+        // A focus left under an overlay that opened over it presses nothing.
+        if (FindCover(*selected) == nullptr)
+        {
+            Activate(*selected);
+        }
         return;
     }
     if (input.tab == 0 && !input.move)
@@ -317,22 +379,14 @@ void EventSystem::Navigate(const UiFrameInput& input)
         return;
     }
     std::vector<SelectableEntry> entries = CollectSelectables();
-    // Focus reaches only what a pointer could: a button under a dialog's backdrop is skipped. Something related
-    // to the button (a scroll view around it, a label in it) does not count as covering it.
+    // Focus reaches only what a pointer could: a button under a dialog's backdrop is skipped.
     const HitList hits = CollectHits();
-    std::erase_if(entries, [&](const SelectableEntry& e) {
-        if (!e.selectable->CanInteract())
-        {
-            return true;
-        }
-        const core::GameObject* top = PickObject(hits, e.screenRect.Center());
-        if (top == nullptr)
-        {
-            return false;
-        }
-        const core::Transform& own = e.selectable->GetTransform();
-        return !top->GetTransform().IsChildOf(own) && !own.IsChildOf(top->GetTransform());
-    });
+    std::erase_if(entries,
+                  [&](const SelectableEntry& e)
+                  {
+                      return !e.selectable->CanInteract() || !e.selectable->IsNavigable() ||
+                             CoverIn(hits, *e.selectable, e.screenRect) != nullptr;
+                  });
     if (entries.empty())
     {
         return;
@@ -345,6 +399,7 @@ void EventSystem::Navigate(const UiFrameInput& input)
     {
         const int next = index < 0 ? (input.tab > 0 ? 0 : count - 1) : (index + input.tab + count) % count;
         m_selected = entries[static_cast<size_t>(next)].selectable;
+        RevealSelected();
         return;
     }
     if (index < 0)
@@ -352,6 +407,7 @@ void EventSystem::Navigate(const UiFrameInput& input)
         if (!input.moveFromKeys)
         {
             m_selected = entries.front().selectable;
+            RevealSelected();
         }
         return;
     }
@@ -369,6 +425,7 @@ void EventSystem::Navigate(const UiFrameInput& input)
     if (neighbour >= 0)
     {
         m_selected = entries[static_cast<size_t>(neighbour)].selectable;
+        RevealSelected();
     }
 }
 
@@ -406,12 +463,13 @@ void EventSystem::RefreshLooks(const HitList& hits)
 
 void EventSystem::Process(const UiFrameInput& input)
 {
+    m_newScreenSettle = std::max(0.0f, m_newScreenSettle - input.unscaledDeltaTime);
     const HitList hits = CollectHits();
     for (const PointerSample& sample : input.pointers)
     {
         auto track = std::find_if(m_pointers.begin(), m_pointers.end(),
                                   [&](const PointerTrack& t) { return t.id == sample.id; });
-        if (sample.began)
+        if (sample.began && m_newScreenSettle <= 0.0f)
         {
             if (track != m_pointers.end())
             {
@@ -420,9 +478,14 @@ void EventSystem::Process(const UiFrameInput& input)
             PointerBegan(hits, sample);
             track = m_pointers.end() - 1;
         }
-        else if (track == m_pointers.end())
+        else if (track == m_pointers.end() || sample.began)
         {
-            // Already down before the UI saw it (held through a scene switch): followed, but it presses nothing.
+            // Already down before the UI saw it (held through a scene switch), or down while a new screen settles:
+            // followed, but it presses nothing.
+            if (track != m_pointers.end())
+            {
+                m_pointers.erase(track);
+            }
             m_pointers.push_back({.id = sample.id, .start = sample.position, .last = sample.position});
             track = m_pointers.end() - 1;
         }

@@ -4,7 +4,9 @@
 // higher canvas sort order) and bubbles up to the nearest selectable; an inactive element is invisible to it, a
 // non-interactable one swallows the press. A press shows while the pointer is down on the element and clicks on
 // release over it. Arrows, Tab and the d-pad/stick move the focus; Enter, Space and pad A press the focused
-// element. Owned by the UiSystem; main thread only.
+// element. Nothing covered by another element (a dialog's backdrop, an advert, a loading panel) can be pressed or
+// take the focus by any device. The back key (Escape, pad Back) presses the topmost uncovered cancel element.
+// Owned by the UiSystem; main thread only.
 
 #include "engine/core/ref.h"
 #include "engine/ui/rect.h"
@@ -52,6 +54,8 @@ struct UiFrameInput
     int tab = 0;
     /// Enter, Space or pad A went down this frame.
     bool submit = false;
+    /// Real seconds since the last frame.
+    float unscaledDeltaTime = 0.0f;
 };
 
 /// What a pointer event tells an element.
@@ -86,12 +90,22 @@ class EventSystem
     void Process(const UiFrameInput& input);
 
     /// Clicks the selectable through the same path as a pointer (down, up, click, sound). False, doing nothing,
-    /// when it is not active in the hierarchy, disabled, or not interactable.
+    /// when it is not active in the hierarchy, disabled, not interactable, or covered.
     bool Click(Selectable& selectable);
+
+    /// What a pointer at the selectable's centre would hit instead of it (the topmost element there that is
+    /// neither part of it nor around it), or nullptr when a pointer reaches it.
+    const core::GameObject* FindCover(const Selectable& selectable) const;
+    /// It can interact and nothing covers it: it may be pressed and take the focus.
+    bool IsReachable(const Selectable& selectable) const;
+
+    /// The back key went down: presses the topmost uncovered cancel element. True when one was there (also one
+    /// that waits to become interactable, as an advert's close button does), so the key is spent on it.
+    bool RouteBackKey();
 
     /// The focused element, or nullptr.
     Selectable* GetSelected() const;
-    /// Moves the focus (nullptr clears it); an inactive or non-interactable element is not taken.
+    /// Moves the focus (nullptr clears it); an element that is not reachable is not taken.
     void SetSelected(Selectable* selectable);
     /// Switches keyboard and gamepad focus handling (on by default); a scene whose game keys would clash turns it
     /// off. Pointers are routed either way.
@@ -99,6 +113,10 @@ class EventSystem
     bool IsNavigationEnabled() const { return m_navigationEnabled; }
     /// The element under the mouse, or nullptr.
     Selectable* GetHovered() const;
+    /// A new screen came up: for kNewScreenSettle real seconds a pointer going down presses nothing, so the second
+    /// click of a double click on the button that opened it does not land on the new screen's button there.
+    void OnScreenChanged() { m_newScreenSettle = kNewScreenSettle; }
+    static constexpr float kNewScreenSettle = 0.3f;
 
     /// Active, enabled selectables in drawing order with their screen rects (y down).
     struct SelectableEntry
@@ -128,12 +146,14 @@ class EventSystem
 
     HitList CollectHits() const;
     static core::GameObject* PickObject(const HitList& hits, Vec2 point);
+    static const core::GameObject* CoverIn(const HitList& hits, const Selectable& selectable, const Rect& screenRect);
     void PointerBegan(const HitList& hits, const PointerSample& sample);
     void PointerMoved(PointerTrack& track, const PointerSample& sample);
     void PointerEnded(const HitList& hits, PointerTrack& track, const PointerSample& sample);
     void Navigate(const UiFrameInput& input);
     void RefreshLooks(const HitList& hits);
     void Activate(Selectable& selectable);
+    void RevealSelected();
 
     UiSystem& m_ui;
     std::vector<PointerTrack> m_pointers;
@@ -142,6 +162,7 @@ class EventSystem
     std::optional<NavDirection> m_stickDirection;
     float m_stickRepeatTimer = 0.0f;
     bool m_navigationEnabled = true;
+    float m_newScreenSettle = 0.0f;
 };
 
 /// The nearest active, enabled selectable on the object or above it; nullptr when none.

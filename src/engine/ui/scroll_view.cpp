@@ -131,6 +131,39 @@ void ScrollView::SetAxisPosition(int axis, float position)
     Refresh();
 }
 
+void ScrollView::Reveal(const core::GameObject& element)
+{
+    Bounds bounds;
+    if (!GetBounds(&bounds))
+    {
+        return;
+    }
+    const Rect target = RootRect(element);
+    const bool axes[2] = {m_horizontal, m_vertical};
+    Vec2 delta(0.0f);
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        if (!axes[axis])
+        {
+            continue;
+        }
+        // The near edge first: an element larger than the view shows its start.
+        if (target.Max()[axis] > bounds.view.Max()[axis])
+        {
+            delta[axis] = bounds.view.Max()[axis] - target.Max()[axis];
+        }
+        if (target.Min()[axis] + delta[axis] < bounds.view.Min()[axis])
+        {
+            delta[axis] = bounds.view.Min()[axis] - target.Min()[axis];
+        }
+    }
+    if (delta != Vec2(0.0f))
+    {
+        MoveContentPx(delta);
+        Refresh();
+    }
+}
+
 void ScrollView::SetNormalizedPosition(Vec2 position)
 {
     SetAxisPosition(0, position.x);

@@ -44,6 +44,9 @@ class ScrollView final : public core::Component, public DragHandler
     Vec2 GetNormalizedPosition() const;
     /// Scrolls there (clamped to 0..1).
     void SetNormalizedPosition(Vec2 position);
+    /// Scrolls, on the enabled axes, just far enough that `element` (inside the content) is wholly in view, or
+    /// as much of it as fits; nothing when it is in view already.
+    void Reveal(const core::GameObject& element);
     /// Wheel steps over the view: positive moves towards the top (or the left when only horizontal).
     void Scroll(float steps);
     /// Moves the content by a screen pixel delta (y down) on its enabled axes, then clamps.

@@ -63,6 +63,16 @@ class Selectable : public core::Component
     Graphic* GetTargetGraphic() const;
     void SetTargetGraphic(Graphic* graphic);
 
+    /// A cancel element (a dialog's No, a panel's Close, an advert's Close) is what Escape and the pad's back
+    /// press while it is on screen and nothing covers it.
+    bool IsCancel() const { return m_cancel; }
+    void SetCancel(bool cancel) { m_cancel = cancel; }
+
+    /// False: the pointer reaches it but focus moves skip it (the lock over a locked entry, which only explains
+    /// itself when pressed).
+    bool IsNavigable() const { return m_navigable; }
+    void SetNavigable(bool navigable) { m_navigable = navigable; }
+
     /// Played once each time the element is clicked (null: silent).
     ClickSound GetClickSound() const { return m_clickSound; }
     void SetClickSound(ClickSound sound) { m_clickSound = sound; }
@@ -106,6 +116,8 @@ class Selectable : public core::Component
     UiEvent m_onPointerUp;
     SelectionState m_state = SelectionState::Normal;
     bool m_interactable = true;
+    bool m_cancel = false;
+    bool m_navigable = true;
     bool m_pressed = false;
 };
 

@@ -7,7 +7,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/scrollbar.h"
 #include "engine/ui/slider.h"
+
+#include <array>
+#include <string>
 
 namespace sf::ui
 {
@@ -24,6 +28,23 @@ RectLayout Stretch(float inset)
 RectLayout Anchored(Vec2 anchor, Vec2 position, Vec2 size)
 {
     return {.anchorMin = anchor, .anchorMax = anchor, .pivot = anchor, .anchoredPosition = position, .sizeDelta = size};
+}
+
+core::GameObject& CreateFrame(core::GameObject& parent, std::string_view name, const RectLayout& layout,
+                              float thickness, const Color& color)
+{
+    core::GameObject& frame = CreateElement(parent, name, layout);
+    const std::array<RectLayout, 4> edges = {{
+        {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .sizeDelta = {0, thickness}},
+        {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .sizeDelta = {0, thickness}},
+        {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .sizeDelta = {thickness, 0}},
+        {.anchorMin = {1, 0}, .anchorMax = {1, 1}, .pivot = {1, 0.5f}, .sizeDelta = {thickness, 0}},
+    }};
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        CreateImage(frame, "Edge" + std::to_string(i), edges[i], {}, color).SetRaycastTarget(false);
+    }
+    return frame;
 }
 
 core::GameObject& CreateCanvas(core::Scene& scene, std::string_view name, int sortOrder, const CanvasScalerDesc& scaler)
@@ -79,6 +100,20 @@ Slider& CreateSlider(core::GameObject& parent, std::string_view name, const Rect
     slider->SetRange(minValue, maxValue);
     slider->SetValue(value);
     return *slider;
+}
+
+Scrollbar& CreateScrollbar(core::GameObject& parent, std::string_view name, const RectLayout& layout,
+                           Direction direction, const Color& trackColor, const Color& handleColor)
+{
+    Image& track = CreateImage(parent, name, layout, {}, trackColor);
+    auto& bar = *track.GetGameObject().AddComponent<Scrollbar>();
+    bar.SetDirection(direction);
+    core::GameObject& area = CreateElement(track.GetGameObject(), "Sliding Area", Stretch(3.0f));
+    Image& handle = CreateImage(area, "Handle", Stretch(), {}, handleColor);
+    handle.SetRaycastTarget(false);
+    bar.SetHandleRect(handle.GetGameObject().GetComponent<RectTransform>());
+    bar.SetTargetGraphic(&handle);
+    return bar;
 }
 
 ScrollView& CreateScrollView(core::GameObject& parent, std::string_view name, const RectLayout& layout,

@@ -3,6 +3,7 @@
 // the usual parts (a button's image and centred label, a slider's fill, a scroll view's masked viewport and
 // content). Layout helpers give the common anchorings. Main thread only, while building a scene.
 
+#include "engine/ui/direction.h"
 #include "engine/ui/markup.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/sprite.h"
@@ -22,6 +23,7 @@ namespace sf::ui
 class Button;
 class Image;
 class ScrollView;
+class Scrollbar;
 class Slider;
 
 /// Fills the parent, `inset` canvas units in from every edge.
@@ -43,9 +45,17 @@ Text& CreateText(core::GameObject& parent, std::string_view name, const RectLayo
 /// A child with an image and a button; with a label, a "Text" child fills it with the label centred.
 Button& CreateButton(core::GameObject& parent, std::string_view name, const RectLayout& layout,
                      std::string_view label = {}, const Sprite& sprite = {});
+/// A frame of four edge bars `thickness` units thick, laid out by `layout`, that catches no pointer: the ring drawn
+/// around the element with the keyboard and gamepad focus.
+core::GameObject& CreateFrame(core::GameObject& parent, std::string_view name, const RectLayout& layout,
+                              float thickness, const Color& color);
 /// A left-to-right slider: a background image, a "Fill Area" child holding the "Fill" image the value stretches.
 Slider& CreateSlider(core::GameObject& parent, std::string_view name, const RectLayout& layout, float minValue,
                      float maxValue, float value, const Color& fillColor = Color(1.0f));
+/// A scrollbar: a track image of `trackColor` with a handle of `handleColor` sliding in it, its value growing in
+/// `direction`; give it to a scroll view with SetHorizontalScrollbar or SetVerticalScrollbar.
+Scrollbar& CreateScrollbar(core::GameObject& parent, std::string_view name, const RectLayout& layout,
+                           Direction direction, const Color& trackColor, const Color& handleColor);
 /// A vertical scroll view: its own image and mask are the viewport; a "Content" child of `contentHeight` units,
 /// as wide as the view and pinned to its top, holds the scrolled elements.
 ScrollView& CreateScrollView(core::GameObject& parent, std::string_view name, const RectLayout& layout,

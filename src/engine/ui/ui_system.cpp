@@ -1,8 +1,10 @@
 #include "engine/ui/ui_system.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
@@ -155,6 +157,20 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const
             }
         });
     return items;
+}
+
+void UiSystem::InputStep()
+{
+    core::Input& input = m_engine.GetInput();
+    if (input.IsActionPressed(core::kActionBack) && m_events.RouteBackKey())
+    {
+        input.ConsumeActionPress(core::kActionBack);
+    }
+}
+
+void UiSystem::OnSceneActivated(core::Scene& /*scene*/)
+{
+    m_events.OnScreenChanged();
 }
 
 void UiSystem::FrameUpdate(float /*deltaTime*/)

@@ -89,6 +89,7 @@ class UiSystem final : public core::Subsystem
 
     /// The input router.
     EventSystem& GetEventSystem() { return m_events; }
+    const EventSystem& GetEventSystem() const { return m_events; }
 
     /// Live root canvases in drawing order: by sort order, then in the order they became live.
     std::vector<Canvas*> GetRootCanvases() const;
@@ -109,8 +110,12 @@ class UiSystem final : public core::Subsystem
     std::vector<UiDrawItem> BuildDrawList() const;
 
     /// Routes the frame's input and keeps scroll views in bounds.
+    /// The back key goes to an open dialog's or advert's cancel button before any script sees it.
+    void InputStep() override;
     void FrameUpdate(float deltaTime) override;
     void EndFrame() override;
+    /// A new screen: presses of the pointer settle first (see EventSystem::OnScreenChanged).
+    void OnSceneActivated(core::Scene& scene) override;
 
   private:
     friend class Canvas;

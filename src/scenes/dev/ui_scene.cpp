@@ -222,15 +222,9 @@ ui::ScrollView& BuildScrollList(core::GameObject& canvas)
     }
 
     // The scrollbar beside the view: a track with a handle whose length shows how much of the list is in view.
-    ui::Image& bar = ui::CreateImage(panel, "Scrollbar", ui::Anchored({0.0f, 1.0f}, {344.0f, -56.0f}, {24.0f, 440.0f}),
-                                     {}, kTrackColor);
-    auto& scrollbar = *bar.GetGameObject().AddComponent<ui::Scrollbar>();
-    scrollbar.SetDirection(ui::Direction::BottomToTop);
-    core::GameObject& area = ui::CreateElement(bar.GetGameObject(), "Sliding Area", ui::Stretch(3.0f));
-    ui::Image& handle = ui::CreateImage(area, "Handle", ui::Stretch(), {}, Color(0.55f, 0.65f, 0.8f, 1.0f));
-    handle.SetRaycastTarget(false);
-    scrollbar.SetHandleRect(handle.GetGameObject().GetComponent<ui::RectTransform>());
-    scrollbar.SetTargetGraphic(&handle);
+    ui::Scrollbar& scrollbar =
+        ui::CreateScrollbar(panel, "Scrollbar", ui::Anchored({0.0f, 1.0f}, {344.0f, -56.0f}, {24.0f, 440.0f}),
+                            ui::Direction::BottomToTop, kTrackColor, Color(0.55f, 0.65f, 0.8f, 1.0f));
     view.SetVerticalScrollbar(&scrollbar);
     view.SetNormalizedPosition({0.0f, 1.0f});
     return view;

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/modules/engine_modules.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/scrollbar.h"
@@ -37,6 +38,8 @@ std::string In(const char* path)
 constexpr core::Vec2 kSliderStartPx{454.0f, 414.0f};
 constexpr float kSliderLengthPx = 360.0f;
 constexpr core::Vec2 kTogglePx{470.0f, 468.0f};
+// Frames until a new screen takes pointer presses.
+constexpr int kSettleFrames = static_cast<int>(ui::EventSystem::kNewScreenSettle / DevSceneRun::kFrame) + 1;
 
 TEST(DevSceneRun, RunsOnTheAppsEngineModules)
 {
@@ -50,7 +53,7 @@ TEST(UiScene, SliderDrivesTheFills)
     DevSceneRun run(kUiScene);
     auto* slider = run.Get<ui::Slider>(In("Fill Slider"));
     ASSERT_NE(slider, nullptr);
-    run.Frames(1);
+    run.Frames(kSettleFrames);
     run.Click(kSliderStartPx + core::Vec2(0.2f * kSliderLengthPx, 0.0f));
     EXPECT_NEAR(slider->GetValue(), 0.2f, 0.01f);
     for (const char* fill : {"Horizontal Fill Track/Horizontal Fill", "Vertical Fill Track/Vertical Fill",
@@ -82,7 +85,7 @@ TEST(UiScene, OnlyTheInteractableButtonCounts)
 TEST(UiScene, ToggleHidesTheRadialFill)
 {
     DevSceneRun run(kUiScene);
-    run.Frames(1);
+    run.Frames(kSettleFrames);
     auto* toggle = run.Get<ui::Toggle>(In("Show Radial"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_TRUE(toggle->IsOn());

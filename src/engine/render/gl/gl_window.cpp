@@ -2,6 +2,7 @@
 
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/render/image.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -137,6 +138,10 @@ std::optional<PadAxis> MapPadAxis(Uint8 a)
 
 } // namespace
 
+constexpr std::string_view kNoDisplay = "no display: neither X11 nor Wayland is reachable (DISPLAY, WAYLAND_DISPLAY); "
+                                        "run with --headless, or set SDL_VIDEODRIVER=offscreen to render without a "
+                                        "display";
+
 struct GlWindow::State
 {
     SDL_Window* window = nullptr;
@@ -167,8 +172,25 @@ GlWindow::GlWindow(std::unique_ptr<State> state) : m_state(std::move(state)) {}
 
 GlWindow::~GlWindow() = default;
 
+std::string FindMissingDisplay()
+{
+    const auto set = [](const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    return set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY") ? std::string() : std::string(kNoDisplay);
+}
+
 Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
 {
+    if (!desc.offscreen)
+    {
+        if (std::string missing = FindMissingDisplay(); !missing.empty())
+        {
+            return Error{ErrorCode::Unsupported, std::move(missing)};
+        }
+    }
     if (desc.offscreen)
     {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -191,9 +213,7 @@ Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
     if (invisible && !desc.offscreen && (requested == nullptr || chosen != requested))
     {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
-        return Error{ErrorCode::Unsupported, "no display: neither X11 nor Wayland is reachable (DISPLAY, "
-                                             "WAYLAND_DISPLAY); run with --headless, or set SDL_VIDEODRIVER=offscreen "
-                                             "to render without a display"};
+        return Error{ErrorCode::Unsupported, std::string(kNoDisplay)};
     }
     auto state = std::make_unique<State>();
     state->offscreen = invisible;
@@ -221,6 +241,18 @@ Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
     {
         return Error{ErrorCode::Unsupported, fmt::format("cannot open a {}x{} OpenGL window ({}); run with --headless",
                                                          desc.widthPx, desc.heightPx, SDL_GetError())};
+    }
+    if (desc.icon != nullptr && desc.icon->width > 0 && desc.icon->height > 0)
+    {
+        // SDL copies the pixels; the surface only borrows them for the call.
+        SDL_Surface* icon =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(desc.icon->pixels.data()), desc.icon->width,
+                                               desc.icon->height, 32, desc.icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (icon != nullptr)
+        {
+            SDL_SetWindowIcon(state->window, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     state->context = SDL_GL_CreateContext(state->window);
     if (state->context == nullptr)
@@ -284,17 +316,20 @@ WindowEvents GlWindow::PumpEvents(core::Input& input)
             {
                 events.focusGained = true;
             }
+            else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            {
+                events.minimized = true;
+            }
+            else if (e.window.event == SDL_WINDOWEVENT_RESTORED)
+            {
+                events.restored = true;
+            }
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat != 0)
             {
                 break;
-            }
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11)
-            {
-                ToggleFullscreen();
-                events.resized = true;
             }
             if (const std::optional<Key> key = MapKey(e.key.keysym.sym))
             {
@@ -371,6 +406,17 @@ bool GlWindow::IsFullscreen() const
 bool GlWindow::IsOffscreen() const
 {
     return m_state->offscreen;
+}
+
+int GlWindow::GetRefreshRate() const
+{
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(m_state->window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0)
+    {
+        return 0;
+    }
+    return mode.refresh_rate;
 }
 
 core::Vec2 GlWindow::GetDrawableSize() const

@@ -1,7 +1,7 @@
 #pragma once
 // GlWindow: the SDL2 window with its OpenGL 3.3 core context, or with SDL's offscreen video driver an EGL context
 // without any display server (screenshots, automation, GL tests). It turns SDL events into engine input and
-// reports quit, resize and focus changes; F11 toggles fullscreen. Only the app (and GL tests) use it; main thread.
+// reports quit, resize and focus changes. Only the app (and GL tests) use it; main thread.
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
@@ -12,6 +12,11 @@
 namespace sf::core
 {
 class Input;
+}
+
+namespace sf::render
+{
+struct Image;
 }
 
 namespace sf::render::gl
@@ -27,6 +32,7 @@ struct WindowDesc
     bool vsync = true;
     bool fullscreen = false; ///< Desktop fullscreen.
     bool offscreen = false;  ///< Use SDL's offscreen driver: no display needed, nothing shown.
+    const Image* icon = nullptr; ///< The window's icon (RGBA), or none.
 };
 
 /// What happened since the last PumpEvents.
@@ -36,7 +42,13 @@ struct WindowEvents
     bool resized = false;       ///< The drawable size changed; read GetDrawableSize().
     bool focusLost = false;
     bool focusGained = false;
+    bool minimized = false; ///< The window was minimised (nothing of it shows until it is restored).
+    bool restored = false;  ///< It came back from being minimised.
 };
+
+/// Why no window can be opened without asking SDL (which prints its own lines first): neither DISPLAY nor
+/// WAYLAND_DISPLAY is set and no video driver was chosen. Empty when a window may be tried.
+std::string FindMissingDisplay();
 
 /// The window and its GL context. Non-copyable; destroying it closes the window and shuts SDL's video down.
 class GlWindow
@@ -57,6 +69,8 @@ class GlWindow
     void ToggleFullscreen();
     bool IsFullscreen() const;
     bool IsOffscreen() const;
+    /// The display's refresh rate in Hz, or 0 when it is not known.
+    int GetRefreshRate() const;
     /// Size of the GL drawable in pixels (differs from the window size on high-density displays).
     core::Vec2 GetDrawableSize() const;
     /// "4.5 (Core Profile) Mesa 22.3.6 on llvmpipe (...)", for the log.

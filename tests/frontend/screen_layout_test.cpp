@@ -1,0 +1,190 @@
+// Every front-end screen and the city's HUD laid out at the window sizes players use, from 4:3 to 1440p: no button
+// leaves the screen, no label that must stay on one line overflows its box, the backdrop covers the whole window,
+// and the screen title stays clear of the Back button. Text is measured with the headless stand-in metrics, which
+// are a little wider than the game's font, so a pass here leaves room in the window.
+
+#include "frontend_game.h"
+
+#include "engine/core/settings.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace sf::frontend::test
+{
+namespace
+{
+
+struct WindowSize
+{
+    int width;
+    int height;
+};
+constexpr WindowSize kSizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1920, 1080}, {2560, 1440}};
+
+struct ScreenCase
+{
+    const char* scene;
+    /// Where its backdrop's bands are ("" when the screen draws a 3D view instead).
+    const char* backdrop;
+};
+constexpr ScreenCase kScreens[] = {
+    {"Splash", ""},        {"MainMenu3", "Canvas"}, {"vehicleSelection", ""}, {"LevelSelection", "Background"},
+    {"Levels1", "Canvas"}, {"Levels2", "Canvas"},   {"Levels3", "Canvas"},    {"Levels4", "Canvas"},
+    {"The City 1", ""},
+};
+
+constexpr float kTolerancePx = 0.5f;
+
+ui::Rect ScreenRectOf(const core::GameObject& object)
+{
+    return object.GetComponent<ui::RectTransform>()->GetScreenRect();
+}
+
+bool InsideScrollView(core::GameObject& object)
+{
+    for (core::Transform* t = object.GetTransform().GetParent(); t != nullptr; t = t->GetParent())
+    {
+        if (t->GetGameObject().GetComponent<ui::ScrollView>() != nullptr)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+class ScreenLayout : public testing::Test
+{
+  protected:
+    void SetUp() override { ResetStatics(); }
+    void TearDown() override { ResetStatics(); }
+
+    /// The screen as the player first sees it at that size (the city with its HUD up).
+    void Open(Game& game, const ScreenCase& screen, const WindowSize& size)
+    {
+        ui::FindUiSystem(game.engine)->SetScreenSize({static_cast<float>(size.width), static_cast<float>(size.height)});
+        game.Prefs().SetInt("LevelOpen", 4);
+        game.Load(screen.scene);
+        game.Frames(2);
+        game.CloseAdvert();
+        if (std::string(screen.scene) == "The City 1")
+        {
+            game.Press("GameDialogs_KR41.PlayGame");
+            game.Frames(1);
+            game.Press("GameDialogs_KR41.ShowUI");
+        }
+        game.Frames(2);
+    }
+
+    sf::test::TempFolder folder;
+    PlayerFiles files{folder.Path()};
+};
+
+TEST_F(ScreenLayout, EveryScreenFitsEveryWindowShape)
+{
+    for (const WindowSize& size : kSizes)
+    {
+        for (const ScreenCase& screen : kScreens)
+        {
+            SCOPED_TRACE(std::string(screen.scene) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            ResetStatics();
+            Game game(files);
+            Open(game, screen, size);
+            const ui::Rect window{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+
+            for (const ui::ButtonInfo& info : ui::ListButtons(game.engine))
+            {
+                core::GameObject& object = info.button->GetGameObject();
+                if (InsideScrollView(object))
+                {
+                    continue; // a scrolled row may run past the edge; its scrollbar says so
+                }
+                const ui::Rect rect = ScreenRectOf(object);
+                EXPECT_TRUE(rect.x >= -kTolerancePx && rect.y >= -kTolerancePx &&
+                            rect.x + rect.width <= window.width + kTolerancePx &&
+                            rect.y + rect.height <= window.height + kTolerancePx)
+                    << info.path << " leaves the window";
+            }
+
+            const ui::TextMetrics& metrics = ui::FindUiSystem(game.engine)->GetTextMetrics();
+            for (const ui::TextInfo& info : ui::ListTexts(game.engine))
+            {
+                const ui::Text& text = *info.text;
+                if (text.GetWrap() || InsideScrollView(text.GetGameObject()))
+                {
+                    continue;
+                }
+                const ui::Rect rect = ScreenRectOf(text.GetGameObject());
+                const float scale =
+                    text.GetGameObject().GetComponent<ui::RectTransform>()->GetCanvas()->GetScaleFactor();
+                const ui::TextLayout layout = text.LayoutInRect(rect, scale, metrics);
+                // One line, or the lines the label writes itself ("NEW\nMISSIONS").
+                const int lines = 1 + static_cast<int>(std::count(info.value.begin(), info.value.end(), '\n'));
+                EXPECT_EQ(layout.lineCount, lines) << info.path;
+                EXPECT_LE(layout.size.x, rect.width + 1.0f) << info.path << " \"" << info.value << "\" overflows";
+            }
+
+            if (*screen.backdrop != '\0')
+            {
+                // The bands meet the top and the bottom edge: no uncovered strip on any shape.
+                const std::string bands = std::string(screen.backdrop) + "/Band";
+                const ui::Rect top = ScreenRectOf(game.Object(bands + "0"));
+                const ui::Rect bottom = ScreenRectOf(game.Object(bands + "7"));
+                EXPECT_LE(top.y, kTolerancePx);
+                EXPECT_GE(bottom.y + bottom.height, window.height - kTolerancePx);
+            }
+
+            core::GameObject* title = game.engine.GetActiveScene().FindByPath("Canvas/Title");
+            core::GameObject* back = game.engine.GetActiveScene().FindByPath("Canvas/Back");
+            if (title != nullptr && back != nullptr)
+            {
+                const ui::Text& text = *title->GetComponent<ui::Text>();
+                const ui::Rect box = ScreenRectOf(*title);
+                const float scale = title->GetComponent<ui::RectTransform>()->GetCanvas()->GetScaleFactor();
+                const float halfWidth = text.LayoutInRect(box, scale, metrics).size.x * 0.5f;
+                const ui::Rect button = ScreenRectOf(*back);
+                EXPECT_GT(box.Center().x - halfWidth, button.x + button.width) << "the title runs into Back";
+            }
+        }
+    }
+}
+
+// The page and screenshot notice shows near the top edge and leaves every screen's buttons free.
+TEST_F(ScreenLayout, TheNoticeCoversNoButton)
+{
+    for (const WindowSize& size : kSizes)
+    {
+        for (const ScreenCase& screen : kScreens)
+        {
+            SCOPED_TRACE(std::string(screen.scene) + " at " + std::to_string(size.width));
+            ResetStatics();
+            Game game(files);
+            Open(game, screen, size);
+            game.engine.GetSettings().SetString(platform::kSettingRatingUrl, "ftp://refused");
+            (void)game.pages->Open(platform::WebPage::Rating);
+            game.Frames(1);
+            core::GameObject* box = game.engine.GetPersistentScene().FindByPath("WebNotice/Box");
+            ASSERT_NE(box, nullptr);
+            const ui::Rect notice = ScreenRectOf(*box);
+            for (const ui::ButtonInfo& info : ui::ListButtons(game.engine))
+            {
+                const ui::Rect rect = ScreenRectOf(info.button->GetGameObject());
+                const bool apart = rect.x >= notice.x + notice.width || rect.x + rect.width <= notice.x ||
+                                   rect.y >= notice.y + notice.height || rect.y + rect.height <= notice.y;
+                EXPECT_TRUE(apart) << info.path << " is under the notice";
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace sf::frontend::test
