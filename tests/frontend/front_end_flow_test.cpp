@@ -16,6 +16,7 @@
 #include "frontend/rate_more_apps.h"
 #include "frontend/splash_screen.h"
 #include "level/game_dialogs_kr41.h"
+#include "scenes/frontend_kit.h"
 #include "scenes/music_arrival.h"
 #include "scenes/music_clips.h"
 #include "support/temp_folder.h"
@@ -269,9 +270,11 @@ TEST_F(FrontEnd, AMenuWhoseMusicIsStillRenderingRunsAndStartsTheMusicWhenItArriv
     scenes::ForgetRenderedMusic();
     Game game(files);
     game.Load("MainMenu3");
-    auto* source = game.engine.GetActiveScene().Find("MainMenu")->GetComponent<audio::AudioSource>();
+    core::GameObject* player = game.engine.GetPersistentScene().FindByPath(scenes::front::kMenuMusicObject);
+    ASSERT_NE(player, nullptr);
+    auto* source = player->GetComponent<audio::AudioSource>();
     EXPECT_FALSE(source->clip);
-    auto* arrival = game.engine.GetActiveScene().Find("MainMenu")->GetComponent<scenes::MusicArrival>();
+    auto* arrival = player->GetComponent<scenes::MusicArrival>();
     ASSERT_NE(arrival, nullptr);
     EXPECT_TRUE(arrival->IsEnabled());
     game.Frames(1);

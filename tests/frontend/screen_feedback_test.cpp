@@ -9,6 +9,7 @@
 #include "engine/core/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "scenes/music_clips.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,7 @@ TEST(FrontEndLockedLevel, APressOnALockedLevelClicksAndSaysWhatOpensIt)
 // volume, the showroom takes up its variation at the same place in the phrase, and the gameplay scene ends it.
 TEST(FrontEndMusic, OneLoopCarriesOnAcrossTheMenuScreens)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     ResetStatics();
     sf::test::TempFolder folder;
     PlayerFiles files{folder.Path()};

@@ -330,6 +330,7 @@ TEST_F(TheCity1, AResultInALaterFrameThanTimesUpKeepsTheTimesUpPanel)
 
 TEST_F(TheCity1, ASuccessCheckedInTheFrameTheClockRunsOutWins)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     Game game;
     game.Play(0);
     game.StartMission();
