@@ -15,11 +15,16 @@ namespace
 {
 
 constexpr std::string_view kKeysHelp = R"(
-Keys: arrows or WASD (left stick) drive, steer and fly; Enter, Space or pad A press the focused button;
-arrows, Tab, d-pad or stick move the focus; Escape or pad Back close a dialog or advert, else go back
-(in a level: pause); P or pad Start pause and resume; F11 fullscreen; F12 screenshot into the data
-folder's screenshots/. With --developer, in a level: F5 win, F6 fail, F7 game over, F8 health offer,
-F9 nitro offer, F10 skip to the countdown's last ten seconds.
+Keys (each can be rebound under [input.<Action>] in settings.toml):
+  drive: W/S or Up/Down throttle and reverse, A/D or Left/Right steer, Left Ctrl brake, Space handbrake
+         (pad: triggers, left stick, B, A)
+  walk and fly: arrows or WASD (left stick); Space and Left Shift climb and sink (pad triggers); R and T
+         the two fly buttons (pad B, A); the mouse or the right stick turns the camera
+  forms: 1 robot, 2 car, 3 bike, 4 helicopter, 5 plane (pad Y and the d-pad)
+  menus: Enter, Space or pad A press the focused button; arrows, Tab, d-pad or stick move the focus
+  Escape or pad Back close a dialog or advert, else go back (in a level: pause); P pauses and resumes;
+  F11 fullscreen; F12 screenshot into the data folder's screenshots/. With --developer, in a level:
+  F5 win, F6 fail, F7 game over, F8 health offer, F9 nitro offer, F10 the countdown's last ten seconds.
 )";
 
 constexpr std::string_view kAutomationHelp = R"(
@@ -41,6 +46,8 @@ spaces go in double quotes. The end of input saves and quits.
   active PATH                     active in the hierarchy       -> value
   find-tag TAG                    paths of active objects       -> value
   pose PATH                       world pose                    -> position, euler
+  damage PATH AMOUNT [TYPE]       a damage record from the player to the health at PATH -> dead
+                                  (TYPE: None, Melee, Bullet, Laser, Explosion; default None)
   pref-get KEY | pref-set KEY INT the preference store          -> value
   key NAME down|up|tap            a key ("escape", "return", "a", "f5"; "pad_back", "pad_a" for the gamepad)
   axis NAME VALUE                 Horizontal or Vertical, -1..1
@@ -109,7 +116,10 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
     cli.add_flag("--verbose", options.verbose, "Log debug lines to standard error");
     auto* framesOption =
         cli.add_option("--frames", frames, "Quit after N frames")->check(WholeNumberIn(int64_t{1}, kMaxFrames));
-    auto* sceneOption = cli.add_option("--scene", scene, "First scene, by name or build number");
+    auto* sceneOption =
+        cli.add_option("--scene", scene,
+                       "First scene, by name or build number (\"Demonstration\": the staged demonstration; "
+                       "droid-arena: every kind of droid; dev/physics-stack and the other dev/ scenes)");
     auto* levelOption =
         cli.add_option("--level", level, "Level index 0-19 set before the first scene")->check(WholeNumberIn(0, 19));
     cli.add_option("--seed", options.seed, "Seed of the random source")

@@ -4,6 +4,7 @@
 #include "frontend/frontend_classes.h"
 #include "level/level_classes.h"
 #include "player/player_classes.h"
+#include "scenes/demonstration_scene.h"
 #include "scenes/dev/dev_scenes.h"
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
@@ -28,6 +29,7 @@ void RegisterScenes(core::Engine& engine)
     RegisterLevelSelection(engine);
     RegisterLevelScreens(engine);
     RegisterTheCity1(engine);
+    RegisterDemonstration(engine);
     dev::RegisterDevScenes(engine);
 
     // Build numbers: the front end relies on them (1 is the main menu, 2 the showroom, 3 the category screen,

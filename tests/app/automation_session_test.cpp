@@ -1,8 +1,10 @@
 #include "app/automation/automation_session.h"
-
+#include "droids/health.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/core/preference_store.h"
 #include "engine/core/script.h"
+#include "engine/core/transform.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -187,6 +189,26 @@ TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
     EXPECT_EQ(Run("get Scoreboard.score")["value"], 0);
     EXPECT_EQ(Run("get Scoreboard.speed")["value"], 1.0);
     EXPECT_EQ(engine.GetPrefs().GetInt("LevelOpen"), 0);
+}
+
+TEST_F(AutomationTest, DamageReachesTheHealthAtAPathAndRefusesWhatItCannotDeliver)
+{
+    core::GameObject& player = engine.CreateObject("Player");
+    player.SetTag("Player");
+    core::GameObject& target = engine.CreateObject("Target");
+    target.GetTransform().SetPosition(core::Vec3(0, 0, 5));
+    auto& health = *target.AddComponent<Boltforge::IronMites::Health>();
+    EXPECT_EQ(Run("damage Target 30 Bullet"), json::parse(R"({"ok":true,"dead":false})"));
+    EXPECT_EQ(health.health, 70.0f);
+    for (const char* refused : {"damage Target abc", "damage Target 5 Plasma", "damage Target -3", "damage Target 1e9",
+                                "damage Nowhere 5", "damage Root 5", "damage Target"})
+    {
+        EXPECT_EQ(Run(refused)["ok"], false) << refused;
+    }
+    EXPECT_EQ(health.health, 70.0f);
+    EXPECT_EQ(Run("damage Target 0 explosion")["dead"], false); // an empty record changes nothing
+    EXPECT_EQ(Run("damage Target 70 4")["dead"], true);
+    EXPECT_EQ(health.health, 0.0f);
 }
 
 TEST_F(AutomationTest, FuzzedLinesAlwaysGetOneJsonAnswer)

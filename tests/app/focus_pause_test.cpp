@@ -22,8 +22,7 @@ class FocusPauseTest : public testing::Test
   protected:
     FocusPauseTest()
     {
-        InstallEngineModules(engine);
-        InstallPlatformServices(engine, fileSystem, data.Path());
+        AssembleEngine(engine, fileSystem, data.Path());
         FocusPause::DeclareSettings(engine.GetSettings());
         scenes::RegisterScenes(engine);
         EXPECT_TRUE(engine.LoadSceneNow("The City 1"));

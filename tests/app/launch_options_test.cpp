@@ -78,7 +78,7 @@ TEST(LaunchOptions, SizeSetsTheWindow)
 TEST(LaunchOptions, HelpListsTheKeys)
 {
     const std::string help = Parse({"--help"}).message;
-    for (const char* key : {"Escape", "F11", "F12", "P or pad Start", "F5 win", "F10"})
+    for (const char* key : {"Escape", "F11", "F12", "P pauses", "F5 win", "F10"})
     {
         EXPECT_NE(help.find(key), std::string::npos) << key;
     }

@@ -1,6 +1,7 @@
 #include "app/automation/automation_session.h"
 
 #include "app/automation/command_words.h"
+#include "app/automation/damage_command.h"
 #include "app/automation/object_json.h"
 #include "engine/core/class_info.h"
 #include "engine/core/engine.h"
@@ -75,6 +76,7 @@ public:
             {"active", {1, 1, "active PATH", &Commands::Active}},
             {"find-tag", {1, 1, "find-tag TAG", &Commands::FindTag}},
             {"pose", {1, 1, "pose PATH", &Commands::Pose}},
+            {"damage", {2, 3, "damage PATH AMOUNT [TYPE]", &Commands::Damage}},
             {"pref-get", {1, 1, "pref-get KEY", &Commands::PrefGet}},
             {"pref-set", {2, 2, "pref-set KEY INT", &Commands::PrefSet}},
             {"key", {2, 2, "key NAME down|up|tap", &Commands::Key}},
@@ -464,6 +466,33 @@ private:
         Answer answer;
         answer.fields["position"] = {p.x, p.y, p.z};
         answer.fields["euler"] = {e.x, e.y, e.z};
+        return answer;
+    }
+
+    Answer Damage(Words args)
+    {
+        core::GameObject* object = FindObject(args[0]);
+        if (object == nullptr)
+        {
+            return Fail("no object at path \"" + args[0] + "\"");
+        }
+        const std::optional<double> amount = ParseNumber(args[1]);
+        if (!amount)
+        {
+            return Fail("AMOUNT must be a number, not \"" + args[1] + "\"");
+        }
+        const auto type = args.size() > 2 ? ParseDamageType(args[2]) : Boltforge::IronMites::DamageType::None;
+        if (!type)
+        {
+            return Fail("TYPE must be None, Melee, Bullet, Laser or Explosion (or 0 to 4), not \"" + args[2] + "\"");
+        }
+        const DamageOutcome outcome = DeliverDamage(*object, *amount, *type);
+        if (!outcome.error.empty())
+        {
+            return Fail(outcome.error);
+        }
+        Answer answer;
+        answer.fields["dead"] = outcome.dead;
         return answer;
     }
 

@@ -1,5 +1,6 @@
 #include "scenes/dev/dev_scenes.h"
 
+#include "droids/droid_classes.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "scenes/dev/dev_scripts.h"
@@ -22,6 +23,7 @@ void BuildRenderTestWithOverlay(core::Scene& scene)
 void RegisterDevScenes(core::Engine& engine)
 {
     RegisterDevClasses();
+    Boltforge::IronMites::RegisterDroidClasses();
     const struct
     {
         std::string_view name;
@@ -34,6 +36,7 @@ void RegisterDevScenes(core::Engine& engine)
         {kAnimationScene, &BuildAnimationScene},
         {kAudioScene, &BuildAudioScene},
         {kUiScene, &BuildUiScene},
+        {kDroidArenaScene, &BuildDroidArenaScene},
     };
     for (const auto& entry : scenes)
     {

@@ -19,6 +19,7 @@ inline constexpr std::string_view kNavigationScene = "dev/navigation";
 inline constexpr std::string_view kAnimationScene = "dev/animation";
 inline constexpr std::string_view kAudioScene = "dev/audio";
 inline constexpr std::string_view kUiScene = "dev/ui";
+inline constexpr std::string_view kDroidArenaScene = "droid-arena";
 
 /// Adds the title band and a panel of UI elements to the render test scene.
 void AddRenderTestOverlay(core::Scene& scene);
@@ -39,6 +40,9 @@ void BuildAnimationScene(core::Scene& scene);
 
 /// Buttons for each ready-made sound, a looping engine hum, and a positioned hum that circles the listener.
 void BuildAudioScene(core::Scene& scene);
+
+/// One droid of each kind at its own post, and the player substitute that wakes and fights them.
+void BuildDroidArenaScene(core::Scene& scene);
 
 /// Every UI widget: marked-up texts, filled images driven by a slider, buttons, a toggle and a scroll view.
 void BuildUiScene(core::Scene& scene);

@@ -17,6 +17,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/text.h"
+#include "scenes/dev/droid_arena_scripts.h"
 #include "scenes/dev/scenarios/dev_stage.h"
 
 #include <cmath>
@@ -329,6 +330,7 @@ void RegisterDevClasses()
     (void)SoundBoard::StaticClass();
     (void)Orbiter::StaticClass();
     (void)ClickCounter::StaticClass();
+    (void)BlastDamage::StaticClass();
 }
 
 } // namespace sf::scenes::dev

@@ -1,0 +1,63 @@
+#pragma once
+// AISight: what a droid sees and hears of the player (the object tagged "Player", found at start with its collider,
+// rigid body and health). The player is visible inside the view cone and range with a clear line of sight.
+// Main thread only.
+
+#include "droids/sight.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/core/script.h"
+
+namespace sf::physics
+{
+class Rigidbody;
+}
+
+namespace Boltforge::IronMites
+{
+
+class IHealth;
+
+/// A droid's eyes and ears.
+class AISight final : public sf::core::Script
+{
+    SF_CLASS(AISight, sf::core::Script)
+
+  public:
+    sf::core::Ref<sf::core::GameObject> sight; ///< The eye; the sight's own object when unset.
+    float FOV = 110.0f;
+    float rangeMax = 1000.0f;
+    float rangeMin = 0.0f;
+    float hearingRange = 30.0f;
+    sf::core::Vec3 targetPosition{0.0f};
+    sf::core::Vec3 lastTargetPosition{0.0f};
+
+    sf::core::Transform* player() const;
+    void player(sf::core::Transform* value);
+
+    bool playerVisible();
+    bool CanSeePlayer() { return playerVisible(); }
+    sf::core::Vec3 playerCenter() const;
+    sf::core::Vec3 playerDirection() const;
+    sf::core::Vec3 playerDirectionHorizontal() const;
+    sf::core::Vec3 playerVelocity() const;
+    bool CanHearPlayer() const;
+    /// The player health's `Dead`; false when the player has no health.
+    bool IsPlayerDead() const;
+    /// `playerDirection` shortened horizontally by `offset`.
+    sf::core::Vec3 GetPlayerNearestDirection(float offset) const;
+
+  protected:
+    void Awake() override;
+    void Start() override;
+
+  private:
+    sf::core::Transform& Eye() const;
+
+    sf::core::Ref<sf::physics::Collider> playerCollider;
+    sf::core::Ref<sf::physics::Rigidbody> playerRigidbody;
+    sf::core::Ref<sf::core::Component> playerHealth; // the player's IHealth, may be absent
+    sf::core::Ref<sf::core::GameObject> _player;
+};
+
+} // namespace Boltforge::IronMites

@@ -1,0 +1,151 @@
+// The city's looks by category and its layout: every category's first level loads in its own light, the layout is
+// the same at every load, and no building stands on a street.
+
+#include "engine/modules/engine_modules.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "props/rotation.h"
+#include "scenes/city_looks.h"
+#include "scenes/city_world.h"
+#include "scenes/the_city_1.h"
+#include "state/global_scripts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace sf::scenes
+{
+namespace
+{
+
+constexpr float kFrame = 1.0f / 60.0f;
+// Streets run along every multiple of the block pitch on X and Z, this wide.
+constexpr float kBlockPitch = 56.0f;
+constexpr float kRoadWidth = 14.0f;
+
+struct City
+{
+    explicit City(int levelIndex)
+    {
+        state::GlobalScripts::CurrLevelIndex = levelIndex;
+        modules::InstallEngineModules(engine);
+        RegisterTheCity1(engine);
+        EXPECT_TRUE(engine.LoadSceneNow(kTheCity1));
+    }
+    ~City() { state::GlobalScripts::CurrLevelIndex = 0; }
+    core::GameObject* Find(std::string_view path) { return engine.GetActiveScene().FindByPath(path); }
+
+    // Each building's collider: centre and size.
+    std::vector<std::pair<core::Vec3, core::Vec3>> Buildings()
+    {
+        std::vector<std::pair<core::Vec3, core::Vec3>> found;
+        for (const core::Transform* child : Find("City/Buildings")->GetTransform().GetChildren())
+        {
+            if (const auto* box = child->GetGameObject().GetComponent<physics::BoxCollider>())
+            {
+                found.emplace_back(child->GetPosition(), box->GetSize());
+            }
+        }
+        return found;
+    }
+
+    core::Engine engine;
+};
+
+TEST(CityLooks, EachCategoryHasItsLook)
+{
+    struct Case
+    {
+        int level;
+        CityLook look;
+    };
+    const Case cases[] = {{0, CityLook::Day},    {4, CityLook::Day},    {5, CityLook::Dusk},
+                          {10, CityLook::Night}, {14, CityLook::Night}, {15, CityLook::Fog},
+                          {19, CityLook::Fog},   {-3, CityLook::Day},   {40, CityLook::Fog}};
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.level);
+        EXPECT_EQ(CityLookForLevel(row.level), row.look);
+    }
+}
+
+TEST(CityLooks, TheFirstLevelOfEachCategoryLoadsInItsLight)
+{
+    for (const int level : {0, 5, 10, 15})
+    {
+        SCOPED_TRACE(level);
+        City city(level);
+        const CityLookDesc& look = DescribeCityLook(CityLookForLevel(level));
+        const auto* settings = city.Find("City/Environment")->GetComponent<render::RenderSettings>();
+        EXPECT_FLOAT_EQ(settings->GetFog().end, look.fog.end);
+        EXPECT_EQ(settings->GetFog().color, look.fog.color);
+        EXPECT_EQ(settings->GetAmbientColor(), look.ambient);
+        const auto* sun = city.Find("City/Sun")->GetComponent<render::Light>();
+        EXPECT_EQ(sun->GetColor(), look.sunColor);
+        EXPECT_EQ(city.Find("City/StreetLights") != nullptr, look.streetLightsOn);
+        const render::Material* windows =
+            city.Find("City/Windows")->GetComponent<render::MeshRenderer>()->GetSharedMaterial();
+        ASSERT_NE(windows, nullptr);
+        EXPECT_EQ(windows->GetShader() == render::ShaderKind::Unlit, look.windowsLit);
+        EXPECT_EQ(windows->GetMainColor(), look.windows);
+    }
+    // Night differs from day where a player sees it.
+    EXPECT_NE(DescribeCityLook(CityLook::Night).sunIntensity, DescribeCityLook(CityLook::Day).sunIntensity);
+}
+
+TEST(CityWorld, TheSkyAndTheRoofTurbinesTurnWithTheGameClock)
+{
+    City city(0);
+    auto* render = city.engine.GetSubsystem<render::RenderSystem>();
+    core::GameObject* turbines = city.Find("City/Turbines");
+    ASSERT_NE(turbines, nullptr);
+    ASSERT_GT(turbines->GetTransform().GetChildCount(), 0);
+    core::Transform* rotorAt = turbines->GetTransform().GetChild(0)->Find("Rotor");
+    ASSERT_NE(rotorAt, nullptr);
+    core::GameObject& rotor = rotorAt->GetGameObject();
+    ASSERT_NE(rotor.GetComponent<props::rotation>(), nullptr);
+    const core::Quat before = rotor.GetTransform().GetLocalRotation();
+    for (int i = 0; i < 60; ++i)
+    {
+        city.engine.RunFrame(kFrame);
+    }
+    EXPECT_LT(std::fabs(glm::dot(rotor.GetTransform().GetLocalRotation(), before)), 0.999f);
+    EXPECT_NEAR(render->GetSkyMaterial()->GetFloat("_Rotation"),
+                city.engine.GetTime().time * DescribeCityLook(CityLook::Day).skyTurnDegPerSecond, 1e-3f);
+}
+
+TEST(CityWorld, TheLayoutIsTheSameAtEveryLoadAndOffTheStreets)
+{
+    City first(0);
+    const auto layout = first.Buildings();
+    ASSERT_GT(layout.size(), 50U);
+    ASSERT_TRUE(first.engine.LoadSceneNow(kTheCity1));
+    EXPECT_EQ(first.Buildings(), layout);
+    City other(12);
+    EXPECT_EQ(other.Buildings(), layout) << "every level plays in the same city";
+
+    // A footprint overlaps a street when it reaches into the band of any street line on either axis.
+    const auto onStreet = [](float centre, float halfSize)
+    {
+        const float nearestLine = std::round(centre / kBlockPitch) * kBlockPitch;
+        return std::fabs(centre - nearestLine) - halfSize < kRoadWidth * 0.5f;
+    };
+    for (const auto& [centre, size] : layout)
+    {
+        EXPECT_FALSE(onStreet(centre.x, size.x * 0.5f) || onStreet(centre.z, size.z * 0.5f))
+            << centre.x << ", " << centre.z;
+    }
+}
+
+} // namespace
+} // namespace sf::scenes
