@@ -44,6 +44,7 @@ function(sf_test name)
     gtest_discover_tests(${name}
         NO_PRETTY_VALUES
         DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120 LABELS "${labels}"
+        # Every test process, and the game binaries they start, share one cache of rendered music in the build.
+        PROPERTIES TIMEOUT 120 ENVIRONMENT "SF_CACHE_DIR=${CMAKE_BINARY_DIR}/test-cache" LABELS "${labels}"
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

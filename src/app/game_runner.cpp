@@ -14,6 +14,7 @@
 #include "engine/core/settings.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/ui/ui_system.h"
+#include "scenes/music_clips.h"
 #include "scenes/scene_list.h"
 
 #include <fmt/format.h>
@@ -236,6 +237,8 @@ int RunGame(const LaunchOptions& options)
         }
     }
     paths.Value().Prepare(fileSystem);
+    // The music renders on its own thread while the window opens and the first screens build.
+    scenes::PrepareSoundtrack();
 
     core::Engine engine({.seed = options.seed});
     engine.OpenStorage(paths.Value(), fileSystem);

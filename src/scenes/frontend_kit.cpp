@@ -18,6 +18,7 @@
 #include "engine/ui/ui_builder.h"
 #include "frontend/focus_ring.h"
 #include "frontend/keyboard_focus.h"
+#include "scenes/music_arrival.h"
 #include "scenes/music_clips.h"
 
 #include <array>
@@ -80,7 +81,8 @@ MenuSounds MakeMenuSounds(core::Engine& engine, Track music)
         return {};
     }
     audio::Mixer& mixer = audioSystem->GetMixer();
-    return {.click = Cached(mixer, "menu/click", audio::MakeClick), .music = MusicClip(mixer, music)};
+    return {
+        .click = Cached(mixer, "menu/click", audio::MakeClick), .music = MusicClip(mixer, music), .musicTrack = music};
 }
 
 core::GameObject& CreateScreen(core::Scene& scene, std::string_view name, kit::Accent accent)
@@ -214,10 +216,6 @@ core::GameObject& CreateScriptHost(core::Scene& scene, std::string_view name)
 
 audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds)
 {
-    if (!sounds.music)
-    {
-        return nullptr;
-    }
     core::Scene& persistent = engine.GetPersistentScene();
     core::GameObject* player = persistent.FindByPath(kMenuMusicObject);
     if (player == nullptr)
@@ -225,13 +223,14 @@ audio::AudioSource* KeepMenuMusic(core::Engine& engine, const MenuSounds& sounds
         player = &persistent.CreateObject(kMenuMusicObject);
         auto* source = player->AddComponent<audio::AudioSource>();
         source->bus = audio::Bus::Music;
-        source->clip = sounds.music;
         source->loop = true;
         source->playOnAwake = true;
+        // Still rendering: the player starts when the track arrives.
+        AssignMusic(*source, sounds.musicTrack);
     }
     player->SetActive(true);
     auto* source = player->GetComponent<audio::AudioSource>();
-    if (source->clip != sounds.music)
+    if (sounds.music && source->clip && source->clip != sounds.music)
     {
         TakeUpVariation(engine, *source, sounds.music);
     }

@@ -51,7 +51,8 @@ std::string LevelScreenName(int category);
 struct MenuSounds
 {
     audio::ClipHandle click;
-    audio::ClipHandle music; ///< Loops seamlessly.
+    audio::ClipHandle music;             ///< Loops seamlessly; null while it is still being rendered.
+    Track musicTrack = Track::MenuTheme; ///< The track of `music`.
 };
 /// The click and a screen's music: the menu theme, or its showroom variation.
 MenuSounds MakeMenuSounds(core::Engine& engine, Track music = Track::MenuTheme);

@@ -4,6 +4,7 @@
 // the effects of the fight. Main thread only.
 
 #include "engine/audio/audio_handle.h"
+#include "scenes/soundtrack.h"
 
 namespace sf::audio
 {
@@ -19,8 +20,8 @@ struct LevelSounds
     audio::ClipHandle click;
     audio::ClipHandle success;
     audio::ClipHandle failure;
-    audio::ClipHandle music;      ///< Loops seamlessly.
-    audio::ClipHandle musicLayer; ///< The music's intensity layer, as long as the music.
+    Track musicTrack = Track::CityBase1;       ///< Loops seamlessly.
+    Track musicLayerTrack = Track::CityLayer1; ///< The music's intensity layer, as long as the music.
     audio::ClipHandle timeWarning;
     audio::ClipHandle countdownTick;
     audio::ClipHandle transformation;

@@ -1,9 +1,13 @@
 #pragma once
-// The soundtrack's clips in a mixer's cache. Each track is rendered once per process on first use and kept, so
-// every later engine (a restart, the next test) only copies it into its own cache. Main thread only.
+// The soundtrack's clips. Tracks are rendered (or read from the disk cache of rendered tracks) by one worker thread,
+// in the order they are requested, and kept for the process: no frame waits for a render. A scene asks for its
+// track's clip when it builds; while the track is not there yet the clip is null, and a MusicArrival starts the
+// music on the first frame it is. Main thread only, except where noted.
 
 #include "engine/audio/audio_handle.h"
 #include "scenes/soundtrack.h"
+
+#include <span>
 
 namespace sf::audio
 {
@@ -13,8 +17,23 @@ class Mixer;
 namespace sf::scenes
 {
 
-/// The track's clip, cached under its name. Null when it cannot be rendered (no soundfont: logged once, the game
-/// plays on without that music).
+/// Puts the tracks not yet requested at the end of the worker's queue, starting the worker if needed.
+void RequestMusic(std::span<const Track> tracks);
+
+/// Requests the whole soundtrack (kSoundtrack, the menu theme first), so that each screen's music is usually there
+/// before the screen is. Called once as the game starts.
+void PrepareSoundtrack();
+
+/// The track's clip, cached in the mixer under its name; null while it is being rendered (it is requested) and
+/// when it cannot be rendered (no soundfont: logged once, the game plays on without that music). Never blocks.
 audio::ClipHandle MusicClip(audio::Mixer& mixer, Track track);
+
+/// Waits for the queue to empty, then drops the finished tracks, so that the next request for each reads or renders it
+/// again (mixers keep their own copies). For tests that need a track that is not there yet.
+void ForgetRenderedMusic();
+
+/// Requests the tracks and waits until each is rendered or has failed. Blocks: for tests and tools that need the
+/// music in place before they build a scene.
+void WaitForMusic(std::span<const Track> tracks);
 
 } // namespace sf::scenes

@@ -5,6 +5,8 @@
 
 #include "engine/audio/sequence.h"
 
+#include <array>
+
 namespace sf::scenes
 {
 
@@ -25,6 +27,13 @@ enum class Track
     FailureSting,
     TimeWarning,
 };
+
+/// Every track, in the order a player first needs them: the menu, the showroom, the first city and its results, then
+/// the other categories' cities.
+inline constexpr std::array kSoundtrack{
+    Track::MenuTheme,    Track::ShowroomTheme, Track::CityBase1, Track::CityLayer1, Track::SuccessSting,
+    Track::FailureSting, Track::TimeWarning,   Track::CityBase2, Track::CityLayer2, Track::CityBase3,
+    Track::CityLayer3,   Track::CityBase4,     Track::CityLayer4};
 
 /// The notes of a track; its name is the clip name it is cached under ("music/menu" ...).
 audio::Sequence Compose(Track track);

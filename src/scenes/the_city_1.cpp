@@ -29,6 +29,7 @@
 #include "scenes/frontend_kit.h"
 #include "scenes/level_sounds.h"
 #include "scenes/loading_bar.h"
+#include "scenes/music_arrival.h"
 #include "scenes/panel_input.h"
 #include "scenes/player_forms.h"
 #include "scenes/player_hud.h"
@@ -119,7 +120,6 @@ struct CityBuilder
         camera->AddComponent<audio::AudioListener>();
         // The music source is also the source of the panels' one-shots.
         auto* music = camera->AddComponent<audio::AudioSource>();
-        music->clip = sounds.music;
         music->loop = true;
         music->playOnAwake = true;
         music->volume = 0.85f;
@@ -127,7 +127,7 @@ struct CityBuilder
         music->priority = audio::priority::kEssential;
         auto* intensity = camera->AddComponent<audio::MusicIntensity>();
         intensity->music = core::Ref<audio::AudioSource>(music);
-        intensity->layer = sounds.musicLayer;
+        AssignMusic(*music, sounds.musicTrack, intensity, sounds.musicLayerTrack);
         timer = camera->AddComponent<TimeController>();
         timer->timeWarning = sounds.timeWarning;
         timer->countdownTick = sounds.countdownTick;

@@ -16,11 +16,16 @@
 #include "frontend/rate_more_apps.h"
 #include "frontend/splash_screen.h"
 #include "level/game_dialogs_kr41.h"
+#include "scenes/frontend_kit.h"
+#include "scenes/music_arrival.h"
+#include "scenes/music_clips.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,8 +254,47 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FrontEndClick,
                                          ClickRow{"Levels1", "MissionOneSelection_KR41.OnBtnLevel1"},
                                          ClickRow{"Levels1", "MissionOneSelection_KR41.OnBtnBack"}));
 
+// What a frame plays of the clip named `name`: its voice, or none.
+std::optional<audio::VoiceState> VoiceOf(audio::Mixer& mixer, const char* name)
+{
+    const audio::ClipHandle clip = mixer.FindClip(name);
+    const std::vector<audio::VoiceState> voices = mixer.GetVoices();
+    const auto playing = std::find_if(voices.begin(), voices.end(),
+                                      [&](const audio::VoiceState& voice) { return clip && voice.clip == clip; });
+    return playing != voices.end() ? std::optional(*playing) : std::nullopt;
+}
+
+TEST_F(FrontEnd, AMenuWhoseMusicIsStillRenderingRunsAndStartsTheMusicWhenItArrives)
+{
+    // The menu is built and runs while its track renders.
+    scenes::ForgetRenderedMusic();
+    Game game(files);
+    game.Load("MainMenu3");
+    core::GameObject* player = game.engine.GetPersistentScene().FindByPath(scenes::front::kMenuMusicObject);
+    ASSERT_NE(player, nullptr);
+    auto* source = player->GetComponent<audio::AudioSource>();
+    EXPECT_FALSE(source->clip);
+    auto* arrival = player->GetComponent<scenes::MusicArrival>();
+    ASSERT_NE(arrival, nullptr);
+    EXPECT_TRUE(arrival->IsEnabled());
+    game.Frames(1);
+
+    scenes::WaitForMusic(std::array{scenes::Track::MenuTheme});
+    game.Frames(1);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    const std::optional<audio::VoiceState> playing = VoiceOf(mixer, "music/menu");
+    ASSERT_TRUE(playing);
+    EXPECT_EQ(playing->bus, audio::Bus::Music);
+    EXPECT_TRUE(playing->params.loop);
+    EXPECT_EQ(source->clip, mixer.FindClip("music/menu"));
+    EXPECT_FALSE(arrival->IsEnabled());
+    game.Frames(3);
+    EXPECT_EQ(mixer.GetClipInfo(source->clip)->playCount, 1u);
+}
+
 TEST_F(FrontEnd, MenuScreensPlayTheirMusicLoopedOnTheMusicBus)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     struct Row
     {
         const char* scene;

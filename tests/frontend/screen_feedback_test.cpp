@@ -9,6 +9,7 @@
 #include "engine/core/input.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "scenes/music_clips.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,8 @@ struct Operation
     const char* argument = nullptr;
     /// The screen that shows afterwards.
     const char* leadsTo = nullptr;
-    /// The click is heard on the interface bus (it follows the effects volume) (every row of the menus clicks through it, or not at all).
+    /// The click is heard on the interface bus (it follows the effects volume) (every row of the menus clicks through
+    /// it, or not at all).
     bool clicks = true;
     /// The advertising calls from the press to the end of the next screen's first frame.
     std::vector<std::string> adverts{};
@@ -187,6 +189,7 @@ TEST(FrontEndLockedLevel, APressOnALockedLevelClicksAndSaysWhatOpensIt)
 // volume, the showroom takes up its variation at the same place in the phrase, and the gameplay scene ends it.
 TEST(FrontEndMusic, OneLoopCarriesOnAcrossTheMenuScreens)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     ResetStatics();
     sf::test::TempFolder folder;
     PlayerFiles files{folder.Path()};

@@ -3,6 +3,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/music_intensity.h"
 #include "engine/core/assert.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
@@ -19,6 +21,7 @@
 #include "level/game_dialogs_kr41.h"
 #include "level/time_controller.h"
 #include "platform/recording_advert_service.h"
+#include "scenes/music_clips.h"
 #include "scenes/scene_list.h"
 #include "scenes/the_city_1.h"
 #include "state/developer_options.h"
@@ -28,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -326,6 +330,7 @@ TEST_F(TheCity1, AResultInALaterFrameThanTimesUpKeepsTheTimesUpPanel)
 
 TEST_F(TheCity1, ASuccessCheckedInTheFrameTheClockRunsOutWins)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     Game game;
     game.Play(0);
     game.StartMission();
@@ -360,6 +365,7 @@ TEST_F(TheCity1, TimeRecordedShowsThePlayTimeOnTheResultPanel)
 
 TEST_F(TheCity1, ResultSoundsAndMusicAreRealSounds)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     Game game;
     game.Play(0);
     game.Frames(1);
@@ -787,8 +793,30 @@ bool Plays(const audio::Mixer& mixer, std::string_view name, audio::Bus bus)
                                [&](const audio::VoiceState& voice) { return voice.clip == clip && voice.bus == bus; });
 }
 
+TEST_F(TheCity1, MusicStillRenderingWhenTheCityIsBuiltStartsWithItsLayerOnceBothArrive)
+{
+    // The level is built and runs while its tracks render.
+    scenes::ForgetRenderedMusic();
+    Game game;
+    game.Play(0);
+    auto* music = game.Camera().GetComponent<audio::AudioSource>();
+    auto* intensity = game.Camera().GetComponent<audio::MusicIntensity>();
+    EXPECT_FALSE(music->clip);
+    EXPECT_FALSE(intensity->layer);
+    game.Frames(2);
+
+    scenes::WaitForMusic(std::array{scenes::Track::CityBase1, scenes::Track::CityLayer1});
+    game.Frames(1);
+    audio::Mixer& mixer = game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
+    EXPECT_TRUE(Plays(mixer, "music/city-1", audio::Bus::Music));
+    EXPECT_TRUE(music->loop);
+    EXPECT_EQ(intensity->layer, mixer.FindClip("music/city-1-layer"));
+    EXPECT_EQ(mixer.GetClipInfo(music->clip)->playCount, 1u);
+}
+
 TEST_F(TheCity1, EachEventOfTheLevelPlaysItsSoundOnItsBus)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     struct Row
     {
         const char* event;
@@ -837,6 +865,7 @@ TEST_F(TheCity1, EachEventOfTheLevelPlaysItsSoundOnItsBus)
 
 TEST_F(TheCity1, TheLastTenSecondsTickOnceEachAndPanelsDuckTheMusicUntilResumed)
 {
+    scenes::WaitForMusic(scenes::kSoundtrack);
     Game game;
     game.Play(0);
     game.StartMission();

@@ -10,10 +10,15 @@
 #include "engine/audio/sequence.h"
 #include "engine/core/result.h"
 
+#include <cstdint>
 #include <string>
 
 namespace sf::audio
 {
+
+/// Changes whenever the renderer would give other samples for the same notes; cached tracks of another version are
+/// rendered again.
+inline constexpr uint32_t kSequenceRendererVersion = 1;
 
 /// The soundfont the renderer uses: the large General MIDI set when it is installed, else the small default one.
 /// Empty when neither is installed.

@@ -1,9 +1,9 @@
 #include "engine/ui/ui_system.h"
 
 #include "engine/audio/audio_system.h"
+#include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/core/default_actions.h"
 #include "engine/core/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
