@@ -5,6 +5,7 @@
 #include "platform/vehicle_controller.h"
 #include "platform/virtual_joystick.h"
 #include "player/animation_controller.h"
+#include "player/form_material.h"
 #include "player/joy_stick_handler.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "player/robot_material.h"
@@ -27,6 +28,8 @@ void RegisterPlayerClasses()
     (void)BikeflyContrloler::StaticClass();
     (void)PlaneControler::StaticClass();
     (void)Helicoptercontroler::StaticClass();
+    (void)BikeMaterial::StaticClass();
+    (void)SnakeMaterial::StaticClass();
     (void)RobotMaterial::StaticClass();
     (void)Transformback_Tire::StaticClass();
     (void)platform::VirtualJoystick::StaticClass();
