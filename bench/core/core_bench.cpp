@@ -17,7 +17,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 class Spinner : public Script
 {
     SF_CLASS(Spinner, Script)
-public:
+  public:
     void Update() override { angle += Time().deltaTime; }
     float angle = 0.0f;
 };
@@ -27,7 +27,7 @@ void Spinner::Describe(Builder&) {}
 class Sleeper : public Script
 {
     SF_CLASS(Sleeper, Script)
-public:
+  public:
     Sequence EveryFrame()
     {
         for (;;)
@@ -66,14 +66,16 @@ BENCHMARK(UpdateCallOverhead)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 void PrefabChurn(benchmark::State& state)
 {
     Engine engine;
-    Prefab& prefab = engine.GetActiveScene().CreatePrefab("Crate", [](GameObject& root) {
-        root.AddComponent<Spinner>();
-        Scene& scene = root.GetScene();
-        for (int i = 0; i < 4; ++i)
-        {
-            scene.CreateObject("part", &root.GetTransform());
-        }
-    });
+    Prefab& prefab = engine.GetActiveScene().CreatePrefab("Crate",
+                                                          [](GameObject& root)
+                                                          {
+                                                              root.AddComponent<Spinner>();
+                                                              Scene& scene = root.GetScene();
+                                                              for (int i = 0; i < 4; ++i)
+                                                              {
+                                                                  scene.CreateObject("part", &root.GetTransform());
+                                                              }
+                                                          });
     constexpr int kPerFrame = 256;
     for (auto _ : state)
     {
@@ -114,20 +116,23 @@ void BuildScene(benchmark::State& state)
 {
     Engine engine;
     const auto count = static_cast<int>(state.range(0));
-    engine.RegisterScene("big", [count](SceneBuild& build) {
-        Scene& scene = build.GetScene();
-        GameObject* parent = nullptr;
-        for (int i = 0; i < count; ++i)
-        {
-            GameObject& object = scene.CreateObject("block", i % 10 == 0 ? nullptr : &parent->GetTransform());
-            object.GetTransform().SetLocalPosition(Vec3(static_cast<float>(i), 0.0f, 0.0f));
-            if (i % 10 == 0)
-            {
-                parent = &object;
-                object.AddComponent<Spinner>();
-            }
-        }
-    });
+    engine.RegisterScene("big",
+                         [count](SceneBuild& build)
+                         {
+                             Scene& scene = build.GetScene();
+                             GameObject* parent = nullptr;
+                             for (int i = 0; i < count; ++i)
+                             {
+                                 GameObject& object =
+                                     scene.CreateObject("block", i % 10 == 0 ? nullptr : &parent->GetTransform());
+                                 object.GetTransform().SetLocalPosition(Vec3(static_cast<float>(i), 0.0f, 0.0f));
+                                 if (i % 10 == 0)
+                                 {
+                                     parent = &object;
+                                     object.AddComponent<Spinner>();
+                                 }
+                             }
+                         });
     for (auto _ : state)
     {
         engine.LoadSceneNow("big");
@@ -135,7 +140,7 @@ void BuildScene(benchmark::State& state)
 }
 BENCHMARK(BuildScene)->Arg(5'000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -3,8 +3,8 @@
 // static colliders. Each run starts a fresh engine, so no mesh is cached. Prints CSV; run through `make bench`.
 // Figures are compared side by side in one run, never asserted.
 
-#include "engine/modules/engine_modules.h"
 #include "engine/core/engine.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/nav/navigation_system.h"
 #include "scenes/the_city_1.h"
 #include "state/global_scripts.h"

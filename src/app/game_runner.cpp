@@ -88,7 +88,7 @@ bool LoadFirstScene(core::Engine& engine, const std::optional<std::string>& requ
 // The loop of one run: frames of the engine, drawn when there is a presenter.
 class Runner
 {
-public:
+  public:
     Runner(core::Engine& engine, const LaunchOptions& options, std::filesystem::path screenshotsDir)
         : m_engine(engine), m_options(options), m_screenshotsDir(std::move(screenshotsDir))
     {
@@ -206,14 +206,14 @@ public:
         return error.empty();
     }
 
-private:
+  private:
     core::Engine& m_engine;
     const LaunchOptions& m_options;
     std::filesystem::path m_screenshotsDir;
     std::unique_ptr<WindowPresenter> m_presenter;
 };
 
-}  // namespace
+} // namespace
 
 int RunGame(const LaunchOptions& options)
 {
@@ -284,4 +284,4 @@ int RunGame(const LaunchOptions& options)
     return screenshotWritten ? 0 : 1;
 }
 
-}  // namespace sf::app
+} // namespace sf::app

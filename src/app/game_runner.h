@@ -10,4 +10,4 @@ namespace sf::app
 /// Runs one session of the game with these options.
 int RunGame(const LaunchOptions& options);
 
-}  // namespace sf::app
+} // namespace sf::app

@@ -97,7 +97,7 @@ bool ReadSize(std::string_view text, int* outWidth, int* outHeight)
     return read(text.substr(0, x), outWidth) && read(text.substr(x + 1), outHeight);
 }
 
-}  // namespace
+} // namespace
 
 ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
 {
@@ -197,4 +197,4 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
     return {options, "", 0};
 }
 
-}  // namespace sf::app
+} // namespace sf::app

@@ -16,16 +16,16 @@ struct LaunchOptions
 {
     bool headless = false;
     bool automation = false;
-    bool developer = false;            ///< Developer keys and options (results on demand, overlay).
+    bool developer = false; ///< Developer keys and options (results on demand, overlay).
     bool verbose = false;
-    std::optional<int64_t> frames;     ///< Stop after this many frames.
-    std::optional<std::string> scene;  ///< Name or build number of the first scene.
-    std::optional<int> level;          ///< Level index (0-19) set before the first scene starts.
+    std::optional<int64_t> frames;    ///< Stop after this many frames.
+    std::optional<std::string> scene; ///< Name or build number of the first scene.
+    std::optional<int> level;         ///< Level index (0-19) set before the first scene starts.
     uint32_t seed = 1;
     std::optional<std::filesystem::path> dataDir;
-    std::optional<float> frameTime;    ///< Fixed frame time in seconds; headless runs default to 1/60.
-    std::optional<std::filesystem::path> screenshot;  ///< PNG written after the last frame.
-    int widthPx = 1280;                               ///< Window (or offscreen picture) size.
+    std::optional<float> frameTime;                  ///< Fixed frame time in seconds; headless runs default to 1/60.
+    std::optional<std::filesystem::path> screenshot; ///< PNG written after the last frame.
+    int widthPx = 1280;                              ///< Window (or offscreen picture) size.
     int heightPx = 720;
 };
 
@@ -47,4 +47,4 @@ inline constexpr int kMaxWindowEdge = 7680;
 /// Reads argv (argv[0] is the program).
 ParseOutcome ParseLaunchOptions(std::span<const char* const> args);
 
-}  // namespace sf::app
+} // namespace sf::app

@@ -18,4 +18,4 @@ void RegisterScenes(core::Engine& engine);
 /// The scene a plain start opens: build number 0.
 inline constexpr int kFirstScene = 0;
 
-}  // namespace sf::scenes
+} // namespace sf::scenes

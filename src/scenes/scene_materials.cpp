@@ -18,4 +18,4 @@ void SceneMaterials::OnDestroy()
     }
 }
 
-}  // namespace sf::scenes
+} // namespace sf::scenes

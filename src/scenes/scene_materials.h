@@ -13,15 +13,15 @@ namespace sf::scenes
 /// Owns materials on behalf of the scene it sits in; destroys them with its object.
 class SceneMaterials final : public core::Component
 {
-public:
+  public:
     /// Takes a material into the scene's ownership.
     void Add(render::MaterialHandle material) { m_materials.push_back(material); }
 
-protected:
+  protected:
     void OnDestroy() override;
 
-private:
+  private:
     std::vector<render::MaterialHandle> m_materials;
 };
 
-}  // namespace sf::scenes
+} // namespace sf::scenes

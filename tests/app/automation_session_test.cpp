@@ -26,7 +26,7 @@ struct Board
 class Scoreboard : public core::Script
 {
     SF_CLASS(Scoreboard, core::Script)
-public:
+  public:
     void AddPoints(int points) { score += points; }
     void Reset() { score = 0; }
     void Rename(std::string name) { title = std::move(name); }
@@ -50,18 +50,20 @@ void Scoreboard::Describe(Builder& c)
 
 class AutomationTest : public testing::Test
 {
-protected:
+  protected:
     AutomationTest()
         : session(engine, 1.0f / 60.0f, AutomationHooks{nullptr, [this] { engine.RunFrame(1.0f / 60.0f); }})
     {
-        engine.RegisterScene("Arena", [](core::SceneBuild& build) {
-            core::Scene& scene = build.GetScene();
-            core::GameObject& root = scene.CreateObject("Root");
-            root.AddComponent<Scoreboard>();
-            core::GameObject& child = scene.CreateObject("Main Panel", &root.GetTransform());
-            child.SetTag("Enemy");
-            child.GetTransform().SetPosition(core::Vec3(1, 2, 3));
-        });
+        engine.RegisterScene("Arena",
+                             [](core::SceneBuild& build)
+                             {
+                                 core::Scene& scene = build.GetScene();
+                                 core::GameObject& root = scene.CreateObject("Root");
+                                 root.AddComponent<Scoreboard>();
+                                 core::GameObject& child = scene.CreateObject("Main Panel", &root.GetTransform());
+                                 child.SetTag("Enemy");
+                                 child.GetTransform().SetPosition(core::Vec3(1, 2, 3));
+                             });
         engine.RegisterScene("Yard", [](core::SceneBuild&) {});
         engine.SetBuildList({"Arena", "Yard"});
         engine.LoadSceneNow("Arena");
@@ -270,9 +272,18 @@ TEST_F(AutomationTest, DamageReachesTheHealthAtAPathAndRefusesWhatItCannotDelive
 TEST_F(AutomationTest, FuzzedLinesAlwaysGetOneJsonAnswer)
 {
     const std::vector<std::string> seeds = {
-        "advance 0.1",         "frames 2",          "get Scoreboard.score", "set Scoreboard.title \"a b\"",
-        "invoke Scoreboard.AddPoints 1", "pose Root", "key a tap",          "axis Vertical 0.5",
-        "pref-set k 1",        "until-scene Arena 0.1", "find-tag Enemy",  "scene",
+        "advance 0.1",
+        "frames 2",
+        "get Scoreboard.score",
+        "set Scoreboard.title \"a b\"",
+        "invoke Scoreboard.AddPoints 1",
+        "pose Root",
+        "key a tap",
+        "axis Vertical 0.5",
+        "pref-set k 1",
+        "until-scene Arena 0.1",
+        "find-tag Enemy",
+        "scene",
     };
     std::mt19937 random(1234);
     const std::string alphabet = "abcAZ09 .\"\\/-+e\t\x01\xff{}[]:,";
@@ -314,5 +325,5 @@ TEST_F(AutomationTest, FuzzedLinesAlwaysGetOneJsonAnswer)
     }
 }
 
-}  // namespace
-}  // namespace sf::app
+} // namespace
+} // namespace sf::app

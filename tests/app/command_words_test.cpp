@@ -48,5 +48,5 @@ TEST(CommandWords, NumbersMustBeWrittenInFull)
     }
 }
 
-}  // namespace
-}  // namespace sf::app
+} // namespace
+} // namespace sf::app

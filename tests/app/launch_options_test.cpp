@@ -95,5 +95,5 @@ TEST(LaunchOptions, HelpAndVersionExitCleanly)
     }
 }
 
-}  // namespace
-}  // namespace sf::app
+} // namespace
+} // namespace sf::app

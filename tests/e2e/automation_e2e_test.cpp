@@ -106,5 +106,5 @@ TEST(AutomationProcess, QuitSignalsSaveAndExitWhereverTheGameWaits)
     }
 }
 
-}  // namespace
-}  // namespace sf::test
+} // namespace
+} // namespace sf::test

@@ -19,7 +19,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+} // namespace
 
 GameProcess::GameProcess(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs)
 {
@@ -210,4 +210,4 @@ int GameProcess::WaitForExit(double timeoutSeconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace sf::test
+} // namespace sf::test

@@ -14,7 +14,7 @@ namespace sf::test
 /// One running `shiftframe --headless --automation` process.
 class GameProcess
 {
-public:
+  public:
     /// Starts the game with a data folder and extra options (e.g. {"--scene", "LevelSelection"}).
     GameProcess(const std::filesystem::path& dataDir, const std::vector<std::string>& extraArgs = {});
     ~GameProcess();
@@ -38,7 +38,7 @@ public:
     /// Everything the game wrote to standard error so far.
     const std::string& Errors() const { return m_errors; }
 
-private:
+  private:
     bool ReadLine(std::string* line, double timeoutSeconds);
     int WaitForExit(double timeoutSeconds);
     void DrainErrors();
@@ -51,4 +51,4 @@ private:
     std::string m_errors;
 };
 
-}  // namespace sf::test
+} // namespace sf::test

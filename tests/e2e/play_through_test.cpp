@@ -1,6 +1,7 @@
 // A player's roads through the game, driven through the automation interface of the real binary.
 
 #include "e2e/game_process.h"
+
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -205,5 +206,5 @@ TEST(PlayThrough, NextAfterTheLastLevelOfACategoryOpensTheNextCategory)
     EXPECT_FALSE(Interactable(menu, "Canvas/Scroll/Content/Slot3/Category3"));
 }
 
-}  // namespace
-}  // namespace sf::test
+} // namespace
+} // namespace sf::test

@@ -2,10 +2,10 @@
 // A headless engine with every engine module and an empty scene, stepped at a fixed 1/50 s frame (one physics step
 // a frame), for the scene props' scripts on objects made by hand.
 
-#include "engine/modules/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/modules/engine_modules.h"
 
 #include <gtest/gtest.h>
 

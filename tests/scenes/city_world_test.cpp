@@ -1,11 +1,11 @@
 // The city's looks by category and its layout: every category's first level loads in its own light, the layout is
 // the same at every load, and no building stands on a street.
 
-#include "engine/modules/engine_modules.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/modules/engine_modules.h"
 #include "engine/physics/box_collider.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"

@@ -1,12 +1,12 @@
 // "Demonstration" played headless as the game runs it: the camera's flight, the hand-over to the creature, the
 // door's animation starting the motion phase, and the creature's run through the course to its end.
 
-#include "engine/modules/engine_modules.h"
 #include "engine/anim/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/modules/engine_modules.h"
 #include "props/dummy_controller.h"
 #include "props/scene_controller_script.h"
 #include "props/spline_interpolator.h"

@@ -23,7 +23,7 @@ void TrapHook(std::string_view expression, std::string_view message, std::string
     }
 }
 
-}  // namespace
+} // namespace
 
 void InstallAssertTrap()
 {
@@ -41,4 +41,4 @@ ExpectAssert::~ExpectAssert()
     EXPECT_EQ(s_failedAsserts - m_before, m_expected) << "unexpected number of failed asserts";
 }
 
-}  // namespace sf::test
+} // namespace sf::test

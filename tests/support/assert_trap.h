@@ -10,15 +10,15 @@ void InstallAssertTrap();
 /// Expects exactly `count` failed asserts before it goes out of scope.
 class ExpectAssert
 {
-public:
+  public:
     explicit ExpectAssert(int count);
     ~ExpectAssert();
     ExpectAssert(const ExpectAssert&) = delete;
     ExpectAssert& operator=(const ExpectAssert&) = delete;
 
-private:
+  private:
     int m_expected;
     int m_before;
 };
 
-}  // namespace sf::test
+} // namespace sf::test

@@ -120,4 +120,4 @@ Status FaultyFileSystem::CreateFolders(const std::filesystem::path& folder)
     return m_real.CreateFolders(folder);
 }
 
-}  // namespace sf::test
+} // namespace sf::test

@@ -34,15 +34,15 @@ inline constexpr std::array<FileOp, 8> kAllFileOps = {FileOp::Write,     FileOp:
 struct FileFault
 {
     FileOp op = FileOp::Write;
-    int nth = 1;                ///< 1-based count of calls of `op` since Inject().
-    int errorNumber = 0;        ///< ENOSPC, EIO...
-    bool persistent = false;    ///< Fail every call from the nth on, not only the nth.
+    int nth = 1;             ///< 1-based count of calls of `op` since Inject().
+    int errorNumber = 0;     ///< ENOSPC, EIO...
+    bool persistent = false; ///< Fail every call from the nth on, not only the nth.
 };
 
 /// Forwards to `real`, failing as told.
 class FaultyFileSystem final : public core::FileSystem
 {
-public:
+  public:
     explicit FaultyFileSystem(core::FileSystem& real) : m_real(real) {}
 
     /// Arms `fault` alone and restarts the call counts.
@@ -72,7 +72,7 @@ public:
     [[nodiscard]] Status Remove(const std::filesystem::path& path) override;
     [[nodiscard]] Status CreateFolders(const std::filesystem::path& folder) override;
 
-private:
+  private:
     /// Counts a call of `op`; true when it must fail.
     bool ShouldFail(FileOp op);
     /// Passes `result` through after telling the observer.
@@ -93,4 +93,4 @@ private:
     std::function<void()> m_observer;
 };
 
-}  // namespace sf::test
+} // namespace sf::test

@@ -20,7 +20,7 @@ struct CapturedLog
 /// Replaces the log sink while alive; restores the previous sink on destruction.
 class LogCapture
 {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -31,9 +31,9 @@ public:
     /// How many lines carried this id.
     int Count(std::string_view id) const;
 
-private:
+  private:
     std::vector<CapturedLog> m_lines;
     LogSink m_previous;
 };
 
-}  // namespace sf::test
+} // namespace sf::test

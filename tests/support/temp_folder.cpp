@@ -29,4 +29,4 @@ TempFolder::~TempFolder()
     }
 }
 
-}  // namespace sf::test
+} // namespace sf::test

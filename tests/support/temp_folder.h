@@ -9,7 +9,7 @@ namespace sf::test
 /// Creates a unique empty folder; removes it and everything in it on destruction.
 class TempFolder
 {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -18,8 +18,8 @@ public:
     /// The folder (absolute).
     const std::filesystem::path& Path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 
-}  // namespace sf::test
+} // namespace sf::test

@@ -55,7 +55,7 @@ Answer Value(json value)
 
 class Commands
 {
-public:
+  public:
     Commands(core::Engine& engine, float frameTime, const AutomationHooks& hooks, bool& quit)
         : m_engine(engine), m_frameTime(frameTime), m_hooks(hooks), m_quit(quit)
     {
@@ -107,13 +107,13 @@ public:
         const Entry& entry = found->second;
         if (args.size() < entry.minArgs || args.size() > entry.maxArgs)
         {
-            return Fail(std::string(args.size() < entry.minArgs ? "missing" : "extra") + " argument; usage: " +
-                        entry.usage);
+            return Fail(std::string(args.size() < entry.minArgs ? "missing" : "extra") +
+                        " argument; usage: " + entry.usage);
         }
         return (this->*entry.handler)(args);
     }
 
-private:
+  private:
     // [SECTION] Time
 
     Answer RunFrames(int64_t count)
@@ -186,8 +186,8 @@ private:
         {
             return Fail("until-scene needs a timeout in seconds >= 0, not \"" + args[1] + "\"");
         }
-        const auto limit = static_cast<int64_t>(std::min<double>(std::ceil(*timeout / m_frameTime),
-                                                                  kMaxFramesPerCommand));
+        const auto limit =
+            static_cast<int64_t>(std::min<double>(std::ceil(*timeout / m_frameTime), kMaxFramesPerCommand));
         int64_t frames = 0;
         while (m_engine.GetActiveScene().GetName() != wanted)
         {
@@ -860,7 +860,7 @@ private:
     bool& m_quit;
 };
 
-}  // namespace
+} // namespace
 
 AutomationSession::AutomationSession(core::Engine& engine, float frameTime, AutomationHooks hooks)
     : m_engine(engine), m_frameTime(frameTime), m_hooks(std::move(hooks))
@@ -901,4 +901,4 @@ std::string AutomationSession::Execute(std::string_view line)
     return out.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-}  // namespace sf::app
+} // namespace sf::app

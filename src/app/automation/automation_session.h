@@ -30,7 +30,7 @@ struct AutomationHooks
 /// Executes automation commands against one engine.
 class AutomationSession
 {
-public:
+  public:
     AutomationSession(core::Engine& engine, float frameTime, AutomationHooks hooks);
 
     /// Runs one command line and returns its answer (one line of JSON, no newline).
@@ -38,11 +38,11 @@ public:
     /// True once `quit` was executed.
     bool IsQuitRequested() const { return m_quit; }
 
-private:
+  private:
     core::Engine& m_engine;
     float m_frameTime;
     AutomationHooks m_hooks;
     bool m_quit = false;
 };
 
-}  // namespace sf::app
+} // namespace sf::app

@@ -81,4 +81,4 @@ std::optional<double> ParseNumber(std::string_view word)
     return value;
 }
 
-}  // namespace sf::app
+} // namespace sf::app

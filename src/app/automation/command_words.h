@@ -22,4 +22,4 @@ CommandWords SplitCommandLine(std::string_view line);
 /// A number written in full ("3", "-2.5", "1e3"); nullopt for anything else (also "inf", "nan", "3x").
 std::optional<double> ParseNumber(std::string_view word);
 
-}  // namespace sf::app
+} // namespace sf::app

@@ -49,7 +49,7 @@ json ObjectToJson(const core::Object* object)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 json ValueToJson(const core::Value& value)
 {
@@ -69,7 +69,8 @@ json ValueToJson(const core::Value& value)
         return json::array({value.vectorValue.x, value.vectorValue.y, value.vectorValue.z});
     case core::Value::Kind::Object:
         return ObjectToJson(value.objectValue.Get());
-    case core::Value::Kind::List: {
+    case core::Value::Kind::List:
+    {
         json list = json::array();
         for (const core::Value& item : value.listValue)
         {
@@ -92,4 +93,4 @@ json ValueToAnswer(const core::Value& value)
     return out;
 }
 
-}  // namespace sf::app
+} // namespace sf::app

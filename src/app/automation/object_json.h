@@ -9,7 +9,7 @@ namespace sf::core
 {
 struct Value;
 class Object;
-}  // namespace sf::core
+} // namespace sf::core
 
 namespace sf::app
 {
@@ -20,4 +20,4 @@ nlohmann::json ValueToAnswer(const core::Value& value);
 /// One value as JSON (objects as {"path", "active"[, "text"]}).
 nlohmann::json ValueToJson(const core::Value& value);
 
-}  // namespace sf::app
+} // namespace sf::app

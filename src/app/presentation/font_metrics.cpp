@@ -16,4 +16,4 @@ float FontMetrics::LineHeight(const ui::TextStyle& style) const
     return m_backend.GetLineHeight(style.fontSize, style.bold);
 }
 
-}  // namespace sf::app
+} // namespace sf::app

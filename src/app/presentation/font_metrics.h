@@ -14,13 +14,13 @@ namespace sf::app
 /// UI text metrics measured with the backend's real font; the backend must outlive it.
 class FontMetrics final : public ui::TextMetrics
 {
-public:
+  public:
     explicit FontMetrics(render::gl::GlBackend& backend) : m_backend(backend) {}
     float Advance(std::string_view utf8, const ui::TextStyle& style) const override;
     float LineHeight(const ui::TextStyle& style) const override;
 
-private:
+  private:
     render::gl::GlBackend& m_backend;
 };
 
-}  // namespace sf::app
+} // namespace sf::app

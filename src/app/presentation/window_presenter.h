@@ -13,7 +13,7 @@ namespace sf::core
 {
 class Engine;
 class Settings;
-}  // namespace sf::core
+} // namespace sf::core
 
 namespace sf::app
 {
@@ -21,21 +21,22 @@ namespace sf::app
 /// How to present.
 struct PresenterDesc
 {
-    bool offscreen = false;                 ///< No display needed; nothing is shown (screenshots, CI).
-    std::filesystem::path screenshotsDir;   ///< Where F12 writes; made on the first shot.
-    int widthPx = 1280;                     ///< Window (or offscreen picture) size.
+    bool offscreen = false;               ///< No display needed; nothing is shown (screenshots, CI).
+    std::filesystem::path screenshotsDir; ///< Where F12 writes; made on the first shot.
+    int widthPx = 1280;                   ///< Window (or offscreen picture) size.
     int heightPx = 720;
 };
 
 /// Draws the engine's scenes and feeds it the window's input.
 class WindowPresenter
 {
-public:
+  public:
     /// Declares the settings the presentation reads; called at start-up before unknown settings are reported,
     /// whether or not a window is opened later.
     static void DeclareSettings(core::Settings& settings);
     /// Opens the window and GL; fails with the one-line reason (no display, no GL 3.3) and what to do.
-    [[nodiscard]] static Result<std::unique_ptr<WindowPresenter>> Create(core::Engine& engine, const PresenterDesc& desc);
+    [[nodiscard]] static Result<std::unique_ptr<WindowPresenter>> Create(core::Engine& engine,
+                                                                         const PresenterDesc& desc);
     ~WindowPresenter();
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
@@ -55,10 +56,10 @@ public:
     /// True once Present has drawn a frame.
     bool HasDrawnFrame() const;
 
-private:
+  private:
     struct State;
     explicit WindowPresenter(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
 };
 
-}  // namespace sf::app
+} // namespace sf::app

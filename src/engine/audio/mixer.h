@@ -55,10 +55,10 @@ struct MixerDesc
 /// How one voice plays; can be changed while it plays.
 struct VoiceParams
 {
-    float volume = 1.0f; ///< Linear gain, clamped to 0..1.
-    float pitch = 1.0f;  ///< Playback speed (2 = an octave up, and twice as fast), clamped to 0.01..8.
-    float pan = 0.0f;    ///< -1 only left, 0 centre, 1 only right.
-    bool loop = false;   ///< Wraps to the start at the end instead of ending.
+    float volume = 1.0f;              ///< Linear gain, clamped to 0..1.
+    float pitch = 1.0f;               ///< Playback speed (2 = an octave up, and twice as fast), clamped to 0.01..8.
+    float pan = 0.0f;                 ///< -1 only left, 0 centre, 1 only right.
+    bool loop = false;                ///< Wraps to the start at the end instead of ending.
     float lowPassHz = 0.0f;           ///< Cut-off of the voice's own low-pass; 0 leaves it open.
     int priority = priority::kNormal; ///< See the priority levels; read when the voice starts and when it is full.
 };

@@ -90,8 +90,8 @@ Result<SampleBuffer> LoadWav(const std::string& path)
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> owned(data, &SDL_FreeWAV);
     const int channels = std::min<int>(wavFormat.channels, kMaxChannels);
     SDL_AudioCVT convert{};
-    if (SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, static_cast<Uint8>(channels),
-                          wavFormat.freq) < 0)
+    if (SDL_BuildAudioCVT(&convert, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                          static_cast<Uint8>(channels), wavFormat.freq) < 0)
     {
         return Fail(ErrorCode::ParseError, "read", path, SDL_GetError());
     }

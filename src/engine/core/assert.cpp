@@ -17,7 +17,7 @@ void DefaultAssertHook(std::string_view expression, std::string_view message, st
 
 AssertHook s_assertHook = DefaultAssertHook;
 
-}  // namespace
+} // namespace
 
 AssertHook SetAssertHook(AssertHook hook)
 {
@@ -44,5 +44,5 @@ void FailOnce(bool* reported, std::string_view id, std::string_view expression, 
     Log(LogLevel::Warning, id, "{}:{}: {} (reported once)", file, line, expression);
 }
 
-}  // namespace detail
-}  // namespace sf
+} // namespace detail
+} // namespace sf

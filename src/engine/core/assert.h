@@ -18,32 +18,32 @@ namespace detail
 {
 void AssertFailed(std::string_view expression, std::string_view message, std::string_view file, int line);
 void FailOnce(bool* reported, std::string_view id, std::string_view expression, std::string_view file, int line);
-}  // namespace detail
+} // namespace detail
 
-}  // namespace sf
+} // namespace sf
 
 #if defined(NDEBUG) && !defined(SF_ASSERTS_ON)
 // Compiled out, the condition stays named (never evaluated) so the variables it reads count as used.
 #define SF_ASSERT(cond, message) ((void)sizeof(!(cond)))
 #else
-#define SF_ASSERT(cond, message)                                                   \
-    do                                                                             \
-    {                                                                              \
-        if (!(cond))                                                               \
-        {                                                                          \
-            ::sf::detail::AssertFailed(#cond, message, __FILE__, __LINE__);        \
-        }                                                                          \
+#define SF_ASSERT(cond, message)                                                                                       \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!(cond))                                                                                                   \
+        {                                                                                                              \
+            ::sf::detail::AssertFailed(#cond, message, __FILE__, __LINE__);                                            \
+        }                                                                                                              \
     } while (false)
 #endif
 
 /// Logs `id` once for this call site when `cond` holds, then returns `...` (nothing for void).
-#define SF_FAIL_IF(cond, id, ...)                                                  \
-    do                                                                             \
-    {                                                                              \
-        if (cond)                                                                  \
-        {                                                                          \
-            static bool sf_reported_ = false;                                      \
-            ::sf::detail::FailOnce(&sf_reported_, id, #cond, __FILE__, __LINE__);  \
-            return __VA_ARGS__;                                                    \
-        }                                                                          \
+#define SF_FAIL_IF(cond, id, ...)                                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (cond)                                                                                                      \
+        {                                                                                                              \
+            static bool sf_reported_ = false;                                                                          \
+            ::sf::detail::FailOnce(&sf_reported_, id, #cond, __FILE__, __LINE__);                                      \
+            return __VA_ARGS__;                                                                                        \
+        }                                                                                                              \
     } while (false)

@@ -94,7 +94,7 @@ Status Replace(FileSystem& fs, const std::filesystem::path& target, std::string_
     return fs.SyncFolder(target.parent_path());
 }
 
-}  // namespace
+} // namespace
 
 std::filesystem::path TempPathFor(const std::filesystem::path& path)
 {
@@ -143,4 +143,4 @@ Status ReplaceFile(FileSystem& fs, const std::filesystem::path& path, std::strin
     return Replace(fs, path, bytes, false);
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -33,4 +33,4 @@ class FileSystem;
 /// Writes `bytes` as `path` the same way, whole or not at all, but keeps no backup (screenshots, copies).
 [[nodiscard]] Status ReplaceFile(FileSystem& fs, const std::filesystem::path& path, std::string_view bytes);
 
-}  // namespace sf::core
+} // namespace sf::core

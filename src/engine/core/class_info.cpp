@@ -70,4 +70,4 @@ const ClassInfo* ClassRegistry::Find(std::string_view name) const
     return nullptr;
 }
 
-}  // namespace sf::core
+} // namespace sf::core

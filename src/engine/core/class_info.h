@@ -28,29 +28,24 @@ namespace sf::core
 
 // [SECTION] Value conversion of field and argument types
 
-template <typename F, typename = void>
-struct ValueTraits;
+template <typename F, typename = void> struct ValueTraits;
 
-template <>
-struct ValueTraits<bool>
+template <> struct ValueTraits<bool>
 {
     static Value To(bool v) { return Value::Bool(v); }
     static bool From(const Value& v, bool* out) { return v.ToBool(out); }
 };
-template <>
-struct ValueTraits<int>
+template <> struct ValueTraits<int>
 {
     static Value To(int v) { return Value::Int(v); }
     static bool From(const Value& v, int* out) { return v.ToInt(out); }
 };
-template <>
-struct ValueTraits<float>
+template <> struct ValueTraits<float>
 {
     static Value To(float v) { return Value::Float(v); }
     static bool From(const Value& v, float* out) { return v.ToFloat(out); }
 };
-template <>
-struct ValueTraits<std::string>
+template <> struct ValueTraits<std::string>
 {
     static Value To(const std::string& v) { return Value::String(v); }
     static bool From(const Value& v, std::string* out)
@@ -63,8 +58,7 @@ struct ValueTraits<std::string>
         return true;
     }
 };
-template <>
-struct ValueTraits<Vec3>
+template <> struct ValueTraits<Vec3>
 {
     static Value To(const Vec3& v) { return Value::Vector(v); }
     static bool From(const Value& v, Vec3* out)
@@ -77,8 +71,7 @@ struct ValueTraits<Vec3>
         return true;
     }
 };
-template <typename E>
-struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>>
+template <typename E> struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>>
 {
     static Value To(E v) { return Value::Int(static_cast<int>(v)); }
     static bool From(const Value& v, E* out)
@@ -92,8 +85,7 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>>
         return true;
     }
 };
-template <typename T>
-struct ValueTraits<Ref<T>>
+template <typename T> struct ValueTraits<Ref<T>>
 {
     static Value To(const Ref<T>& v) { return Value::ObjectRef(Ref<Object>(v.Get())); }
     static bool From(const Value& v, Ref<T>* out)
@@ -117,8 +109,7 @@ struct ValueTraits<Ref<T>>
         return true;
     }
 };
-template <typename T>
-struct ValueTraits<std::vector<T>>
+template <typename T> struct ValueTraits<std::vector<T>>
 {
     static Value To(const std::vector<T>& v)
     {
@@ -148,8 +139,7 @@ struct ValueTraits<std::vector<T>>
         return true;
     }
 };
-template <typename T, size_t N>
-struct ValueTraits<std::array<T, N>>
+template <typename T, size_t N> struct ValueTraits<std::array<T, N>>
 {
     static Value To(const std::array<T, N>& v)
     {
@@ -193,8 +183,7 @@ enum class ArgKind : uint8_t
     Other,
 };
 
-template <typename A>
-constexpr ArgKind ArgKindOf()
+template <typename A> constexpr ArgKind ArgKindOf()
 {
     if constexpr (std::is_same_v<A, bool>)
     {
@@ -240,7 +229,7 @@ struct FieldInfo
 /// The table of one class; bases are searched after the class itself.
 class ClassInfo
 {
-public:
+  public:
     ClassInfo(std::string name, const ClassInfo* base);
 
     const std::string& GetName() const { return m_name; }
@@ -255,9 +244,8 @@ public:
     const std::vector<OperationInfo>& GetOperations() const { return m_operations; }
     const std::vector<FieldInfo>& GetFields() const { return m_fields; }
 
-private:
-    template <typename T>
-    friend class ClassBuilder;
+  private:
+    template <typename T> friend class ClassBuilder;
 
     std::vector<OperationInfo> m_operations;
     std::vector<FieldInfo> m_fields;
@@ -266,28 +254,30 @@ private:
 };
 
 /// Fills a ClassInfo for class T (used inside T::Describe).
-template <typename T>
-class ClassBuilder
+template <typename T> class ClassBuilder
 {
-public:
+  public:
     explicit ClassBuilder(ClassInfo& info) : m_info(info) {}
 
     /// An operation without argument.
     void Operation(std::string name, void (T::*fn)())
     {
-        m_info.m_operations.push_back({std::move(name), ArgKind::None, [fn](Object& self, const Value&) {
+        m_info.m_operations.push_back({std::move(name), ArgKind::None,
+                                       [fn](Object& self, const Value&)
+                                       {
                                            (static_cast<T&>(self).*fn)();
                                            return true;
                                        }});
     }
 
     /// An operation with one argument (bool, int, float, std::string, enum, Ref<...>).
-    template <typename A>
-    void Operation(std::string name, void (T::*fn)(A))
+    template <typename A> void Operation(std::string name, void (T::*fn)(A))
     {
         using Arg = std::remove_cvref_t<A>;
         using Storage = std::conditional_t<std::is_same_v<Arg, std::string_view>, std::string, Arg>;
-        m_info.m_operations.push_back({std::move(name), ArgKindOf<Storage>(), [fn](Object& self, const Value& v) {
+        m_info.m_operations.push_back({std::move(name), ArgKindOf<Storage>(),
+                                       [fn](Object& self, const Value& v)
+                                       {
                                            Storage arg{};
                                            if (!ValueTraits<Storage>::From(v, &arg))
                                            {
@@ -299,29 +289,30 @@ public:
     }
 
     /// A designer field or member read and written by name.
-    template <typename F>
-    void Field(std::string name, F T::*member)
+    template <typename F> void Field(std::string name, F T::*member)
     {
-        m_info.m_fields.push_back(
-            {std::move(name), false,
-             [member](const Object* self) { return ValueTraits<F>::To(static_cast<const T*>(self)->*member); },
-             [member](Object* self, const Value& v) {
-                 F value{};
-                 if (!ValueTraits<F>::From(v, &value))
-                 {
-                     return false;
-                 }
-                 static_cast<T*>(self)->*member = std::move(value);
-                 return true;
-             }});
+        m_info.m_fields.push_back({std::move(name), false,
+                                   [member](const Object* self)
+                                   { return ValueTraits<F>::To(static_cast<const T*>(self)->*member); },
+                                   [member](Object* self, const Value& v)
+                                   {
+                                       F value{};
+                                       if (!ValueTraits<F>::From(v, &value))
+                                       {
+                                           return false;
+                                       }
+                                       static_cast<T*>(self)->*member = std::move(value);
+                                       return true;
+                                   }});
     }
 
     /// A process-wide static of the class.
-    template <typename F>
-    void Static(std::string name, F* variable)
+    template <typename F> void Static(std::string name, F* variable)
     {
-        m_info.m_fields.push_back({std::move(name), true, [variable](const Object*) { return ValueTraits<F>::To(*variable); },
-                                   [variable](Object*, const Value& v) {
+        m_info.m_fields.push_back({std::move(name), true,
+                                   [variable](const Object*) { return ValueTraits<F>::To(*variable); },
+                                   [variable](Object*, const Value& v)
+                                   {
                                        F value{};
                                        if (!ValueTraits<F>::From(v, &value))
                                        {
@@ -332,31 +323,31 @@ public:
                                    }});
     }
 
-private:
+  private:
     ClassInfo& m_info;
 };
 
 /// Every class table built so far, by name (classes register on first use of StaticClass()).
 class ClassRegistry
 {
-public:
+  public:
     static ClassRegistry& Instance();
     void Add(const ClassInfo& info);
     /// The class of that name; nullptr when it was never registered.
     const ClassInfo* Find(std::string_view name) const;
     const std::vector<const ClassInfo*>& All() const { return m_classes; }
 
-private:
+  private:
     std::vector<const ClassInfo*> m_classes;
 };
 
 namespace detail
 {
-template <typename T, typename Base>
-const ClassInfo& BuildClassInfo(const char* name)
+template <typename T, typename Base> const ClassInfo& BuildClassInfo(const char* name)
 {
     static ClassInfo info(name, &Base::StaticClass());
-    static const bool described = [] {
+    static const bool described = []
+    {
         ClassBuilder<T> builder(info);
         T::Describe(builder);
         ClassRegistry::Instance().Add(info);
@@ -365,24 +356,27 @@ const ClassInfo& BuildClassInfo(const char* name)
     (void)described;
     return info;
 }
-}  // namespace detail
+} // namespace detail
 
-}  // namespace sf::core
+} // namespace sf::core
 
 /// Declares the class table of a script or component class; put it first in the class body.
-#define SF_CLASS(Type, BaseType)                                                         \
-public:                                                                                  \
-    using Base = BaseType;                                                               \
-    using Builder = ::sf::core::ClassBuilder<Type>;                                      \
-    static const ::sf::core::ClassInfo& StaticClass();                                   \
-    const ::sf::core::ClassInfo& GetClass() const override { return StaticClass(); }     \
-    static void Describe(Builder& c);                                                    \
-                                                                                         \
-private:
+#define SF_CLASS(Type, BaseType)                                                                                       \
+  public:                                                                                                              \
+    using Base = BaseType;                                                                                             \
+    using Builder = ::sf::core::ClassBuilder<Type>;                                                                    \
+    static const ::sf::core::ClassInfo& StaticClass();                                                                 \
+    const ::sf::core::ClassInfo& GetClass() const override                                                             \
+    {                                                                                                                  \
+        return StaticClass();                                                                                          \
+    }                                                                                                                  \
+    static void Describe(Builder& c);                                                                                  \
+                                                                                                                       \
+  private:
 
 /// Defines the class table declared with SF_CLASS; Type::Describe fills it.
-#define SF_DEFINE_CLASS(Type)                                                            \
-    const ::sf::core::ClassInfo& Type::StaticClass()                                     \
-    {                                                                                    \
-        return ::sf::core::detail::BuildClassInfo<Type, Type::Base>(#Type);              \
+#define SF_DEFINE_CLASS(Type)                                                                                          \
+    const ::sf::core::ClassInfo& Type::StaticClass()                                                                   \
+    {                                                                                                                  \
+        return ::sf::core::detail::BuildClassInfo<Type, Type::Base>(#Type);                                            \
     }

@@ -44,4 +44,4 @@ void Component::SetEnabled(bool enabled)
     }
 }
 
-}  // namespace sf::core
+} // namespace sf::core

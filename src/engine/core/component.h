@@ -17,7 +17,7 @@ class Transform;
 /// Base of every component.
 class Component : public Object
 {
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
@@ -37,7 +37,7 @@ public:
     /// True once Destroy has been asked for (the component goes at the end of the frame).
     bool IsBeingDestroyed() const { return m_destroyRequested; }
 
-protected:
+  protected:
     /// Once, when the object is first active (after the scene or prefab has been built).
     virtual void Awake() {}
     /// Each time it becomes active and enabled.
@@ -49,7 +49,7 @@ protected:
     /// Once, when it is destroyed, if Awake ran.
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
 
@@ -62,4 +62,4 @@ private:
     bool m_isScript = false;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -86,7 +86,7 @@ void PrepareFolder(FileSystem& fs, const std::filesystem::path& folder, std::str
     writable = status.IsOk();
 }
 
-}  // namespace
+} // namespace
 
 Result<DataPaths> DataPaths::Resolve(const std::optional<std::filesystem::path>& dataDirOverride,
                                      const EnvironmentLookup& environment)
@@ -98,8 +98,8 @@ Result<DataPaths> DataPaths::Resolve(const std::optional<std::filesystem::path>&
         std::filesystem::path root = std::filesystem::absolute(*dataDirOverride, error);
         if (error || dataDirOverride->empty())
         {
-            return Error{ErrorCode::InvalidInput, fmt::format("--data-dir '{}' is not a usable folder name",
-                                                              dataDirOverride->string())};
+            return Error{ErrorCode::InvalidInput,
+                         fmt::format("--data-dir '{}' is not a usable folder name", dataDirOverride->string())};
         }
         paths.m_dataDir = root;
         paths.m_configDir = root;
@@ -146,4 +146,4 @@ void DataPaths::Prepare(FileSystem& fs)
     PrepareFolder(fs, m_screenshotsDir, "screenshots", m_screenshotsWritable, screenshotsPresent, failed);
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -26,7 +26,7 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 /// The game's folders and files.
 class DataPaths
 {
-public:
+  public:
     /// Resolves the folders from `dataDirOverride` (the --data-dir option; a relative one is taken from the
     /// current folder) or else from XDG_DATA_HOME, XDG_CONFIG_HOME and HOME as read by `environment`. An XDG
     /// variable that is empty or not absolute is ignored, as the XDG rules say. Fails with InvalidInput, naming
@@ -64,7 +64,7 @@ public:
     /// True when the screenshots folder can be written (after Prepare).
     [[nodiscard]] bool CanWriteScreenshots() const { return m_screenshotsWritable; }
 
-private:
+  private:
     DataPaths() = default;
 
     std::filesystem::path m_dataDir;
@@ -77,4 +77,4 @@ private:
     bool m_configPresent = false;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

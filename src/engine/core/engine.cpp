@@ -13,8 +13,7 @@ namespace sf::core
 {
 
 Engine::Engine(const EngineDesc& desc)
-    : m_random(desc.seed),
-      m_memoryFileSystem(std::make_unique<PosixFileSystem>()),
+    : m_random(desc.seed), m_memoryFileSystem(std::make_unique<PosixFileSystem>()),
       m_prefs(std::make_unique<PreferenceStore>(*m_memoryFileSystem, std::filesystem::path())),
       m_settings(std::make_unique<Settings>(*m_memoryFileSystem, std::filesystem::path()))
 {
@@ -100,7 +99,7 @@ void Engine::SaveStorage()
     m_prefs->SaveIfChanged();
     if (m_settings->IsDirty() && m_settings->IsSavingEnabled())
     {
-        (void)m_settings->Save();  // a failure is logged once by the store and the old file is kept
+        (void)m_settings->Save(); // a failure is logged once by the store and the old file is kept
     }
 }
 
@@ -310,7 +309,7 @@ AsyncOperation* Engine::LoadSceneAsync(int buildIndex)
 {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(m_buildList.size()))
     {
-        (void)LoadScene(buildIndex);  // logs the bad number
+        (void)LoadScene(buildIndex); // logs the bad number
         return nullptr;
     }
     return LoadSceneAsync(m_buildList[static_cast<size_t>(buildIndex)]);
@@ -543,4 +542,4 @@ bool Engine::CallOperation(Component& target, std::string_view operation, const 
     return true;
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -34,14 +34,14 @@ class Settings;
 /// How an engine starts.
 struct EngineDesc
 {
-    uint32_t seed = 1;             ///< Seed of the random source.
-    float fixedDeltaTime = 0.02f;  ///< Length of one fixed step, game seconds.
+    uint32_t seed = 1;            ///< Seed of the random source.
+    float fixedDeltaTime = 0.02f; ///< Length of one fixed step, game seconds.
 };
 
 /// The runtime of the game.
 class Engine
 {
-public:
+  public:
     explicit Engine(const EngineDesc& desc = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -81,8 +81,7 @@ public:
     // [SECTION] Subsystems
 
     /// Adds a module; returns it. Modules are stepped in the order they were added.
-    template <typename T>
-    T& AddSubsystem(std::unique_ptr<T> subsystem)
+    template <typename T> T& AddSubsystem(std::unique_ptr<T> subsystem)
     {
         T& raw = *subsystem;
         m_subsystems.push_back(std::move(subsystem));
@@ -99,8 +98,7 @@ public:
         return subsystems;
     }
     /// The module of type T, or nullptr when none was added.
-    template <typename T>
-    T* GetSubsystem() const
+    template <typename T> T* GetSubsystem() const
     {
         for (const auto& s : m_subsystems)
         {
@@ -172,7 +170,7 @@ public:
     /// argument does not fit (logged at debug level).
     static bool CallOperation(Component& target, std::string_view operation, const Value& arg);
 
-private:
+  private:
     friend class GameObject;
     friend class Component;
     friend class Scene;
@@ -252,4 +250,4 @@ private:
     uint64_t m_nextInvokeOrder = 1;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

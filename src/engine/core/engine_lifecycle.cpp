@@ -46,7 +46,7 @@ void Engine::OnComponentAttached(Component& component)
     GameObject& object = component.GetGameObject();
     if (!object.m_activeInHierarchy)
     {
-        return;  // wakes when the object becomes active
+        return; // wakes when the object becomes active
     }
     Ref<Component> self(&component);
     component.m_awoken = true;
@@ -82,7 +82,7 @@ void Engine::RefreshActivation(GameObject& object)
             }
             if (!self || !object.m_activeInHierarchy)
             {
-                return;  // a callback deactivated or destroyed the object and handled the rest
+                return; // a callback deactivated or destroyed the object and handled the rest
             }
             if (component.m_enabled && !component.m_destroyRequested)
             {
@@ -228,7 +228,7 @@ void CollectSubtree(GameObject& root, std::vector<Ref<GameObject>>& out)
         CollectSubtree(child->GetGameObject(), out);
     }
 }
-}  // namespace
+} // namespace
 
 void Engine::DestroyNow(GameObject& root)
 {
@@ -318,4 +318,4 @@ void Engine::DestroyComponentNow(Component& component)
     }
 }
 
-}  // namespace sf::core
+} // namespace sf::core

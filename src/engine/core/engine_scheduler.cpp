@@ -1,8 +1,7 @@
 // Sequences (coroutines) and delayed calls by operation name.
 
-#include "engine/core/engine.h"
-
 #include "engine/core/assert.h"
+#include "engine/core/engine.h"
 #include "engine/core/internal/engine_entries.h"
 #include "engine/core/log.h"
 
@@ -15,8 +14,8 @@ namespace sf::core
 
 int Engine::GetSequenceCount() const
 {
-    return static_cast<int>(std::count_if(m_sequences.begin(), m_sequences.end(),
-                                          [](const SequenceEntry& e) { return !e.finished; }));
+    return static_cast<int>(
+        std::count_if(m_sequences.begin(), m_sequences.end(), [](const SequenceEntry& e) { return !e.finished; }));
 }
 
 SequenceHandle Engine::StartSequence(Script& owner, Sequence sequence)
@@ -29,8 +28,9 @@ SequenceHandle Engine::StartSequence(Script& owner, Sequence sequence)
     if (!owner.GetGameObject().IsActiveInHierarchy())
     {
         handle.destroy();
-        Log(LogLevel::Warning, "sequence.inactive", "a sequence of {} on \"{}\" was not started: the object is inactive",
-            owner.GetClass().GetName(), owner.GetGameObject().GetName());
+        Log(LogLevel::Warning, "sequence.inactive",
+            "a sequence of {} on \"{}\" was not started: the object is inactive", owner.GetClass().GetName(),
+            owner.GetGameObject().GetName());
         return {};
     }
     SequenceEntry entry;
@@ -85,7 +85,7 @@ void Engine::FinishSequence(SequenceEntry& entry)
 {
     if (entry.running)
     {
-        entry.finished = true;  // destroyed once it suspends
+        entry.finished = true; // destroyed once it suspends
         return;
     }
     if (entry.handle)
@@ -147,7 +147,7 @@ void Engine::RunSequences()
         }
         if (entry.suspendedFrame >= m_clock.frameCount)
         {
-            continue;  // suspended this frame: the earliest resume is the next one
+            continue; // suspended this frame: the earliest resume is the next one
         }
         bool ready = false;
         switch (entry.kind)
@@ -200,9 +200,11 @@ void Engine::CancelInvoke(const Script& owner, std::string_view operation)
 
 bool Engine::IsInvoking(const Script& owner, std::string_view operation) const
 {
-    return std::any_of(m_invokes.begin(), m_invokes.end(), [&](const InvokeEntry& entry) {
-        return !entry.finished && entry.owner.Get() == &owner && (operation.empty() || entry.operation == operation);
-    });
+    return std::any_of(m_invokes.begin(), m_invokes.end(),
+                       [&](const InvokeEntry& entry) {
+                           return !entry.finished && entry.owner.Get() == &owner &&
+                                  (operation.empty() || entry.operation == operation);
+                       });
 }
 
 void Engine::RunInvokes()
@@ -222,11 +224,13 @@ void Engine::RunInvokes()
             due.push_back(i);
         }
     }
-    std::sort(due.begin(), due.end(), [&](size_t a, size_t b) {
-        const InvokeEntry& x = m_invokes[a];
-        const InvokeEntry& y = m_invokes[b];
-        return x.fireAt != y.fireAt ? x.fireAt < y.fireAt : x.order < y.order;
-    });
+    std::sort(due.begin(), due.end(),
+              [&](size_t a, size_t b)
+              {
+                  const InvokeEntry& x = m_invokes[a];
+                  const InvokeEntry& y = m_invokes[b];
+                  return x.fireAt != y.fireAt ? x.fireAt < y.fireAt : x.order < y.order;
+              });
     for (size_t index : due)
     {
         InvokeEntry& entry = m_invokes[index];
@@ -244,10 +248,10 @@ void Engine::RunInvokes()
         {
             entry.fireAt += entry.repeatRate;
         }
-        const std::string operation = entry.operation;  // the call may grow the list
+        const std::string operation = entry.operation; // the call may grow the list
         CallOperation(*owner, operation, {});
     }
     std::erase_if(m_invokes, [](const InvokeEntry& e) { return e.finished || !e.owner; });
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -206,4 +206,4 @@ Status PosixFileSystem::CreateFolders(const std::filesystem::path& folder)
     return Ok{};
 }
 
-}  // namespace sf::core
+} // namespace sf::core

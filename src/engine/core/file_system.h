@@ -19,8 +19,8 @@ inline constexpr size_t kMaxReadFileBytes = 1024 * 1024;
 /// An open file being written; obtained from FileSystem::OpenForWrite and released by FileSystem::Close.
 struct FileHandle
 {
-    int descriptor = -1;          ///< The POSIX file descriptor; -1 when not open.
-    std::filesystem::path path;  ///< The file's path, for messages.
+    int descriptor = -1;        ///< The POSIX file descriptor; -1 when not open.
+    std::filesystem::path path; ///< The file's path, for messages.
 };
 
 /// Disk operations used to write and read small files safely. Implementations report every failure as an Error
@@ -28,7 +28,7 @@ struct FileHandle
 /// taken where it must not be replaced, and IoError otherwise.
 class FileSystem
 {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     /// Creates `path` (or truncates it) for writing, mode 0644 before the umask. Fails when the folder is missing
@@ -71,7 +71,7 @@ public:
 /// The file system of the machine, through POSIX calls (open, write, fsync, close, rename, renameat2, link).
 class PosixFileSystem final : public FileSystem
 {
-public:
+  public:
     [[nodiscard]] Result<FileHandle> OpenForWrite(const std::filesystem::path& path) override;
     [[nodiscard]] Status Write(const FileHandle& file, std::string_view bytes) override;
     [[nodiscard]] Status Sync(const FileHandle& file) override;
@@ -89,4 +89,4 @@ public:
 /// EDQUOT mapped to NoSpace, ENOENT to NotFound and EEXIST to AlreadyExists.
 [[nodiscard]] Error ErrorFromErrno(int errorNumber, std::string_view operation, const std::filesystem::path& path);
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -7,9 +7,7 @@
 namespace sf::core
 {
 
-GameObject::GameObject(Scene& scene, std::string name) : m_name(std::move(name)), m_transform(*this), m_scene(&scene)
-{
-}
+GameObject::GameObject(Scene& scene, std::string name) : m_name(std::move(name)), m_transform(*this), m_scene(&scene) {}
 
 GameObject::~GameObject() = default;
 
@@ -117,4 +115,4 @@ bool GameObject::BroadcastMessage(std::string_view operation, const Value& arg)
     return received;
 }
 
-}  // namespace sf::core
+} // namespace sf::core

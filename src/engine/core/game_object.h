@@ -24,7 +24,7 @@ class Scene;
 /// A node of a scene.
 class GameObject : public Object
 {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
 
@@ -53,8 +53,7 @@ public:
     std::string GetPath() const;
 
     /// Adds a component; Awake/OnEnable run now when the object is active and built.
-    template <typename T, typename... Args>
-    T* AddComponent(Args&&... args)
+    template <typename T, typename... Args> T* AddComponent(Args&&... args)
     {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -64,8 +63,7 @@ public:
     }
 
     /// The first component of type T (or derived), nullptr when none.
-    template <typename T>
-    T* GetComponent() const
+    template <typename T> T* GetComponent() const
     {
         for (const auto& c : m_components)
         {
@@ -77,8 +75,7 @@ public:
         return nullptr;
     }
 
-    template <typename T>
-    std::vector<T*> GetComponents() const
+    template <typename T> std::vector<T*> GetComponents() const
     {
         std::vector<T*> found;
         for (const auto& c : m_components)
@@ -92,8 +89,7 @@ public:
     }
 
     /// Depth first from this object; inactive objects only when includeInactive.
-    template <typename T>
-    T* GetComponentInChildren(bool includeInactive = false) const
+    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const
     {
         if (!includeInactive && !m_activeInHierarchy)
         {
@@ -113,8 +109,7 @@ public:
         return nullptr;
     }
 
-    template <typename T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
+    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const
     {
         std::vector<T*> found;
         CollectInChildren(found, includeInactive);
@@ -122,8 +117,7 @@ public:
     }
 
     /// This object first, then each parent.
-    template <typename T>
-    T* GetComponentInParent() const
+    template <typename T> T* GetComponentInParent() const
     {
         for (const Transform* t = &m_transform; t != nullptr; t = t->GetParent())
         {
@@ -144,14 +138,13 @@ public:
     /// The same on this object and every active descendant.
     bool BroadcastMessage(std::string_view operation, const Value& arg = {});
 
-private:
+  private:
     friend class Engine;
     friend class Scene;
     friend class Transform;
 
     void AttachComponent(std::unique_ptr<Component> component);
-    template <typename T>
-    void CollectInChildren(std::vector<T*>& found, bool includeInactive) const
+    template <typename T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const
     {
         if (!includeInactive && !m_activeInHierarchy)
         {
@@ -183,4 +176,4 @@ private:
     bool m_destroyRequested = false;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

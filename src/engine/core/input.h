@@ -21,26 +21,102 @@ namespace sf::core
 /// Keyboard keys the game uses; names (KeyName) are lower case: "escape", "a", "left", "f11".
 enum class Key : uint8_t
 {
-    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-    Escape, Return, Space, Tab, Backspace, Left, Right, Up, Down,
-    LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Num0,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Num6,
+    Num7,
+    Num8,
+    Num9,
+    Escape,
+    Return,
+    Space,
+    Tab,
+    Backspace,
+    Left,
+    Right,
+    Up,
+    Down,
+    LeftShift,
+    RightShift,
+    LeftControl,
+    RightControl,
+    LeftAlt,
+    RightAlt,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
     Count
 };
 
 /// Gamepad buttons (SDL game controller layout).
 enum class PadButton : uint8_t
 {
-    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count
 };
 
 /// Gamepad axes, each in [-1, 1] (triggers in [0, 1]).
 enum class PadAxis : uint8_t
 {
-    LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger,
+    LeftX,
+    LeftY,
+    RightX,
+    RightY,
+    LeftTrigger,
+    RightTrigger,
     Count
 };
 
@@ -73,7 +149,7 @@ struct Touch
 /// The frame's input.
 class Input
 {
-public:
+  public:
     Input();
 
     // -- Device side: queue events; the engine calls BeginFrame once per frame. ------------------
@@ -148,7 +224,7 @@ public:
     int GetTouchCount() const { return static_cast<int>(m_touches.size()); }
     const Touch& GetTouch(int index) const { return m_touches[static_cast<size_t>(index)]; }
 
-private:
+  private:
     struct ButtonState
     {
         bool held = false;
@@ -187,4 +263,4 @@ private:
     InputDevice m_lastDevice = InputDevice::KeyboardMouse;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

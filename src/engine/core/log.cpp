@@ -33,7 +33,7 @@ void WriteToStandardError(const LogRecord& record)
 LogSink s_logSink = WriteToStandardError;
 LogLevel s_logLevel = LogLevel::Info;
 
-}  // namespace
+} // namespace
 
 std::string CutForLog(std::string_view value)
 {
@@ -108,4 +108,4 @@ void LogLine(LogLevel level, std::string_view id, std::string_view message)
     s_logSink(LogRecord{level, id, escaped});
 }
 
-}  // namespace sf
+} // namespace sf

@@ -24,8 +24,8 @@ enum class LogLevel
 struct LogRecord
 {
     LogLevel level = LogLevel::Info;
-    std::string_view id;       ///< Stable id, e.g. "prefs.write-failed"; empty for plain lines.
-    std::string_view message;  ///< The text, one line.
+    std::string_view id;      ///< Stable id, e.g. "prefs.write-failed"; empty for plain lines.
+    std::string_view message; ///< The text, one line.
 };
 
 using LogSink = std::function<void(const LogRecord&)>;
@@ -57,4 +57,4 @@ void Log(LogLevel level, std::string_view id, fmt::format_string<Args...> format
     LogLine(level, id, fmt::format(format, std::forward<Args>(args)...));
 }
 
-}  // namespace sf
+} // namespace sf

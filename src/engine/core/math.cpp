@@ -250,4 +250,4 @@ Vec3 Rotate(const Quat& q, const Vec3& v)
     return q * v;
 }
 
-}  // namespace sf::core
+} // namespace sf::core

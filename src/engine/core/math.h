@@ -78,4 +78,4 @@ float Angle(const Quat& a, const Quat& b);
 /// Rotates a vector.
 Vec3 Rotate(const Quat& q, const Vec3& v);
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -11,7 +11,7 @@ namespace
 // The object table: chunks of slots that never move, so Refs can point straight at them.
 class ObjectTable
 {
-public:
+  public:
     detail::ObjectSlot* Allocate(Object* object, uint32_t* outIndex)
     {
         if (m_freeHead == 0)
@@ -43,7 +43,7 @@ public:
 
     int Live() const { return m_live; }
 
-private:
+  private:
     static constexpr size_t kChunkSize = 4096;
 
     detail::ObjectSlot* SlotAt(uint32_t index) { return &m_chunks[index / kChunkSize][index % kChunkSize]; }
@@ -61,7 +61,7 @@ private:
     }
 
     std::vector<std::unique_ptr<detail::ObjectSlot[]>> m_chunks;
-    uint32_t m_freeHead = 0;  // index + 1 of the first free slot; 0 when none
+    uint32_t m_freeHead = 0; // index + 1 of the first free slot; 0 when none
     int m_live = 0;
 };
 
@@ -71,7 +71,7 @@ ObjectTable& Table()
     return table;
 }
 
-}  // namespace
+} // namespace
 
 Object::Object() : m_slot(Table().Allocate(this, &m_index)), m_generation(m_slot->generation) {}
 
@@ -90,4 +90,4 @@ int LiveObjectCount()
     return Table().Live();
 }
 
-}  // namespace sf::core
+} // namespace sf::core

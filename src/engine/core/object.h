@@ -19,12 +19,12 @@ struct ObjectSlot
     uint32_t generation = 1;
     uint32_t nextFree = 0;
 };
-}  // namespace detail
+} // namespace detail
 
 /// Base of game objects, components and prefabs: gives them an identity that handles can check.
 class Object
 {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -33,9 +33,8 @@ public:
     /// A number unique among live objects (slot index + 1); reused only after destruction.
     uint32_t GetInstanceId() const;
 
-private:
-    template <typename T>
-    friend class Ref;
+  private:
+    template <typename T> friend class Ref;
 
     uint32_t m_index = 0;
     detail::ObjectSlot* m_slot;
@@ -45,4 +44,4 @@ private:
 /// Live objects in the table (for leak checks in tests).
 int LiveObjectCount();
 
-}  // namespace sf::core
+} // namespace sf::core

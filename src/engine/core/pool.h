@@ -20,18 +20,16 @@ namespace sf::core
 {
 
 /// Pooled T values addressed by handles.
-template <typename T, typename Tag>
-class Pool
+template <typename T, typename Tag> class Pool
 {
-public:
+  public:
     using HandleType = Handle<Tag>;
 
     /// A pool of at most `capacity` entries; `name` appears in the full-pool message.
     explicit Pool(uint32_t capacity, std::string name = "pool") : m_capacity(capacity), m_name(std::move(name)) {}
 
     /// Stores a value; the null handle when the pool is full.
-    template <typename... Args>
-    [[nodiscard]] HandleType Create(Args&&... args)
+    template <typename... Args> [[nodiscard]] HandleType Create(Args&&... args)
     {
         uint32_t index;
         if (!m_free.empty())
@@ -82,7 +80,7 @@ public:
         --m_size;
         if (slot->generation == UINT32_MAX)
         {
-            return true;  // retired: never handed out again with an old generation
+            return true; // retired: never handed out again with an old generation
         }
         ++slot->generation;
         m_free.push_back(handle.index1 - 1);
@@ -135,4 +133,4 @@ public:
     bool m_reportedFull = false;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -16,7 +16,7 @@ class GameObject;
 /// A template of objects.
 class Prefab : public Object
 {
-public:
+  public:
     using Builder = std::function<void(GameObject& root)>;
 
     Prefab(std::string name, Builder builder) : m_name(std::move(name)), m_builder(std::move(builder)) {}
@@ -25,9 +25,9 @@ public:
     /// Fills a fresh root object (children, components, fields).
     void Build(GameObject& root) const { m_builder(root); }
 
-private:
+  private:
     std::string m_name;
     Builder m_builder;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -37,7 +37,7 @@ constexpr std::string_view kTypeName = std::is_same_v<T, int>     ? "a whole num
                                        : std::is_same_v<T, float> ? "a number"
                                                                   : "a string";
 
-}  // namespace
+} // namespace
 
 PreferenceStore::PreferenceStore(FileSystem& fs, std::filesystem::path file)
     : m_fs(fs), m_file(std::move(file)), m_saver(kLogPrefsWriteFailed, kLogPrefsWriteRecovered, "progress")
@@ -53,9 +53,8 @@ PreferenceSource PreferenceStore::Load()
     m_keepFileAside = false;
     m_loaded = true;
     const detail::StoredFileLoad load = detail::LoadStoredFile(
-        m_fs, m_file, kIds, [this](std::string_view text, std::string_view sourceName) {
-            return Accept(text, sourceName);
-        });
+        m_fs, m_file, kIds,
+        [this](std::string_view text, std::string_view sourceName) { return Accept(text, sourceName); });
     if (!load.canSave)
     {
         m_savingEnabled = false;
@@ -152,9 +151,9 @@ Status PreferenceStore::Accept(std::string_view text, std::string_view sourceNam
     if (expected == nullptr || *expected != static_cast<std::int64_t>(values.size()))
     {
         const detail::TomlEntry where = count != nullptr ? *count : *format;
-        return Invalid(sourceName, where,
-                       fmt::format("'{}' does not match the {} values present: the file is incomplete", kCountKey,
-                                   values.size()));
+        return Invalid(
+            sourceName, where,
+            fmt::format("'{}' does not match the {} values present: the file is incomplete", kCountKey, values.size()));
     }
     m_values = std::move(values);
     m_origins = std::move(origins);
@@ -185,8 +184,7 @@ void PreferenceStore::Forget(std::string_view key)
     }
 }
 
-template <typename T>
-const T* PreferenceStore::Find(std::string_view key) const
+template <typename T> const T* PreferenceStore::Find(std::string_view key) const
 {
     const auto found = m_values.find(key);
     if (found == m_values.end())
@@ -219,8 +217,7 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return value != nullptr ? *value : std::string(defaultValue);
 }
 
-template <typename T>
-void PreferenceStore::Set(std::string_view key, T value)
+template <typename T> void PreferenceStore::Set(std::string_view key, T value)
 {
     const auto found = m_values.find(key);
     if (found != m_values.end())
@@ -347,4 +344,4 @@ void PreferenceStore::SaveIfChanged()
     }
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -37,15 +37,15 @@ inline constexpr std::string_view kLogPrefsWriteRecovered = "prefs.write-recover
 /// Where the values of the last Load() came from.
 enum class PreferenceSource
 {
-    File,      ///< The store file.
-    Backup,    ///< Its .bak copy, because the file was missing or damaged.
-    Defaults,  ///< No usable file: every key is absent.
+    File,     ///< The store file.
+    Backup,   ///< Its .bak copy, because the file was missing or damaged.
+    Defaults, ///< No usable file: every key is absent.
 };
 
 /// Int, float and string values by key, saved to a TOML file with a format version.
 class PreferenceStore
 {
-public:
+  public:
     /// The version written in the file's `format` key; files with another version are treated as damaged.
     static constexpr int kFormatVersion = 1;
 
@@ -108,13 +108,11 @@ public:
     /// The TOML text that Save() would write now.
     [[nodiscard]] std::string Serialize() const;
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
 
-    template <typename T>
-    void Set(std::string_view key, T value);
-    template <typename T>
-    [[nodiscard]] const T* Find(std::string_view key) const;
+    template <typename T> void Set(std::string_view key, T value);
+    template <typename T> [[nodiscard]] const T* Find(std::string_view key) const;
     [[nodiscard]] Status Accept(std::string_view text, std::string_view sourceName);
     void ReportWrongType(std::string_view key, std::string_view wanted) const;
     void Forget(std::string_view key);
@@ -140,4 +138,4 @@ private:
     detail::StoredFileSaver m_saver;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

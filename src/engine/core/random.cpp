@@ -52,4 +52,4 @@ Vec2 Random::InsideUnitCircle()
     }
 }
 
-}  // namespace sf::core
+} // namespace sf::core

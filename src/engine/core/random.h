@@ -13,7 +13,7 @@ namespace sf::core
 /// Uniform random numbers from one explicit engine; owned by the Engine, main thread only.
 class Random
 {
-public:
+  public:
     explicit Random(uint32_t seed = 1) : m_engine(seed) {}
 
     /// Restarts the sequence.
@@ -30,8 +30,8 @@ public:
     /// A point inside the unit circle.
     Vec2 InsideUnitCircle();
 
-private:
+  private:
     std::mt19937 m_engine;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

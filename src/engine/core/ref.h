@@ -10,10 +10,9 @@ namespace sf::core
 {
 
 /// A handle to a T that reads null after the T is destroyed.
-template <typename T>
-class Ref
+template <typename T> class Ref
 {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object)
@@ -46,12 +45,11 @@ public:
     /// Same object (or both empty/destroyed).
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
 
-private:
-    template <typename U>
-    friend class Ref;
+  private:
+    template <typename U> friend class Ref;
 
     detail::ObjectSlot* m_slot = nullptr;
     uint32_t m_generation = 0;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -30,10 +30,9 @@ struct Error
 };
 
 /// Holds a T or an Error. Check with IsOk() before Value().
-template <typename T>
-class [[nodiscard]] Result
+template <typename T> class [[nodiscard]] Result
 {
-public:
+  public:
     Result(T value) : m_data(std::move(value)) {}
     Result(Error error) : m_data(std::move(error)) {}
 
@@ -48,7 +47,7 @@ public:
     /// The error; only valid when !IsOk().
     const Error& GetError() const { return std::get<1>(m_data); }
 
-private:
+  private:
     std::variant<T, Error> m_data;
 };
 
@@ -58,4 +57,4 @@ struct Ok
 };
 using Status = Result<Ok>;
 
-}  // namespace sf
+} // namespace sf

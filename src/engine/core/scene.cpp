@@ -128,7 +128,8 @@ GameObject* Scene::FindWithTag(std::string_view tag) const
 {
     GameObject* found = nullptr;
     ForEachObject(
-        [&](GameObject& object) {
+        [&](GameObject& object)
+        {
             if (object.CompareTag(tag))
             {
                 found = &object;
@@ -143,7 +144,8 @@ std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const
 {
     std::vector<GameObject*> found;
     ForEachObject(
-        [&](GameObject& object) {
+        [&](GameObject& object)
+        {
             if (object.CompareTag(tag))
             {
                 found.push_back(&object);
@@ -158,7 +160,8 @@ GameObject* Scene::Find(std::string_view name) const
 {
     GameObject* found = nullptr;
     ForEachObject(
-        [&](GameObject& object) {
+        [&](GameObject& object)
+        {
             if (object.GetName() == name)
             {
                 found = &object;
@@ -191,4 +194,4 @@ GameObject* Scene::FindByPath(std::string_view path) const
     return nullptr;
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -20,7 +20,7 @@ class Engine;
 /// The objects of one scene.
 class Scene
 {
-public:
+  public:
     Scene(Engine& engine, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -54,12 +54,12 @@ public:
     void ForEachObject(const std::function<bool(GameObject&)>& visit, bool includeInactive = true) const;
 
     /// The first active component of type T among the scene's objects.
-    template <typename T>
-    T* FindObjectOfType() const
+    template <typename T> T* FindObjectOfType() const
     {
         T* found = nullptr;
         ForEachObject(
-            [&](GameObject& object) {
+            [&](GameObject& object)
+            {
                 found = object.GetComponent<T>();
                 return found == nullptr;
             },
@@ -67,7 +67,7 @@ public:
         return found;
     }
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Transform;
@@ -93,14 +93,14 @@ private:
 /// background load's progress moves.
 class SceneBuild
 {
-public:
+  public:
     SceneBuild(Scene& scene, Engine& engine) : m_scene(scene), m_engine(engine) {}
     Scene& GetScene() const { return m_scene; }
     Engine& GetEngine() const { return m_engine; }
     /// Work run after the builder returns: at once in a plain load, one stage per frame in a background load.
     void AddStage(std::function<void()> stage) { m_stages.push_back(std::move(stage)); }
 
-private:
+  private:
     friend class Engine;
     Scene& m_scene;
     Engine& m_engine;
@@ -113,17 +113,17 @@ using SceneBuilder = std::function<void(SceneBuild&)>;
 /// 1 and done once the scene is active. Owned by the engine and valid for the engine's lifetime.
 class AsyncOperation
 {
-public:
+  public:
     float GetProgress() const { return m_progress; }
     bool IsDone() const { return m_done; }
     bool GetAllowSceneActivation() const { return m_allowActivation; }
     void SetAllowSceneActivation(bool allow) { m_allowActivation = allow; }
 
-private:
+  private:
     friend class Engine;
     float m_progress = 0.0f;
     bool m_done = false;
     bool m_allowActivation = true;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -96,4 +96,4 @@ void Script::Destroy(GameObject& object, float delaySeconds) const
     GetEngine().Destroy(object, delaySeconds);
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -15,7 +15,7 @@ namespace sf::physics
 {
 class Collider;
 struct Collision;
-}  // namespace sf::physics
+} // namespace sf::physics
 
 namespace sf::core
 {
@@ -29,7 +29,7 @@ struct Clock;
 /// Base of game scripts.
 class Script : public Component
 {
-public:
+  public:
     static const ClassInfo& StaticClass();
     const ClassInfo& GetClass() const override { return StaticClass(); }
 
@@ -75,10 +75,10 @@ public:
                             Transform* parent = nullptr) const;
     void Destroy(GameObject& object, float delaySeconds = 0.0f) const;
 
-private:
+  private:
     friend class Engine;
-    size_t m_listIndex = SIZE_MAX;  // place in the engine's list of live scripts
-    int m_sequenceCount = 0;        // running sequences, so deactivation skips the search when 0
+    size_t m_listIndex = SIZE_MAX; // place in the engine's list of live scripts
+    int m_sequenceCount = 0;       // running sequences, so deactivation skips the search when 0
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -35,7 +35,7 @@ struct WaitRequest
 /// The coroutine type of a sequence; only Script::StartSequence runs one.
 class [[nodiscard]] Sequence
 {
-public:
+  public:
     struct promise_type
     {
         WaitRequest request;
@@ -62,7 +62,7 @@ public:
     /// Hands the coroutine to the scheduler.
     Handle Release() { return std::exchange(m_handle, nullptr); }
 
-private:
+  private:
     explicit Sequence(Handle handle) : m_handle(handle) {}
     Handle m_handle;
 };
@@ -76,7 +76,7 @@ struct WaitAwaiter
     void await_suspend(Sequence::Handle handle) { handle.promise().request = std::move(request); }
     void await_resume() const noexcept {}
 };
-}  // namespace detail
+} // namespace detail
 
 /// Waits `seconds` of game time (0: the next frame).
 inline detail::WaitAwaiter wait(float seconds)
@@ -106,4 +106,4 @@ struct SequenceHandle
     explicit operator bool() const { return id != 0; }
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -50,7 +50,7 @@ std::vector<std::string> SplitKey(std::string_view key)
     }
 }
 
-}  // namespace
+} // namespace
 
 Settings::Settings(FileSystem& fs, std::filesystem::path file)
     : m_fs(fs), m_file(std::move(file)), m_saver(kLogSettingsWriteFailed, kLogSettingsWriteRecovered, "settings")
@@ -177,9 +177,8 @@ void Settings::Load()
     m_pending.clear();
     m_loaded = true;
     const detail::StoredFileLoad load = detail::LoadStoredFile(
-        m_fs, m_file, kIds, [this](std::string_view text, std::string_view sourceName) {
-            return Accept(text, sourceName);
-        });
+        m_fs, m_file, kIds,
+        [this](std::string_view text, std::string_view sourceName) { return Accept(text, sourceName); });
     if (!load.canSave)
     {
         m_savingEnabled = false;
@@ -210,7 +209,7 @@ void Settings::ReportUnknownKeys()
     if (!m_pending.empty())
     {
         m_pending.clear();
-        m_dirty = true;  // the next save leaves them out
+        m_dirty = true; // the next save leaves them out
     }
 }
 
@@ -331,4 +330,4 @@ Status Settings::Save()
     return written;
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -41,7 +41,7 @@ inline constexpr std::string_view kLogSettingsWriteRecovered = "settings.write-r
 /// Typed, declared options with compiled-in defaults, stored as the differences from those defaults.
 class Settings
 {
-public:
+  public:
     /// Settings kept in `file` (usually DataPaths::GetSettingsFile()); `fs` must outlive them.
     Settings(FileSystem& fs, std::filesystem::path file);
     Settings(const Settings&) = delete;
@@ -102,7 +102,7 @@ public:
     /// file that no code has declared yet.
     [[nodiscard]] std::string Serialize() const;
 
-private:
+  private:
     using Value = std::variant<bool, int, float, std::string>;
 
     struct Setting
@@ -122,7 +122,7 @@ private:
     FileSystem& m_fs;
     std::filesystem::path m_file;
     std::map<std::string, Setting, std::less<>> m_settings;
-    std::map<std::string, detail::TomlEntry, std::less<>> m_pending;  ///< Loaded values of undeclared keys.
+    std::map<std::string, detail::TomlEntry, std::less<>> m_pending; ///< Loaded values of undeclared keys.
     std::string m_loadedFrom;                                        ///< The file m_pending came from.
     bool m_dirty = false;
     bool m_savingEnabled = true;
@@ -130,4 +130,4 @@ private:
     detail::StoredFileSaver m_saver;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -10,7 +10,7 @@ class Scene;
 /// A module stepped by the engine; every hook is optional.
 class Subsystem
 {
-public:
+  public:
     virtual ~Subsystem() = default;
 
     /// First thing in the frame, before input and the fixed steps.
@@ -32,4 +32,4 @@ public:
     virtual void OnSceneActivated(Scene& /*scene*/) {}
 };
 
-}  // namespace sf::core
+} // namespace sf::core

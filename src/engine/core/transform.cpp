@@ -352,4 +352,4 @@ void Transform::SetAsLastSibling()
     SetSiblingIndex(1 << 30);
 }
 
-}  // namespace sf::core
+} // namespace sf::core

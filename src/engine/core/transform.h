@@ -17,7 +17,7 @@ class GameObject;
 /// Pose and place in the hierarchy of one GameObject.
 class Transform
 {
-public:
+  public:
     explicit Transform(GameObject& owner) : m_owner(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -87,7 +87,7 @@ public:
     void SetSiblingIndex(int index);
     void SetAsLastSibling();
 
-private:
+  private:
     friend class Engine;
     friend class GameObject;
     friend class Scene;
@@ -121,4 +121,4 @@ private:
     mutable bool m_inverseDirty = true;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

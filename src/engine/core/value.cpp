@@ -119,4 +119,4 @@ bool Value::ToBool(bool* out) const
     }
 }
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -50,4 +50,4 @@ struct Value
     bool ToBool(bool* out) const;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

@@ -61,8 +61,8 @@ class ModuleSet
 /// How the modules are assembled; every field has the game's value by default.
 struct ModulesDesc
 {
-    ModuleSet leftOut;               ///< Modules this engine goes without (tests that need fewer say which).
-    physics::WorldDesc physics = {}; ///< The physics world (benchmarks tune it).
+    ModuleSet leftOut;                   ///< Modules this engine goes without (tests that need fewer say which).
+    physics::WorldDesc physics = {};     ///< The physics world (benchmarks tune it).
     nav::NavigationDesc navigation = {}; ///< Mesh building and crowd (tests slow the background build down).
 };
 

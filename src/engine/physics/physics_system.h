@@ -127,7 +127,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     core::ComponentList<Collider> m_colliders;                  // with a body of their own in the world
     core::ComponentList<Vehicle> m_vehicles;                    // active and enabled
     core::ComponentList<Joint> m_joints;                        // active and enabled
-    std::vector<std::vector<ContactPoint>> m_flipped; // B's view of a contact's points, by nesting depth
+    std::vector<std::vector<ContactPoint>> m_flipped;           // B's view of a contact's points, by nesting depth
     size_t m_contactDepth = 0;
 };
 

@@ -126,7 +126,7 @@ struct BodyDesc
     /// A dynamic body that moves more than its own size in a step is swept along its path, so a small fast
     /// one (a rocket) cannot pass through a thin wall.
     bool continuousCollision = true;
-    uint32_t layer = 0;     ///< 0 .. kLayerCount-1.
+    uint32_t layer = 0; ///< 0 .. kLayerCount-1.
     Constraints constraints = Constraints::None;
     PhysicsMaterial material{};
     Vec3 velocity{0.0f};        ///< Initial linear velocity, m/s.

@@ -69,8 +69,8 @@ class Vehicle : public core::Component
     VehicleControls m_controls;
     PhysicsSystem* m_system = nullptr; // set while active and enabled
     VehicleHandle m_vehicle;
-    BodyHandle m_chassis;          // the body m_vehicle hangs on
-    bool m_descChanged = false;    // hang the wheels again at the next Sync
+    BodyHandle m_chassis;       // the body m_vehicle hangs on
+    bool m_descChanged = false; // hang the wheels again at the next Sync
 };
 
 } // namespace sf::physics

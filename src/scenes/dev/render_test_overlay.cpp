@@ -1,12 +1,11 @@
 // The UI half of the render test: the title band and a panel of UI elements (marked-up text, images filled
 // halfway, a button and a disabled one) over the 3D showcase.
 
-#include "scenes/dev/dev_scenes.h"
-
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "scenes/dev/dev_scenes.h"
 #include "scenes/dev/scenarios/dev_stage.h"
 
 namespace sf::scenes::dev

@@ -28,5 +28,4 @@ inline constexpr const char* kRenderTestShortName = "render-test";
 /// Fills the scene (usually the freshly loaded "dev/render-test").
 void BuildRenderTestScene(core::Scene& scene, const RenderTestSceneDesc& desc = {});
 
-
 } // namespace sf::scenes

@@ -109,7 +109,7 @@ TEST_F(AudioSourceTest, DisablingStopsAndReEnablingPlaysOnAwakeAgain)
     source.GetGameObject().SetActive(false);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(Mixer().GetVoiceCount(), 0u);
-    source.Play();  // an inactive source stays silent
+    source.Play(); // an inactive source stays silent
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(Mixer().GetVoiceCount(), 0u);
     source.GetGameObject().SetActive(true);

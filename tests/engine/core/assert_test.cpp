@@ -21,4 +21,4 @@ TEST(FailIf, ReturnsTheSafeValueAndLogsOncePerCallSite)
     EXPECT_EQ(capture.Count("test.negative"), 1);
 }
 
-}  // namespace
+} // namespace

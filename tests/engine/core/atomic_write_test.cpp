@@ -1,5 +1,4 @@
 #include "engine/core/atomic_write.h"
-
 #include "engine/core/file_system.h"
 #include "support/faulty_file_system.h"
 #include "support/temp_folder.h"
@@ -15,7 +14,7 @@ namespace
 
 class AtomicWrite : public testing::Test
 {
-protected:
+  protected:
     std::string Read(const std::filesystem::path& path) { return m_posix.ReadFile(path).Value(); }
 
     test::TempFolder m_folder;
@@ -59,5 +58,5 @@ TEST_F(AtomicWrite, WithoutHardLinksTheOldFileStillBecomesTheBackup)
     EXPECT_EQ(Read(BackupPathFor(m_file)), "old");
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

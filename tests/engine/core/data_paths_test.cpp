@@ -1,5 +1,4 @@
 #include "engine/core/data_paths.h"
-
 #include "engine/core/file_system.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -16,7 +15,8 @@ namespace
 
 EnvironmentLookup FakeEnvironment(std::map<std::string, std::string> variables)
 {
-    return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string> {
+    return [variables = std::move(variables)](std::string_view name) -> std::optional<std::string>
+    {
         const auto found = variables.find(std::string(name));
         return found != variables.end() ? std::optional<std::string>(found->second) : std::nullopt;
     };
@@ -34,11 +34,17 @@ struct PathCase
 TEST(DataPaths, ResolvesFromTheOptionTheXdgVariablesOrHome)
 {
     const PathCase cases[] = {
-        {"xdg", {{"XDG_DATA_HOME", "/x/data"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"HOME", "/h"}}, std::nullopt,
-         "/x/data/shiftframe", "/x/conf/shiftframe"},
+        {"xdg",
+         {{"XDG_DATA_HOME", "/x/data"}, {"XDG_CONFIG_HOME", "/x/conf"}, {"HOME", "/h"}},
+         std::nullopt,
+         "/x/data/shiftframe",
+         "/x/conf/shiftframe"},
         {"home only", {{"HOME", "/h"}}, std::nullopt, "/h/.local/share/shiftframe", "/h/.config/shiftframe"},
-        {"empty and relative xdg are ignored", {{"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", "rel"}, {"HOME", "/h"}},
-         std::nullopt, "/h/.local/share/shiftframe", "/h/.config/shiftframe"},
+        {"empty and relative xdg are ignored",
+         {{"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", "rel"}, {"HOME", "/h"}},
+         std::nullopt,
+         "/h/.local/share/shiftframe",
+         "/h/.config/shiftframe"},
         {"--data-dir wins", {{"XDG_DATA_HOME", "/x/data"}, {"HOME", "/h"}}, std::filesystem::path("/d"), "/d", "/d"},
         {"--data-dir without home", {}, std::filesystem::path("/d/e"), "/d/e", "/d/e"},
     };
@@ -87,5 +93,5 @@ TEST(DataPaths, PrepareCreatesTheFoldersAndReportsAnUnwritableOneOnce)
     EXPECT_NE(log.Lines()[0].message.find((folder.Path() / "taken").string()), std::string::npos);
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

@@ -1,5 +1,4 @@
 #include "engine/core/file_system.h"
-
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -76,5 +75,5 @@ TEST(PosixFileSystem, CreateFoldersFailsUnderAFile)
     EXPECT_FALSE(fs.CreateFolders(folder.Path() / "file"));
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

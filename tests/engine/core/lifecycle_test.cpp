@@ -30,9 +30,8 @@ using core::Ref;
 EventLog WithoutSteps(const EventLog& log)
 {
     EventLog out;
-    std::copy_if(log.begin(), log.end(), std::back_inserter(out), [](const std::string& e) {
-        return e.find("Update") == std::string::npos;
-    });
+    std::copy_if(log.begin(), log.end(), std::back_inserter(out),
+                 [](const std::string& e) { return e.find("Update") == std::string::npos; });
     return out;
 }
 
@@ -50,7 +49,7 @@ class LifecycleOrder : public testing::TestWithParam<LifecycleCase>
 TEST_P(LifecycleOrder, CallsHooksInOrder)
 {
     const LifecycleCase& row = GetParam();
-    EventLog log;  // outlives the engine, whose teardown still records
+    EventLog log; // outlives the engine, whose teardown still records
     Engine engine;
     row.act(engine, log);
     EXPECT_EQ(WithoutSteps(log), row.expected);
@@ -58,80 +57,88 @@ TEST_P(LifecycleOrder, CallsHooksInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, LifecycleOrder,
-    testing::Values(
-        LifecycleCase{"CreatedBetweenFrames",
-                      [](Engine& e, EventLog& log) {
-                          e.CreateObject("a").AddComponent<RecordingScript>(&log);
-                          e.RunFrame(kFrame);
-                      },
-                      {"a:Awake", "a:OnEnable", "a:Start"}},
-        LifecycleCase{"AddedToInactiveObjectWakesOnActivation",
-                      [](Engine& e, EventLog& log) {
-                          GameObject& a = e.CreateObject("a");
-                          a.SetActive(false);
-                          a.AddComponent<RecordingScript>(&log);
-                          e.RunFrame(kFrame);
-                          log.push_back("--");
-                          a.SetActive(true);
-                          e.RunFrame(kFrame);
-                      },
-                      {"--", "a:Awake", "a:OnEnable", "a:Start"}},
-        LifecycleCase{"DisabledScriptAwakesButNeverStarts",
-                      [](Engine& e, EventLog& log) {
-                          GameObject& a = e.CreateObject("a");
-                          a.SetActive(false);
-                          a.AddComponent<RecordingScript>(&log)->SetEnabled(false);
-                          a.SetActive(true);
-                          e.RunFrame(kFrame);
-                      },
-                      {"a:Awake"}},
-        LifecycleCase{"DeactivateAndReactivate",
-                      [](Engine& e, EventLog& log) {
-                          GameObject& a = e.CreateObject("a");
-                          a.AddComponent<RecordingScript>(&log);
-                          e.RunFrame(kFrame);
-                          a.SetActive(false);
-                          a.SetActive(true);
-                          e.RunFrame(kFrame);
-                      },
-                      {"a:Awake", "a:OnEnable", "a:Start", "a:OnDisable", "a:OnEnable"}},
-        LifecycleCase{"ParentDeactivationReachesChildren",
-                      [](Engine& e, EventLog& log) {
-                          GameObject& parent = e.CreateObject("p");
-                          GameObject& child = e.GetActiveScene().CreateObject("c", &parent.GetTransform());
-                          child.AddComponent<RecordingScript>(&log);
-                          parent.SetActive(false);
-                          child.SetActive(false);
-                          parent.SetActive(true);
-                          e.RunFrame(kFrame);
-                      },
-                      {"c:Awake", "c:OnEnable", "c:OnDisable"}},
-        LifecycleCase{"DestroyAtEndOfFrameChildrenToo",
-                      [](Engine& e, EventLog& log) {
-                          GameObject& parent = e.CreateObject("p");
-                          parent.AddComponent<RecordingScript>(&log);
-                          e.GetActiveScene().CreateObject("c", &parent.GetTransform()).AddComponent<RecordingScript>(&log);
-                          e.RunFrame(kFrame);
-                          e.Destroy(parent);
-                          log.push_back("asked");
-                          e.RunFrame(kFrame);
-                      },
-                      {"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable", "p:Start", "c:Start", "asked",
-                       "p:OnDisable", "c:OnDisable", "p:OnDestroy", "c:OnDestroy"}},
-        LifecycleCase{"DestroyAskedBeforeTheFrameStillRunsThatFrame",
-                      [](Engine& e, EventLog& log) {
-                          GameObject& a = e.CreateObject("a");
-                          a.AddComponent<RecordingScript>(&log);
-                          e.Destroy(a);
-                          e.RunFrame(kFrame);
-                      },
-                      {"a:Awake", "a:OnEnable", "a:Start", "a:OnDisable", "a:OnDestroy"}}),
+    testing::Values(LifecycleCase{"CreatedBetweenFrames",
+                                  [](Engine& e, EventLog& log)
+                                  {
+                                      e.CreateObject("a").AddComponent<RecordingScript>(&log);
+                                      e.RunFrame(kFrame);
+                                  },
+                                  {"a:Awake", "a:OnEnable", "a:Start"}},
+                    LifecycleCase{"AddedToInactiveObjectWakesOnActivation",
+                                  [](Engine& e, EventLog& log)
+                                  {
+                                      GameObject& a = e.CreateObject("a");
+                                      a.SetActive(false);
+                                      a.AddComponent<RecordingScript>(&log);
+                                      e.RunFrame(kFrame);
+                                      log.push_back("--");
+                                      a.SetActive(true);
+                                      e.RunFrame(kFrame);
+                                  },
+                                  {"--", "a:Awake", "a:OnEnable", "a:Start"}},
+                    LifecycleCase{"DisabledScriptAwakesButNeverStarts",
+                                  [](Engine& e, EventLog& log)
+                                  {
+                                      GameObject& a = e.CreateObject("a");
+                                      a.SetActive(false);
+                                      a.AddComponent<RecordingScript>(&log)->SetEnabled(false);
+                                      a.SetActive(true);
+                                      e.RunFrame(kFrame);
+                                  },
+                                  {"a:Awake"}},
+                    LifecycleCase{"DeactivateAndReactivate",
+                                  [](Engine& e, EventLog& log)
+                                  {
+                                      GameObject& a = e.CreateObject("a");
+                                      a.AddComponent<RecordingScript>(&log);
+                                      e.RunFrame(kFrame);
+                                      a.SetActive(false);
+                                      a.SetActive(true);
+                                      e.RunFrame(kFrame);
+                                  },
+                                  {"a:Awake", "a:OnEnable", "a:Start", "a:OnDisable", "a:OnEnable"}},
+                    LifecycleCase{"ParentDeactivationReachesChildren",
+                                  [](Engine& e, EventLog& log)
+                                  {
+                                      GameObject& parent = e.CreateObject("p");
+                                      GameObject& child = e.GetActiveScene().CreateObject("c", &parent.GetTransform());
+                                      child.AddComponent<RecordingScript>(&log);
+                                      parent.SetActive(false);
+                                      child.SetActive(false);
+                                      parent.SetActive(true);
+                                      e.RunFrame(kFrame);
+                                  },
+                                  {"c:Awake", "c:OnEnable", "c:OnDisable"}},
+                    LifecycleCase{"DestroyAtEndOfFrameChildrenToo",
+                                  [](Engine& e, EventLog& log)
+                                  {
+                                      GameObject& parent = e.CreateObject("p");
+                                      parent.AddComponent<RecordingScript>(&log);
+                                      e.GetActiveScene()
+                                          .CreateObject("c", &parent.GetTransform())
+                                          .AddComponent<RecordingScript>(&log);
+                                      e.RunFrame(kFrame);
+                                      e.Destroy(parent);
+                                      log.push_back("asked");
+                                      e.RunFrame(kFrame);
+                                  },
+                                  {"p:Awake", "p:OnEnable", "c:Awake", "c:OnEnable", "p:Start", "c:Start", "asked",
+                                   "p:OnDisable", "c:OnDisable", "p:OnDestroy", "c:OnDestroy"}},
+                    LifecycleCase{"DestroyAskedBeforeTheFrameStillRunsThatFrame",
+                                  [](Engine& e, EventLog& log)
+                                  {
+                                      GameObject& a = e.CreateObject("a");
+                                      a.AddComponent<RecordingScript>(&log);
+                                      e.Destroy(a);
+                                      e.RunFrame(kFrame);
+                                  },
+                                  {"a:Awake", "a:OnEnable", "a:Start", "a:OnDisable", "a:OnDestroy"}}),
     [](const testing::TestParamInfo<LifecycleCase>& row) { return std::string(row.param.name); });
 
 class Spawner : public core::Script
 {
     SF_CLASS(Spawner, core::Script)
-public:
+  public:
     explicit Spawner(EventLog* log) : m_log(log) {}
     void Update() override
     {
@@ -143,7 +150,7 @@ public:
         }
     }
 
-private:
+  private:
     EventLog* m_log;
     bool m_spawned = false;
 };
@@ -152,27 +159,30 @@ void Spawner::Describe(Builder&) {}
 
 TEST(Lifecycle, ObjectCreatedDuringUpdateStartsBeforeLateUpdateAndUpdatesNextFrame)
 {
-    EventLog log;  // outlives the engine, whose teardown still records
+    EventLog log; // outlives the engine, whose teardown still records
     Engine engine;
     engine.CreateObject("spawner").AddComponent<Spawner>(&log);
     engine.RunFrame(kFrame);
     engine.RunFrame(kFrame);
-    const EventLog expected{"late:Awake", "late:OnEnable", "spawned", "late:Start", "late:LateUpdate",
-                            "late:FixedUpdate", "late:Update", "late:LateUpdate"};
+    const EventLog expected{"late:Awake",      "late:OnEnable",    "spawned",     "late:Start",
+                            "late:LateUpdate", "late:FixedUpdate", "late:Update", "late:LateUpdate"};
     EXPECT_EQ(log, expected);
 }
 
 TEST(Lifecycle, PrefabCopyWakesAfterItsBuilderFilledTheFields)
 {
-    EventLog log;  // outlives the engine, whose teardown still records
+    EventLog log; // outlives the engine, whose teardown still records
     Engine engine;
     int seenTotal = -1;
-    core::Prefab& prefab = engine.GetActiveScene().CreatePrefab("Crate", [&](GameObject& root) {
-        auto* script = root.AddComponent<RecordingScript>(&log);
-        script->total = 42;
-        log.push_back("built");
-        seenTotal = script->total;
-    });
+    core::Prefab& prefab = engine.GetActiveScene().CreatePrefab("Crate",
+                                                                [&](GameObject& root)
+                                                                {
+                                                                    auto* script =
+                                                                        root.AddComponent<RecordingScript>(&log);
+                                                                    script->total = 42;
+                                                                    log.push_back("built");
+                                                                    seenTotal = script->total;
+                                                                });
     GameObject& copy = engine.Instantiate(prefab, core::Vec3(1, 2, 3), core::QuatIdentity());
     EXPECT_EQ(copy.GetName(), "Crate");
     EXPECT_EQ(copy.GetTransform().GetPosition(), core::Vec3(1, 2, 3));
@@ -201,7 +211,7 @@ TEST(Handles, ReadNullAfterDestructionAndNeverMatchAReusedSlot)
 
 TEST(Handles, ComponentDestroyLeavesTheObject)
 {
-    EventLog log;  // outlives the engine, whose teardown still records
+    EventLog log; // outlives the engine, whose teardown still records
     Engine engine;
     GameObject& a = engine.CreateObject("a");
     Ref<RecordingScript> script(a.AddComponent<RecordingScript>(&log));
@@ -244,5 +254,5 @@ TEST(ClassTables, FieldsReadAndWriteByName)
     EXPECT_EQ(core::ClassRegistry::Instance().Find("RecordingScript"), &RecordingScript::StaticClass());
 }
 
-}  // namespace
-}  // namespace sf::test
+} // namespace
+} // namespace sf::test

@@ -84,5 +84,5 @@ TEST(Random, SameSeedSameSequenceAndRangesHold)
     EXPECT_EQ(a.Range(3, 3), 3) << "an empty range gives its start";
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

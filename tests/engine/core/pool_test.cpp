@@ -53,5 +53,5 @@ TEST(HandlePool, PointersStayPutWhileManyMoreEntriesAreCreated)
     EXPECT_EQ(*pool.Get(first), 11);
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

@@ -7,10 +7,9 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <string>
 
 namespace sf::core
 {
@@ -22,7 +21,7 @@ namespace
 // cut at least once. A cut write first writes half of its bytes, as a process killed in write() may leave.
 class KillingFileSystem final : public FileSystem
 {
-public:
+  public:
     KillingFileSystem(FileSystem& real, int killAtCall) : m_real(real), m_killAtCall(killAtCall) {}
 
     Result<FileHandle> OpenForWrite(const std::filesystem::path& path) override
@@ -77,7 +76,7 @@ public:
     }
     Status CreateFolders(const std::filesystem::path& folder) override { return m_real.CreateFolders(folder); }
 
-private:
+  private:
     void Step()
     {
         if (++m_calls == m_killAtCall)
@@ -122,8 +121,8 @@ std::string TextFor(int round)
 
 struct Kill
 {
-    int killAtCall;  // > 0: the child kills itself at that disk call
-    int acksFirst;   // else the parent kills it after this many saved rounds
+    int killAtCall; // > 0: the child kills itself at that disk call
+    int acksFirst;  // else the parent kills it after this many saved rounds
 };
 
 TEST(PreferenceStoreCrash, KilledSavesAlwaysLeaveTheOldOrTheNewState)
@@ -193,5 +192,5 @@ TEST(PreferenceStoreCrash, KilledSavesAlwaysLeaveTheOldOrTheNewState)
     EXPECT_GT(lastAcked, 40);
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

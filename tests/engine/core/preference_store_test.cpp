@@ -1,7 +1,6 @@
-#include "engine/core/preference_store.h"
-
 #include "engine/core/atomic_write.h"
 #include "engine/core/file_system.h"
+#include "engine/core/preference_store.h"
 #include "support/assert_trap.h"
 #include "support/faulty_file_system.h"
 #include "support/log_capture.h"
@@ -25,7 +24,7 @@ using namespace std::string_view_literals;
 
 class PreferenceStoreTest : public testing::Test
 {
-protected:
+  protected:
     /// A store reading the file afresh, as the next start of the game would.
     std::unique_ptr<PreferenceStore> Reload(PreferenceSource* outSource = nullptr)
     {
@@ -67,13 +66,17 @@ using PreferenceStoreValues = PreferenceStoreTest;
 
 TEST_F(PreferenceStoreValues, RoundTripKeepsEveryValueExactly)
 {
-    const std::vector<std::pair<std::string, int>> ints = {
-        {"zero", 0}, {"Level3_Stars", 3}, {"negative", -17},
-        {"max", std::numeric_limits<int>::max()}, {"min", std::numeric_limits<int>::min()}};
-    const std::vector<std::pair<std::string, float>> floats = {
-        {"tenth", 0.1f}, {"best.time", 83.27f}, {"tiny", std::numeric_limits<float>::denorm_min()},
-        {"huge", std::numeric_limits<float>::max()}, {"minus zero", -0.0f},
-        {"infinite", std::numeric_limits<float>::infinity()}};
+    const std::vector<std::pair<std::string, int>> ints = {{"zero", 0},
+                                                           {"Level3_Stars", 3},
+                                                           {"negative", -17},
+                                                           {"max", std::numeric_limits<int>::max()},
+                                                           {"min", std::numeric_limits<int>::min()}};
+    const std::vector<std::pair<std::string, float>> floats = {{"tenth", 0.1f},
+                                                               {"best.time", 83.27f},
+                                                               {"tiny", std::numeric_limits<float>::denorm_min()},
+                                                               {"huge", std::numeric_limits<float>::max()},
+                                                               {"minus zero", -0.0f},
+                                                               {"infinite", std::numeric_limits<float>::infinity()}};
     const std::vector<std::pair<std::string, std::string>> strings = {
         {"empty", ""},
         {"quotes", "say \"hi\" and 'bye'"},
@@ -140,7 +143,7 @@ TEST_F(PreferenceStoreValues, GettersReturnTheDefaultForAbsentKeysAndOtherTypes)
     EXPECT_EQ(store.GetString("count", "x"), "x");
     EXPECT_TRUE(store.HasKey("count"));
 
-    store.SetFloat("count", 1.5f);  // a new type replaces the old value
+    store.SetFloat("count", 1.5f); // a new type replaces the old value
     EXPECT_EQ(store.GetFloat("count"), 1.5f);
     EXPECT_EQ(store.GetInt("count", -1), -1);
 
@@ -187,7 +190,7 @@ struct CorruptCase
 {
     const char* name;
     std::string_view text;
-    const char* position;  // "line:column" the message must name
+    const char* position; // "line:column" the message must name
 };
 
 // Damaged or foreign files: a syntax error, a power cut's zeros, a cut-short file that still parses, wrong types,
@@ -291,7 +294,7 @@ struct FaultCase
 {
     const char* name;
     test::FileFault fault;
-    bool newValueMayLoad;  // the failing call came after the rename (the folder fsync)
+    bool newValueMayLoad; // the failing call came after the rename (the folder fsync)
 };
 
 // Each save makes 1 write, 2 fsyncs (the file, then the folder) and 1 rename (the .bak is a hard link); the Nth
@@ -382,7 +385,8 @@ TEST_P(PreferenceStoreFaults, OldStateLoadsAndTheFailureIsReportedOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(InjectedFailures, PreferenceStoreFaults, testing::ValuesIn(kFaultCases),
-                         [](const testing::TestParamInfo<FaultCase>& param) {
+                         [](const testing::TestParamInfo<FaultCase>& param)
+                         {
                              std::string name;
                              for (const char* c = param.param.name; *c != '\0'; ++c)
                              {
@@ -461,5 +465,5 @@ TEST_F(PreferenceStoreTest, UnreadableFileTurnsSavingOff)
     EXPECT_TRUE(std::filesystem::is_directory(m_file));
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

@@ -15,7 +15,7 @@ using EventLog = std::vector<std::string>;
 class RecordingScript : public core::Script
 {
     SF_CLASS(RecordingScript, core::Script)
-public:
+  public:
     RecordingScript() = default;
     explicit RecordingScript(EventLog* log, std::string label = "") : m_log(log), m_label(std::move(label)) {}
 
@@ -25,7 +25,7 @@ public:
     int total = 0;
     float speed = 1.5f;
 
-protected:
+  protected:
     void Awake() override { Record("Awake"); }
     void OnEnable() override { Record("OnEnable"); }
     void Start() override { Record("Start"); }
@@ -35,7 +35,7 @@ protected:
     void OnDisable() override { Record("OnDisable"); }
     void OnDestroy() override { Record("OnDestroy"); }
 
-private:
+  private:
     void Record(const char* what)
     {
         if (m_log != nullptr)
@@ -50,4 +50,4 @@ private:
 
 inline constexpr float kFrame = 1.0f / 60.0f;
 
-}  // namespace sf::test
+} // namespace sf::test

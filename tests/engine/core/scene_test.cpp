@@ -22,7 +22,7 @@ struct LevelState
 class Keeper : public core::Script
 {
     SF_CLASS(Keeper, core::Script)
-public:
+  public:
     void Mark() { ++marks; }
     core::Sequence Later()
     {
@@ -40,24 +40,26 @@ void Keeper::Describe(Builder& c)
 
 void RegisterTwoScenes(Engine& engine, EventLog* log)
 {
-    engine.RegisterScene("First", [log](core::SceneBuild& build) {
-        build.GetScene().CreateObject("one").AddComponent<RecordingScript>(log);
-    });
-    engine.RegisterScene("Second", [log](core::SceneBuild& build) {
-        GameObject& root = build.GetScene().CreateObject("two");
-        root.SetTag("Player");
-        root.AddComponent<RecordingScript>(log);
-        for (int i = 0; i < 4; ++i)
-        {
-            build.AddStage([&scene = build.GetScene(), i] { scene.CreateObject("part" + std::to_string(i)); });
-        }
-    });
+    engine.RegisterScene("First", [log](core::SceneBuild& build)
+                         { build.GetScene().CreateObject("one").AddComponent<RecordingScript>(log); });
+    engine.RegisterScene("Second",
+                         [log](core::SceneBuild& build)
+                         {
+                             GameObject& root = build.GetScene().CreateObject("two");
+                             root.SetTag("Player");
+                             root.AddComponent<RecordingScript>(log);
+                             for (int i = 0; i < 4; ++i)
+                             {
+                                 build.AddStage([&scene = build.GetScene(), i]
+                                                { scene.CreateObject("part" + std::to_string(i)); });
+                             }
+                         });
     engine.SetBuildList({"First", "Second"});
 }
 
 TEST(Scenes, LoadSwitchesAtTheEndOfTheFrameStaticsSurviveObjectsDie)
 {
-    EventLog log;  // outlives the engine, whose teardown still records
+    EventLog log; // outlives the engine, whose teardown still records
     Engine engine;
     RegisterTwoScenes(engine, &log);
     ASSERT_TRUE(engine.LoadSceneNow("First"));
@@ -82,7 +84,7 @@ TEST(Scenes, LoadSwitchesAtTheEndOfTheFrameStaticsSurviveObjectsDie)
 
 TEST(Scenes, BackgroundLoadHoldsAtNinetyPercentUntilAllowed)
 {
-    EventLog log;  // outlives the engine, whose teardown still records
+    EventLog log; // outlives the engine, whose teardown still records
     Engine engine;
     RegisterTwoScenes(engine, &log);
     ASSERT_TRUE(engine.LoadSceneNow("First"));
@@ -323,5 +325,5 @@ TEST(Transforms, AZeroScaleAxisMapsBackToZero)
     EXPECT_LT(Off(child.GetLocalPosition(), core::Vec3(2, 0, 3)), 1e-5f);
 }
 
-}  // namespace
-}  // namespace sf::test
+} // namespace
+} // namespace sf::test

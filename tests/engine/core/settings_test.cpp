@@ -1,7 +1,6 @@
-#include "engine/core/settings.h"
-
 #include "engine/core/atomic_write.h"
 #include "engine/core/file_system.h"
+#include "engine/core/settings.h"
 #include "support/assert_trap.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -26,7 +25,7 @@ void DeclareFixtureKeys(Settings& settings)
 
 class SettingsTest : public testing::Test
 {
-protected:
+  protected:
     void WriteRaw(std::string_view text) { std::ofstream(m_file, std::ios::binary) << text; }
 
     test::TempFolder m_folder;
@@ -54,7 +53,7 @@ TEST_F(SettingsTest, FileHoldsOnlyChangedKeysAndReadsBack)
     settings.SetFloat("sound.volume", 0.25f);
     settings.SetBool("screen.full", true);
     settings.SetInt("screen.scale", 3);
-    settings.SetInt("screen.scale", 2);  // back to the default: not written
+    settings.SetInt("screen.scale", 2); // back to the default: not written
     settings.SetString("links.home", "https://example.org/");
     ASSERT_TRUE(settings.IsDirty());
     ASSERT_TRUE(settings.Save());
@@ -76,7 +75,7 @@ TEST_F(SettingsTest, FileHoldsOnlyChangedKeysAndReadsBack)
     reloaded.ResetToDefault("screen.full");
     ASSERT_TRUE(reloaded.Save());
     EXPECT_EQ(m_posix.ReadFile(m_file).Value().find("full"), std::string::npos);
-    EXPECT_EQ(m_posix.ReadFile(BackupPathFor(m_file)).Value(), text);  // saved through the atomic write
+    EXPECT_EQ(m_posix.ReadFile(BackupPathFor(m_file)).Value(), text); // saved through the atomic write
 }
 
 TEST_F(SettingsTest, LoadClampsNumbersAndKeepsDefaultsForWrongTypes)
@@ -117,7 +116,7 @@ TEST_F(SettingsTest, UnknownKeysAreIgnoredWithAMessageAndLateDeclarationsGetThei
     settings.Load();
     EXPECT_EQ(settings.GetFloat("sound.volume"), 0.5f);
 
-    settings.DeclareBool("later.flag", false);  // declared by code that starts after the load
+    settings.DeclareBool("later.flag", false); // declared by code that starts after the load
     EXPECT_TRUE(settings.GetBool("later.flag"));
 
     settings.ReportUnknownKeys();
@@ -155,5 +154,5 @@ TEST_F(SettingsTest, UnparsableFileIsMovedAsideAndDefaultsLoad)
     EXPECT_TRUE(settings.IsSavingEnabled());
 }
 
-}  // namespace
-}  // namespace sf::core
+} // namespace
+} // namespace sf::core

@@ -16,7 +16,7 @@ using core::Engine;
 class StepCounter : public core::Script
 {
     SF_CLASS(StepCounter, core::Script)
-public:
+  public:
     void FixedUpdate() override { ++fixedSteps; }
     void Update() override { ++updates; }
     void Tick() { ++ticks; }
@@ -66,7 +66,7 @@ TEST(Time, CatchUpIsCappedPerFrame)
 {
     Engine engine;
     auto* counter = engine.CreateObject("c").AddComponent<StepCounter>();
-    engine.RunFrame(5.0f);  // a long stall
+    engine.RunFrame(5.0f); // a long stall
     // At most 0.3333 s of game time: 16 steps, never 250.
     EXPECT_EQ(counter->fixedSteps, 16);
     EXPECT_NEAR(engine.GetTime().deltaTime, 0.3333f, 1e-4f);
@@ -76,7 +76,7 @@ TEST(Time, CatchUpIsCappedPerFrame)
 class Waiter : public core::Script
 {
     SF_CLASS(Waiter, core::Script)
-public:
+  public:
     core::Sequence GameWait(float seconds)
     {
         co_await core::wait(seconds);
@@ -179,7 +179,7 @@ TEST(DelayedCalls, FireOnGameTimeEvenWhileDisabledAndStopWhilePaused)
     }
     EXPECT_EQ(counter->ticks, 1);
     engine.SetTimeScale(1.0f);
-    for (int i = 0; i < 150; ++i)  // 2.5 s more: game time 3.0, so the repeats at 1, 2 and 3 have fired
+    for (int i = 0; i < 150; ++i) // 2.5 s more: game time 3.0, so the repeats at 1, 2 and 3 have fired
     {
         engine.RunFrame(kFrame);
     }
@@ -214,5 +214,5 @@ TEST(DelayedCalls, DelayedDestructionCountsGameTime)
     EXPECT_FALSE(ref);
 }
 
-}  // namespace
-}  // namespace sf::test
+} // namespace
+} // namespace sf::test

@@ -275,8 +275,8 @@ TEST_F(GlRender, CopiesOfOneMeshAndMaterialEachStandAndCastTheirShadow)
     const MeshHandle box = m_assets.CreateMesh(MakeBox());
     const MaterialHandle blue = Colored(Vec4(0.2f, 0.4f, 0.9f, 1));
     const MaterialHandle red = Colored(Vec4(0.9f, 0.2f, 0.1f, 1));
-    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f)),
-                             .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
+    m_frame.draws.push_back(
+        {.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f)), .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
     const float xs[] = {-2.5f, 0.0f, 2.5f};
     for (const float x : xs)
     {

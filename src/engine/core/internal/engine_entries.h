@@ -15,7 +15,7 @@ struct Engine::SequenceEntry
 {
     uint64_t id = 0;
     Ref<Script> owner;
-    Script* ownerRaw = nullptr;  // only read while `owner` is valid
+    Script* ownerRaw = nullptr; // only read while `owner` is valid
     Sequence::Handle handle;
     WaitRequest::Kind kind = WaitRequest::Kind::NextFrame;
     double wakeAt = 0.0;
@@ -30,7 +30,7 @@ struct Engine::InvokeEntry
     Ref<Script> owner;
     std::string operation;
     double fireAt = 0.0;
-    float repeatRate = -1.0f;  // below 0: once
+    float repeatRate = -1.0f; // below 0: once
     uint64_t order = 0;
     bool finished = false;
 };
@@ -44,10 +44,10 @@ struct Engine::DelayedDestroy
 struct Engine::PendingLoad
 {
     std::string name;
-    AsyncOperation* operation = nullptr;  // nullptr: a plain load, done at the end of this frame
+    AsyncOperation* operation = nullptr; // nullptr: a plain load, done at the end of this frame
     std::unique_ptr<Scene> scene;
     std::vector<std::function<void()>> stages;
     size_t nextStage = 0;
 };
 
-}  // namespace sf::core
+} // namespace sf::core

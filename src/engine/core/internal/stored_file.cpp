@@ -117,7 +117,7 @@ const char* Describe(Outcome outcome)
     return "was damaged";
 }
 
-}  // namespace
+} // namespace
 
 Result<std::filesystem::path> KeepCopyAside(FileSystem& fs, const std::filesystem::path& link)
 {
@@ -201,4 +201,4 @@ Status StoredFileSaver::Refuse(const Error& error)
     return error;
 }
 
-}  // namespace sf::core::detail
+} // namespace sf::core::detail

@@ -19,18 +19,18 @@ namespace sf::core::detail
 /// Where a store's values came from.
 enum class LoadSource
 {
-    File,      ///< The file itself.
-    Backup,    ///< Its .bak, because the file was missing, damaged or unreadable.
-    Defaults,  ///< Neither loaded (a first start, or both were bad).
+    File,     ///< The file itself.
+    Backup,   ///< Its .bak, because the file was missing, damaged or unreadable.
+    Defaults, ///< Neither loaded (a first start, or both were bad).
 };
 
 /// The log ids a store reports its load under.
 struct StoredFileLogIds
 {
-    std::string_view corrupt;         ///< A file failed to parse or validate (error).
-    std::string_view readFailed;      ///< A file exists but cannot be read (error).
-    std::string_view restoredBackup;  ///< The .bak was used (warning).
-    std::string_view defaults;        ///< A damaged store was replaced by defaults (warning).
+    std::string_view corrupt;        ///< A file failed to parse or validate (error).
+    std::string_view readFailed;     ///< A file exists but cannot be read (error).
+    std::string_view restoredBackup; ///< The .bak was used (warning).
+    std::string_view defaults;       ///< A damaged store was replaced by defaults (warning).
 };
 
 /// What LoadStoredFile found.
@@ -50,7 +50,7 @@ using AcceptStoredText = std::function<Status(std::string_view text, std::string
 /// full disk does not flood the log while the game retries at every change.
 class StoredFileSaver
 {
-public:
+  public:
     /// `failedId` (error) and `recoveredId` (info) are the log ids; `what` names the contents ("progress").
     StoredFileSaver(std::string_view failedId, std::string_view recoveredId, std::string_view what)
         : m_failedId(failedId), m_recoveredId(recoveredId), m_what(what)
@@ -64,7 +64,7 @@ public:
     /// True from a failed save until the next successful one (for a notice on screen).
     [[nodiscard]] bool IsFailing() const { return m_failureReported; }
 
-private:
+  private:
     std::string_view m_failedId;
     std::string_view m_recoveredId;
     std::string_view m_what;
@@ -80,4 +80,4 @@ private:
 [[nodiscard]] StoredFileLoad LoadStoredFile(FileSystem& fs, const std::filesystem::path& path,
                                             const StoredFileLogIds& ids, const AcceptStoredText& accept);
 
-}  // namespace sf::core::detail
+} // namespace sf::core::detail

@@ -87,9 +87,11 @@ void PrintString(std::ostream& out, const std::string& text)
 // otherwise quoted.
 void PrintKey(std::ostream& out, const std::string& key)
 {
-    const bool bare = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-    });
+    const bool bare = !key.empty() && std::all_of(key.begin(), key.end(),
+                                                  [](char c) {
+                                                      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                                             (c >= '0' && c <= '9') || c == '_' || c == '-';
+                                                  });
     if (bare)
     {
         out << key;
@@ -147,7 +149,7 @@ toml::table& ChildTable(toml::table& parent, const std::string& key)
     return *existing->as_table();
 }
 
-}  // namespace
+} // namespace
 
 Result<std::vector<TomlEntry>> ParseTomlEntries(std::string_view text, std::string_view sourceName)
 {
@@ -156,8 +158,8 @@ Result<std::vector<TomlEntry>> ParseTomlEntries(std::string_view text, std::stri
         const std::string reason =
             fault->tooDeep ? fmt::format("nested more than {} levels deep", kMaxTomlNesting)
                            : std::string("a character outside ASCII outside quotes (quote the key or value)");
-        return Error{ErrorCode::ParseError, fmt::format("{}:{}:{}: {}", sourceName, fault->where.line,
-                                                        fault->where.column, reason)};
+        return Error{ErrorCode::ParseError,
+                     fmt::format("{}:{}:{}: {}", sourceName, fault->where.line, fault->where.column, reason)};
     }
     toml::parse_result parsed = toml::parse(text, sourceName);
     if (!parsed)
@@ -185,7 +187,8 @@ std::string WriteTomlEntries(const std::vector<TomlEntry>& entries)
         }
         const std::string& key = entry.path.back();
         std::visit(
-            [&](const auto& value) {
+            [&](const auto& value)
+            {
                 if constexpr (!std::is_same_v<std::decay_t<decltype(value)>, OtherTomlValue>)
                 {
                     table->insert_or_assign(key, value);
@@ -199,4 +202,4 @@ std::string WriteTomlEntries(const std::vector<TomlEntry>& entries)
     return text.str();
 }
 
-}  // namespace sf::core::detail
+} // namespace sf::core::detail

@@ -28,16 +28,16 @@ struct TomlEntry
 {
     std::vector<std::string> path;
     TomlScalar value;
-    int line = 0;    ///< 1-based line of the value in the file; 0 for entries built in memory.
-    int column = 0;  ///< 1-based column.
+    int line = 0;   ///< 1-based line of the value in the file; 0 for entries built in memory.
+    int column = 0; ///< 1-based column.
 };
 
 /// Converts a store's value (bool, int, float or string) to the scalar written to the file.
-template <typename... Types>
-[[nodiscard]] TomlScalar ToTomlScalar(const std::variant<Types...>& value)
+template <typename... Types> [[nodiscard]] TomlScalar ToTomlScalar(const std::variant<Types...>& value)
 {
     return std::visit(
-        [](const auto& held) -> TomlScalar {
+        [](const auto& held) -> TomlScalar
+        {
             using Held = std::decay_t<decltype(held)>;
             if constexpr (std::is_same_v<Held, int>)
             {
@@ -63,4 +63,4 @@ template <typename... Types>
 /// floats written so that they read back to the same double). OtherTomlValue entries are skipped.
 [[nodiscard]] std::string WriteTomlEntries(const std::vector<TomlEntry>& entries);
 
-}  // namespace sf::core::detail
+} // namespace sf::core::detail

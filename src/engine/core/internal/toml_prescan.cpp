@@ -21,7 +21,8 @@ class NestingScan
             const char c = m_text[m_at];
             // A quote opens a string only where a key or a value begins; glued to a word ("5"é") the parser
             // reads on past it, so what follows is scanned as the parser sees it.
-            if ((c == '"' || c == '\'') && std::string_view("\n=[,{.").find(m_lastSignificant) != std::string_view::npos)
+            if ((c == '"' || c == '\'') &&
+                std::string_view("\n=[,{.").find(m_lastSignificant) != std::string_view::npos)
             {
                 SkipString(c);
                 m_lastSignificant = c;

@@ -26,7 +26,7 @@ struct TextPosition
 struct TomlPrescanFault
 {
     TextPosition where;
-    bool tooDeep = false;  ///< Nested deeper than the limit; else a byte outside ASCII outside strings and comments.
+    bool tooDeep = false; ///< Nested deeper than the limit; else a byte outside ASCII outside strings and comments.
 };
 
 /// The first place where `text` nests deeper than `limit` levels (a table header, a dotted key segment, an inline

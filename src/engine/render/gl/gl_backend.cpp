@@ -23,8 +23,8 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -149,8 +149,8 @@ struct BatchKeyHash
     size_t operator()(const BatchKey& k) const
     {
         uint64_t h = k.mesh * 0x9E3779B97F4A7C15ull ^ k.material;
-        h = h * 0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(k.subMesh) << 9 | (k.receiveShadows ? 256u : 0u) |
-                                         k.lightCount);
+        h = h * 0x9E3779B97F4A7C15ull ^
+            (static_cast<uint64_t>(k.subMesh) << 9 | (k.receiveShadows ? 256u : 0u) | k.lightCount);
         for (const uint8_t l : k.lights)
         {
             h = h * 31u + l;
@@ -857,8 +857,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         }
         ++next;
     }
-    SurfaceVariant* variant =
-        Surface({.lit = lit, .lights = lightCount, .shadow = shadowed, .burn = burn > 0.0f});
+    SurfaceVariant* variant = Surface({.lit = lit, .lights = lightCount, .shadow = shadowed, .burn = burn > 0.0f});
     if (variant == nullptr)
     {
         return;
@@ -887,8 +886,8 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         {
             const LightDesc& l = frame.lights[order[k]];
             // Towards a directional light; a point light's position.
-            positions[k] = l.type == LightType::Directional ? Vec4(-glm::normalize(l.direction), 0.0f)
-                                                            : Vec4(l.position, 1.0f);
+            positions[k] =
+                l.type == LightType::Directional ? Vec4(-glm::normalize(l.direction), 0.0f) : Vec4(l.position, 1.0f);
             colors[k] = Vec4(l.color * l.intensity, std::max(l.range, 1e-3f));
         }
         glUniform4fv(loc.lightPosition, lightCount, glm::value_ptr(positions[0]));

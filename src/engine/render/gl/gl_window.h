@@ -30,8 +30,8 @@ struct WindowDesc
     int heightPx = 720;
     bool resizable = true;
     bool vsync = true;
-    bool fullscreen = false; ///< Desktop fullscreen.
-    bool offscreen = false;  ///< Use SDL's offscreen driver: no display needed, nothing shown.
+    bool fullscreen = false;     ///< Desktop fullscreen.
+    bool offscreen = false;      ///< Use SDL's offscreen driver: no display needed, nothing shown.
     const Image* icon = nullptr; ///< The window's icon (RGBA), or none.
 };
 

@@ -174,8 +174,8 @@ std::string SurfaceSource(ShaderStage stage, const SurfaceFeatures& features)
     std::string source = SF_GLSL_VERSION;
     source += "#define SF_LIT " + std::to_string(features.lit ? 1 : 0) + "\n";
     source += "#define SF_LIGHTS " + std::to_string(features.lit ? features.lights : 0) + "\n";
-    source += "#define SF_SHADOW " + std::to_string(features.lit && features.lights > 0 && features.shadow ? 1 : 0) +
-              "\n";
+    source +=
+        "#define SF_SHADOW " + std::to_string(features.lit && features.lights > 0 && features.shadow ? 1 : 0) + "\n";
     source += "#define SF_BURN " + std::to_string(features.burn ? 1 : 0) + "\n";
     source += stage == ShaderStage::Vertex ? kSurfaceVertexBody : kSurfaceFragmentBody;
     return source;

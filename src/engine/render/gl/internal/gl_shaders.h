@@ -14,9 +14,9 @@ enum AttributeLocation : unsigned
     kAttrNormal = 1,
     kAttrUv = 2,
     kAttrColor = 3,
-    kAttrInstanceA = 4, ///< Particles: position (xyz) and size (w).
-    kAttrInstanceB = 5, ///< Particles: colour.
-    kAttrInstanceC = 6, ///< Particles: rotation in degrees (x).
+    kAttrInstanceA = 4,    ///< Particles: position (xyz) and size (w).
+    kAttrInstanceB = 5,    ///< Particles: colour.
+    kAttrInstanceC = 6,    ///< Particles: rotation in degrees (x).
     kAttrModel = 7,        ///< Surfaces and shadow casters: model matrix per instance (4 columns, 7..10).
     kAttrNormalMatrix = 11 ///< Surfaces: normal matrix per instance (3 columns, 11..13).
 };
