@@ -20,6 +20,7 @@ build-ci: deps
 
 test: build-ci
 	@tools/check-layering
+	@tools/check-format
 	@cmake --build --preset ci -j $(JOBS) --target sf_header_check
 	ctest --preset ci -j $(JOBS)
 
