@@ -184,11 +184,11 @@ std::vector<Hit> Concat(std::vector<Hit> a, const std::vector<Hit>& b)
 }
 
 // The menu's two phrases in D minor: Dm Bb F C, then Dm Bb Gm A.
-const Progression& MenuChords()
+// Built for each track rather than kept in a static: the music worker may still be composing while the
+// process's statics are destroyed at exit.
+Progression MenuChords()
 {
-    static const Progression chords{{50, true}, {46, false}, {41, false}, {48, false},
-                                    {50, true}, {46, false}, {43, true},  {45, false}};
-    return chords;
+    return {{50, true}, {46, false}, {41, false}, {48, false}, {50, true}, {46, false}, {43, true}, {45, false}};
 }
 
 // The theme itself: a rising call, an answer, and a turn towards the dominant.
@@ -204,7 +204,7 @@ SequencePart& MenuMelody(SequencePart& part, int shift, int velocity)
 
 Sequence MenuTheme()
 {
-    const Progression& chords = MenuChords();
+    const Progression chords = MenuChords();
     SequencePart horn = Part(kFrenchHorn, 96, 58, 70);
     MenuMelody(horn, -12, 92);
     SequencePart strings = Pad(kStrings, chords, kBar, 0, 78, 70);
@@ -224,7 +224,7 @@ Sequence MenuTheme()
 Sequence ShowroomTheme()
 {
     // The menu theme seen from the showroom floor: lighter, on vibraphone and a warm pad over a ride cymbal.
-    const Progression& chords = MenuChords();
+    const Progression chords = MenuChords();
     SequencePart vibes = Part(kVibraphone, 92, 70, 80);
     MenuMelody(vibes, 0, 88);
     SequencePart pad = Pad(kWarmPad, chords, kBar, 0, 76, 72);
@@ -306,9 +306,10 @@ Sequence CityLayerOf(const CityTheme& theme)
             .parts = {lead, stabs, drums}};
 }
 
-const CityTheme& CityThemeOf(int category)
+// By value, like the menu's chords, so that a track composed while the process exits reads no destroyed static.
+CityTheme CityThemeOf(int category)
 {
-    static const std::array<CityTheme, 4> themes{{
+    const std::array<CityTheme, 4> themes{{
         // Streets at night: A minor on synth bass and strings.
         {"music/city-1",
          "music/city-1-layer",
