@@ -13,6 +13,20 @@ using detail::ToBt;
 namespace
 {
 
+// The hit a ray or a sweep reports on `object`: its body, the struck shape's user data and a world-space normal.
+RaycastHit HitOn(const detail::WorldState& state, const btCollisionObject& object, const btVector3& hitNormal,
+                 bool normalInWorldSpace, const btCollisionWorld::LocalShapeInfo* shapeInfo, float distance)
+{
+    const Body* body = detail::BodyOf(&object);
+    btVector3 normal = normalInWorldSpace ? hitNormal : object.getWorldTransform().getBasis() * hitNormal;
+    const int child = shapeInfo != nullptr ? shapeInfo->m_triangleIndex : 0;
+    return RaycastHit{.body = body->handle,
+                      .userData = body->userData,
+                      .shapeUserData = body->shapeUserData[state.ShapeIndex(*body, child)],
+                      .normal = FromBt(normal.safeNormalize()),
+                      .distance = distance};
+}
+
 struct RayCallback final : btCollisionWorld::RayResultCallback
 {
     RayCallback(const detail::WorldState& state, const QueryFilter& query, bool collectAll, float rayLength)
@@ -27,16 +41,8 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        const Body* body = detail::BodyOf(result.m_collisionObject);
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
-        RaycastHit hit{.body = body->handle,
-                       .userData = body->userData,
-                       .shapeUserData = body->shapeUserData[s.ShapeIndex(*body, child)],
-                       .normal = FromBt(normal.safeNormalize()),
-                       .distance = result.m_hitFraction * length};
+        const RaycastHit hit = HitOn(s, *result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace,
+                                     result.m_localShapeInfo, result.m_hitFraction * length);
         m_collisionObject = result.m_collisionObject;
         if (all)
         {
@@ -222,18 +228,10 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
-        const Body* body = detail::BodyOf(result.m_hitCollisionObject);
-        btVector3 normal = normalInWorldSpace
-                               ? result.m_hitNormalLocal
-                               : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
-        const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : 0;
         m_closestHitFraction = result.m_hitFraction;
-        nearest = RaycastHit{.body = body->handle,
-                             .userData = body->userData,
-                             .shapeUserData = body->shapeUserData[s.ShapeIndex(*body, child)],
-                             .point = FromBt(result.m_hitPointLocal),
-                             .normal = FromBt(normal.safeNormalize()),
-                             .distance = result.m_hitFraction * length};
+        nearest = HitOn(s, *result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace,
+                        result.m_localShapeInfo, result.m_hitFraction * length);
+        nearest.point = FromBt(result.m_hitPointLocal);
         found = true;
         return result.m_hitFraction;
     }
