@@ -113,9 +113,12 @@ void VehicleController::FixedUpdate()
     if (frozen)
     {
         m_stuckSeconds = 0.0f;
+        m_engineLoad = 0.0f;
         return;
     }
-    m_vehicle->SetControls(MapDriveControls(tuning, m_vehicle->GetSpeed(), m_controls));
+    const physics::VehicleControls controls = MapDriveControls(tuning, m_vehicle->GetSpeed(), m_controls);
+    m_engineLoad = std::min(std::abs(controls.throttle), 1.0f);
+    m_vehicle->SetControls(controls);
     RightWhenStuck(Time().fixedDeltaTime);
 }
 

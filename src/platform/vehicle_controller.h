@@ -57,6 +57,8 @@ class VehicleController final : public core::Script
     bool HasDriverInput() const { return m_driverInput; }
     /// Speed along the nose in km/h (negative when reversing).
     float GetCurrentSpeed() const;
+    /// How hard the engine is driven this step, 0..1 (forward or in reverse); 0 while coasting or braking.
+    float GetEngineLoad() const { return m_engineLoad; }
 
   protected:
     void Awake() override;
@@ -71,6 +73,7 @@ class VehicleController final : public core::Script
     DriveControls m_controls;
     float m_lean = 0.0f;
     float m_stuckSeconds = 0.0f;
+    float m_engineLoad = 0.0f;
     bool m_driverInput = false;
 };
 

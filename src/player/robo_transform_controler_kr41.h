@@ -53,6 +53,10 @@ enum class FormSlot
     Plane = 4,
 };
 
+/// How fast the stick flies the helicopter and the plane once changed into from a vehicle (m/s).
+inline constexpr float kHelicopterSpeedFromVehicle = 30.0f;
+inline constexpr float kPlaneSpeedFromVehicle = 50.0f;
+
 /// The transformation controller.
 class RoboTransformControler_KR41 final : public core::Script
 {

@@ -14,8 +14,6 @@ namespace
 
 constexpr float kHelicopterLift = 24.0f;
 constexpr float kPlaneLift = 34.0f;
-constexpr float kHelicopterSpeedFromVehicle = 30.0f;
-constexpr float kPlaneSpeedFromVehicle = 50.0f;
 
 } // namespace
 

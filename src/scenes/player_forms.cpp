@@ -4,6 +4,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/engine_sound.h"
 #include "engine/core/engine.h"
 #include "engine/core/preference_store.h"
 #include "engine/core/scene.h"
@@ -14,10 +15,13 @@
 #include "engine/render/mesh_builder.h"
 #include "platform/minimap.h"
 #include "platform/vehicle_controller.h"
+#include "player/engine_sound_driver.h"
 #include "player/joy_stick_handler.h"
+#include "player/robo_transform_controler_kr41.h"
 #include "player/robot_material.h"
 #include "player/thrust_controllers.h"
 #include "player/tranformationplayer.h"
+#include "scenes/footstep_sync.h"
 #include "scenes/model_painter.h"
 #include "scenes/robot_stride.h"
 #include "state/level_index.h"
@@ -317,6 +321,7 @@ core::GameObject& FormBuilder::Robot(const Vec3& start)
     auto* steps = robot.AddComponent<audio::AudioSource>();
     steps->spatialBlend = 1.0f;
     robot.AddComponent<player::JoyStickHandler>()->audio = steps;
+    robot.AddComponent<FootstepSync>()->steps = steps;
     robot.AddComponent<player::Roboflycontroler>();
     robot.AddComponent<RobotStride>();
     Body(robot, 400.0f, physics::Constraints::FreezeRotationX | physics::Constraints::FreezeRotationZ);
@@ -374,6 +379,7 @@ core::GameObject& FormBuilder::Car(const Vec3& start)
     desc.frictionSlip = 2.0f;
     car.AddComponent<physics::Vehicle>()->SetDesc(desc);
     car.AddComponent<player::Carflycontroler>();
+    (void)player::AttachEngineSound(car, audio::EngineKind::Car, driver->tuning.topSpeed);
     Fittings(car, Vec3(0.0f, 1.9f, 1.0f), 2.5f);
     return car;
 }
@@ -424,6 +430,7 @@ core::GameObject& FormBuilder::Bike(const Vec3& start)
     desc.maxSteerAngle = 0.5f;
     bike.AddComponent<physics::Vehicle>()->SetDesc(desc);
     bike.AddComponent<player::BikeflyContrloler>();
+    (void)player::AttachEngineSound(bike, audio::EngineKind::Bike, driver->tuning.topSpeed);
     Fittings(bike, Vec3(0.0f, 1.4f, 1.0f), 2.0f);
     return bike;
 }
@@ -475,6 +482,9 @@ core::GameObject& FormBuilder::Helicopter(const Vec3& start)
          });
     Spin(tail, "Player Tail Rotor", Vec3(1.0f, 0.0f, 0.0f), 8.0f);
     heli.AddComponent<player::Helicoptercontroler>();
+    // A hovering rotor still beats hard.
+    player::AttachEngineSound(heli, audio::EngineKind::Rotor, player::kHelicopterSpeedFromVehicle).engine->idleVolume =
+        0.6f;
     Body(heli, 1500.0f, physics::Constraints::FreezeRotation, false);
     Box(heli, Vec3(2.6f, 2.6f, 3.2f), Vec3(0.0f, 1.6f, 0.4f));
     Fittings(heli, Vec3(0.0f, 0.9f, 1.8f), 3.0f);
@@ -519,6 +529,7 @@ core::GameObject& FormBuilder::Plane(const Vec3& start)
          });
     Spin(propeller, "Player Propeller", Vec3(0.0f, 0.0f, 1.0f), 9.0f);
     plane.AddComponent<player::PlaneControler>();
+    (void)player::AttachEngineSound(plane, audio::EngineKind::Plane, player::kPlaneSpeedFromVehicle);
     Body(plane, 2000.0f, physics::Constraints::FreezeRotation, false);
     Box(plane, Vec3(10.0f, 1.6f, 8.0f), Vec3(0.0f, 1.5f, 0.0f));
     Fittings(plane, Vec3(0.0f, 1.0f, 3.0f), 3.5f);

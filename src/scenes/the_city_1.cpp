@@ -33,6 +33,7 @@
 #include "scenes/panel_input.h"
 #include "scenes/player_forms.h"
 #include "scenes/player_hud.h"
+#include "scenes/threat_scanner.h"
 #include "scenes/ui_kit.h"
 #include "state/developer_options.h"
 #include "state/global_scripts.h"
@@ -128,6 +129,7 @@ struct CityBuilder
         auto* intensity = camera->AddComponent<audio::MusicIntensity>();
         intensity->music = core::Ref<audio::AudioSource>(music);
         AssignMusic(*music, sounds.musicTrack, intensity, sounds.musicLayerTrack);
+        camera->AddComponent<ThreatScanner>();
         timer = camera->AddComponent<TimeController>();
         timer->timeWarning = sounds.timeWarning;
         timer->countdownTick = sounds.countdownTick;

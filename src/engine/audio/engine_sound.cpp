@@ -84,10 +84,7 @@ void EngineSound::Start()
     source->minDistance = 4.0f;
     source->priority = priority::kPlayer;
     m_source = core::Ref<AudioSource>(source);
-    m_pitch = TargetPitch();
-    m_load = m_throttle;
     Update();
-    source->Play();
 }
 
 void EngineSound::Update()
@@ -97,6 +94,14 @@ void EngineSound::Update()
     {
         return;
     }
+    // Not running (just made, or its object was switched off): it starts at the pitch and load of the moment.
+    AudioSystem* system = GetEngine().GetSubsystem<AudioSystem>();
+    const bool starting = system != nullptr && !system->GetMixer().GetVoice(source->GetVoice());
+    if (starting)
+    {
+        m_pitch = TargetPitch();
+        m_load = m_throttle;
+    }
     // Follows on real time so a paused game does not freeze the sound mid-rev.
     const float blend = 1.0f - std::exp(-response * GetEngine().GetTime().unscaledDeltaTime);
     m_pitch = core::Lerp(m_pitch, TargetPitch(), blend);
@@ -104,6 +109,10 @@ void EngineSound::Update()
     source->pitch = m_pitch;
     source->volume = core::Lerp(idleVolume, fullVolume, m_load);
     source->lowPassHz = kIdleCutoffHz * std::pow(kFullCutoffHz / kIdleCutoffHz, m_load);
+    if (starting)
+    {
+        source->Play();
+    }
 }
 
 void EngineSound::OnDisable()

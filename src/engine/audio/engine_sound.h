@@ -2,7 +2,9 @@
 // EngineSound: the running engine of a machine (car, bike, helicopter rotor, plane). The vehicle tells it how fast
 // it goes and how hard it is driven; the sound's pitch follows the speed (and revs a little with the throttle), its
 // load (loudness and brightness) follows the throttle. It plays through its own positioned AudioSource on the
-// vehicle's object, so distance, pan and the Doppler shift of a passing machine come with it. Main thread only.
+// vehicle's object, so distance, pan and the Doppler shift of a passing machine come with it. It is silent while its
+// object is inactive (a form the player is not in) and starts again, at the pitch of the moment, when it comes back.
+// Main thread only.
 
 #include "engine/audio/audio_handle.h"
 #include "engine/audio/recipes.h"
