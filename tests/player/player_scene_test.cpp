@@ -2,111 +2,25 @@
 // forms changed by clicking the form buttons through the event system, the car driven with the keys. The app's
 // engine modules run as in the game; frames of 1/64 s.
 
+#include "city_game.h"
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/audio_system.h"
-#include "engine/audio/mixer.h"
-#include "engine/core/engine.h"
-#include "engine/core/preference_store.h"
-#include "engine/modules/engine_modules.h"
-#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_query.h"
 #include "platform/orbit_camera.h"
-#include "platform/recording_advert_service.h"
-#include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
 #include "scenes/city_world.h"
-#include "scenes/scene_list.h"
-#include "scenes/the_city_1.h"
-#include "state/global_scripts.h"
-#include "state/shared_statics.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace sf::player
 {
 namespace
 {
-
-constexpr float kFrame = 1.0f / 64.0f;
-
-struct Game
-{
-    explicit Game(int level, int robotChoice = 0)
-    {
-        state::StartMissionStatics::again = true;
-        modules::InstallEngineModules(engine);
-        audio = engine.GetSubsystem<audio::AudioSystem>();
-        engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
-        engine.GetPrefs().SetInt("Robot", robotChoice);
-        state::GlobalScripts::CurrLevelIndex = level;
-        scenes::RegisterScenes(engine);
-        EXPECT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
-        Frames(2);
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            engine.RunFrame(kFrame);
-        }
-    }
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds * 64.0f)); }
-
-    void Press(const std::string& operation, const std::string* argument = nullptr)
-    {
-        ui::Button* button = ui::FindButtonByBinding(engine, operation, argument);
-        ASSERT_NE(button, nullptr) << "no active button bound to " << operation;
-        ASSERT_TRUE(ui::ClickButton(engine, *button));
-    }
-
-    void StartMission()
-    {
-        Press("GameDialogs_KR41.PlayGame");
-        Press("GameDialogs_KR41.ShowUI");
-        Frames(1);
-    }
-
-    // Clicks the form button and lets the change play out.
-    void ChangeTo(const std::string& form)
-    {
-        Press("RoboTransformControler_KR41.start_transformationto_Obj", &form);
-        Seconds(4.0f);
-    }
-
-    RoboTransformControler_KR41& Controller() const
-    {
-        return *engine.FindWithTag("controls")->GetComponent<RoboTransformControler_KR41>();
-    }
-    core::GameObject& Camera() const { return *engine.FindWithTag("MainCamera"); }
-    core::GameObject* Current() const { return Controller().getcurrent_objplayer(); }
-
-    int ActiveForms() const
-    {
-        int active = 0;
-        for (const auto& form : Controller().players)
-        {
-            active += form->IsActiveInHierarchy() ? 1 : 0;
-        }
-        return active;
-    }
-
-    uint64_t Plays(std::string_view clip) const
-    {
-        return audio->GetMixer().GetClipInfo(audio->GetMixer().FindClip(clip))->playCount;
-    }
-
-    core::Engine engine;
-    audio::AudioSystem* audio = nullptr;
-};
 
 TEST(PlayerInTheCity, EachLevelStartsInTheCarWithItsEnemiesAndTexts)
 {

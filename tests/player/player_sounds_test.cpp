@@ -1,0 +1,212 @@
+// What the player's machine sounds like in "The City 1": each form's engine follows its speed and is silent while
+// the form is not the one played, the robot's footfalls land with its stride, a change of form plays its clip, and
+// enemies or droids near the player raise the music's intensity layer. Heard in the mixer and on the rendered
+// output of a capturing null backend.
+
+#include "city_game.h"
+
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/engine_sound.h"
+#include "engine/audio/music_intensity.h"
+#include "engine/audio/signal.h"
+#include "engine/core/input.h"
+#include "player/engine_sound_driver.h"
+#include "scenes/music_clips.h"
+#include "scenes/threat_scanner.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sf::player
+{
+namespace
+{
+
+constexpr std::array<const char*, 4> kEngineClips{"engine/car", "engine/bike", "engine/rotor", "engine/plane"};
+
+// The engine voices that can be heard now.
+std::vector<audio::VoiceState> EngineVoices(const audio::Mixer& mixer)
+{
+    std::vector<audio::VoiceState> heard;
+    for (const audio::VoiceState& voice : mixer.GetVoices())
+    {
+        for (const char* name : kEngineClips)
+        {
+            if (voice.clip == mixer.FindClip(name) && voice.params.volume > 0.0f)
+            {
+                heard.push_back(voice);
+            }
+        }
+    }
+    return heard;
+}
+
+TEST(PlayerSounds, EachFormsEngineRisesWithItsSpeedAndOnlyThePlayedFormIsHeard)
+{
+    Game game(5); // the second category: every form is open
+    game.StartMission();
+    audio::Mixer& mixer = game.audio->GetMixer();
+    struct Row
+    {
+        const char* form;
+        const char* clip;
+    };
+    for (const Row row : {Row{"car", "engine/car"}, Row{"bike", "engine/bike"}, Row{"helicopter", "engine/rotor"},
+                          Row{"plane", "engine/plane"}})
+    {
+        SCOPED_TRACE(row.form);
+        if (game.Current()->GetName() != row.form)
+        {
+            game.ChangeTo(row.form);
+            game.Seconds(3.0f);
+        }
+        ASSERT_EQ(game.Current()->GetName(), row.form);
+        game.Seconds(1.0f); // coming to rest after the change
+        const std::vector<audio::VoiceState> resting = EngineVoices(mixer);
+        ASSERT_EQ(resting.size(), 1u) << "one engine is heard, the played form's";
+        EXPECT_EQ(resting[0].clip, mixer.FindClip(row.clip));
+        EXPECT_EQ(resting[0].bus, audio::Bus::Effects);
+        const auto* driver = game.Current()->GetComponent<EngineSoundDriver>();
+        ASSERT_NE(driver, nullptr);
+        EXPECT_LT(driver->GetSpeed(), 2.0f);
+
+        game.engine.GetInput().QueueKey(core::Key::W, true);
+        game.Seconds(2.5f);
+        const std::vector<audio::VoiceState> moving = EngineVoices(mixer);
+        game.engine.GetInput().QueueKey(core::Key::W, false);
+        ASSERT_EQ(moving.size(), 1u);
+        EXPECT_EQ(moving[0].clip, mixer.FindClip(row.clip));
+        EXPECT_GT(driver->GetSpeed(), 10.0f) << "W moves every form";
+        EXPECT_GT(driver->GetLoad(), 0.3f);
+        EXPECT_GT(moving[0].params.pitch, 1.3f * resting[0].params.pitch) << "the engine revs up with the speed";
+        EXPECT_GT(moving[0].params.volume, resting[0].params.volume) << "and works harder";
+        game.Seconds(2.0f);
+    }
+}
+
+TEST(PlayerSounds, AFormLeftAndTakenAgainStartsItsEngineAgain)
+{
+    Game game(5);
+    game.StartMission();
+    audio::Mixer& mixer = game.audio->GetMixer();
+    game.ChangeTo("robot");
+    game.Seconds(3.0f);
+    EXPECT_TRUE(EngineVoices(mixer).empty()) << "the walking robot has no engine";
+    game.ChangeTo("car");
+    game.Seconds(1.0f);
+    const std::vector<audio::VoiceState> heard = EngineVoices(mixer);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].clip, mixer.FindClip("engine/car"));
+}
+
+// The robot walks two stretches (the first one after a change is silent); the footfalls of the second are heard
+// on the effects bus, each as a foot comes down: at the start and the middle of the walk cycle.
+TEST(PlayerSounds, TheRobotsFootfallsLandWithItsStride)
+{
+    Game game(5);
+    game.StartMission();
+    game.ChangeTo("robot");
+    game.Seconds(3.0f);
+    audio::Mixer& mixer = game.audio->GetMixer();
+    mixer.SetBusVolume(audio::Bus::Music, 0.0f);
+    core::GameObject& robot = *game.Current();
+    const auto* steps = robot.GetComponent<audio::AudioSource>();
+    ASSERT_NE(steps, nullptr);
+    const anim::Animator& animator = *robot.GetComponent<anim::Animator>();
+    core::Input& input = game.engine.GetInput();
+    input.QueueKey(core::Key::W, true);
+    game.Seconds(1.3f);
+    input.QueueKey(core::Key::W, false);
+    game.Seconds(0.15f);
+    EXPECT_FALSE(steps->IsPlaying()) << "the first stretch is silent";
+
+    game.audio->SetBackend(std::make_unique<audio::NullAudioBackend>(true));
+    auto& capture = static_cast<audio::NullAudioBackend&>(game.audio->GetBackend());
+    input.QueueKey(core::Key::W, true);
+    float previous = 1.0f; // an onset is a rise over the frame before
+    std::vector<float> footfallPhases;
+    for (int frame = 0; frame < 64 * 4; ++frame)
+    {
+        game.Frames(1);
+        const audio::SampleBuffer heard = capture.TakeCapture();
+        const float level = audio::test::Rms({.buffer = heard});
+        const anim::AnimatorStateInfo walk = animator.GetCurrentAnimatorStateInfo();
+        if (level > 0.001f && level > 4.0f * previous && walk.IsName("Walk"))
+        {
+            footfallPhases.push_back(walk.normalizedTime - std::floor(walk.normalizedTime));
+        }
+        previous = level;
+    }
+    input.QueueKey(core::Key::W, false);
+    ASSERT_TRUE(steps->IsPlaying());
+    EXPECT_EQ(steps->clip, mixer.FindClip("level/footsteps"));
+    EXPECT_EQ(mixer.GetVoice(steps->GetVoice())->bus, audio::Bus::Effects);
+    ASSERT_GE(footfallPhases.size(), 6u) << "two footfalls a cycle over four seconds of walking";
+    for (const float phase : footfallPhases)
+    {
+        // Within a frame and a half of a foot coming down.
+        const float half = 2.0f * phase;
+        EXPECT_LT(std::min(half - std::floor(half), std::ceil(half) - half), 0.05f) << "footfall at phase " << phase;
+    }
+}
+
+TEST(PlayerSounds, EnemiesAndDroidsNearThePlayerRaiseTheIntensityLayerUntilTheyAreGone)
+{
+    scenes::WaitForMusic(std::array{scenes::Track::CityBase2, scenes::Track::CityLayer2});
+    Game game(5);
+    game.StartMission();
+    game.Frames(2);
+    const auto* intensity = game.Camera().GetComponent<audio::MusicIntensity>();
+    const auto* scanner = game.Camera().GetComponent<scenes::ThreatScanner>();
+    ASSERT_NE(intensity, nullptr);
+    ASSERT_NE(scanner, nullptr);
+    const core::Vec3 player = game.Current()->GetTransform().GetPosition();
+    core::GameObject& droid = game.engine.CreateObject("Droid under test");
+    droid.SetTag("Droid");
+    std::vector<core::GameObject*> threats = game.engine.FindAllWithTag("Enemy");
+    ASSERT_FALSE(threats.empty());
+    threats.push_back(&droid);
+    const auto placeAll = [&](float distance)
+    {
+        for (core::GameObject* threat : threats)
+        {
+            threat->GetTransform().SetPosition(player + core::Vec3(distance, 0.0f, 0.0f));
+        }
+    };
+    placeAll(3000.0f);
+    game.Seconds(8.0f);
+    EXPECT_FLOAT_EQ(intensity->GetIntensity(), 0.0f) << "calm with nobody near";
+
+    for (core::GameObject* threat : {threats.front(), &droid})
+    {
+        SCOPED_TRACE(threat->GetTag());
+        threat->GetTransform().SetPosition(player + core::Vec3(10.0f, 0.0f, 0.0f));
+        game.Seconds(1.0f);
+        EXPECT_FLOAT_EQ(scanner->GetThreat(), 1.0f);
+        EXPECT_FLOAT_EQ(intensity->GetIntensity(), 1.0f) << "the layer is up";
+        const std::optional<audio::VoiceState> layer = game.audio->GetMixer().GetVoice(intensity->GetLayerVoice());
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->clip, game.audio->GetMixer().FindClip("music/city-2-layer"));
+        EXPECT_EQ(layer->bus, audio::Bus::Music);
+        EXPECT_GT(layer->params.volume, 0.5f);
+
+        // Halfway out of range the threat is partial; gone, the layer falls back after its hold.
+        threat->GetTransform().SetPosition(player + core::Vec3(60.0f, 0.0f, 0.0f));
+        game.Seconds(0.5f);
+        EXPECT_GT(scanner->GetThreat(), 0.2f);
+        EXPECT_LT(scanner->GetThreat(), 0.8f);
+        threat->GetTransform().SetPosition(player + core::Vec3(3000.0f, 0.0f, 0.0f));
+        game.Seconds(9.0f);
+        EXPECT_FLOAT_EQ(scanner->GetThreat(), 0.0f);
+        EXPECT_FLOAT_EQ(intensity->GetIntensity(), 0.0f) << "and falls back once they are gone";
+    }
+}
+
+} // namespace
+} // namespace sf::player
