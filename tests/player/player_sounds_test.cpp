@@ -12,6 +12,8 @@
 #include "engine/audio/music_intensity.h"
 #include "engine/audio/signal.h"
 #include "engine/core/input.h"
+#include "level/game_dialogs_kr41.h"
+#include "level/time_controller.h"
 #include "player/engine_sound_driver.h"
 #include "scenes/music_clips.h"
 #include "scenes/threat_scanner.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,6 +31,7 @@ namespace sf::player
 namespace
 {
 
+const std::string kBike = "bike";
 constexpr std::array<const char*, 4> kEngineClips{"engine/car", "engine/bike", "engine/rotor", "engine/plane"};
 
 // The engine voices that can be heard now.
@@ -205,6 +209,81 @@ TEST(PlayerSounds, EnemiesAndDroidsNearThePlayerRaiseTheIntensityLayerUntilTheyA
         game.Seconds(9.0f);
         EXPECT_FLOAT_EQ(scanner->GetThreat(), 0.0f);
         EXPECT_FLOAT_EQ(intensity->GetIntensity(), 0.0f) << "and falls back once they are gone";
+    }
+}
+
+// Every event of a level that has a sound, as a player meets it: the clip it plays and the bus that clip is heard on.
+TEST(PlayerSounds, EveryEventOfALevelPlaysItsClipOnItsBus)
+{
+    scenes::WaitForMusic(scenes::kSoundtrack);
+    Game game(5);
+    audio::Mixer& mixer = game.audio->GetMixer();
+    auto& timer = *game.Camera().GetComponent<level::TimeController>();
+    core::Input& input = game.engine.GetInput();
+    struct Row
+    {
+        const char* event;
+        std::function<void()> act;
+        const char* clip;
+        audio::Bus bus;
+        bool running = false; // a loop that may already be playing: heard once it is there
+    };
+    const Row rows[] = {
+        {"PLAY on the directions", [&] { game.Press("GameDialogs_KR41.PlayGame"); }, "level/click",
+         audio::Bus::Interface},
+        {"START on the mission", [&] { game.Press("GameDialogs_KR41.ShowUI"); }, "level/click", audio::Bus::Interface},
+        {"driving off", [&] { input.QueueKey(core::Key::W, true); }, "engine/car", audio::Bus::Effects, true},
+        {"a change of form", [&] { game.Press("RoboTransformControler_KR41.start_transformationto_Obj", &kBike); },
+         "level/transformation", audio::Bus::Effects},
+        {"riding", [] {}, "engine/bike", audio::Bus::Effects, true},
+        {"the pause button", [&] { game.Press("TimeController.Pasue"); }, "level/click", audio::Bus::Interface},
+        {"RESUME", [&] { game.Press("GameDialogs_KR41.Btn_Resume"); }, "level/click", audio::Bus::Interface},
+        {"ten seconds left", [&] { timer.timeToCompleteLevel = 10.5f; }, "music/time-warning", audio::Bus::Music},
+        {"each second of the last ten", [] {}, "level/countdown-tick", audio::Bus::Interface},
+        {"time's up", [&] { timer.timeToCompleteLevel = 0.2f; }, "music/failure", audio::Bus::Music},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.event);
+        // An engine's clip is made as its machine first starts.
+        const auto plays = [&]
+        { return mixer.FindClip(row.clip) ? mixer.GetClipInfo(mixer.FindClip(row.clip))->playCount : 0; };
+        const uint64_t before = plays();
+        row.act();
+        bool heard = false;
+        for (int frame = 0; frame < 64 * 6 && !heard; ++frame)
+        {
+            game.Frames(1);
+            const audio::ClipHandle clip = mixer.FindClip(row.clip);
+            const std::vector<audio::VoiceState> voices = mixer.GetVoices();
+            heard = clip && (row.running || plays() > before) &&
+                    std::ranges::any_of(voices, [&](const audio::VoiceState& voice)
+                                        { return voice.clip == clip && voice.params.volume > 0.0f; });
+            if (heard)
+            {
+                EXPECT_TRUE(std::ranges::any_of(voices, [&](const audio::VoiceState& voice)
+                                                { return voice.clip == clip && voice.bus == row.bus; }));
+            }
+        }
+        EXPECT_TRUE(heard);
+    }
+    input.QueueKey(core::Key::W, false);
+
+    // The other two ends, each in a level of its own.
+    for (const auto& [end, clipName] : {std::pair{&level::GameDialogs_KR41::Dia_Success, "music/success"},
+                                        std::pair{&level::GameDialogs_KR41::Dia_Failed, "music/failure"}})
+    {
+        SCOPED_TRACE(clipName);
+        Game level(5);
+        level.StartMission();
+        audio::Mixer& levelMixer = level.audio->GetMixer();
+        auto& levelDialogs = *level.Camera().GetComponent<level::GameDialogs_KR41>();
+        (levelDialogs.*end)();
+        level.Frames(1);
+        const audio::ClipHandle clip = levelMixer.FindClip(clipName);
+        const std::vector<audio::VoiceState> voices = levelMixer.GetVoices();
+        EXPECT_TRUE(std::ranges::any_of(voices, [&](const audio::VoiceState& voice)
+                                        { return voice.clip == clip && voice.bus == audio::Bus::Music; }));
     }
 }
 
