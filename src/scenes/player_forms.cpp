@@ -484,7 +484,7 @@ core::GameObject& FormBuilder::Helicopter(const Vec3& start)
     heli.AddComponent<player::Helicoptercontroler>();
     // A hovering rotor still beats hard.
     player::AttachEngineSound(heli, audio::EngineKind::Rotor, player::kHelicopterSpeedFromVehicle).engine->idleVolume =
-        0.6f;
+        0.35f;
     Body(heli, 1500.0f, physics::Constraints::FreezeRotation, false);
     Box(heli, Vec3(2.6f, 2.6f, 3.2f), Vec3(0.0f, 1.6f, 0.4f));
     Fittings(heli, Vec3(0.0f, 0.9f, 1.8f), 3.0f);

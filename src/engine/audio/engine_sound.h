@@ -27,8 +27,8 @@ class EngineSound final : public core::Script
     float topSpeed = 40.0f;            ///< m/s at which the pitch reaches topPitch.
     float idlePitch = 0.7f;            ///< Pitch standing still.
     float topPitch = 2.2f;             ///< Pitch at topSpeed.
-    float idleVolume = 0.35f;          ///< Volume with the throttle closed.
-    float fullVolume = 1.0f;           ///< Volume at full throttle.
+    float idleVolume = 0.2f;           ///< Volume with the throttle closed.
+    float fullVolume = 0.55f;          ///< Volume at full throttle.
     float response = 6.0f;             ///< How fast the sound follows, per second (higher is snappier).
 
     /// The vehicle's speed in m/s (negative is taken as its size: reversing revs too).
