@@ -29,9 +29,6 @@ namespace
 {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Streets run along every multiple of the block pitch on X and Z, this wide.
-constexpr float kBlockPitch = 56.0f;
-constexpr float kRoadWidth = 14.0f;
 
 struct City
 {

@@ -21,8 +21,6 @@ namespace
 {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Streets run along every multiple of this on X and Z (see city_world.cpp).
-constexpr float kBlockPitch = 56.0f;
 
 class TheCity1Load : public ::testing::Test
 {

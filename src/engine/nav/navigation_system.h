@@ -59,8 +59,9 @@ class NavigationSystem : public core::Subsystem
     /// (logged "nav.build-failed", the current mesh kept); a tile that fails later is logged once when the build ends.
     [[nodiscard]] Status StartBuild(NavGeometry geometry);
     /// Starts a background build from the static colliders of `scene` on the layers of the mask (see
-    /// GatherStaticGeometry; gathered now, on the main thread). A scene without any static collider has no mesh: the
-    /// current one is dropped, nothing is logged, and the result is success.
+    /// GatherStaticGeometry; gathered now, on the main thread), with the scene's NavMeshSettings when it has one. A
+    /// scene without any static collider has no mesh: the current one is dropped, nothing is logged, and the result is
+    /// success.
     [[nodiscard]] Status StartBuildFromScene(const core::Scene& scene);
     /// True while a background build has tiles that are not in the mesh yet.
     bool IsBuilding() const;
@@ -88,6 +89,8 @@ class NavigationSystem : public core::Subsystem
     NavCrowd* GetCrowd() { return m_crowd ? &*m_crowd : nullptr; }
     /// Makes `mesh` current, with a new crowd, and puts every agent into it.
     void Adopt(NavMesh mesh);
+    /// StartBuild with the mesh settings `desc`.
+    [[nodiscard]] Status StartBuild(NavGeometry geometry, const NavMeshDesc& desc);
     /// Adds the tiles the worker has finished, up to the frame's share; ends the build when all are in.
     void AddFinishedTiles();
     void FinishBuild();
