@@ -24,7 +24,7 @@ constexpr int kBridgeEvery = 3;
 constexpr float kParkChance = 0.1f;
 constexpr int kFacadeCount = 5;
 constexpr float kLampSpacing = 28.0f;
-constexpr float kKerbInset = 1.0f;
+constexpr float kKerbInset = 0.7f;
 // A parked car stands this far from its street's centre line: clear of the lane and its traffic.
 constexpr float kParkedOffset = 5.9f;
 
@@ -112,7 +112,6 @@ class Planner
                 else
                 {
                     BuildingLots(centre);
-                    CornerTrees(centre);
                 }
                 Lamps(centre);
                 ParkedCars(centre);
@@ -132,14 +131,16 @@ class Planner
         {
             for (int lz = 0; lz < 2; ++lz)
             {
+                const Vec3 offset((static_cast<float>(lx) - 0.5f) * lot, 0.0f, (static_cast<float>(lz) - 0.5f) * lot);
                 if (Unit() < 0.18f)
                 {
-                    continue; // an open lot: a yard or a square
+                    YardTrees(block + offset);
+                    continue;
                 }
-                const float width = lot * (0.62f + 0.3f * Unit());
-                const float depth = lot * (0.62f + 0.3f * Unit());
+                // At most 88 % of the lot, so that the lamps at the kerb stand clear of the walls.
+                const float width = lot * (0.62f + 0.26f * Unit());
+                const float depth = lot * (0.62f + 0.26f * Unit());
                 const int storeys = 3 + static_cast<int>(Unit() * (4.0f + 16.0f * std::max(centrality, 0.0f)));
-                const Vec3 offset((static_cast<float>(lx) - 0.5f) * lot, 0.0f, (static_cast<float>(lz) - 0.5f) * lot);
                 CityBuilding building;
                 building.box = {block + offset, Vec3(width, static_cast<float>(storeys) * kStoreyHeight + 1.0f, depth)};
                 building.facade = std::min(static_cast<int>(Unit() * kFacadeCount), kFacadeCount - 1);
@@ -156,16 +157,12 @@ class Planner
         }
     }
 
-    void CornerTrees(const Vec3& block)
+    // An open lot is a yard with a pair of trees.
+    void YardTrees(const Vec3& lot)
     {
-        const float edge = kBlockSize * 0.5f - kKerbInset - 1.0f;
-        for (const float cx : {-1.0f, 1.0f})
-        {
-            for (const float cz : {-1.0f, 1.0f})
-            {
-                m_layout.trees.push_back(block + Vec3(cx * edge, 0.0f, cz * edge));
-            }
-        }
+        const float spread = 3.0f + 2.0f * Unit();
+        m_layout.trees.push_back(lot + Vec3(-spread, 0.0f, spread * 0.5f));
+        m_layout.trees.push_back(lot + Vec3(spread, 0.0f, -spread * 0.5f));
     }
 
     // A lawn with a ring of trees; every other park has a ramp across its middle.

@@ -35,6 +35,8 @@ nav::NavMeshDesc CityNavMesh()
     desc.cellSize = 0.5f;
     desc.cellHeight = 0.2f;
     desc.tileSizeCells = 128;
+    // A path across the whole city visits many polygons.
+    desc.maxSearchNodes = 16384;
     return desc;
 }
 
