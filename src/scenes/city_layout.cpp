@@ -1,7 +1,8 @@
 #include "scenes/city_layout.h"
 
+#include "engine/core/fnv_hash.h"
+
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -220,31 +221,6 @@ class Planner
     std::mt19937 m_random;
 };
 
-// FNV-1a over the bytes of the values fed in.
-class Hasher
-{
-  public:
-    void Add(float value) { Add(std::bit_cast<std::uint32_t>(value)); }
-    void Add(const Vec3& v)
-    {
-        Add(v.x);
-        Add(v.y);
-        Add(v.z);
-    }
-    void Add(std::uint32_t value)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            m_hash = (m_hash ^ ((value >> (8 * i)) & 0xFFU)) * 1099511628211ULL;
-        }
-    }
-    void Add(int value) { Add(static_cast<std::uint32_t>(value)); }
-    std::uint64_t Get() const { return m_hash; }
-
-  private:
-    std::uint64_t m_hash = 14695981039346656037ULL;
-};
-
 } // namespace
 
 bool CityBox::Contains(const Vec3& point, float margin) const
@@ -370,51 +346,44 @@ PlacementFault CityLayout::CheckPlacement(const Vec3& point, float tolerance) co
 
 std::uint64_t CityLayout::Hash() const
 {
-    Hasher hash;
+    core::Fnv1a hash;
     for (const RoadNode& node : nodes)
     {
-        hash.Add(node.position);
+        hash.Value(node.position);
         for (const int link : node.links)
         {
-            hash.Add(link);
+            hash.Value(link);
         }
     }
     for (const CityBuilding& b : buildings)
     {
-        hash.Add(b.box.centre);
-        hash.Add(b.box.size);
-        hash.Add(b.facade);
-        hash.Add(b.litStoreys);
+        hash.Value(b.box).Value(b.facade).Value(b.storeys).Value(b.litStoreys);
     }
     for (const CityPark& park : parks)
     {
-        hash.Add(park.centre);
+        hash.Value(park);
     }
     for (const CityRamp& ramp : ramps)
     {
-        hash.Add(ramp.foot);
-        hash.Add(ramp.headingDeg);
+        hash.Value(ramp);
     }
     for (const CityLamp& lamp : lamps)
     {
-        hash.Add(lamp.foot);
+        hash.Value(lamp);
     }
     for (const Vec3& tree : trees)
     {
-        hash.Add(tree);
+        hash.Value(tree);
     }
     for (const CityParkedCar& car : parkedCars)
     {
-        hash.Add(car.position);
-        hash.Add(car.headingDeg);
+        hash.Value(car);
     }
     for (const int bridge : bridges)
     {
-        hash.Add(bridge);
+        hash.Value(bridge);
     }
-    hash.Add(river.westX);
-    hash.Add(river.eastX);
-    return hash.Get();
+    return hash.Value(river).Get();
 }
 
 std::vector<std::pair<Vec3, PlacementFault>> FindBadPlacements(const CityLayout& layout, std::span<const Vec3> points,

@@ -61,7 +61,8 @@ Status NavigationSystem::StartBuild(NavGeometry geometry, const NavMeshDesc& des
     Adopt(NavMesh(std::move(empty.Value())));
     m_failedTiles = 0;
     m_firstFailure.clear();
-    m_build = std::make_unique<detail::TileBuildJob>(std::move(builder.Value()));
+    m_lastBuildCached = false;
+    m_build = std::make_unique<detail::TileBuildJob>(std::move(builder.Value()), m_desc.cacheFolder);
     return Ok{};
 }
 
@@ -153,6 +154,11 @@ void NavigationSystem::AddFinishedTiles()
 void NavigationSystem::FinishBuild()
 {
     const int tiles = m_build->GetTileCount();
+    m_lastBuildCached = m_build->IsFromCache();
+    for (const std::string& note : m_build->TakeCacheNotes())
+    {
+        Log(LogLevel::Warning, "nav.cache-unusable", "{}", note);
+    }
     m_build.reset();
     if (m_failedTiles > 0)
     {

@@ -14,6 +14,7 @@
 #include "engine/nav/nav_mesh.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ struct NavigationDesc
     std::uint32_t layerMask = 0xFFFFFFFFu; ///< Layers whose colliders shape the mesh (bit n = layer n).
     /// Built tiles added to the mesh per frame, at most: each costs the main thread a few tens of microseconds.
     int maxTilesPerFrame = 16;
+    /// Folder that keeps built tiles between runs, keyed by the geometry and settings (empty: none). A cached mesh
+    /// is read in milliseconds instead of built again.
+    std::filesystem::path cacheFolder;
 };
 
 /// Owns the navigation mesh and steps the agents.
@@ -65,6 +69,8 @@ class NavigationSystem : public core::Subsystem
     [[nodiscard]] Status StartBuildFromScene(const core::Scene& scene);
     /// True while a background build has tiles that are not in the mesh yet.
     bool IsBuilding() const;
+    /// True when the last background build read its tiles from the cache folder (known once its tiles are built).
+    bool WasLastBuildCached() const { return m_lastBuildCached; }
     /// Blocks until the background build has built every tile; the following frames add them to the mesh. For
     /// tests, tools and benchmarks, never for a frame of the game. Returns at once when nothing is building.
     void WaitUntilTilesBuilt() const;
@@ -101,6 +107,7 @@ class NavigationSystem : public core::Subsystem
     std::unique_ptr<detail::TileBuildJob> m_build;
     // Of the running background build: tiles that failed, and the first failure's message.
     int m_failedTiles = 0;
+    bool m_lastBuildCached = false;
     std::string m_firstFailure;
     core::ComponentList<NavMeshAgent> m_agents;
 };

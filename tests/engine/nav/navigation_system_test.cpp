@@ -202,7 +202,8 @@ TEST(NavigationBackgroundBuild, PathsWaitForTheirTilesWhileFramesGoOn)
                                                           .crowd = {},
                                                           .buildOnSceneActivated = false,
                                                           .layerMask = 0xFFFFFFFFu,
-                                                          .maxTilesPerFrame = 1}});
+                                                          .maxTilesPerFrame = 1,
+                                                          .cacheFolder = {}}});
     NavigationSystem& system = *engine.GetSubsystem<NavigationSystem>();
     ASSERT_TRUE(system.StartBuild(Square()).IsOk());
     ASSERT_TRUE(system.IsBuilding());
