@@ -96,10 +96,11 @@ render::MeshData PavementsMesh(const CityLayout& layout)
     return mesh;
 }
 
-// Dashed centre lines along every street segment, and a stop line across every lane before its crossing.
+// Dashed centre lines along every street segment, and a stop line across every lane before its crossing: flat
+// quads just above the asphalt (there are thousands, and nothing sees their sides).
 render::MeshData MarkingsMesh(const CityLayout& layout)
 {
-    const render::MeshData box = render::MakeBox();
+    const render::MeshData box = render::MakePlane(1.0f, 1.0f, 1);
     render::MeshData mesh;
     constexpr float kDash = 3.0f;
     constexpr float kGap = 5.0f;
@@ -121,7 +122,7 @@ render::MeshData MarkingsMesh(const CityLayout& layout)
             {
                 mesh.Append(box,
                             render::PartMatrix(a + direction * (along + kDash * 0.5f) + Vec3(0.0f, 0.02f, 0.0f),
-                                               heading, Vec3(0.3f, 0.02f, kDash)),
+                                               heading, Vec3(0.3f, 1.0f, kDash)),
                             kMarking);
             }
             for (const RoadLane& lane :
@@ -129,7 +130,7 @@ render::MeshData MarkingsMesh(const CityLayout& layout)
             {
                 mesh.Append(box,
                             render::PartMatrix(lane.end + Vec3(0.0f, 0.02f, 0.0f), heading,
-                                               Vec3(kLaneOffset * 2.0f - 0.4f, 0.02f, 0.5f)),
+                                               Vec3(kLaneOffset * 2.0f - 0.4f, 1.0f, 0.5f)),
                             kMarking);
             }
         }
@@ -137,24 +138,35 @@ render::MeshData MarkingsMesh(const CityLayout& layout)
     return mesh;
 }
 
-// The band of windows on each storey of every building, in two meshes: the storeys lit after dark, and the rest.
+// The band of windows on each storey of every building, in two meshes: the storeys lit after dark, and the rest. A
+// band is four flat panes just off the walls, each turned to face out of its wall.
 render::MeshData WindowsMesh(const CityLayout& layout, bool lit)
 {
-    const render::MeshData box = render::MakeBox();
+    const render::MeshData pane = render::MakePlane(1.0f, 1.0f, 1);
+    constexpr float kBand = 1.2f;
+    constexpr float kOff = 0.05f;
     render::MeshData mesh;
     for (const CityBuilding& b : layout.buildings)
     {
+        const Vec3 half = b.box.size * 0.5f;
         for (int s = 0; s < b.storeys; ++s)
         {
             if (((b.litStoreys >> static_cast<unsigned>(s % 32)) & 1U) != static_cast<unsigned>(lit))
             {
                 continue;
             }
-            const float y = static_cast<float>(s) * kStoreyHeight + 2.0f;
-            mesh.Append(box,
-                        render::PartMatrix(b.box.centre + Vec3(0.0f, y, 0.0f), core::QuatIdentity(),
-                                           Vec3(b.box.size.x + 0.1f, 1.2f, b.box.size.z + 0.1f)),
-                        Vec4(1.0f));
+            const Vec3 middle = b.box.centre + Vec3(0.0f, static_cast<float>(s) * kStoreyHeight + 2.0f, 0.0f);
+            for (const float side : {-1.0f, 1.0f})
+            {
+                mesh.Append(pane,
+                            render::PartMatrix(middle + Vec3(side * (half.x + kOff), 0.0f, 0.0f),
+                                               core::Euler(0.0f, 0.0f, -90.0f * side), Vec3(kBand, 1.0f, b.box.size.z)),
+                            Vec4(1.0f));
+                mesh.Append(pane,
+                            render::PartMatrix(middle + Vec3(0.0f, 0.0f, side * (half.z + kOff)),
+                                               core::Euler(90.0f * side, 0.0f, 0.0f), Vec3(b.box.size.x, 1.0f, kBand)),
+                            Vec4(1.0f));
+            }
         }
     }
     return mesh;

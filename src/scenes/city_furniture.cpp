@@ -10,6 +10,7 @@
 #include "scenes/city_looks.h"
 #include "scenes/city_painter.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -77,7 +78,7 @@ render::MeshData LampHeadsMesh(const CityLayout& layout)
 render::MeshData TreesMesh(const CityLayout& layout)
 {
     const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, 8);
-    const render::MeshData crown = render::MakeSphere(1.8f, 10, 6);
+    const render::MeshData crown = render::MakeSphere(1.8f, 8, 5);
     render::MeshData mesh;
     for (size_t i = 0; i < layout.trees.size(); ++i)
     {
@@ -96,11 +97,16 @@ render::MeshData TreesMesh(const CityLayout& layout)
 
 render::MeshData ParkedCarsMesh(const CityLayout& layout)
 {
+    std::array<render::MeshData, kCivilianPaintCount> models;
+    for (int paint = 0; paint < kCivilianPaintCount; ++paint)
+    {
+        models[static_cast<size_t>(paint)] = CivilianCar(paint);
+    }
     render::MeshData mesh;
     for (const CityParkedCar& car : layout.parkedCars)
     {
-        mesh.Append(CivilianCar(car.colour), render::PartMatrix(car.position, core::Euler(0.0f, car.headingDeg, 0.0f)),
-                    Vec4(1.0f));
+        mesh.Append(models[static_cast<size_t>(car.colour % kCivilianPaintCount)],
+                    render::PartMatrix(car.position, core::Euler(0.0f, car.headingDeg, 0.0f)), Vec4(1.0f));
     }
     return mesh;
 }
