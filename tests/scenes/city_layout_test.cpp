@@ -55,6 +55,9 @@ TEST(CityLayout, EveryRoadNodeReachesEveryOther)
         }
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), static_cast<long>(layout.nodes.size()));
+    EXPECT_EQ(layout.NearestNode(Vec3(kLaneOffset, 0.0f, 30.0f)), CityLayout::NodeIndex(0, 1));
+    EXPECT_EQ(layout.NearestNode(Vec3(-kCityHalfSize - 20.0f, 0.0f, -1.0f)),
+              CityLayout::NodeIndex(-kStreetsPerSide, 0));
     EXPECT_FALSE(layout.bridges.empty()) << "the east bank is reached over bridges";
 }
 

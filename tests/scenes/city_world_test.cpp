@@ -182,6 +182,36 @@ TEST(CityWorld, TrafficCarsDriveTheStreetsAndAWreckedOneLeavesTheTraffic)
     EXPECT_GT(moved, static_cast<int>(cars.size()) / 2);
 }
 
+TEST(CityWorld, TrafficSwervesRoundWhatStandsInItsLane)
+{
+    City city(0);
+    const auto* driver = city.Find("City/Traffic")->GetComponent<TrafficDriver>();
+    ASSERT_NE(driver, nullptr);
+    const TrafficCarState& car = driver->GetFlow()->GetCars().front();
+    // An enemy parked in the middle of the first car's lane, a little way ahead of it.
+    const RoadLane lane = GetCityLayout().Lane(car.from, car.to);
+    const core::Vec3 forward = glm::normalize(lane.end - lane.start);
+    core::GameObject& enemy = city.engine.GetActiveScene().CreateObject("ParkedEnemy");
+    enemy.SetTag("Enemy");
+    enemy.GetTransform().SetPosition(lane.start + forward * (car.along + 14.0f));
+    const int from = car.from;
+    float nearest = 1e9f;
+    float widest = 0.0f;
+    for (int frame = 0; frame < 360 && car.from == from; ++frame)
+    {
+        city.engine.RunFrame(kFrame);
+        const core::Vec3 body = driver->cars.front()->GetTransform().GetPosition();
+        nearest = std::min(nearest, glm::distance(body, enemy.GetTransform().GetPosition()));
+        widest = std::max(widest, std::fabs(car.swerve));
+    }
+    EXPECT_GT(widest, 2.0f) << "the car left its lane's centre to pass";
+    EXPECT_GT(nearest, 2.8f);
+    EXPECT_GT(
+        glm::dot(driver->cars.front()->GetTransform().GetPosition() - enemy.GetTransform().GetPosition(), forward),
+        0.0f)
+        << "and got past";
+}
+
 TEST(CityWorld, StartPositionsStandOnSolidGroundOutsideTheWater)
 {
     City city(0);
