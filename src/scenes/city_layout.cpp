@@ -20,7 +20,7 @@ constexpr float kBlockSize = kBlockPitch - kRoadWidth;
 constexpr float kStoreyHeight = 3.5f;
 // The river fills the column of blocks east of this street line.
 constexpr int kRiverWestLine = 6;
-// Every third street along X crosses the river on a bridge.
+// Every third street along X crosses the river on a bridge, the one through the middle crossing among them.
 constexpr int kBridgeEvery = 3;
 constexpr float kParkChance = 0.1f;
 constexpr int kFacadeCount = 5;
@@ -236,7 +236,7 @@ CityLayout CityLayout::Generate(std::uint32_t seed)
     layout.river = {Line(kRiverWestLine) + kHalfRoad, Line(kRiverWestLine + 1) - kHalfRoad};
     for (int iz = -kStreetsPerSide; iz <= kStreetsPerSide; ++iz)
     {
-        if ((iz + kStreetsPerSide) % kBridgeEvery == 1)
+        if (iz % kBridgeEvery == 0)
         {
             layout.bridges.push_back(iz);
         }
