@@ -44,7 +44,7 @@ struct TrafficCarState
 /// Tuning of the traffic; the defaults make town traffic.
 struct TrafficFlowDesc
 {
-    int carCount = 32;
+    int carCount = 48;
     std::uint32_t seed = 7;
     float cruiseSpeed = 11.0f;    ///< On a lane.
     float turnSpeed = 6.0f;       ///< Through a crossing when turning.

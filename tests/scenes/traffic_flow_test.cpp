@@ -36,7 +36,7 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
 {
     TrafficFlow flow(Layout());
     const std::vector<TrafficCarState>& cars = flow.GetCars();
-    ASSERT_EQ(cars.size(), 32U);
+    ASSERT_EQ(cars.size(), 48U);
     // The player stands in the lane ahead of the first car, off its centre line: the car must get past.
     const Vec3 player = InLaneOf(cars[0], cars[0].along + 12.0f, 0.6f);
     const std::vector<Vec3> obstacles = {player};
