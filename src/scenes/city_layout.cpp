@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <random>
 
@@ -20,8 +21,10 @@ constexpr float kBlockSize = kBlockPitch - kRoadWidth;
 constexpr float kStoreyHeight = 3.5f;
 // The river fills the column of blocks east of this street line.
 constexpr int kRiverWestLine = 6;
-// Every third street along X crosses the river on a bridge, the one through the middle crossing among them.
+// Downtown every street along X crosses the river on a bridge (the five through and beside the middle crossing),
+// further out every third.
 constexpr int kBridgeEvery = 3;
+constexpr int kDowntownBridges = 2;
 constexpr float kParkChance = 0.1f;
 constexpr int kFacadeCount = 5;
 constexpr float kLampSpacing = 28.0f;
@@ -236,7 +239,7 @@ CityLayout CityLayout::Generate(std::uint32_t seed)
     layout.river = {Line(kRiverWestLine) + kHalfRoad, Line(kRiverWestLine + 1) - kHalfRoad};
     for (int iz = -kStreetsPerSide; iz <= kStreetsPerSide; ++iz)
     {
-        if (iz % kBridgeEvery == 0)
+        if (iz % kBridgeEvery == 0 || std::abs(iz) <= kDowntownBridges)
         {
             layout.bridges.push_back(iz);
         }

@@ -212,6 +212,37 @@ TEST(CityWorld, TrafficSwervesRoundWhatStandsInItsLane)
         << "and got past";
 }
 
+// Whatever the scene places for the levels (every level's enemies, the droids, the traffic) stands where a thing can
+// stand: enemies and traffic on the ground, droids (some hover) at least over it, none in a building or the river.
+TEST(CityWorld, EveryPlacedEnemyDroidAndCarStandsOnTheGroundOfTheCity)
+{
+    City city(0);
+    struct Kind
+    {
+        const char* tag;
+        float tolerance; // metres above or below the ground
+    };
+    const Kind kinds[] = {{"Enemy", 0.6f}, {"TrafficCar", 0.6f}, {"Droid", 40.0f}};
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.tag);
+        std::vector<core::Vec3> placed;
+        city.engine.GetActiveScene().ForEachObject(
+            [&](core::GameObject& object)
+            {
+                if (object.CompareTag(kind.tag))
+                {
+                    placed.push_back(object.GetTransform().GetPosition());
+                }
+                return true;
+            });
+        for (const auto& [point, fault] : FindBadPlacements(GetCityLayout(), placed, kind.tolerance))
+        {
+            ADD_FAILURE() << point.x << ", " << point.y << ", " << point.z << ": fault " << static_cast<int>(fault);
+        }
+    }
+}
+
 TEST(CityWorld, StartPositionsStandOnSolidGroundOutsideTheWater)
 {
     City city(0);
