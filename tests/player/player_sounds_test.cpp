@@ -175,7 +175,11 @@ TEST(PlayerSounds, EnemiesAndDroidsNearThePlayerRaiseTheIntensityLayerUntilTheyA
     droid.SetTag("Droid");
     std::vector<core::GameObject*> threats = game.engine.FindAllWithTag("Enemy");
     ASSERT_FALSE(threats.empty());
-    threats.push_back(&droid);
+    core::GameObject* enemy = threats.front();
+    for (core::GameObject* other : game.engine.FindAllWithTag("Droid"))
+    {
+        threats.push_back(other);
+    }
     const auto placeAll = [&](float distance)
     {
         for (core::GameObject* threat : threats)
@@ -187,7 +191,7 @@ TEST(PlayerSounds, EnemiesAndDroidsNearThePlayerRaiseTheIntensityLayerUntilTheyA
     game.Seconds(8.0f);
     EXPECT_FLOAT_EQ(intensity->GetIntensity(), 0.0f) << "calm with nobody near";
 
-    for (core::GameObject* threat : {threats.front(), &droid})
+    for (core::GameObject* threat : {enemy, &droid})
     {
         SCOPED_TRACE(threat->GetTag());
         threat->GetTransform().SetPosition(player + core::Vec3(10.0f, 0.0f, 0.0f));
