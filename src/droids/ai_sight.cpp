@@ -1,6 +1,7 @@
 #include "droids/ai_sight.h"
 
 #include "droids/damage.h"
+#include "droids/sensing_sphere.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -40,6 +41,15 @@ void AISight::Start()
     if (sf::core::GameObject* found = FindWithTag("Player"))
     {
         player(&found->GetTransform());
+    }
+}
+
+void AISight::Update()
+{
+    sf::core::Ref<sf::core::GameObject> current = _player;
+    if (ActivePlayer(*this, current) != _player.Get() && current)
+    {
+        player(&current->GetTransform());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "droids/projectile.h"
 #include "droids/projectile_weapon_ai.h"
 #include "droids/return_move_controller.h"
+#include "droids/sensing_sphere.h"
 #include "droids/walker_attack_move_controller.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_system.h"
@@ -392,9 +393,7 @@ core::Prefab& DebrisTemplate(core::Scene& scene, const DevLooks& looks, const Bo
             GameObject& blast = Child(root, "Blast", Vec3(0.0f, 0.6f, 0.0f));
             Particles(blast, Burst(50, 8.0f, 0.9f, 0.7f, Vec4(1.0f, 0.6f, 0.2f, 1.0f)), fire);
             (void)Speaker(root, sounds.explosion, true);
-            auto& reach = *root.AddComponent<physics::SphereCollider>();
-            reach.SetTrigger(true);
-            reach.SetRadius(60.0f);
+            root.AddComponent<droids::SensingSphere>()->radius = 60.0f;
             auto& destroyer = *root.AddComponent<droids::DroidDestroyer>();
             destroyer.effect = &flames;
             destroyer.burnEffects = {&fumes};
@@ -435,15 +434,11 @@ Droid BuildFrame(core::Scene& scene, const DevLooks& looks, const DroidPost& pos
     auto& sight = *brain.AddComponent<droids::AISight>();
     sight.FOV = 140.0f;
     sight.rangeMax = 40.0f;
-    auto& notice = *brain.AddComponent<physics::SphereCollider>();
-    notice.SetTrigger(true);
-    notice.SetRadius(post.noticeRadius);
+    brain.AddComponent<droids::SensingSphere>()->radius = post.noticeRadius;
     auto& ai = *brain.AddComponent<droids::AI>();
 
     GameObject& activatorObject = Child(body, "Activator");
-    auto& reach = *activatorObject.AddComponent<physics::SphereCollider>();
-    reach.SetTrigger(true);
-    reach.SetRadius(post.activateRadius);
+    activatorObject.AddComponent<droids::SensingSphere>()->radius = post.activateRadius;
     ai.activator = activatorObject.AddComponent<droids::AIActivator>();
     activatorObject.SetActive(false);
     (void)sight;

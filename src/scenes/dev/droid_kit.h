@@ -2,7 +2,7 @@
 // The droid arena's content: the droids' animator controllers (switching between "Base Layer.Inactive" and
 // "Base Layer.Active", with rolling, walking and hovering parts), their effect templates (muzzle flashes, sparks,
 // laser rays, rocket trails, explosions, burning debris) and one builder per droid kind. Each droid is a body with
-// its motor, weapon, health and animator; an "AI" child with the controller, sight, notice trigger and behaviours;
+// its motor, weapon, health and animator; an "AI" child with the controller, sight, notice sphere and behaviours;
 // and an "Activator" child that parks the droid while the player is far. Main thread only, while building a scene.
 
 #include "engine/core/math.h"
@@ -35,7 +35,7 @@ struct DroidPost
     DroidKind kind = DroidKind::HoverGatling;
     core::Vec3 position{0.0f};
     float yawDeg = 0.0f;
-    float noticeRadius = 14.0f;   ///< The controller's trigger: the player inside it is spotted.
+    float noticeRadius = 14.0f;   ///< The controller's sensing sphere: the player coming into it is spotted.
     float activateRadius = 22.0f; ///< The activator's sphere: the droid is parked while the player is outside.
 };
 
