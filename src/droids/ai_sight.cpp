@@ -85,7 +85,9 @@ bool AISight::playerVisible()
     }
     const sf::physics::PhysicsSystem* physics = sf::physics::GetPhysics(GetEngine());
     const Vec3 origin = eye.GetPosition();
-    const Vec3 toPlayer = _player->GetTransform().GetPosition() - origin;
+    // Towards the middle of the player's collider: the player's forms stand with their origin on the road, and a
+    // line to it would run along the ground and be blocked by it.
+    const Vec3 toPlayer = playerCenter() - origin;
     const float distance = glm::length(toPlayer);
     if (physics == nullptr || distance <= 0.0f)
     {

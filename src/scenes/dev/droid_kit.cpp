@@ -419,6 +419,7 @@ Droid BuildFrame(core::Scene& scene, const DevLooks& looks, const DroidPost& pos
                  const DroidSounds& sounds)
 {
     GameObject& body = scene.CreateObject(post.name);
+    body.SetTag("Droid");
     body.GetTransform().SetPositionAndRotation(post.position, core::Euler(0.0f, post.yawDeg, 0.0f));
     const render::MaterialHandle surface = DroidSurface(scene, post.name, look.color);
     for (const PartLook& part : look.parts)
@@ -561,10 +562,13 @@ void FitWheeler(core::Scene& scene, const Droid& droid, const DroidSounds& sound
     droid.ai->behaviourOnLostTrack = &lost;
     if (!patrols)
     {
+        // Close enough to strike the middle of a car from its bumper, and the thinner forms from nearer.
+        attack.targetDistanceMin = 3.5f;
+        attack.targetDistanceMax = 4.5f;
         auto& melee = *body.AddComponent<droids::MeleeWeaponAI>();
         melee.weaponTransform = &Child(body, "Claw", Vec3(0.0f, 0.6f, 0.9f));
         melee.cooldown = 0.6f;
-        melee._rangeMax = 3.2f;
+        melee._rangeMax = 3.5f;
         melee.damage = 8.0f;
         melee.damageInterval = 0.6f;
         (void)Speaker(body, sounds.melee, false);
@@ -578,7 +582,9 @@ void FitWheeler(core::Scene& scene, const Droid& droid, const DroidSounds& sound
     GameObject& routeObject = scene.CreateObject(std::string(post.name) + " Route");
     routeObject.GetTransform().SetPosition(post.position);
     auto& route = *routeObject.AddComponent<droids::PatrolRoute>();
-    route.points = {Vec3(0.0f), Vec3(10.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 10.0f), Vec3(0.0f, 0.0f, 10.0f)};
+    route.points = post.route.empty() ? std::vector<Vec3>{Vec3(0.0f), Vec3(10.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 10.0f),
+                                                          Vec3(0.0f, 0.0f, 10.0f)}
+                                      : std::vector<Vec3>(post.route.begin(), post.route.end());
     auto& drawn = *routeObject.AddComponent<render::LineRenderer>();
     drawn.SetUseWorldSpace(false);
     drawn.SetLoop(true);

@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 
+#include <span>
 #include <string_view>
 
 namespace sf::core
@@ -37,9 +38,10 @@ struct DroidPost
     float yawDeg = 0.0f;
     float noticeRadius = 14.0f;   ///< The controller's sensing sphere: the player coming into it is spotted.
     float activateRadius = 22.0f; ///< The activator's sphere: the droid is parked while the player is outside.
+    std::span<const core::Vec3> route{}; ///< A patroller's route from its post (a 10 m square when empty).
 };
 
-/// Builds one droid at its post; returns its body.
+/// Builds one droid at its post, its body tagged "Droid"; returns the body.
 core::GameObject& BuildDroid(core::Scene& scene, const DroidPost& post);
 
 /// The player substitute: tagged "Player", steered by DemoPlayer and its DemoMotor, with 2000 hit points.
