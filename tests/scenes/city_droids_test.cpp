@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace sf::scenes
@@ -111,11 +112,30 @@ class CityDroids : public ::testing::Test
         }
     }
 
+    audio::Mixer& Mixer() { return engine.GetSubsystem<audio::AudioSystem>()->GetMixer(); }
+
     uint64_t Plays(std::string_view clip)
     {
-        audio::Mixer& mixer = engine.GetSubsystem<audio::AudioSystem>()->GetMixer();
-        const audio::ClipHandle handle = mixer.FindClip(clip);
-        return handle ? mixer.GetClipInfo(handle)->playCount : 0;
+        const audio::ClipHandle handle = Mixer().FindClip(clip);
+        return handle ? Mixer().GetClipInfo(handle)->playCount : 0;
+    }
+
+    /// A shot of the player's, `fit` by the caller, fired at `target` from 3 m on the way from the current form;
+    /// runs until it has struck.
+    void Shoot(const Vec3& target, const std::function<void(core::GameObject&)>& fit)
+    {
+        const Vec3 aim = target + Vec3(0.0f, 0.6f, 0.0f);
+        const Vec3 towards = glm::normalize(aim - Form().GetTransform().GetPosition());
+        core::GameObject& shot = engine.CreateObject("Shot");
+        shot.GetTransform().SetPosition(aim - towards * 3.0f);
+        shot.GetTransform().LookAt(aim);
+        shot.AddComponent<physics::SphereCollider>()->SetRadius(0.2f);
+        auto& body = *shot.AddComponent<physics::Rigidbody>();
+        body.SetUseGravity(false);
+        body.SetMass(2.0f);
+        body.SetVelocity(towards * 40.0f);
+        fit(shot);
+        Seconds(0.25f);
     }
 
     core::Engine engine;
@@ -151,16 +171,88 @@ TEST_F(CityDroids, EveryPostIsOnAStreetOutOfReachOfTheStartAndHasItsDroid)
     }
 }
 
-TEST_F(CityDroids, AWheeledDroidWakesHuntsAndHurtsThePlayersForm)
+// The droid (or its debris) plays `clip` from a speaker of its own, on the effects bus.
+void ExpectSpeaker(core::GameObject& droid, audio::ClipHandle clip)
 {
-    const dev::DroidPost& post = PostNamed("Street Roller E");
+    ASSERT_TRUE(clip);
+    const audio::AudioSource* speaker = nullptr;
+    for (const audio::AudioSource* source : droid.GetComponentsInChildren<audio::AudioSource>(true))
+    {
+        speaker = source->clip == clip ? source : speaker;
+    }
+    ASSERT_NE(speaker, nullptr) << droid.GetName() << " has no speaker for the clip";
+    EXPECT_EQ(speaker->bus, audio::Bus::Effects) << droid.GetName();
+}
+
+struct Hunter
+{
+    const char* post;
+    const char* clip; ///< What its weapon sounds like.
+};
+
+class CityDroidHunts : public CityDroids, public ::testing::WithParamInterface<Hunter>
+{
+};
+
+TEST_P(CityDroidHunts, WakesAttacksAndHurtsThePlayersFormWithTheSoundOfItsWeapon)
+{
+    const dev::DroidPost& post = PostNamed(GetParam().post);
     Approach(post, 10.0f);
     const int32_t full = Form().GetComponent<weapons::DamageManager>()->HP;
+    const uint64_t before = Plays(GetParam().clip);
     Seconds(8.0f);
     core::GameObject* droid = Droid(post.name);
     ASSERT_TRUE(droid->IsActiveInHierarchy());
     EXPECT_TRUE(droid->GetComponentInChildren<droids::AI>()->IsAttacking());
-    EXPECT_LT(Form().GetComponent<weapons::DamageManager>()->HP, full);
+    EXPECT_LT(Form().GetComponent<weapons::DamageManager>()->HP, full) << "the form's hit points fall";
+    EXPECT_GT(Plays(GetParam().clip), before);
+    ExpectSpeaker(*droid, Mixer().FindClip(GetParam().clip));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CityDroidHunts,
+                         ::testing::Values(Hunter{"Street Roller E", "droid melee"},
+                                           Hunter{"Avenue Hover N", "droid gatling"},
+                                           Hunter{"Crossing Turret NE", "droid laser"},
+                                           Hunter{"Rocket Walker E", "droid rocket"}),
+                         [](const ::testing::TestParamInfo<Hunter>& param)
+                         {
+                             std::string name = param.param.post;
+                             std::erase(name, ' ');
+                             return name;
+                         });
+
+TEST_F(CityDroids, ThePlayersShotsDestroyADroidIntoBurningDebrisThatCountsOneHit)
+{
+    const dev::DroidPost& post = PostNamed("Street Roller E");
+    Approach(post, 10.0f);
+    Seconds(1.5f);
+    core::GameObject* droid = Droid(post.name);
+    ASSERT_TRUE(droid->GetComponentInChildren<droids::AI>()->IsReady());
+    auto& health = *droid->GetComponent<droids::DroidHealth>();
+
+    const Vec3 projectile = health.GetTransform().GetPosition();
+    Shoot(projectile, [](core::GameObject& shot) { shot.AddComponent<weapons::WeaponProjectile>()->Damage = 30; });
+    EXPECT_FLOAT_EQ(health.health, 70.0f) << "a launcher projectile takes its damage";
+    EXPECT_FALSE(health.dead);
+    EXPECT_EQ(player::RoboTransformControler_KR41::carshitcount, 0);
+
+    const uint64_t blasts = Plays("droid explosion");
+    const core::Ref<core::GameObject> body(droid);
+    Shoot(health.GetTransform().GetPosition(),
+          [](core::GameObject& shot) { shot.AddComponent<weapons::RocketColisionChecker>(); });
+    EXPECT_TRUE(health.dead) << "a rocket wrecks a droid";
+    EXPECT_FALSE(body->IsActiveInHierarchy());
+    core::GameObject* debris = engine.GetActiveScene().Find(std::string(post.name) + " Debris");
+    ASSERT_NE(debris, nullptr) << "the droid burns as debris";
+    EXPECT_EQ(Plays("droid explosion"), blasts + 1);
+    ExpectSpeaker(*debris, Mixer().FindClip("droid explosion"));
+    EXPECT_EQ(player::RoboTransformControler_KR41::carshitcount, 1);
+
+    // Switching the wreck's body on and off again does not count it twice.
+    body->SetActive(true);
+    body->SetActive(false);
+    Seconds(1.0f);
+    EXPECT_EQ(player::RoboTransformControler_KR41::carshitcount, 1);
 }
 
 } // namespace
