@@ -457,7 +457,9 @@ physics::Rigidbody& RollingBody(GameObject& body)
     return rigidbody;
 }
 
-droids::GatlingWeaponAI& Gatling(core::Scene& scene, GameObject& body, const DroidSounds& sounds, const Vec3& muzzleAt,
+/// A gatling gun on `body` firing from the tips of `barrelParts` (from the muzzle itself for a name the body has
+/// not), with `sound` at each volley.
+droids::GatlingWeaponAI& Gatling(core::Scene& scene, GameObject& body, audio::ClipHandle sound, const Vec3& muzzleAt,
                                  const std::vector<const char*>& barrelParts)
 {
     const render::MaterialHandle flash = ParticleLook(scene, "Muzzle Flash", Vec4(1.0f, 0.85f, 0.4f, 1.0f));
@@ -496,7 +498,7 @@ droids::GatlingWeaponAI& Gatling(core::Scene& scene, GameObject& body, const Dro
         barrel.smoke = &smokeParticles;
         gun.barrels.push_back(std::move(barrel));
     }
-    (void)Speaker(body, sounds.gatling, false);
+    (void)Speaker(body, sound, false);
     return gun;
 }
 
@@ -510,7 +512,7 @@ void FitHover(core::Scene& scene, const Droid& droid, const DroidSounds& sounds)
     rigidbody.SetConstraints(physics::Constraints::FreezeRotationX | physics::Constraints::FreezeRotationZ);
     body.AddComponent<physics::SphereCollider>()->SetRadius(0.65f);
     body.AddComponent<droids::HoverMovementMotor>();
-    (void)Gatling(scene, body, sounds, Vec3(0.0f, -0.1f, 0.6f), {"BarrelL", "BarrelR"});
+    (void)Gatling(scene, body, sounds.gatling, Vec3(0.0f, -0.1f, 0.6f), {"BarrelL", "BarrelR"});
     droid.ai->behaviourOnSpotted = droid.brain->AddComponent<droids::HoverAttackMoveController>();
     droid.ai->behaviourOnLostTrack = droid.brain->AddComponent<droids::ReturnMoveController>();
 }
@@ -574,7 +576,7 @@ void FitWheeler(core::Scene& scene, const Droid& droid, const DroidSounds& sound
         (void)Speaker(body, sounds.melee, false);
         return;
     }
-    auto& gun = Gatling(scene, body, sounds, Vec3(0.0f, 1.0f, 0.8f), {"Core"});
+    auto& gun = Gatling(scene, body, sounds.gatling, Vec3(0.0f, 1.0f, 0.8f), {"Core"});
     gun.seek = true;
     gun.seekMaxAngle = 30.0f;
     attack.targetDistanceMin = 6.0f;
@@ -684,6 +686,14 @@ core::GameObject& BuildSubstitute(core::Scene& scene, const Vec3& position)
     auto& health = *player.AddComponent<droids::Health>();
     health.maxHealth = 2000.0f;
     health.health = 2000.0f;
+    auto& gun =
+        Gatling(scene, player, LoadDroidSounds(scene.GetEngine()).substituteGun, Vec3(0.0f, 0.4f, 0.3f), {"Barrel"});
+    gun.cooldown = 0.25f;
+    gun.damagePerShot = 10.0f;
+    gun.offset = 0.01f;
+    auto& trigger = *player.AddComponent<SubstituteGun>();
+    trigger.muzzle = gun.weaponTransform;
+    trigger.reach = gun._rangeMax;
     return player;
 }
 

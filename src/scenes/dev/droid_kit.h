@@ -44,7 +44,8 @@ struct DroidPost
 /// Builds one droid at its post, its body tagged "Droid"; returns the body.
 core::GameObject& BuildDroid(core::Scene& scene, const DroidPost& post);
 
-/// The player substitute: tagged "Player", steered by DemoPlayer and its DemoMotor, with 2000 hit points.
+/// The player substitute: tagged "Player", steered by DemoPlayer and its DemoMotor, with 2000 hit points and a gun
+/// that "Fire2" fires at the nearest droid in reach.
 core::GameObject& BuildSubstitute(core::Scene& scene, const core::Vec3& position);
 
 } // namespace sf::scenes::dev

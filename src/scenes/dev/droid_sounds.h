@@ -22,6 +22,7 @@ struct DroidSounds
     audio::ClipHandle melee;     ///< A blow.
     audio::ClipHandle rocket;    ///< A launch.
     audio::ClipHandle explosion; ///< A rocket's blast or a droid's death.
+    audio::ClipHandle substituteGun; ///< A shot of the player substitute's gun.
 };
 
 /// Adds the clips to the mixer once and hands out their handles.
