@@ -22,6 +22,7 @@ namespace
 namespace droids = Boltforge::IronMites;
 
 // What a touching object of the player's does to a droid: a rocket or a launcher projectile; nothing else.
+// FIXME: an explosive projectile's blast reaches DamageManagers only, so a droid takes its direct hit alone.
 std::optional<float> PlayerShotDamage(const core::GameObject& shot)
 {
     if (const auto* projectile = shot.GetComponent<weapons::WeaponProjectile>())
