@@ -36,8 +36,8 @@ struct DroidPost
     DroidKind kind = DroidKind::HoverGatling;
     core::Vec3 position{0.0f};
     float yawDeg = 0.0f;
-    float noticeRadius = 14.0f;   ///< The controller's sensing sphere: the player coming into it is spotted.
-    float activateRadius = 22.0f; ///< The activator's sphere: the droid is parked while the player is outside.
+    float noticeRadius = 14.0f;          ///< The controller's sensing sphere: the player coming into it is spotted.
+    float activateRadius = 22.0f;        ///< The activator's sphere: the droid is parked while the player is outside.
     std::span<const core::Vec3> route{}; ///< A patroller's route from its post (a 10 m square when empty).
 };
 
