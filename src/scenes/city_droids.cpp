@@ -22,6 +22,8 @@ using dev::DroidPost;
 constexpr float kNotice = 18.0f;
 constexpr float kWake = 60.0f;
 constexpr float kHover = 3.0f;
+// From the middle of a crossing to its corner nearest the middle of the city, on both axes.
+constexpr float kCorner = 5.0f;
 
 // Patrols up and down a block of their street.
 constexpr std::array<Vec3, 2> kAlongX = {Vec3(0.0f), Vec3(56.0f, 0.0f, 0.0f)};
@@ -42,11 +44,11 @@ constexpr DroidPost Post(std::string_view name, DroidKind kind, Vec3 position, f
 // Every post more than a wake radius from the start crossing at the origin, so that the level opens in peace. The
 // coordinator re-checks these against the road grid whenever the city grows.
 constexpr std::array<DroidPost, 20> kPosts = {{
-    // Turrets on the crossings, each guarding four ways.
-    Post("Crossing Turret NE", DroidKind::TurretLaser, Vec3(56.0f, 0.0f, 56.0f), 225.0f),
-    Post("Crossing Turret NW", DroidKind::TurretLaser, Vec3(-56.0f, 0.0f, 112.0f), 135.0f),
-    Post("Crossing Turret SE", DroidKind::TurretLaser, Vec3(112.0f, 0.0f, -56.0f), 315.0f),
-    Post("Crossing Turret SW", DroidKind::TurretLaser, Vec3(-112.0f, 0.0f, -112.0f), 45.0f),
+    // Turrets in a corner of a crossing, out of the traffic, each watching four ways.
+    Post("Crossing Turret NE", DroidKind::TurretLaser, Vec3(56.0f - kCorner, 0.0f, 56.0f - kCorner), 225.0f),
+    Post("Crossing Turret NW", DroidKind::TurretLaser, Vec3(-56.0f + kCorner, 0.0f, 112.0f - kCorner), 135.0f),
+    Post("Crossing Turret SE", DroidKind::TurretLaser, Vec3(112.0f - kCorner, 0.0f, -56.0f + kCorner), 315.0f),
+    Post("Crossing Turret SW", DroidKind::TurretLaser, Vec3(-112.0f + kCorner, 0.0f, -112.0f + kCorner), 45.0f),
     // Gatling droids over the avenues.
     Post("Avenue Hover N", DroidKind::HoverGatling, Vec3(0.0f, kHover, 84.0f), 180.0f),
     Post("Avenue Hover W", DroidKind::HoverGatling, Vec3(-84.0f, kHover, 0.0f), 90.0f),

@@ -41,6 +41,7 @@
 #include "scenes/dev/droid_arena_scripts.h"
 #include "scenes/dev/droid_sounds.h"
 #include "scenes/dev/scenarios/dev_stage.h"
+#include "scenes/scene_materials.h"
 
 #include <string>
 
@@ -112,6 +113,25 @@ render::AssetCache* Assets(core::Scene& scene)
     return system != nullptr ? &system->GetAssets() : nullptr;
 }
 
+constexpr std::string_view kMaterialOwner = "Droid Materials";
+
+/// Hands a material the kit made to the scene, so that it goes with the scene (a reloaded city makes its own).
+render::MaterialHandle Kept(core::Scene& scene, render::MaterialHandle material)
+{
+    if (!material)
+    {
+        return material;
+    }
+    GameObject* owner = scene.Find(kMaterialOwner);
+    if (owner == nullptr)
+    {
+        owner = &scene.CreateObject(kMaterialOwner);
+        owner->AddComponent<SceneMaterials>();
+    }
+    owner->GetComponent<SceneMaterials>()->Add(material);
+    return material;
+}
+
 /// A droid's lit material, with the damage flash, burn and fade properties it is animated by.
 render::MaterialHandle DroidSurface(core::Scene& scene, std::string_view name, const Vec4& color, bool fading = false)
 {
@@ -130,7 +150,7 @@ render::MaterialHandle DroidSurface(core::Scene& scene, std::string_view name, c
     {
         material.SetBlendMode(render::BlendMode::Alpha);
     }
-    return assets->CreateMaterial(material);
+    return Kept(scene, assets->CreateMaterial(material));
 }
 
 render::MaterialHandle ParticleLook(core::Scene& scene, std::string_view name, const Vec4& color)
@@ -142,7 +162,7 @@ render::MaterialHandle ParticleLook(core::Scene& scene, std::string_view name, c
     }
     render::Material material(render::ShaderKind::Particle, name);
     material.SetMainColor(color);
-    return assets->CreateMaterial(material);
+    return Kept(scene, assets->CreateMaterial(material));
 }
 
 void DrawPart(const DevLooks& looks, GameObject& part, const PartLook& look, render::MaterialHandle material)
@@ -300,7 +320,7 @@ core::Prefab& ExplosionTemplate(core::Scene& scene, const DroidSounds& sounds, f
 core::Prefab& RocketTemplate(core::Scene& scene, const DevLooks& looks, const DroidSounds& sounds)
 {
     core::Prefab& blast = ExplosionTemplate(scene, sounds, 25.0f);
-    const render::MaterialHandle body = looks.Glow("Rocket", Vec4(1.0f, 0.9f, 0.6f, 1.0f));
+    const render::MaterialHandle body = Kept(scene, looks.Glow("Rocket", Vec4(1.0f, 0.9f, 0.6f, 1.0f)));
     const render::MaterialHandle smoke = ParticleLook(scene, "Rocket Trail", Vec4(0.8f, 0.8f, 0.8f, 0.6f));
     return scene.CreatePrefab("Rocket",
                               [looks, body, smoke, blast = core::Ref<core::Prefab>(&blast)](GameObject& root)
@@ -520,6 +540,8 @@ void FitHover(core::Scene& scene, const Droid& droid, const DroidSounds& sounds)
 void FitTurret(core::Scene& scene, const Droid& droid, const DroidSounds& sounds)
 {
     GameObject& body = *droid.body;
+    // Kinematic: a droid, not scenery, so that no navigation mesh is cut round it.
+    body.AddComponent<physics::Rigidbody>()->SetKinematic(true);
     auto& base = *body.AddComponent<physics::BoxCollider>();
     base.SetSize(Vec3(1.6f, 1.0f, 1.6f));
     base.SetCenter(Vec3(0.0f, 0.5f, 0.0f));
@@ -674,7 +696,8 @@ core::GameObject& BuildSubstitute(core::Scene& scene, const Vec3& position)
     player.GetTransform().SetPosition(position);
     GameObject& shape = Child(player, "Shape");
     shape.GetTransform().SetLocalScale(Vec3(1.6f));
-    looks.Attach(shape, looks.UnitCapsule(), looks.Surface("Substitute", Vec4(0.9f, 0.85f, 0.3f, 1.0f), 0.6f));
+    looks.Attach(shape, looks.UnitCapsule(),
+                 Kept(scene, looks.Surface("Substitute", Vec4(0.9f, 0.85f, 0.3f, 1.0f), 0.6f)));
     auto& capsule = *player.AddComponent<physics::CapsuleCollider>();
     capsule.SetRadius(0.4f);
     capsule.SetHeight(1.6f);
