@@ -17,6 +17,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "scenes/city_droids.h"
+#include "scenes/city_layout.h"
 #include "scenes/city_world.h"
 #include "scenes/the_city_1.h"
 #include "state/global_scripts.h"
@@ -40,15 +41,6 @@ using core::Vec3;
 namespace droids = Boltforge::IronMites;
 
 constexpr float kFrame = 1.0f / 64.0f;
-// Streets run along every multiple of this on X and Z, this wide (see city_world.cpp).
-constexpr float kBlockPitch = 56.0f;
-constexpr float kRoadHalfWidth = 7.0f;
-
-float FromStreetLine(float coordinate)
-{
-    const float offset = std::fmod(std::fabs(coordinate), kBlockPitch);
-    return std::fmin(offset, kBlockPitch - offset);
-}
 
 class CityDroids : public ::testing::Test
 {
@@ -93,15 +85,19 @@ class CityDroids : public ::testing::Test
     /// The player's current form.
     core::GameObject& Form() { return *engine.GetActiveScene().FindWithTag("Player"); }
 
-    /// Stands the current form `metres` from the droid's post, along the street towards the city's middle.
+    /// Stands the current form `metres` from the droid's post, along its street towards the city's middle.
     void Approach(const dev::DroidPost& post, float metres)
     {
-        Vec3 along = FromStreetLine(post.position.x) < kRoadHalfWidth ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(1.0f, 0.0f, 0.0f);
-        if (glm::dot(along, post.position) > 0.0f)
+        Vec3 at = post.position;
+        for (const Vec3 along : {Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)})
         {
-            along = -along;
+            const Vec3 inwards = glm::dot(along, post.position) > 0.0f ? -along : along;
+            if (GetCityLayout().IsOnRoad(post.position + inwards * metres))
+            {
+                at = post.position + inwards * metres;
+                break;
+            }
         }
-        Vec3 at = post.position + along * metres;
         at.y = 0.6f;
         core::GameObject& form = Form();
         form.GetTransform().SetPosition(at);
@@ -160,9 +156,8 @@ TEST_F(CityDroids, EveryPostIsOnAStreetOutOfReachOfTheStartAndHasItsDroid)
     for (const dev::DroidPost& post : CityDroidPosts())
     {
         const Vec3& at = post.position;
-        EXPECT_TRUE(FromStreetLine(at.x) < kRoadHalfWidth - 1.0f || FromStreetLine(at.z) < kRoadHalfWidth - 1.0f)
-            << post.name << " stands off the streets";
-        EXPECT_LT(std::fmax(std::fabs(at.x), std::fabs(at.z)), kCityHalfSize - kRoadHalfWidth) << post.name;
+        EXPECT_TRUE(GetCityLayout().IsOnRoad(at)) << post.name << " stands off the streets";
+        EXPECT_EQ(GetCityLayout().CheckPlacement(Vec3(at.x, 0.0f, at.z)), PlacementFault::None) << post.name;
         EXPECT_GT(glm::length(Vec3(at.x, 0.0f, at.z)), post.activateRadius + 1.0f)
             << post.name << " would wake while the player reads the mission";
         const core::GameObject* body = Droid(post.name);

@@ -565,6 +565,7 @@ void FitTurret(core::Scene& scene, const Droid& droid, const DroidSounds& sounds
     attack.head = &head;
     attack.rotationSpeed = 3.0f;
     attack.rotationAngle = 300.0f;
+    attack.lockVerticalRotation = false; // the head tips down to a car's roof, which a level ray would pass over
     auto& rest = *droid.brain->AddComponent<droids::StaticReturnController>();
     rest.head = &head;
     droid.ai->behaviourOnSpotted = &attack;
