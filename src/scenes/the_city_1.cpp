@@ -17,6 +17,7 @@
 #include "engine/ui/ui_builder.h"
 #include "level/developer_result_keys.h"
 #include "level/game_dialogs_kr41.h"
+#include "level/startmission_kr41.h"
 #include "level/time_controller.h"
 #include "platform/minimap.h"
 #include "platform/orbit_camera.h"
@@ -29,6 +30,8 @@
 #include "scenes/frontend_kit.h"
 #include "scenes/level_sounds.h"
 #include "scenes/loading_bar.h"
+#include "scenes/mission_content.h"
+#include "scenes/mission_opening.h"
 #include "scenes/music_arrival.h"
 #include "scenes/panel_input.h"
 #include "scenes/player_forms.h"
@@ -101,6 +104,7 @@ struct CityBuilder
     GameDialogs_KR41* dialogs = nullptr;
     ui::Button* pauseButton = nullptr;
     core::GameObject* gameControls = nullptr;
+    core::GameObject* startForm = nullptr; ///< The road vehicle every level starts in.
 
     // Buttons whose operation plays no click of its own click through the button.
     void ClickOnPress(ui::Button& button) const { button.SetClickSound(sounds.click); }
@@ -144,10 +148,11 @@ struct CityBuilder
     }
 
     // The player's machine, its HUD and the level's enemies, handed to the transformation controller on `controls`.
-    void BuildPlayer(core::Scene& scene, core::GameObject& controls, render::RenderSystem* render)
+    void BuildPlayer(core::Scene& scene, core::GameObject& controls, render::RenderSystem* render, int levelIndex)
     {
         auto* animation = engine.GetSubsystem<anim::AnimationSystem>();
         const PlayerForms forms = BuildPlayerForms(scene, render, animation, kPlayerStart);
+        startForm = forms.players[1];
         const PlayerHud hud = BuildPlayerHud(*gameControls, controls, render);
         (void)BuildMinimapCamera(scene);
 
@@ -182,6 +187,15 @@ struct CityBuilder
         stick->driveTargets = {forms.players[3], forms.players[4]};
         camera->GetComponent<platform::OrbitCamera>()->target = forms.players[0];
         camera->GetComponent<platform::BikeChaseCamera>()->target = forms.players[2];
+
+        const WeaponHud weapons = BuildWeaponHud(*gameControls, render);
+        BuildMission({.scene = scene,
+                      .render = render,
+                      .controls = controls,
+                      .forms = forms.players,
+                      .hud = weapons,
+                      .sounds = sounds,
+                      .levelIndex = levelIndex});
     }
 
     void BuildHud(int levelIndex)
@@ -248,12 +262,16 @@ struct CityBuilder
 
         kit::Dialog mission =
             kit::CreateDialog(*canvas, "MissionDialog", "MISSION", Accent::Warning, kResultCard, false);
-        (void)AddBody(*mission.card, "Destroy the marked enemies before the time runs out.");
+        ui::Text& statement = AddBody(*mission.card, "Destroy the marked enemies before the time runs out.");
         ui::Button& start = kit::CreateActionButton(*mission.card, "STARTButton", "START",
                                                     kit::ButtonRowSlot(0, 1, kResultCard.x), Accent::Good);
-        kit::Bind(start, *mission.root, "GameObject.SetActive", core::Value::Bool(false));
-        kit::Bind(start, *camera, DialogOp("ShowUI"));
-        ClickOnPress(start);
+        auto* opening = camera->AddComponent<level::startmission_KR41>();
+        opening->missionDialoge = mission.root;
+        opening->statementtxt = &statement;
+        opening->maincam = startForm;
+        opening->btnsound = sounds.click;
+        camera->AddComponent<MissionOpening>();
+        kit::Bind(start, *camera, "startmission_KR41.StartMission");
         FocusOnOpen(mission, start);
         dialogs->DialogMission = mission.root;
     }
@@ -387,7 +405,7 @@ void BuildTheCity1(core::SceneBuild& build)
         {
             content.canvas = &ui::CreateCanvas(scene, "Canvas");
             content.BuildHud(levelIndex);
-            content.BuildPlayer(scene, controls, render);
+            content.BuildPlayer(scene, controls, render, levelIndex);
             content.BuildBriefing();
             content.BuildResults();
             content.BuildOffers();

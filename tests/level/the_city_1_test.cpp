@@ -113,7 +113,7 @@ struct Game
     void StartMission()
     {
         Press("PlayGame");
-        Press("ShowUI");
+        Press("startmission_KR41.StartMission");
     }
 
     /// Runs frames until the scene has been rebuilt (at most `limitSeconds`); returns the frames that took.
@@ -646,14 +646,17 @@ TEST_F(TheCity1, BackKeyPausesOnlyWhenNoPanelIsUp)
     EXPECT_FALSE(game.Shown(game.Dialogs().paused));
     EXPECT_TRUE(game.Shown(game.Dialogs().failed));
 
-    // And `again` stays set into the restarted level.
+    // The restart sets `again`, and the restarted level's opening clears it a frame in: the back key pauses a
+    // fresh level.
     game.Press("Btn_Restart");
-    game.Seconds(8.1f);
+    game.RunUntilReloaded();
     EXPECT_TRUE(Mission::again);
+    game.Frames(2);
+    EXPECT_FALSE(Mission::again);
     game.StartMission();
     game.Tap(core::Key::Escape);
-    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
-    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    EXPECT_TRUE(game.Shown(game.Dialogs().paused));
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
 }
 
 TEST_F(TheCity1, GamepadBackPausesLikeEscape)

@@ -38,8 +38,8 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "scenes/dev/droid_arena_scripts.h"
-#include "scenes/dev/effect_looks.h"
 #include "scenes/dev/droid_sounds.h"
+#include "scenes/dev/effect_looks.h"
 #include "scenes/dev/scenarios/dev_stage.h"
 
 #include <string>
