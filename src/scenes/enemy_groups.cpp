@@ -110,7 +110,7 @@ std::vector<core::GameObject*> BuildEnemyGroups(core::Scene& scene, render::Rend
         core::GameObject& group = scene.CreateObject(fmt::format("Level {} Enemies", level + 1), &root.GetTransform());
         const bool tanks = state::CategoryOf(level) == kTankCategory;
         const EnemyLook look = tanks ? EnemyLook{fmt::format("enemy/tank{}", category), Vec3(3.3f, 2.3f, 5.2f)}
-                                     : EnemyLook{fmt::format("enemy/car{}", category), Vec3(2.2f, 1.9f, 4.6f)};
+                                     : EnemyLook{fmt::format("enemy/car{}", category), Vec3(2.2f, 2.4f, 4.6f)};
         for (int i = 0; i < EnemiesInGroup(level); ++i)
         {
             const EnemyPost& post = EnemyPostFor(level, i);

@@ -45,8 +45,10 @@ using core::GameObject;
 using core::Vec3;
 using core::Vec4;
 
-// Rounds leave this far in front of a nozzle, clear of every form's own body.
+// Rounds leave this far in front of a nozzle, clear of every form's own body, pitched down a little so that a
+// round from the car's roof or the robot's shoulder meets a car ten to forty metres ahead.
 constexpr float kOutletReach = 3.0f;
+constexpr float kOutletPitchDeg = 2.5f;
 constexpr Vec4 kShooterHue(0.35f, 0.38f, 0.44f, 1.0f);
 
 core::Quat Heading(float yawDeg)
@@ -59,6 +61,13 @@ GameObject& Child(GameObject& parent, std::string_view name, const Vec3& localPo
     GameObject& child = parent.GetScene().CreateObject(name, &parent.GetTransform());
     child.GetTransform().SetLocalPosition(localPosition);
     return child;
+}
+
+GameObject& Outlet(GameObject& parent, std::string_view name)
+{
+    GameObject& outlet = Child(parent, name, Vec3(0.0f, 0.0f, kOutletReach));
+    outlet.GetTransform().SetLocalRotation(core::Euler(kOutletPitchDeg, 0.0f, 0.0f));
+    return outlet;
 }
 
 // A held fire button: its press and release are the controller's press and release.
@@ -114,7 +123,7 @@ class MissionBuilder
             GameObject& at = nozzle->GetGameObject();
             auto& launcher = *at.AddComponent<weapons::Rocketbombing>();
             launcher.bullet = m_effects.rocket;
-            launcher.muzzlePoint = &Child(at, "Muzzle", Vec3(0.0f, 0.0f, kOutletReach));
+            launcher.muzzlePoint = &Outlet(at, "Muzzle");
             launcher.speed = 70.0f;
             launcher.rocketsound = m_frame.sounds.rocket;
             auto* voice = at.AddComponent<audio::AudioSource>();
@@ -131,7 +140,7 @@ class MissionBuilder
         auto& launcher = *object.AddComponent<weapons::WeaponLauncher>();
         launcher.Missile = round;
         launcher.Muzzle = m_effects.muzzle;
-        launcher.Outlets = {&Child(object, "Outlet", Vec3(0.0f, 0.0f, kOutletReach))};
+        launcher.Outlets = {&Outlet(object, "Outlet")};
         launcher.FireRate = fireRate;
         launcher.Ammo = ammo;
         launcher.AmmoMax = ammo;
@@ -263,7 +272,7 @@ class MissionBuilder
             launcher.Outlets = {&Child(gun, "Outlet", Vec3(0.0f, 0.0f, 2.0f))};
             launcher.FireRate = 1.2f;
             launcher.InfinityAmmo = true;
-            launcher.SoundGun = m_frame.sounds.gatling;
+            launcher.SoundGun = m_frame.sounds.laser;
             auto& aim = *shooter.AddComponent<weapons::EnemyShoot1>();
             aim.Target = targets;
             aim.shoot = &gun;

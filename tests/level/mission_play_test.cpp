@@ -1,0 +1,193 @@
+// A level of "The City 1" won and lost as a player would: the car aimed at an enemy and the fire key held, hit
+// points run out, the weapon switch stepped with its key; what the player hears is checked by clip and bus.
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/input.h"
+#include "engine/ui/image.h"
+#include "level/city_game.h"
+#include "level/player_health.h"
+#include "player/robo_transform_controler_kr41.h"
+#include "weapons/damage_manager.h"
+#include "weapons/enemy_drive.h"
+#include "weapons/weapon_controller.h"
+#include "weapons/weapon_launcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace sf::level
+{
+namespace
+{
+
+using player::RoboTransformControler_KR41;
+using weapons::DamageManager;
+
+class CityMission : public TheCity1
+{
+  protected:
+    void SetUp() override
+    {
+        TheCity1::SetUp();
+        RoboTransformControler_KR41::carshitcount = 0;
+        game.Play(0);
+        game.StartMission();
+        game.Frames(2);
+    }
+
+    RoboTransformControler_KR41& Controller() const
+    {
+        return *game.engine.FindWithTag("controls")->GetComponent<RoboTransformControler_KR41>();
+    }
+    core::GameObject& Car() const { return *Controller().getcurrent_objplayer(); }
+    audio::Mixer& Mixer() const { return game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer(); }
+    std::vector<core::GameObject*> LevelEnemies() const
+    {
+        std::vector<core::GameObject*> enemies;
+        for (core::Transform* child : Controller().Enemies[0]->GetTransform().GetChildren())
+        {
+            enemies.push_back(&child->GetGameObject());
+        }
+        return enemies;
+    }
+    uint64_t PlayCount(std::string_view clip) const { return Mixer().GetClipInfo(Mixer().FindClip(clip))->playCount; }
+
+    // Stands the car `distance` behind `target`, facing the same way.
+    void AimCarAt(const core::GameObject& target, float distance) const
+    {
+        const core::Transform& at = target.GetTransform();
+        core::Vec3 behind = at.GetPosition() - at.Forward() * distance;
+        behind.y = 0.05f;
+        Car().GetTransform().SetPositionAndRotation(behind, at.GetRotation());
+        game.Frames(2);
+    }
+
+    mutable Game game;
+};
+
+TEST_F(CityMission, DestroyingTheTargetNumberOfEnemiesWinsTheLevelEachCountedOnce)
+{
+    std::vector<core::GameObject*> enemies = LevelEnemies();
+    ASSERT_EQ(enemies.size(), 3u);
+    core::GameObject* standing = nullptr;
+    core::GameObject* driving = nullptr;
+    for (core::GameObject* enemy : enemies)
+    {
+        (enemy->GetComponent<weapons::EnemyDrive>() != nullptr ? driving : standing) = enemy;
+    }
+    ASSERT_NE(standing, nullptr);
+    ASSERT_NE(driving, nullptr);
+    const core::Vec3 from = driving->GetTransform().GetPosition();
+    game.Seconds(1.0f);
+    EXPECT_GT(glm::length(driving->GetTransform().GetPosition() - from), 5.0f) << "it drives its street";
+
+    // One falls to hit points alone, and a further hit does not count it again.
+    driving->GetComponent<DamageManager>()->ApplyDamage(100);
+    driving->GetComponent<DamageManager>()->ApplyDamage(100);
+    EXPECT_FALSE(driving->IsActiveSelf());
+    EXPECT_EQ(RoboTransformControler_KR41::carshitcount, 1);
+
+    // The other to the cannon: the car 30 m behind it, the fire key held until it is wrecked.
+    AimCarAt(*standing, 30.0f);
+    auto* cannon = game.engine.Find("Cannon")->GetComponent<weapons::WeaponLauncher>();
+    const int fullAmmo = cannon->Ammo;
+    const uint64_t explosionsBefore = PlayCount("level/explosion");
+    game.engine.GetInput().QueueKey(core::Key::F, true);
+    game.Frames(3);
+    EXPECT_TRUE(Plays(Mixer(), "level/launcher", audio::Bus::Effects)) << "the cannon is heard on the effects bus";
+    int frames = 0;
+    while (standing->IsActiveSelf() && frames < 3 * kFramesPerSecond)
+    {
+        game.Frames(1);
+        ++frames;
+    }
+    game.engine.GetInput().QueueKey(core::Key::F, false);
+    game.Frames(1);
+    ASSERT_FALSE(standing->IsActiveSelf()) << "the cannon wrecked it";
+    EXPECT_EQ(RoboTransformControler_KR41::carshitcount, 2);
+    EXPECT_LT(cannon->Ammo, fullAmmo);
+    EXPECT_GT(PlayCount("level/explosion"), explosionsBefore);
+    EXPECT_TRUE(Plays(Mixer(), "level/explosion", audio::Bus::Effects));
+    EXPECT_LT(Mixer().GetMusicDuck(), 1.0f) << "the explosion dips the music";
+    EXPECT_NE(game.engine.Find("Raider Wreck"), nullptr) << "a level 1 enemy leaves the raider wreck";
+    game.Seconds(2.2f);
+    EXPECT_EQ(game.engine.Find("Raider Wreck"), nullptr) << "its pieces are gone after 2 s";
+
+    // Six seconds after the last shot the counter is read and the level is won.
+    game.Seconds(4.0f);
+    EXPECT_TRUE(game.Shown(game.Dialogs().success));
+    EXPECT_EQ(RoboTransformControler_KR41::carshitcount, 2);
+    EXPECT_EQ(Controller().TotalCarstext->GetText(), "2/2");
+}
+
+TEST_F(CityMission, RunningOutOfHitPointsFailsTheLevelOnceWithTheDeathEffect)
+{
+    auto& hitPoints = *Car().GetComponent<DamageManager>();
+    EXPECT_EQ(hitPoints.HP, 2000);
+    const auto& health = *game.engine.Find("PlayerHealth")->GetComponent<PlayerHealth>();
+    game.Frames(1);
+    EXPECT_FLOAT_EQ(health.healthProgress->GetFillAmount(), 1.0f);
+
+    hitPoints.ApplyDamage(1000);
+    game.Frames(2);
+    EXPECT_FLOAT_EQ(health.healthProgress->GetFillAmount(), 0.5f) << "half the hit points, half the bar";
+    EXPECT_FALSE(game.Shown(game.Dialogs().failed));
+
+    const uint64_t explosions = PlayCount("level/explosion");
+    hitPoints.ApplyDamage(1000);
+    game.Frames(2);
+    EXPECT_TRUE(game.Shown(game.Dialogs().failed));
+    EXPECT_FLOAT_EQ(health.healthProgress->GetFillAmount(), 0.0f);
+    EXPECT_TRUE(health.playerDead);
+    EXPECT_GE(PlayCount("level/explosion"), explosions + 1) << "the death sound";
+    EXPECT_NE(game.engine.Find("Explosion"), nullptr) << "and the death effect";
+
+    const uint64_t stings = PlayCount("music/failure");
+    const size_t adverts = game.adverts->GetCalls().size();
+    hitPoints.ApplyDamage(100);
+    game.Frames(2);
+    EXPECT_EQ(PlayCount("music/failure"), stings) << "a second hit does not fail the level again";
+    EXPECT_EQ(game.adverts->GetCalls().size(), adverts);
+}
+
+TEST_F(CityMission, TheShooterFiresOnlyAtATargetWithinRange)
+{
+    core::GameObject& shooter = *game.engine.Find("Shooter1");
+    auto& hitPoints = *Car().GetComponent<DamageManager>();
+    const core::Vec3 post = shooter.GetTransform().GetPosition();
+    const auto standAt = [&](float distance)
+    {
+        Car().GetTransform().SetPosition(post + core::Vec3(0.0f, 0.05f, -distance));
+        game.Frames(1);
+    };
+    standAt(70.0f);
+    game.Seconds(4.0f);
+    EXPECT_EQ(hitPoints.HP, 2000) << "out of range";
+
+    standAt(25.0f);
+    game.Seconds(4.0f);
+    EXPECT_LT(hitPoints.HP, 2000) << "within range its shots hit the car";
+    EXPECT_GT(PlayCount("level/laser"), 0u);
+}
+
+TEST_F(CityMission, TheSwitchKeyStepsThroughTheFourWeaponsAndTheirIcons)
+{
+    const auto& weapons = *game.engine.FindWithTag("controls")->GetComponent<weapons::WeaponController>();
+    const auto icon = [&] { return weapons.weaponsbuttons->GetComponent<ui::Image>()->GetSprite().name; };
+    EXPECT_EQ(icon(), "hud/weapon0");
+    for (const char* expected : {"hud/weapon1", "hud/weapon2", "hud/weapon3", "hud/weapon0"})
+    {
+        game.Tap(core::Key::E);
+        EXPECT_EQ(icon(), expected);
+    }
+    EXPECT_EQ(weapons.CurrentWeapon, 0);
+    game.Tap(core::Key::Q);
+    EXPECT_EQ(weapons.CurrentWeapon, 3) << "back one";
+    EXPECT_EQ(icon(), "hud/weapon3");
+}
+
+} // namespace
+} // namespace sf::level
