@@ -114,7 +114,8 @@ std::vector<core::GameObject*> BuildEnemyGroups(core::Scene& scene, render::Rend
         for (int i = 0; i < EnemiesInGroup(level); ++i)
         {
             const EnemyPost& post = EnemyPostFor(level, i);
-            core::GameObject& enemy = scene.CreateObject(tanks ? "EnemyTank" : "EnemyCar", &group.GetTransform());
+            core::GameObject& enemy =
+                scene.CreateObject(fmt::format("{}{}", tanks ? "EnemyTank" : "EnemyCar", i + 1), &group.GetTransform());
             enemy.SetTag("Enemy");
             enemy.GetTransform().SetPosition(post.position);
             enemy.GetTransform().SetEulerAngles(Vec3(0.0f, post.yawDeg, 0.0f));
