@@ -248,6 +248,7 @@ struct CityBuilder
         controls.SetActive(false);
     }
 
+    // FIXME(#12): the intro shots (Start_game) are not staged before the directions panel yet.
     void BuildBriefing()
     {
         kit::Dialog direction =
