@@ -167,7 +167,7 @@ class MissionBuilder
             ammo->text = hud.ammunition[i];
         }
         weapons.images.assign(hud.weaponIcons.begin(), hud.weaponIcons.end());
-        weapons.weaponsbuttons = &hud.switchButton->GetGameObject();
+        weapons.weaponsbuttons = hud.weaponIcon;
         kit::Bind(*hud.switchButton, m_frame.controls, "WeaponController.changeweaponsystem");
         BindHeld(*hud.fireButtons[0], m_frame.controls, "onfireweapon");
         BindHeld(*hud.fireButtons[1], m_frame.controls, "onfireweapon1");
