@@ -306,32 +306,34 @@ WeaponHud BuildWeaponHud(core::GameObject& gameControls, render::RenderSystem* r
     (void)Hint(frame.GetGameObject(), "Caption", ui::Stretch(2.0f), "HEALTH");
     hud.healthBar = &fill;
 
-    // The weapon switch with its icon, the fire buttons with their ammunition and the rocket button, in a row left
-    // of the minimap.
-    core::GameObject& panel = ui::CreateElement(gameControls, "WeaponButtons",
-                                                ui::Anchored({1.0f, 0.0f}, {-60.0f, 390.0f}, {470.0f, 130.0f}));
+    // The fire buttons with their ammunition over the weapon switch (showing the weapon's icon) and the rocket
+    // button, in the bottom right corner, clear of the street ahead.
+    core::GameObject& panel =
+        ui::CreateElement(gameControls, "WeaponButtons", ui::Anchored({1.0f, 0.0f}, {-60.0f, 50.0f}, {470.0f, 130.0f}));
     hud.panel = &panel;
     constexpr std::array<std::string_view, 2> kFireLabels = {"FIRE 1", "FIRE 2"};
     constexpr std::array<std::string_view, 2> kFireActions = {core::kActionFire1, core::kActionFire2};
     for (size_t i = 0; i < hud.fireButtons.size(); ++i)
     {
-        const float x = -285.0f + 140.0f * static_cast<float>(i);
+        const float x = 65.0f + 140.0f * static_cast<float>(i);
         ui::Button& fire =
             kit::CreateActionButton(panel, fmt::format("Fire{}Button", i + 1), kFireLabels[i],
-                                    ui::Anchored({0.5f, 0.5f}, {x, 20.0f}, {110.0f, 64.0f}), Accent::Bad);
+                                    ui::Anchored({0.5f, 0.5f}, {x, 50.0f}, {110.0f, 64.0f}), Accent::Bad);
         hud.ammunition[i] =
             &Hint(fire.GetGameObject(), "Ammunition", ui::Anchored({0.5f, 1.0f}, {0.0f, 16.0f}, {110.0f, 24.0f}), "");
         (void)BindingText(fire.GetGameObject(), ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {150.0f, 24.0f}),
                           {{"", std::string(kFireActions[i])}});
         hud.fireButtons[i] = &fire;
     }
-    ui::Button& rocket = kit::CreateActionButton(
-        panel, "RocketButton", "ROCKET", ui::Anchored({0.5f, 0.5f}, {-25.0f, 20.0f}, {110.0f, 64.0f}), Accent::Warning);
+    ui::Button& rocket =
+        kit::CreateActionButton(panel, "RocketButton", "ROCKET",
+                                ui::Anchored({0.5f, 0.5f}, {205.0f, -50.0f}, {110.0f, 64.0f}), Accent::Warning);
     hud.rocketButton = &rocket;
     ui::Button& change = kit::CreateActionButton(
-        panel, "WeaponSwitchButton", "", ui::Anchored({0.5f, 0.5f}, {-395.0f, 20.0f}, {90.0f, 90.0f}), Accent::Neutral);
-    hud.weaponIcon =
-        &ui::CreateImage(change.GetGameObject(), "Icon", ui::Stretch(10.0f), hud.weaponIcons[0]).GetGameObject();
+        panel, "WeaponSwitchButton", "", ui::Anchored({0.5f, 0.5f}, {65.0f, -50.0f}, {110.0f, 64.0f}), Accent::Neutral);
+    hud.weaponIcon = &ui::CreateImage(change.GetGameObject(), "Icon",
+                                      ui::Anchored({0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 56.0f}), hud.weaponIcons[0])
+                          .GetGameObject();
     (void)BindingText(change.GetGameObject(), ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {120.0f, 24.0f}),
                       {{"", std::string(core::kActionWeaponSwitch)}});
     hud.switchButton = &change;
