@@ -17,6 +17,7 @@
 #include "engine/ui/ui_builder.h"
 #include "level/developer_result_keys.h"
 #include "level/game_dialogs_kr41.h"
+#include "level/start_game.h"
 #include "level/startmission_kr41.h"
 #include "level/time_controller.h"
 #include "platform/minimap.h"
@@ -248,15 +249,43 @@ struct CityBuilder
         controls.SetActive(false);
     }
 
-    // FIXME(#12): the intro shots (Start_game) are not staged before the directions panel yet.
-    void BuildBriefing()
+    // The intro's two views: over the start crossing from up the street, then low beside the car.
+    level::Start_game& BuildIntro(core::Scene& scene) const
     {
+        core::GameObject& intro = scene.CreateObject("Intro");
+        auto& shots = *intro.AddComponent<level::Start_game>();
+        const auto view = [&](std::string_view name, const core::Vec3& at, const core::Vec3& lookAt)
+        {
+            core::GameObject& object = scene.CreateObject(name, &intro.GetTransform());
+            object.GetTransform().SetPosition(at);
+            object.GetTransform().LookAt(lookAt);
+            return &object;
+        };
+        shots.cam2 = view("IntroView1", kPlayerStart + core::Vec3(0.0f, 8.0f, 30.0f), kPlayerStart);
+        shots.cam3 = view("IntroView2", kPlayerStart + core::Vec3(-6.0f, 1.5f, 5.0f), kPlayerStart);
+        shots.maincam = startForm;
+        shots.metalsound = sounds.debris;
+        auto* voice = intro.AddComponent<audio::AudioSource>();
+        voice->bus = audio::Bus::Effects;
+        shots.audio = voice;
+        return shots;
+    }
+
+    void BuildBriefing(core::Scene& scene)
+    {
+        level::Start_game& intro = BuildIntro(scene);
         kit::Dialog direction =
             kit::CreateDialog(*canvas, "DirectionPanel", "DIRECTIONS", Accent::Neutral, kResultCard, true);
         (void)AddBody(*direction.card,
                       "Follow the arrow to find your targets.\nDestroy them before the countdown runs out.\n"
                       "The clock is already running!");
-        ui::Button& play = AddRowButton(*direction.card, *camera, 0, 1, "PLAY", Accent::Good, "PlayGame");
+        ui::Button& skip = kit::CreateActionButton(*direction.card, "SkipIntroButton", "SKIP INTRO",
+                                                   kit::ButtonRowSlot(0, 2, kResultCard.x), Accent::Dark);
+        kit::Bind(skip, intro.GetGameObject(), "Start_game.stopstartanim");
+        kit::Bind(skip, skip.GetGameObject(), "GameObject.SetActive", core::Value::Bool(false));
+        ClickOnPress(skip);
+        intro.animationstopbt = &skip.GetGameObject();
+        ui::Button& play = AddRowButton(*direction.card, *camera, 1, 2, "PLAY", Accent::Good, "PlayGame");
         ClickOnPress(play);
         FocusOnOpen(direction, play);
         dialogs->DirectionPanal = direction.root;
@@ -271,7 +300,9 @@ struct CityBuilder
         opening->statementtxt = &statement;
         opening->maincam = startForm;
         opening->btnsound = sounds.click;
-        camera->AddComponent<MissionOpening>();
+        camera->AddComponent<MissionOpening>()->intro = &intro;
+        // START ends the intro if it still runs, so that its last shot cannot take the camera back.
+        kit::Bind(start, intro.GetGameObject(), "Start_game.stopstartanim");
         kit::Bind(start, *camera, "startmission_KR41.StartMission");
         FocusOnOpen(mission, start);
         dialogs->DialogMission = mission.root;
@@ -407,7 +438,7 @@ void BuildTheCity1(core::SceneBuild& build)
             content.canvas = &ui::CreateCanvas(scene, "Canvas");
             content.BuildHud(levelIndex);
             content.BuildPlayer(scene, controls, render, levelIndex);
-            content.BuildBriefing();
+            content.BuildBriefing(scene);
             content.BuildResults();
             content.BuildOffers();
             content.BuildLoading();

@@ -1,6 +1,7 @@
 // A level of "The City 1" won and lost as a player would: the car aimed at an enemy and the fire key held, hit
 // points run out, the weapon switch stepped with its key; what the player hears is checked by clip and bus.
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/input.h"
@@ -8,6 +9,7 @@
 #include "level/city_game.h"
 #include "level/player_health.h"
 #include "player/robo_transform_controler_kr41.h"
+#include "player/smooth_follow.h"
 #include "weapons/damage_manager.h"
 #include "weapons/enemy_drive.h"
 #include "weapons/weapon_controller.h"
@@ -25,6 +27,76 @@ namespace
 
 using player::RoboTransformControler_KR41;
 using weapons::DamageManager;
+
+// The follow camera's aim: what it follows, how far behind and how high, and whether it runs.
+struct Aim
+{
+    std::string target;
+    float distance;
+    float height;
+    bool enabled;
+};
+
+Aim AimOf(const Game& game)
+{
+    const auto& follow = *game.Camera().GetComponent<player::SmoothFollow>();
+    return {follow.target ? follow.target->GetName() : "", follow.distance, follow.height, follow.IsEnabled()};
+}
+
+// The intro's short chain behind the directions panel: two views, 2 s each, with the metallic clip; its skip button
+// and START both end it.
+TEST_F(TheCity1, TheIntroShowsTwoViewsBehindTheDirectionsAndEndsOnSkipOrStart)
+{
+    struct Row
+    {
+        const char* event;
+        float before;      // seconds run before the press
+        const char* press; // nothing: run on
+        Aim expected;      // the aim two seconds after the press
+        bool introGone;
+    };
+    const std::vector<Row> rows{
+        {"runs its course", 1.0f, nullptr, {"IntroView2", 9.51f, 2.87f, false}, false},
+        {"skipped in the first view", 1.0f, "Start_game.stopstartanim", {"car", 27.5f, 10.0f, false}, true},
+        {"started in the first view", 1.0f, "START", {"car", 35.0f, 14.0f, true}, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.event);
+        ResetStatics();
+        Game game;
+        game.Play(0);
+        game.Frames(2);
+        const Aim first = AimOf(game);
+        EXPECT_EQ(first.target, "IntroView1");
+        EXPECT_FLOAT_EQ(first.distance, 9.51f);
+        EXPECT_FLOAT_EQ(first.height, 2.87f);
+        EXPECT_TRUE(
+            Plays(game.engine.GetSubsystem<audio::AudioSystem>()->GetMixer(), "level/debris", audio::Bus::Effects))
+            << "the metallic clip";
+        EXPECT_TRUE(game.Shown(game.Dialogs().DirectionPanal));
+        game.Seconds(row.before);
+        if (row.press != nullptr && std::string(row.press) == "START")
+        {
+            game.StartMission();
+        }
+        else if (row.press != nullptr)
+        {
+            game.Press(row.press);
+        }
+        game.Seconds(2.0f);
+        // Past the intro's own end (4 s): a skipped or started intro keeps the camera where it left it.
+        game.Seconds(2.0f);
+        const Aim after = AimOf(game);
+        EXPECT_EQ(after.target, row.expected.target);
+        EXPECT_FLOAT_EQ(after.distance, row.expected.distance);
+        EXPECT_FLOAT_EQ(after.height, row.expected.height);
+        EXPECT_EQ(after.enabled, row.expected.enabled);
+        const core::GameObject* intro = game.engine.Find("Intro");
+        EXPECT_EQ(intro == nullptr || !intro->IsActiveSelf(), row.introGone);
+        EXPECT_EQ(game.engine.Find("SkipIntroButton"), nullptr) << "the skip button is gone at the end";
+    }
+}
 
 class CityMission : public TheCity1
 {
