@@ -2,6 +2,8 @@
 
 #include "engine/core/default_actions.h"
 #include "engine/core/input.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_system.h"
 #include "weapons/weapon_controller.h"
 
 #include <cmath>
@@ -31,7 +33,10 @@ void WeaponInput::Update()
         return;
     }
     const core::Input& input = GetInput();
-    if (input.IsActionPressed(core::kActionFire1))
+    // A click on an on-screen button is that button's: it does not fire as well.
+    const ui::UiSystem* ui = ui::FindUiSystem(GetEngine());
+    const bool overButton = ui != nullptr && ui->GetEventSystem().GetHovered() != nullptr;
+    if (input.IsActionPressed(core::kActionFire1) && !overButton)
     {
         weapons->onfireweapon(true);
     }
@@ -39,7 +44,7 @@ void WeaponInput::Update()
     {
         weapons->onfireweapon(false);
     }
-    if (input.IsActionPressed(core::kActionFire2))
+    if (input.IsActionPressed(core::kActionFire2) && !overButton)
     {
         weapons->onfireweapon1(true);
     }

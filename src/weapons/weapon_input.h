@@ -2,7 +2,8 @@
 // WeaponInput: the fire and weapon-switch input actions, read while the level's controls are on screen. Fire1 and
 // Fire2 press and release the weapon controller's fire buttons 1 and 2; each WeaponSwitch step selects the next
 // (or, backwards, the previous) weapon. It lets go of both fire buttons whenever the controls go away (a dialog, the
-// pause panel), so a held fire never outlives them. Main thread only.
+// pause panel), so a held fire never outlives them; a press while the pointer is on an on-screen button is left to
+// that button. Main thread only.
 
 #include "engine/core/ref.h"
 #include "engine/core/script.h"

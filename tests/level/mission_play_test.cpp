@@ -6,6 +6,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/core/input.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "level/city_game.h"
 #include "level/player_health.h"
 #include "player/robo_transform_controler_kr41.h"
@@ -243,6 +244,33 @@ TEST_F(CityMission, TheShooterFiresOnlyAtATargetWithinRange)
     game.Seconds(4.0f);
     EXPECT_LT(hitPoints.HP, 2000) << "within range its shots hit the car";
     EXPECT_GT(PlayCount("level/laser"), 0u);
+}
+
+// The left mouse button is fire button 1, except on an on-screen button, whose click is that button's alone.
+TEST_F(CityMission, TheMouseFiresTheCannonButAClickOnTheRocketButtonFiresOnlyARocket)
+{
+    const auto& cannon = *game.engine.Find("Cannon")->GetComponent<weapons::WeaponLauncher>();
+    core::Input& input = game.engine.GetInput();
+    const auto click = [&](core::Vec2 at)
+    {
+        input.SetMousePosition(at);
+        game.Frames(1);
+        input.QueueMouseButton(0, true);
+        game.Frames(1);
+        input.QueueMouseButton(0, false);
+        game.Frames(1);
+    };
+    game.Seconds(1.0f); // the controls have settled since the mission dialog closed
+    const int full = cannon.Ammo;
+    const uint64_t rockets = PlayCount("level/rocket");
+    const ui::Rect rocket = game.engine.Find("RocketButton")->GetComponent<ui::RectTransform>()->GetScreenRect();
+    click(rocket.Center());
+    EXPECT_EQ(PlayCount("level/rocket"), rockets + 1) << "the rocket button fired one rocket";
+    EXPECT_EQ(cannon.Ammo, full) << "and not the cannon";
+
+    click(core::Vec2(640.0f, 300.0f)); // the street ahead
+    EXPECT_EQ(cannon.Ammo, full - 1);
+    EXPECT_EQ(PlayCount("level/rocket"), rockets + 1);
 }
 
 TEST_F(CityMission, TheSwitchKeyStepsThroughTheFourWeaponsAndTheirIcons)
