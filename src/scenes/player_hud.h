@@ -52,10 +52,10 @@ struct WeaponHud
     std::array<ui::Button*, 2> fireButtons{}; ///< Held fire, fire buttons 1 and 2.
     ui::Button* rocketButton = nullptr;       ///< One rocket per press.
     ui::Button* switchButton = nullptr;
-    core::GameObject* weaponIcon = nullptr;   ///< On the switch button: carries the selected weapon's icon.
-    std::array<ui::Sprite, 4> weaponIcons;    ///< Cannon, missiles, rockets, twin guns.
-    std::array<ui::Text*, 2> ammunition{};    ///< Of launchers 0 and 1.
-    ui::Image* healthBar = nullptr;           ///< Filled horizontally.
+    core::GameObject* weaponIcon = nullptr; ///< On the switch button: carries the selected weapon's icon.
+    std::array<ui::Sprite, 4> weaponIcons;  ///< Cannon, missiles, rockets, twin guns.
+    std::array<ui::Text*, 2> ammunition{};  ///< Of launchers 0 and 1.
+    ui::Image* healthBar = nullptr;         ///< Filled horizontally.
 };
 
 /// Builds the weapon buttons, icons, ammunition texts and health bar under `gameControls`.
