@@ -186,7 +186,7 @@ MissionEffects BuildMissionEffects(core::Scene& scene, render::RenderSystem* ren
                                              round.Explosion = explosion;
                                          });
     effects.shell = &scene.CreatePrefab("Shell",
-                                        [looks, explosion](GameObject& root) mutable
+                                        [looks](GameObject& root) mutable
                                         {
                                             Round(looks, root, "round/shell", 0.12f, kFlash, kPlayerFireTag);
                                             auto& round = *root.AddComponent<weapons::WeaponProjectile>();
