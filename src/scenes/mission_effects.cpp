@@ -11,7 +11,6 @@
 #include "scenes/dev/effect_looks.h"
 #include "scenes/level_sounds.h"
 #include "scenes/model_painter.h"
-#include "scenes/scene_materials.h"
 #include "weapons/explosion_blast.h"
 #include "weapons/rocket_colision_checker.h"
 #include "weapons/weapon_projectile.h"
@@ -112,12 +111,6 @@ MissionEffects BuildMissionEffects(core::Scene& scene, render::RenderSystem* ren
     Looks looks{ModelPainter(scene, render, "MissionEffectMaterials"),
                 dev::ParticleLook(scene, "Explosion Fire", kFire), dev::ParticleLook(scene, "Muzzle Flash", kFlash),
                 dev::ParticleLook(scene, "Smoke Trail", kSmoke)};
-    // The particle looks go with the scene, as the painted ones do.
-    auto* owned = scene.CreateObject("MissionParticleLooks").AddComponent<SceneMaterials>();
-    for (const render::MaterialHandle look : {looks.fire, looks.flash, looks.smoke})
-    {
-        owned->Add(look);
-    }
     MissionEffects effects;
 
     effects.explosion = &scene.CreatePrefab("Explosion",

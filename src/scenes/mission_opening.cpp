@@ -27,7 +27,8 @@ core::Sequence MissionOpening::IntroSequence()
 {
     // A frame in, once the player's controller has put the camera on the car it starts in.
     co_await core::next_frame();
-    if (intro)
+    // Not once it has ended: START or the skip button may come first.
+    if (intro && intro->GetGameObject().IsActiveInHierarchy())
     {
         intro->displaythirdcam();
     }

@@ -1,6 +1,6 @@
 #pragma once
-// Where the mission's content stands in "The City 1", as plain lists on today's road grid (streets every 56 m,
-// their right-hand lanes 3.5 m off the street's centre line): the posts of the enemies (each level takes its
+// Where the mission's content stands in "The City 1", as plain lists on the road grid of city_layout.h (streets
+// every 56 m, their right-hand lanes 3 m off the street's centre line): the posts of the enemies (each level takes its
 // enemies from the posts in turn, starting at a different post), the spawn points, the stationary shooters and
 // the failure volumes along the city's edge. Moving the city's streets means moving these entries and nothing else.
 

@@ -26,6 +26,7 @@
 #include "player/joy_stick_handler.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
+#include "scenes/city_droids.h"
 #include "scenes/city_world.h"
 #include "scenes/enemy_groups.h"
 #include "scenes/frontend_kit.h"
@@ -438,6 +439,7 @@ void BuildTheCity1(core::SceneBuild& build)
             content.canvas = &ui::CreateCanvas(scene, "Canvas");
             content.BuildHud(levelIndex);
             content.BuildPlayer(scene, controls, render, levelIndex);
+            BuildCityDroids(scene);
             content.BuildBriefing(scene);
             content.BuildResults();
             content.BuildOffers();

@@ -89,10 +89,11 @@ TEST(MissionProcess, LeavingTheCityFailsTheLevel)
     GameProcess& game = mission.game;
     const std::vector<std::string> player = mission.Tagged("Player");
     ASSERT_EQ(player.size(), 1u);
-    game.Expect("place " + player[0] + " 0 0.1 150");
+    // The edge streets lie 504 m out.
+    game.Expect("place " + player[0] + " 0 0.1 480");
     game.Expect("advance 1");
     EXPECT_FALSE(mission.Shown("FailedPanel")) << "still inside";
-    game.Expect("place " + player[0] + " 0 0.1 185");
+    game.Expect("place " + player[0] + " 0 0.1 530");
     game.Expect("advance 1");
     EXPECT_TRUE(mission.Shown("FailedPanel")) << game.Errors();
 }

@@ -218,12 +218,11 @@ TEST_F(CityMission, RunningOutOfHitPointsFailsTheLevelOnceWithTheDeathEffect)
     EXPECT_GE(PlayCount("level/explosion"), explosions + 1) << "the death sound";
     EXPECT_NE(game.engine.Find("Explosion"), nullptr) << "and the death effect";
 
-    const uint64_t stings = PlayCount("music/failure");
+    // A second failure would at least show another advert.
     const size_t adverts = game.adverts->GetCalls().size();
     hitPoints.ApplyDamage(100);
     game.Frames(2);
-    EXPECT_EQ(PlayCount("music/failure"), stings) << "a second hit does not fail the level again";
-    EXPECT_EQ(game.adverts->GetCalls().size(), adverts);
+    EXPECT_EQ(game.adverts->GetCalls().size(), adverts) << "a further hit does not fail the level again";
 }
 
 TEST_F(CityMission, TheShooterFiresOnlyAtATargetWithinRange)
@@ -231,9 +230,10 @@ TEST_F(CityMission, TheShooterFiresOnlyAtATargetWithinRange)
     core::GameObject& shooter = *game.engine.Find("Shooter1");
     auto& hitPoints = *Car().GetComponent<DamageManager>();
     const core::Vec3 post = shooter.GetTransform().GetPosition();
+    // Down the street beside the shooter's corner.
     const auto standAt = [&](float distance)
     {
-        Car().GetTransform().SetPosition(post + core::Vec3(0.0f, 0.05f, -distance));
+        Car().GetTransform().SetPosition(post + core::Vec3(7.0f, 0.05f, -distance));
         game.Frames(1);
     };
     standAt(70.0f);

@@ -178,8 +178,10 @@ TEST(PlayerInTheCity, DrivingOutOfTheCityFailsTheLevel)
 {
     Game game(5);
     game.StartMission();
+    // Up the main street from its last blocks, flat out into the city's edge.
+    game.Current()->GetTransform().SetPosition(core::Vec3(0.0f, 0.05f, scenes::kCityHalfSize - 120.0f));
     game.engine.GetInput().QueueKey(core::Key::W, true);
-    game.Seconds(16.0f); // flat out up the main street, into the city's edge
+    game.Seconds(12.0f);
     const core::Vec3 at = game.Current()->GetTransform().GetPosition();
     EXPECT_GT(at.z, scenes::kCityHalfSize) << "it drove up the street to the edge";
     EXPECT_LT(at.z, scenes::kCityHalfSize + 40.0f) << "and stopped there";

@@ -5,11 +5,19 @@
 #include "engine/render/asset_cache.h"
 #include "engine/render/material.h"
 #include "engine/render/render_system.h"
+#include "scenes/scene_materials.h"
 
 namespace sf::scenes::dev
 {
 
 using core::Vec4;
+
+namespace
+{
+
+constexpr std::string_view kLooksOwner = "ParticleLooks";
+
+} // namespace
 
 render::MaterialHandle ParticleLook(core::Scene& scene, std::string_view name, const Vec4& color)
 {
@@ -20,7 +28,16 @@ render::MaterialHandle ParticleLook(core::Scene& scene, std::string_view name, c
     }
     render::Material material(render::ShaderKind::Particle, name);
     material.SetMainColor(color);
-    return system->GetAssets().CreateMaterial(material);
+    const render::MaterialHandle look = system->GetAssets().CreateMaterial(material);
+    // The scene owns the look: it goes with the scene, and a reloaded level makes its own.
+    core::GameObject* owner = scene.Find(kLooksOwner);
+    if (owner == nullptr)
+    {
+        owner = &scene.CreateObject(kLooksOwner);
+        owner->AddComponent<SceneMaterials>();
+    }
+    owner->GetComponent<SceneMaterials>()->Add(look);
+    return look;
 }
 
 render::ParticleSystemDesc Burst(int count, float speed, float lifetime, float size, const Vec4& color)

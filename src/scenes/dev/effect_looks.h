@@ -15,7 +15,7 @@ class Scene;
 namespace sf::scenes::dev
 {
 
-/// A particle material of `color`; none without a renderer.
+/// A particle material of `color`, owned by `scene`; none without a renderer.
 render::MaterialHandle ParticleLook(core::Scene& scene, std::string_view name, const core::Vec4& color);
 
 /// `count` particles at once from a small sphere, shrinking as they die.
