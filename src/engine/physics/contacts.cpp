@@ -2,6 +2,7 @@
 #include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -146,7 +147,9 @@ void PhysicsWorld::Step(float dt)
 
     s.DriveVehicles(dt);
     s.PrepareJoints(dt);
+    const auto simulationStart = std::chrono::steady_clock::now();
     s.world.stepSimulation(dt, 0, dt);
+    s.simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - simulationStart).count();
 
     // Touching pairs: every manifold with a point closer than touchDistance. Compound bodies give one manifold
     // per child pair, so candidates are sorted by pair key and merged.

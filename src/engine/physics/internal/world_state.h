@@ -219,6 +219,7 @@ struct WorldState
     ContactListener* listener = nullptr;
     bool stepping = false;
     int dispatchDepth = 0;
+    double simulationSeconds = 0.0; // inside stepSimulation, summed over the steps
 
     std::vector<Pair> pairs;          // touching at the end of the last step, sorted by key
     std::vector<ContactPoint> points; // the points of `pairs`
