@@ -5,6 +5,7 @@
 // Not part of the module's interface: include it from src/engine/physics only.
 
 #include "engine/core/pool.h"
+#include "engine/physics/internal/query_tree.h"
 #include "engine/physics/physics_world.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -69,6 +70,7 @@ struct Body
     uint64_t userData = 0;
     Vec3 preStepVelocity{0.0f};
     Vec3 pendingAngularAcceleration{0.0f}; // rad/s², applied over the next step
+    bool queryMoved = false;               // listed beside its query tree, whose leaf of it is out of date
 };
 
 // A touching pair of bodies. A is the body in the lower slot, so the key orders pairs the same way every run.
@@ -174,6 +176,16 @@ struct WorldState
     }
 
     bool QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const;
+    bool QueryAccepts(const Body& body, const QueryFilter& query) const;
+
+    // The body was created, teleported, reshaped or changed kind: the query trees must find it where it is now.
+    void MarkMoved(Body& body)
+    {
+        staticTree.MarkMoved(body);
+        movingTree.MarkMoved(body);
+    }
+    // Builds the query trees that are out of date.
+    void EnsureQueryTrees() const;
 
     uint32_t ShapeIndex(const Body& body, int childIndex) const
     {
@@ -224,20 +236,22 @@ struct WorldState
     std::vector<Pair> pairs;          // touching at the end of the last step, sorted by key
     std::vector<ContactPoint> points; // the points of `pairs`
     std::vector<Pair> scratchPairs;   // reused every step
+    std::vector<Pair> previousPairs;  // those of the step before, while a step compares
     std::vector<ContactPoint> scratchPoints;
     struct Candidate
     {
         uint64_t key;
+        uint32_t order; // the manifold's index, which breaks ties between manifolds of one pair
         const btPersistentManifold* manifold;
+        Body* body0;
+        Body* body1;
     };
     std::vector<Candidate> candidates;
+    std::vector<size_t> enterIndex; // by event: its pair in `pairs`
     std::vector<ContactEvent> events;
-    struct RayEntry
-    {
-        const btDbvtNode* node;
-        btScalar entry; // ray fraction where it enters the node's box
-    };
-    mutable std::vector<RayEntry> rayStack; // scratch of ray queries (main thread only)
+    // What rays walk: static bodies, kept until one changes, and the others, rebuilt after every step.
+    mutable QueryTree staticTree{true};
+    mutable QueryTree movingTree{false};
 };
 
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
