@@ -1,8 +1,9 @@
 #pragma once
 // A flat bounding-volume tree over the bodies of one kind (static, or moving) that rays walk instead of
-// Bullet's broadphase: built when first needed from the bodies' current poses, dropped by whatever moves them
-// (a step, for moving bodies). A body created or teleported while the tree stands is listed beside it, up to
-// a few, rather than rebuilding it; its old leaf is skipped. Not part of the module's interface.
+// Bullet's broadphase. It is built when first needed from the bodies' current poses; after a step its boxes
+// are refitted to the new poses, and it is built again when refits have loosened it or many bodies changed.
+// A body created, teleported or reshaped while the tree stands loses its leaf and is listed beside the tree
+// (up to a few). Not part of the module's interface.
 
 #include <LinearMath/btVector3.h>
 #include <algorithm>
@@ -22,18 +23,23 @@ class QueryTree
 
     /// True when the body belongs to this tree's kind.
     [[nodiscard]] bool Holds(const Body& body) const;
-    /// The tree no longer bounds its bodies; the next query builds it again.
-    void Invalidate();
-    /// A body of this kind was created, teleported or reshaped.
+    /// The bodies moved, but not far: the next query refits the boxes (or builds again when due).
+    void Loosen();
+    /// A body was created, teleported, reshaped or changed kind.
     void MarkMoved(Body& body);
-    /// Drops a body that is about to be freed from the tree and its list.
+    /// Drops a body that is about to be freed.
     void Forget(const Body& body);
 
-    /// Builds the tree when it is stale; `each` is called with a callback per live body.
+    /// Makes the tree bound its bodies; `each` is called with a callback to call per live body.
     template <typename ForEachBody> void EnsureBuilt(ForEachBody&& each)
     {
-        if (m_fresh)
+        if (m_state == State::Fresh)
         {
+            return;
+        }
+        if (m_state == State::Loose && m_refits < kMaxRefits)
+        {
+            Refit();
             return;
         }
         m_leaves.clear();
@@ -41,9 +47,9 @@ class QueryTree
         Build();
     }
 
-    /// Calls visit(Body&) for every body of the built tree whose bounds the segment from + t·delta, t in
-    /// [0, limit()], may cross (nearer boxes first), then for the listed ones; limit is read again after every
-    /// visit, so a hit found shortens the walk.
+    /// Calls visit(Body&) for every body of the tree whose box the segment from + t·delta, t in [0, limit()],
+    /// crosses (nearer boxes first), then for the listed ones; limit is read again after every visit, so a hit
+    /// found shortens the walk.
     template <typename Limit, typename Visit>
     void Walk(const btVector3& from, const btVector3& delta, Limit&& limit, Visit&& visit) const
     {
@@ -54,14 +60,15 @@ class QueryTree
             origin[i] = from[i];
             inverse[i] = std::abs(delta[i]) < kFlat ? kFar : 1 / delta[i];
         }
-        const auto entry = [&](const float* lo, const float* hi, float end)
+        // Where the segment enters the box, or kMiss.
+        const auto entry = [&](const Box& box, float end)
         {
             float near = 0;
             float far = end;
             for (int i = 0; i < 3; ++i)
             {
-                const float a = (lo[i] - origin[i]) * inverse[i];
-                const float b = (hi[i] - origin[i]) * inverse[i];
+                const float a = (box.lo[i] - origin[i]) * inverse[i];
+                const float b = (box.hi[i] - origin[i]) * inverse[i];
                 near = std::max(near, std::min(a, b));
                 far = std::min(far, std::max(a, b));
             }
@@ -74,7 +81,7 @@ class QueryTree
         };
         Pending stack[kMaxDepth];
         int top = 0;
-        if (!m_nodes.empty() && entry(m_nodes[0].lo, m_nodes[0].hi, limit()) != kMiss)
+        if (!m_nodes.empty() && entry(m_nodes[0].box, limit()) != kMiss)
         {
             stack[top++] = {0, 0};
         }
@@ -91,7 +98,7 @@ class QueryTree
                 for (uint32_t i = node.first; i < node.first + node.count; ++i)
                 {
                     const Leaf& leaf = m_leaves[i];
-                    if (LeafCounts(*leaf.body) && entry(leaf.lo, leaf.hi, limit()) != kMiss)
+                    if (leaf.body != nullptr && entry(leaf.box, limit()) != kMiss)
                     {
                         visit(*leaf.body);
                     }
@@ -99,8 +106,8 @@ class QueryTree
                 continue;
             }
             const float end = limit();
-            const float left = entry(m_nodes[node.first].lo, m_nodes[node.first].hi, end);
-            const float right = entry(m_nodes[node.first + 1].lo, m_nodes[node.first + 1].hi, end);
+            const float left = entry(m_nodes[node.first].box, end);
+            const float right = entry(m_nodes[node.first + 1].box, end);
             // The nearer child goes on top.
             const bool leftFirst = left <= right;
             const float nearEntry = leftFirst ? left : right;
@@ -129,32 +136,47 @@ class QueryTree
     static constexpr float kMiss = 3e38f;
     // A median split halves every range, so no path is longer than the bits of a leaf count, far fewer.
     static constexpr int kMaxDepth = 64;
+    // Refits before the tree is built again: moving bodies spread its boxes over the steps.
+    static constexpr int kMaxRefits = 8;
 
-    struct Leaf
+    enum class State
+    {
+        Stale,
+        Loose,
+        Fresh
+    };
+    struct Box
     {
         float lo[3];
         float hi[3];
-        float centre[3];
-        Body* body;
+    };
+    struct Leaf
+    {
+        Box box;
+        Body* body; // nullptr once the body left the tree
     };
     struct Node
     {
-        float lo[3];
-        uint32_t first; // first leaf (leaf node) or left child (right child is first + 1)
-        float hi[3];
+        Box box;
+        uint32_t first; // first leaf (leaf node) or left child (the right child is first + 1)
         uint32_t count; // leaves of a leaf node, 0 for an inner node
     };
 
-    // A leaf of a body that is still where the tree saw it and still of its kind.
-    [[nodiscard]] bool LeafCounts(const Body& body) const;
+    static Box BoxOf(const Body& body);
+    void Invalidate();
     void Add(Body& body);
     void Build();
     void Fill(uint32_t index, uint32_t begin, uint32_t end);
+    void Refit();
+    void DropLeafOf(const Body& body);
 
     bool m_static;
-    bool m_fresh = false;
+    State m_state = State::Stale;
+    int m_refits = 0;
     std::vector<Leaf> m_leaves;
-    std::vector<Node> m_nodes;
+    std::vector<float> m_centres;  // scratch of Build, by leaf
+    std::vector<uint32_t> m_order; // scratch of Build
+    std::vector<Node> m_nodes;     // parents before their children
     std::vector<Body*> m_moved;
 };
 

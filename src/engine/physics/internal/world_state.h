@@ -70,7 +70,6 @@ struct Body
     uint64_t userData = 0;
     Vec3 preStepVelocity{0.0f};
     Vec3 pendingAngularAcceleration{0.0f}; // rad/s², applied over the next step
-    bool queryMoved = false;               // listed beside its query tree, whose leaf of it is out of date
 };
 
 // A touching pair of bodies. A is the body in the lower slot, so the key orders pairs the same way every run.
