@@ -62,7 +62,6 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc)
     SetVelocity(body.handle, desc.velocity);
     SetAngularVelocity(body.handle, desc.angularVelocity);
     s.AddToBullet(body);
-    s.MarkMoved(body);
     return handle;
 }
 
@@ -139,7 +138,6 @@ void PhysicsWorld::SetShapes(BodyHandle handle, std::span<const ShapeDesc> shape
     body->rigid->setCollisionShape(body->root.get());
     s.ApplyTypeAndMass(*body);
     s.AddToBullet(*body);
-    s.MarkMoved(*body);
     for (detail::Pair& pair : s.pairs)
     {
         if (pair.a == body || pair.b == body)
@@ -166,7 +164,6 @@ void PhysicsWorld::SetPose(BodyHandle handle, const Vec3& position, const Quat& 
         body->rigid->activate(true);
     }
     s.world.updateSingleAabb(body->rigid.get());
-    s.MarkMoved(*body);
 }
 
 void PhysicsWorld::MoveKinematic(BodyHandle handle, const Vec3& position, const Quat& rotation)
@@ -182,7 +179,6 @@ void PhysicsWorld::MoveKinematic(BodyHandle handle, const Vec3& position, const 
     // (where it goes) at the start of the step: leave the first one as it is.
     body->rigid->setWorldTransform(btTransform(ToBt(rotation), ToBt(position)));
     s.world.updateSingleAabb(body->rigid.get());
-    s.MarkMoved(*body);
 }
 
 Vec3 PhysicsWorld::GetPosition(BodyHandle handle) const
@@ -212,7 +208,6 @@ template <typename Change> void Reenter(detail::WorldState& s, BodyHandle handle
     change(*body);
     s.ApplyTypeAndMass(*body);
     s.AddToBullet(*body);
-    s.MarkMoved(*body);
 }
 
 } // namespace

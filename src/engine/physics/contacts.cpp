@@ -152,12 +152,9 @@ void PhysicsWorld::Step(float dt)
 
     s.DriveVehicles(dt);
     s.PrepareJoints(dt);
-    // Moving bodies leave their query tree's boxes here; wheel rays inside the step refit them.
-    s.movingTree.Loosen();
     const auto simulationStart = std::chrono::steady_clock::now();
     s.world.stepSimulation(dt, 0, dt);
     s.simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - simulationStart).count();
-    s.movingTree.Loosen();
 
     // Touching pairs: every manifold with a point closer than touchDistance. Compound bodies give one manifold
     // per child pair, so candidates are sorted by pair key and merged.

@@ -34,6 +34,11 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     {
     }
 
+    bool needsCollision(btBroadphaseProxy* proxy) const override
+    {
+        return s.QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
+    }
+
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
         const RaycastHit hit = HitOn(s, *result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace,
@@ -148,22 +153,65 @@ void RayVsObject(const btVector3& from, const btVector3& to, const btCollisionOb
     }
 }
 
-// Walks the static and the moving query tree nearest box first and cuts the ray at the nearest hit found so
-// far, so a ray that meets a wall early never looks at the crowd behind it.
+// Walks both broadphase trees nearest node first and cuts the ray at the nearest hit found so far, so a ray
+// that meets a wall early never looks at the crowd behind it.
 void TraceRay(const detail::WorldState& s, const btVector3& from, const btVector3& to, RayCallback& callback)
 {
-    s.EnsureQueryTrees();
     const btVector3 delta = to - from;
-    const auto limit = [&] { return callback.m_closestHitFraction; };
-    const auto visit = [&](const Body& body)
+    btVector3 inverse;
+    unsigned int signs[3];
+    for (int i = 0; i < 3; ++i)
     {
-        if (s.QueryAccepts(body, callback.filter))
+        inverse[i] = delta[i] == 0 ? BT_LARGE_FLOAT : 1 / delta[i];
+        signs[i] = inverse[i] < 0 ? 1u : 0u;
+    }
+    std::vector<detail::WorldState::RayEntry>& stack = s.rayStack;
+    stack.clear();
+    const auto push = [&](const btDbvtNode* node)
+    {
+        const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+        btScalar entry = 0;
+        if (btRayAabb2(from, inverse, signs, bounds, entry, 0, callback.m_closestHitFraction))
         {
-            RayVsObject(from, to, *body.rigid, callback);
+            stack.push_back({node, entry});
+            return true;
         }
+        return false;
     };
-    s.staticTree.Walk(from, delta, limit, visit);
-    s.movingTree.Walk(from, delta, limit, visit);
+    for (const btDbvt& tree : s.broadphase.m_sets)
+    {
+        if (tree.m_root != nullptr)
+        {
+            push(tree.m_root);
+        }
+    }
+    while (!stack.empty())
+    {
+        const detail::WorldState::RayEntry entry = stack.back();
+        stack.pop_back();
+        if (entry.entry > callback.m_closestHitFraction)
+        {
+            continue;
+        }
+        const btDbvtNode* node = entry.node;
+        if (node->isleaf())
+        {
+            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            if (callback.needsCollision(proxy))
+            {
+                RayVsObject(from, to, *static_cast<const btCollisionObject*>(proxy->m_clientObject), callback);
+            }
+            continue;
+        }
+        // Push both children, then swap so that the nearer one is popped first.
+        const size_t before = stack.size();
+        push(node->childs[0]);
+        push(node->childs[1]);
+        if (stack.size() == before + 2 && stack[before].entry < stack[before + 1].entry)
+        {
+            std::swap(stack[before], stack[before + 1]);
+        }
+    }
 }
 
 struct SweepCallback final : btCollisionWorld::ConvexResultCallback

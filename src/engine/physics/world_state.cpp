@@ -25,33 +25,20 @@ WorldState::WorldState(const WorldDesc& worldDesc)
 bool WorldState::QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const
 {
     const Body* body = BodyOf(object);
-    return body != nullptr && QueryAccepts(*body, query);
-}
-
-bool WorldState::QueryAccepts(const Body& body, const QueryFilter& query) const
-{
-    if (!body.alive || body.handle == query.ignore)
+    if (body == nullptr || !body->alive || body->handle == query.ignore)
     {
         return false;
     }
-    if ((query.layerMask & (1u << body.layer)) == 0)
+    if ((query.layerMask & (1u << body->layer)) == 0)
     {
         return false;
     }
-    if (body.isTrigger)
+    if (body->isTrigger)
     {
         return query.triggers == TriggerQuery::Collide ||
                (query.triggers == TriggerQuery::UseWorldDefault && desc.queriesHitTriggers);
     }
     return true;
-}
-
-void WorldState::EnsureQueryTrees() const
-{
-    const auto eachBody = [this](auto&& add)
-    { bodies.ForEach([&](BodyHandle, std::unique_ptr<Body>& body) { add(*body); }); };
-    staticTree.EnsureBuilt(eachBody);
-    movingTree.EnsureBuilt(eachBody);
 }
 
 bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
@@ -150,8 +137,6 @@ void WorldState::Flush()
 {
     for (const std::unique_ptr<Body>& body : pendingDestroy)
     {
-        staticTree.Forget(*body);
-        movingTree.Forget(*body);
         world.removeRigidBody(body->rigid.get());
     }
     pendingDestroy.clear();

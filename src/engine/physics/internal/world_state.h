@@ -5,7 +5,6 @@
 // Not part of the module's interface: include it from src/engine/physics only.
 
 #include "engine/core/pool.h"
-#include "engine/physics/internal/query_tree.h"
 #include "engine/physics/physics_world.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -175,16 +174,6 @@ struct WorldState
     }
 
     bool QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const;
-    bool QueryAccepts(const Body& body, const QueryFilter& query) const;
-
-    // The body was created, teleported, reshaped or changed kind: the query trees must find it where it is now.
-    void MarkMoved(Body& body)
-    {
-        staticTree.MarkMoved(body);
-        movingTree.MarkMoved(body);
-    }
-    // Builds the query trees that are out of date.
-    void EnsureQueryTrees() const;
 
     uint32_t ShapeIndex(const Body& body, int childIndex) const
     {
@@ -248,9 +237,12 @@ struct WorldState
     std::vector<Candidate> candidates;
     std::vector<size_t> enterIndex; // by event: its pair in `pairs`
     std::vector<ContactEvent> events;
-    // What rays walk: static bodies, kept until one changes, and the others, rebuilt after every step.
-    mutable QueryTree staticTree{true};
-    mutable QueryTree movingTree{false};
+    struct RayEntry
+    {
+        const btDbvtNode* node;
+        btScalar entry; // ray fraction where it enters the node's box
+    };
+    mutable std::vector<RayEntry> rayStack; // scratch of ray queries (main thread only)
 };
 
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
