@@ -20,11 +20,17 @@ void PlayerHitPoints::Update()
     auto* health = GetGameObject().GetComponent<level::PlayerHealth>();
     const auto* controller = FindOnTagged<player::RoboTransformControler_KR41>(*this, "controls");
     core::GameObject* form = controller != nullptr ? controller->getcurrent_objplayer() : nullptr;
-    const auto* hitPoints = form != nullptr ? form->GetComponent<DamageManager>() : nullptr;
+    auto* hitPoints = form != nullptr ? form->GetComponent<DamageManager>() : nullptr;
     if (health == nullptr || hitPoints == nullptr)
     {
         return;
     }
+    if (m_form && m_form.Get() != form && hitPoints->IsArmed())
+    {
+        hitPoints->HP = m_hitPoints;
+    }
+    m_form = form;
+    m_hitPoints = hitPoints->HP;
     GetTransform().SetPosition(form->GetTransform().GetPosition());
     const float full = static_cast<float>(HitPointsForTag("Player"));
     health->currentHealth = 100.0f * static_cast<float>(std::max(hitPoints->HP, 0)) / full;

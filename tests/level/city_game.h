@@ -86,12 +86,13 @@ struct Game
     std::string Display() const { return Timer().timeTM->GetText(); }
     bool Shown(const core::Ref<core::GameObject>& panel) const { return panel && panel->IsActiveInHierarchy(); }
 
-    /// Clicks the button bound to "GameDialogs_KR41.<operation>" (or another class's), as the player would.
-    void Press(const std::string& operation)
+    /// Clicks the button bound to "GameDialogs_KR41.<operation>" (or another class's, with `argument` if given), as
+    /// the player would.
+    void Press(const std::string& operation, const std::string* argument = nullptr)
     {
         const std::string bound =
             operation.find('.') == std::string::npos ? "GameDialogs_KR41." + operation : operation;
-        ui::Button* button = ui::FindButtonByBinding(engine, bound, nullptr);
+        ui::Button* button = ui::FindButtonByBinding(engine, bound, argument);
         ASSERT_NE(button, nullptr) << "no active button bound to " << bound;
         ASSERT_TRUE(ui::ClickButton(engine, *button));
     }

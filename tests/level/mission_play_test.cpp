@@ -225,6 +225,19 @@ TEST_F(CityMission, RunningOutOfHitPointsFailsTheLevelOnceWithTheDeathEffect)
     EXPECT_EQ(game.adverts->GetCalls().size(), adverts) << "a further hit does not fail the level again";
 }
 
+TEST_F(CityMission, HitPointsGoWithThePlayerFromFormToForm)
+{
+    Car().GetComponent<DamageManager>()->ApplyDamage(500);
+    game.Frames(1);
+    const std::string robot = "robot";
+    game.Press("RoboTransformControler_KR41.start_transformationto_Obj", &robot);
+    game.Seconds(4.0f);
+    ASSERT_EQ(Car().GetName(), "robot");
+    EXPECT_EQ(Car().GetComponent<DamageManager>()->HP, 1500) << "changing form does not mend the machine";
+    const auto& health = *game.engine.Find("PlayerHealth")->GetComponent<PlayerHealth>();
+    EXPECT_FLOAT_EQ(health.healthProgress->GetFillAmount(), 0.75f);
+}
+
 TEST_F(CityMission, TheShooterFiresOnlyAtATargetWithinRange)
 {
     core::GameObject& shooter = *game.engine.Find("Shooter1");
