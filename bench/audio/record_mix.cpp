@@ -128,7 +128,7 @@ int main(int argc, char** argv)
     (void)game.engine.LoadSceneNow(scenes::kTheCity1);
     game.Seconds(1.0f);
     (void)game.Take();
-    ok = game.Press("GameDialogs_KR41.PlayGame") && game.Press("GameDialogs_KR41.ShowUI") && ok;
+    ok = game.Press("GameDialogs_KR41.PlayGame") && game.Press("startmission_KR41.StartMission") && ok;
     core::Input& input = game.engine.GetInput();
     input.QueueKey(core::Key::W, true);
     game.Seconds(8.0f);

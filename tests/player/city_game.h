@@ -62,7 +62,7 @@ struct Game
     void StartMission()
     {
         Press("GameDialogs_KR41.PlayGame");
-        Press("GameDialogs_KR41.ShowUI");
+        Press("startmission_KR41.StartMission");
         Frames(1);
     }
 

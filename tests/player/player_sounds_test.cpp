@@ -235,7 +235,8 @@ TEST(PlayerSounds, EveryEventOfALevelPlaysItsClipOnItsBus)
     const Row rows[] = {
         {"PLAY on the directions", [&] { game.Press("GameDialogs_KR41.PlayGame"); }, "level/click",
          audio::Bus::Interface},
-        {"START on the mission", [&] { game.Press("GameDialogs_KR41.ShowUI"); }, "level/click", audio::Bus::Interface},
+        {"START on the mission", [&] { game.Press("startmission_KR41.StartMission"); }, "level/click",
+         audio::Bus::Interface},
         {"driving off", [&] { input.QueueKey(core::Key::W, true); }, "engine/car", audio::Bus::Effects, true},
         {"a change of form", [&] { game.Press("RoboTransformControler_KR41.start_transformationto_Obj", &kBike); },
          "level/transformation", audio::Bus::Effects},
