@@ -171,31 +171,41 @@ TEST(PlayerSounds, EnemiesAndDroidsNearThePlayerRaiseTheIntensityLayerUntilTheyA
     ASSERT_NE(intensity, nullptr);
     ASSERT_NE(scanner, nullptr);
     const core::Vec3 player = game.Current()->GetTransform().GetPosition();
+    core::GameObject& enemy = game.engine.CreateObject("Enemy under test");
+    enemy.SetTag("Enemy");
     core::GameObject& droid = game.engine.CreateObject("Droid under test");
     droid.SetTag("Droid");
-    std::vector<core::GameObject*> threats = game.engine.FindAllWithTag("Enemy");
-    ASSERT_FALSE(threats.empty());
-    core::GameObject* enemy = threats.front();
-    for (core::GameObject* other : game.engine.FindAllWithTag("Droid"))
+    // The scene's own enemies and droids (spawned ones too) are taken out of the count; `near` stands `metres` from
+    // the player and the other test object far off.
+    const auto run = [&](float seconds, core::GameObject* near, float metres)
     {
-        threats.push_back(other);
-    }
-    const auto placeAll = [&](float distance)
-    {
-        for (core::GameObject* threat : threats)
+        for (int frame = 0; frame < static_cast<int>(seconds * 64.0f); ++frame)
         {
-            threat->GetTransform().SetPosition(player + core::Vec3(distance, 0.0f, 0.0f));
+            for (const char* tag : {"Enemy", "Droid"})
+            {
+                for (core::GameObject* threat : game.engine.FindAllWithTag(tag))
+                {
+                    if (threat != &enemy && threat != &droid)
+                    {
+                        threat->SetTag("Untagged");
+                    }
+                }
+            }
+            for (core::GameObject* threat : {&enemy, &droid})
+            {
+                const float away = threat == near ? metres : 3000.0f;
+                threat->GetTransform().SetPosition(player + core::Vec3(away, 0.0f, 0.0f));
+            }
+            game.Frames(1);
         }
     };
-    placeAll(3000.0f);
-    game.Seconds(8.0f);
+    run(8.0f, nullptr, 0.0f);
     EXPECT_FLOAT_EQ(intensity->GetIntensity(), 0.0f) << "calm with nobody near";
 
-    for (core::GameObject* threat : {enemy, &droid})
+    for (core::GameObject* threat : {&enemy, &droid})
     {
         SCOPED_TRACE(threat->GetTag());
-        threat->GetTransform().SetPosition(player + core::Vec3(10.0f, 0.0f, 0.0f));
-        game.Seconds(1.0f);
+        run(1.0f, threat, 10.0f);
         EXPECT_FLOAT_EQ(scanner->GetThreat(), 1.0f);
         EXPECT_FLOAT_EQ(intensity->GetIntensity(), 1.0f) << "the layer is up";
         const std::optional<audio::VoiceState> layer = game.audio->GetMixer().GetVoice(intensity->GetLayerVoice());
@@ -205,12 +215,10 @@ TEST(PlayerSounds, EnemiesAndDroidsNearThePlayerRaiseTheIntensityLayerUntilTheyA
         EXPECT_GT(layer->params.volume, 0.5f);
 
         // Halfway out of range the threat is partial; gone, the layer falls back after its hold.
-        threat->GetTransform().SetPosition(player + core::Vec3(60.0f, 0.0f, 0.0f));
-        game.Seconds(0.5f);
+        run(0.5f, threat, 60.0f);
         EXPECT_GT(scanner->GetThreat(), 0.2f);
         EXPECT_LT(scanner->GetThreat(), 0.8f);
-        threat->GetTransform().SetPosition(player + core::Vec3(3000.0f, 0.0f, 0.0f));
-        game.Seconds(9.0f);
+        run(9.0f, nullptr, 0.0f);
         EXPECT_FLOAT_EQ(scanner->GetThreat(), 0.0f);
         EXPECT_FLOAT_EQ(intensity->GetIntensity(), 0.0f) << "and falls back once they are gone";
     }
