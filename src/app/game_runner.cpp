@@ -250,7 +250,6 @@ int RunGame(const LaunchOptions& options)
         ui->SetScreenSize({static_cast<float>(options.widthPx), static_cast<float>(options.heightPx)});
     }
     scenes::RegisterScenes(engine);
-    WindowPresenter::DeclareSettings(engine.GetSettings());
     engine.GetSettings().ReportUnknownKeys();
 
     Runner runner(engine, options, paths.Value().GetScreenshotsDir());

@@ -70,11 +70,6 @@ WindowPresenter::~WindowPresenter()
     }
 }
 
-void WindowPresenter::DeclareSettings(core::Settings& settings)
-{
-    FocusPause::DeclareSettings(settings);
-}
-
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
 {
     const render::Image icon = scenes::front::MakeWindowIcon();

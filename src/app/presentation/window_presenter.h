@@ -12,7 +12,6 @@
 namespace sf::core
 {
 class Engine;
-class Settings;
 } // namespace sf::core
 
 namespace sf::app
@@ -31,9 +30,6 @@ struct PresenterDesc
 class WindowPresenter
 {
   public:
-    /// Declares the settings the presentation reads; called at start-up before unknown settings are reported,
-    /// whether or not a window is opened later.
-    static void DeclareSettings(core::Settings& settings);
     /// Opens the window and GL; fails with the one-line reason (no display, no GL 3.3) and what to do.
     [[nodiscard]] static Result<std::unique_ptr<WindowPresenter>> Create(core::Engine& engine,
                                                                          const PresenterDesc& desc);

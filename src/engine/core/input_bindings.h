@@ -16,6 +16,15 @@ namespace sf::core
 
 class Settings;
 
+/// The pad and camera keys kept next to the bindings: the sticks' dead zone, and the camera orbit's speed and
+/// inversion (they scale the OrbitHorizontal and OrbitVertical actions).
+inline constexpr std::string_view kSettingDeadZone = "input.dead_zone";
+inline constexpr std::string_view kSettingCameraSensitivity = "camera.sensitivity";
+inline constexpr std::string_view kSettingCameraInvertX = "camera.invert_x";
+inline constexpr std::string_view kSettingCameraInvertY = "camera.invert_y";
+inline constexpr float kMinCameraSensitivity = 0.25f;
+inline constexpr float kMaxCameraSensitivity = 3.0f;
+
 /// Log id: a binding in the settings file does not name known controls; that list keeps its defaults.
 inline constexpr std::string_view kLogInputBindingInvalid = "input.binding-invalid";
 
@@ -48,11 +57,14 @@ class InputBindings
     /// Declares the binding keys in `settings` (which must outlive this, or be replaced by another Attach) and
     /// applies what the player changed; a stored list that does not parse is logged and dropped.
     void Attach(Settings& settings);
+    /// Applies the attached settings again (after they were restored from a snapshot).
+    void Reload();
 
     /// Replaces the list of one action on one device with `bindings` (ParseBindings text; empty unbinds) and
     /// stores it. Nothing changes unless the result is Applied.
     [[nodiscard]] RebindResult Rebind(std::string_view action, InputDevice device, std::string_view bindings);
-    /// Every action back to its default controls (they leave the settings file at the next save).
+    /// Every action back to its default controls, and the dead zone and camera keys to theirs (they leave the
+    /// settings file at the next save).
     void ResetToDefaults();
 
     /// What the action is bound to on that device, for the screen: "A/D, Left/Right"; empty when unbound or unknown.
