@@ -453,12 +453,14 @@ void OptionsMenu::Take(const core::InputSource& source)
         GetEngine().GetBindings().Rebind(action, capture.device, core::FormatBindings(list));
     if (result.status == core::RebindStatus::Applied)
     {
-        SetText(statusText, fmt::format("{}: {}", ActionLabel(action), core::DisplayNameOf(list)));
+        SetText(statusText, fmt::format("{}: {}", ActionLabel(action),
+                                        core::DisplayNameOf(list, GetEngine().GetBindings().GetPadFaceLabels())));
     }
     else if (result.conflict)
     {
         SetText(statusText, fmt::format("{} already does \"{}\": remap that first, or pick another",
-                                        core::DisplayNameOf(list), ActionLabel(result.conflict->action)));
+                                        core::DisplayNameOf(list, GetEngine().GetBindings().GetPadFaceLabels()),
+                                        ActionLabel(result.conflict->action)));
     }
     else
     {

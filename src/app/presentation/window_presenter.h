@@ -24,6 +24,8 @@ struct PresenterDesc
     std::filesystem::path screenshotsDir; ///< Where F12 writes; made on the first shot.
     int widthPx = 1280;                   ///< Window (or offscreen picture) size.
     int heightPx = 720;
+    bool keepStartSize = false;                 ///< The size was asked for: the window size setting waits its turn.
+    std::filesystem::path controllerMappings{}; ///< The player's extra gamepad mappings (missing is fine).
 };
 
 /// Draws the engine's scenes and feeds it the window's input.
@@ -47,8 +49,8 @@ class WindowPresenter
     bool IsUnfocused() const;
     /// True while the window is minimised (nothing is drawn then).
     bool IsMinimized() const;
-    /// The display's refresh rate in Hz, 0 when unknown (the runner paces frames by it).
-    int GetRefreshRate() const;
+    /// The frames a second to pace to: the player's limit, else the display's refresh rate (0 when unknown).
+    int GetFrameRate() const;
     /// True once Present has drawn a frame.
     bool HasDrawnFrame() const;
 

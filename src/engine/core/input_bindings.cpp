@@ -145,7 +145,7 @@ void InputBindings::ResetToDefaults()
 std::string InputBindings::GetDisplayName(std::string_view action, InputDevice device) const
 {
     const std::optional<size_t> index = m_actions.Find(action);
-    return index ? DisplayNameOf(m_actions.GetBindings(*index, device)) : std::string();
+    return index ? DisplayNameOf(m_actions.GetBindings(*index, device), m_padLabels) : std::string();
 }
 
 } // namespace sf::core

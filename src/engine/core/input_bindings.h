@@ -67,6 +67,10 @@ class InputBindings
     /// settings file at the next save).
     void ResetToDefaults();
 
+    /// The face labels of the pad in use (the window says when a pad arrives), for the names below.
+    void SetPadFaceLabels(PadFaceLabels labels) { m_padLabels = labels; }
+    [[nodiscard]] PadFaceLabels GetPadFaceLabels() const { return m_padLabels; }
+
     /// What the action is bound to on that device, for the screen: "A/D, Left/Right"; empty when unbound or unknown.
     [[nodiscard]] std::string GetDisplayName(std::string_view action, InputDevice device) const;
     /// The settings key of one action's list: "input.Fire1.gamepad".
@@ -75,6 +79,7 @@ class InputBindings
   private:
     ActionMap& m_actions;
     Settings* m_settings = nullptr;
+    PadFaceLabels m_padLabels = PadFaceLabels::Letters;
 };
 
 } // namespace sf::core
