@@ -29,9 +29,20 @@ namespace
 using kit::Accent;
 
 constexpr ui::Vec2 kCard{980.0f, 600.0f};
-constexpr float kTabTop = -84.0f;
-constexpr float kHeaderY = -150.0f;
-constexpr float kFirstRowY = -186.0f;
+constexpr float kTabWidth = 150.0f;
+constexpr float kTabStep = 56.0f;
+constexpr float kHeaderY = -100.0f;
+constexpr float kFirstRowY = -136.0f;
+// The columns of the rows, right of the tabs: label, "<", value, ">"; or label, keyboard, gamepad.
+constexpr float kLabelX = 190.0f;
+constexpr float kLessX = 570.0f;
+constexpr float kValueX = 632.0f;
+constexpr float kValueWidth = 252.0f;
+constexpr float kMoreX = 890.0f;
+constexpr float kStepWidth = 56.0f;
+constexpr float kKeysX = 490.0f;
+constexpr float kPadX = 725.0f;
+constexpr float kBindingWidth = 225.0f;
 constexpr float kRowStep = 40.0f;
 constexpr float kRowHeight = 36.0f;
 constexpr float kFooterY = 60.0f;
@@ -85,10 +96,10 @@ struct PanelBuilder
         return Place(x, kFirstRowY - static_cast<float>(row) * kRowStep, {width, kRowHeight});
     }
 
-    static void Label(core::GameObject& page, int row, std::string_view text, float width = 440.0f)
+    static void Label(core::GameObject& page, int row, std::string_view text, float size = kLabelSize)
     {
         ui::Text& label =
-            kit::CreateBodyText(page, fmt::format("Label{}", row), RowSlot(row, 40.0f, width), text, kLabelSize);
+            kit::CreateBodyText(page, fmt::format("Label{}", row), RowSlot(row, kLabelX, 370.0f), text, size);
         label.SetAlignment(ui::TextAnchor::MiddleLeft);
     }
 
@@ -97,12 +108,12 @@ struct PanelBuilder
     {
         Label(page, row, option.label);
         const core::Value key = core::Value::String(std::string(option.key));
-        Button(page, fmt::format("Less{}", row), "<", RowSlot(row, 500.0f, 56.0f), Accent::Dark, "Decrease", key);
+        Button(page, fmt::format("Less{}", row), "<", RowSlot(row, kLessX, kStepWidth), Accent::Dark, "Decrease", key);
         ui::Text& value =
-            kit::CreateBodyText(page, fmt::format("Value{}", row), RowSlot(row, 566.0f, 300.0f), "", kLabelSize);
+            kit::CreateBodyText(page, fmt::format("Value{}", row), RowSlot(row, kValueX, kValueWidth), "", kLabelSize);
         auto* label = value.GetGameObject().AddComponent<frontend::OptionLabel>();
         label->key = std::string(option.key);
-        Button(page, fmt::format("More{}", row), ">", RowSlot(row, 876.0f, 56.0f), Accent::Dark, "Increase", key);
+        Button(page, fmt::format("More{}", row), ">", RowSlot(row, kMoreX, kStepWidth), Accent::Dark, "Increase", key);
     }
 
     void SettingRow(core::GameObject& page, int row, std::string_view key)
@@ -118,19 +129,19 @@ struct PanelBuilder
     // A remappable action: its label and a button per device showing what it is bound to.
     void ActionRow(core::GameObject& page, int row, const frontend::RemappableAction& action)
     {
-        Label(page, row, action.label, 330.0f);
+        Label(page, row, action.label, 19.0f);
         const core::Value name = core::Value::String(std::string(action.action));
         for (const bool gamepad : {false, true})
         {
             ui::Button& bind = Button(page, fmt::format("{}{}", gamepad ? "Pad" : "Keys", row), "",
-                                      RowSlot(row, gamepad ? 676.0f : 380.0f, 276.0f), Accent::Neutral,
+                                      RowSlot(row, gamepad ? kPadX : kKeysX, kBindingWidth), Accent::Neutral,
                                       gamepad ? "RebindGamepad" : "RebindKeyboard", name);
             core::GameObject* text = bind.GetGameObject().GetTransform().GetChild(0) != nullptr
                                          ? &bind.GetGameObject().GetTransform().GetChild(0)->GetGameObject()
                                          : nullptr;
             if (text != nullptr)
             {
-                text->GetComponent<ui::Text>()->SetFontSize(19.0f);
+                text->GetComponent<ui::Text>()->SetFontSize(16.0f);
                 auto* label = text->AddComponent<frontend::OptionLabel>();
                 label->action = std::string(action.action);
                 label->gamepad = gamepad;
@@ -178,11 +189,12 @@ void BuildDisplayPage(PanelBuilder& b, core::GameObject& card)
     core::GameObject& page = b.Page(card, kDisplayPage);
     b.SettingRow(page, 0, core::kSettingFullscreen);
     PanelBuilder::Label(page, 1, "Window size");
-    b.Button(page, "LessResolution", "<", PanelBuilder::RowSlot(1, 500.0f, 56.0f), Accent::Dark, "PreviousResolution");
+    b.Button(page, "LessResolution", "<", PanelBuilder::RowSlot(1, kLessX, kStepWidth), Accent::Dark,
+             "PreviousResolution");
     b.menu.resolutionValue =
-        &kit::CreateBodyText(page, "Resolution", PanelBuilder::RowSlot(1, 566.0f, 300.0f), "", kLabelSize);
-    b.Button(page, "MoreResolution", ">", PanelBuilder::RowSlot(1, 876.0f, 56.0f), Accent::Dark, "NextResolution");
-    b.Button(page, "ApplyResolution", "Apply size", PanelBuilder::RowSlot(2, 566.0f, 300.0f), Accent::Neutral,
+        &kit::CreateBodyText(page, "Resolution", PanelBuilder::RowSlot(1, kValueX, kValueWidth), "", kLabelSize);
+    b.Button(page, "MoreResolution", ">", PanelBuilder::RowSlot(1, kMoreX, kStepWidth), Accent::Dark, "NextResolution");
+    b.Button(page, "ApplyResolution", "Apply size", PanelBuilder::RowSlot(2, kValueX, kValueWidth), Accent::Neutral,
              "ApplyResolution");
     b.SettingRow(page, 3, core::kSettingVsync);
     b.SettingRow(page, 4, core::kSettingFrameCap);
@@ -199,9 +211,9 @@ void BuildControlsPages(PanelBuilder& b, core::GameObject& card)
     for (int index = 0; index < actionPages; ++index)
     {
         core::GameObject& page = b.Page(card, kFirstControlsPage + index);
-        for (const auto& [header, x] : {std::pair{"Keyboard and mouse", 380.0f}, std::pair{"Gamepad", 676.0f}})
+        for (const auto& [header, x] : {std::pair{"Keyboard and mouse", kKeysX}, std::pair{"Gamepad", kPadX}})
         {
-            kit::CreateBodyText(page, header, Place(x, kHeaderY, {276.0f, 28.0f}), header, 18.0f);
+            kit::CreateBodyText(page, header, Place(x, kHeaderY, {kBindingWidth, 28.0f}), header, 18.0f);
         }
         for (size_t row = 0; row < kActionsPerPage; ++row)
         {
@@ -276,12 +288,12 @@ void BuildOptionsPanel(core::GameObject& canvas, core::GameObject& openerParent,
     const std::array tabs = {Tab{"Sound", kSoundPage}, Tab{"Display", kDisplayPage},
                              Tab{"Controls", kFirstControlsPage}, Tab{"Access", accessPage},
                              Tab{"Game", accessPage + 1}};
+    // A column down the left, level with the rows: right goes into the page, left comes back.
     for (size_t i = 0; i < tabs.size(); ++i)
     {
-        const float x = (static_cast<float>(i) - 2.0f) * 184.0f;
         b.Button(*dialog.card, fmt::format("Tab{}", tabs[i].label), tabs[i].label,
-                 ui::Anchored({0.5f, 1.0f}, {x, kTabTop}, {172.0f, 48.0f}), Accent::Dark, "ShowPage",
-                 core::Value::Int(tabs[i].page));
+                 Place(24.0f, kFirstRowY - static_cast<float>(i) * kTabStep, {kTabWidth, 48.0f}), Accent::Dark,
+                 "ShowPage", core::Value::Int(tabs[i].page));
     }
     menu->statusText = &kit::CreateBodyText(*dialog.card, "Status", Place(40.0f, kStatusY, {900.0f, 30.0f}), "", 19.0f);
     b.Button(*dialog.card, "Cancel", "Cancel", Place(578.0f, kFooterY, {180.0f, 64.0f}), Accent::Dark, "Cancel")
