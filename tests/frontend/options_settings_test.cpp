@@ -10,6 +10,8 @@
 #include "engine/core/player_options.h"
 #include "engine/core/settings.h"
 #include "frontend/option_rows.h"
+#include "level/time_controller.h"
+#include "platform/captions.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -172,6 +174,38 @@ TEST(OptionSettings, CancelPutsBackWhatTheVisitChangedAndWhatItDrives)
     EXPECT_FLOAT_EQ(mixer.GetMasterVolume(), 1.0f);
     EXPECT_FLOAT_EQ(input.GetActions().GetRaw(*input.GetActions().Find(core::kActionOrbitHorizontal)), orbit);
     EXPECT_EQ(game.engine.GetSettings().Serialize(), "") << "a save would write no change";
+}
+
+} // namespace
+} // namespace sf::frontend::test
+
+namespace sf::frontend::test
+{
+namespace
+{
+
+TEST(OptionSettings, CaptionsSayTheCountdownWarningOnlyWhenTurnedOn)
+{
+    for (const bool captions : {false, true})
+    {
+        SCOPED_TRACE(captions ? "captions on" : "captions off");
+        sf::test::TempFolder folder;
+        PlayerFiles files(folder.Path());
+        Game game(files);
+        game.engine.GetSettings().SetBool(core::kSettingCaptions, captions);
+        game.Load("The City 1");
+        game.Frames(2);
+        game.Press("GameDialogs_KR41.PlayGame");
+        game.Frames(1);
+        game.Press("GameDialogs_KR41.ShowUI");
+        game.Script<level::TimeController>().timeToCompleteLevel = 10.5f;
+        game.Seconds(1.0f);
+        const auto* line = game.engine.GetPersistentScene().FindObjectOfType<platform::CaptionLine>();
+        EXPECT_EQ(line != nullptr ? std::string(line->GetShown()) : std::string(),
+                  captions ? "[Ten seconds left]" : "");
+        game.Seconds(platform::CaptionLine::kSeconds);
+        EXPECT_TRUE(line == nullptr || line->GetShown().empty()) << "a caption goes after its time";
+    }
 }
 
 } // namespace
