@@ -47,8 +47,8 @@ struct WindowEvents
     bool resized = false;       ///< The drawable size changed; read GetDrawableSize().
     bool focusLost = false;
     bool focusGained = false;
-    bool minimized = false; ///< The window was minimised (nothing of it shows until it is restored).
-    bool restored = false;  ///< It came back from being minimised.
+    bool minimized = false;       ///< The window was minimised (nothing of it shows until it is restored).
+    bool restored = false;        ///< It came back from being minimised.
     bool padConnected = false;    ///< A gamepad was plugged in and is now the one read.
     bool padDisconnected = false; ///< The pad read was unplugged (another one, if any, is read now).
 };
