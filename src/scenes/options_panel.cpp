@@ -28,21 +28,21 @@ namespace
 
 using kit::Accent;
 
-constexpr ui::Vec2 kCard{980.0f, 600.0f};
+constexpr ui::Vec2 kCard{1000.0f, 600.0f};
 constexpr float kTabWidth = 150.0f;
 constexpr float kTabStep = 56.0f;
 constexpr float kHeaderY = -100.0f;
 constexpr float kFirstRowY = -136.0f;
 // The columns of the rows, right of the tabs: label, "<", value, ">"; or label, keyboard, gamepad.
-constexpr float kLabelX = 190.0f;
-constexpr float kLessX = 570.0f;
-constexpr float kValueX = 632.0f;
+constexpr float kLabelX = 194.0f;
+constexpr float kLessX = 590.0f;
+constexpr float kValueX = 652.0f;
 constexpr float kValueWidth = 252.0f;
-constexpr float kMoreX = 890.0f;
+constexpr float kMoreX = 910.0f;
 constexpr float kStepWidth = 56.0f;
-constexpr float kKeysX = 490.0f;
-constexpr float kPadX = 725.0f;
-constexpr float kBindingWidth = 225.0f;
+constexpr float kKeysX = 446.0f;
+constexpr float kPadX = 706.0f;
+constexpr float kBindingWidth = 250.0f;
 constexpr float kRowStep = 40.0f;
 constexpr float kRowHeight = 36.0f;
 constexpr float kFooterY = 60.0f;
@@ -99,7 +99,7 @@ struct PanelBuilder
     static void Label(core::GameObject& page, int row, std::string_view text, float size = kLabelSize)
     {
         ui::Text& label =
-            kit::CreateBodyText(page, fmt::format("Label{}", row), RowSlot(row, kLabelX, 370.0f), text, size);
+            kit::CreateBodyText(page, fmt::format("Label{}", row), RowSlot(row, kLabelX, 390.0f), text, size);
         label.SetAlignment(ui::TextAnchor::MiddleLeft);
     }
 
@@ -129,7 +129,7 @@ struct PanelBuilder
     // A remappable action: its label and a button per device showing what it is bound to.
     void ActionRow(core::GameObject& page, int row, const frontend::RemappableAction& action)
     {
-        Label(page, row, action.label, 19.0f);
+        Label(page, row, action.label, kLabelSize - 3.0f);
         const core::Value name = core::Value::String(std::string(action.action));
         for (const bool gamepad : {false, true})
         {
@@ -141,10 +141,12 @@ struct PanelBuilder
                                          : nullptr;
             if (text != nullptr)
             {
-                text->GetComponent<ui::Text>()->SetFontSize(16.0f);
-                auto* label = text->AddComponent<frontend::OptionLabel>();
-                label->action = std::string(action.action);
-                label->gamepad = gamepad;
+                auto* label = text->GetComponent<ui::Text>();
+                label->SetFontSize(kLabelSize - 4.0f);
+                label->SetBold(false);
+                auto* shown = text->AddComponent<frontend::OptionLabel>();
+                shown->action = std::string(action.action);
+                shown->gamepad = gamepad;
             }
         }
     }
@@ -296,9 +298,9 @@ void BuildOptionsPanel(core::GameObject& canvas, core::GameObject& openerParent,
                  "ShowPage", core::Value::Int(tabs[i].page));
     }
     menu->statusText = &kit::CreateBodyText(*dialog.card, "Status", Place(40.0f, kStatusY, {900.0f, 30.0f}), "", 19.0f);
-    b.Button(*dialog.card, "Cancel", "Cancel", Place(578.0f, kFooterY, {180.0f, 64.0f}), Accent::Dark, "Cancel")
+    b.Button(*dialog.card, "Cancel", "Cancel", Place(598.0f, kFooterY, {180.0f, 64.0f}), Accent::Dark, "Cancel")
         .SetCancel(true);
-    b.Button(*dialog.card, "Done", "Done", Place(776.0f, kFooterY, {180.0f, 64.0f}), Accent::Good, "Done");
+    b.Button(*dialog.card, "Done", "Done", Place(796.0f, kFooterY, {180.0f, 64.0f}), Accent::Good, "Done");
     std::vector<ui::Button*> chrome = std::exchange(b.focus, {});
 
     // The questions rank first: they take the focus from the panel under them.

@@ -262,9 +262,12 @@ TEST(OptionsScreen, ThePausePanelOpensItAndBackReturnsToThePause)
     game.Expect("advance 1");
     game.Expect("press TimeController.Pasue");
     game.Expect("frames 2");
-    game.Expect("click Canvas/PausePanel/Card/OptionsButton");
-    game.Expect("frames 2");
+    ASSERT_TRUE(city.MoveTo("up", "/PausePanel/Card/OptionsButton", 3)) << city.Focused();
+    city.Tap("return");
     ASSERT_TRUE(city.Active(kPanel));
+    // The pause panel under it keeps its hands off the focus: the arrows walk the options.
+    city.Tap("down");
+    EXPECT_TRUE(city.Focused().ends_with("/TabDisplay")) << city.Focused();
     city.Tap("escape");
     EXPECT_FALSE(city.Active(kPanel));
     EXPECT_TRUE(city.Active("Canvas/PausePanel")) << "Back closed the options, not the pause";
