@@ -6,6 +6,7 @@
 #include "engine/core/player_options.h"
 #include "engine/modules/engine_modules.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -136,6 +137,13 @@ void OptionsMenu::ShowPage(int index)
     for (size_t i = 0; i < pages.size(); ++i)
     {
         SetObjectActive(pages[i], static_cast<int>(i) == index);
+    }
+    for (const Tab& tab : tabs)
+    {
+        if (tab.image)
+        {
+            tab.image->SetColor(index >= tab.firstPage && index <= tab.lastPage ? tab.lit : tab.unlit);
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
 #include "engine/core/settings.h"
+#include "engine/ui/markup.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 
 namespace sf::ui
 {
+class Image;
 class Selectable;
 class Text;
 } // namespace sf::ui
@@ -45,6 +47,17 @@ class OptionsMenu final : public core::Script
     core::Ref<ui::Text> captureText;
     core::Ref<core::GameObject> captureCancel; ///< The prompt's Cancel button (a click on it binds nothing).
     core::Ref<ui::Text> statusText;            ///< The last remap's outcome or conflict.
+
+    /// A tab, lit while one of its pages shows. Filled by the scene in code (the class table carries no colours).
+    struct Tab
+    {
+        core::Ref<ui::Image> image;
+        int firstPage = 0;
+        int lastPage = 0;
+        ui::Color lit;
+        ui::Color unlit;
+    };
+    std::vector<Tab> tabs;
 
     /// Shows the panel at its first page and remembers every value for Cancel.
     void Open();

@@ -6,6 +6,7 @@
 #include "engine/core/player_options.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "frontend/keyboard_focus.h"
@@ -293,9 +294,15 @@ void BuildOptionsPanel(core::GameObject& canvas, core::GameObject& openerParent,
     // A column down the left, level with the rows: right goes into the page, left comes back.
     for (size_t i = 0; i < tabs.size(); ++i)
     {
-        b.Button(*dialog.card, fmt::format("Tab{}", tabs[i].label), tabs[i].label,
-                 Place(24.0f, kFirstRowY - static_cast<float>(i) * kTabStep, {kTabWidth, 48.0f}), Accent::Dark,
-                 "ShowPage", core::Value::Int(tabs[i].page));
+        ui::Button& tab = b.Button(*dialog.card, fmt::format("Tab{}", tabs[i].label), tabs[i].label,
+                                   Place(24.0f, kFirstRowY - static_cast<float>(i) * kTabStep, {kTabWidth, 48.0f}),
+                                   Accent::Dark, "ShowPage", core::Value::Int(tabs[i].page));
+        const int last = i + 1 < tabs.size() ? tabs[i + 1].page - 1 : tabs[i].page;
+        menu->tabs.push_back({.image = tab.GetGameObject().GetComponent<ui::Image>(),
+                              .firstPage = tabs[i].page,
+                              .lastPage = last,
+                              .lit = kit::AccentColor(Accent::Neutral),
+                              .unlit = kit::AccentColor(Accent::Dark)});
     }
     menu->statusText = &kit::CreateBodyText(*dialog.card, "Status", Place(40.0f, kStatusY, {900.0f, 30.0f}), "", 19.0f);
     b.Button(*dialog.card, "Cancel", "Cancel", Place(598.0f, kFooterY, {180.0f, 64.0f}), Accent::Dark, "Cancel")
