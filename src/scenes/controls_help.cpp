@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "engine/ui/ui_system.h"
 #include "frontend/option_rows.h"
 #include "frontend/screen_services.h"
 #include "player/robo_transform_controler_kr41.h"
@@ -77,7 +78,10 @@ void ControlsHelp::Close()
 
 void ControlsHelp::Update()
 {
-    if (GetEngine().GetInput().IsActionPressed(core::kActionControlsHelp))
+    // While a remap waits for a control (navigation off), F1 and Start are that control.
+    const ui::UiSystem* ui = ui::FindUiSystem(GetEngine());
+    const bool remapping = ui != nullptr && !ui->GetEventSystem().IsNavigationEnabled();
+    if (!remapping && GetEngine().GetInput().IsActionPressed(core::kActionControlsHelp))
     {
         Toggle();
     }

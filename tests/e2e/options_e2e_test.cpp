@@ -211,6 +211,15 @@ TEST(OptionsScreen, KeyboardRemapMovesAnActionOffItsOldKey)
     menu.Tap("l");
     EXPECT_EQ(menu.Text(steer + "/Text"), "J/L");
 
+    // F1 while the prompt waits is a control offered, taken by the controls help already: refused, and the help
+    // stays shut.
+    menu.Game().Expect("click \"" + brake + "\"");
+    menu.Game().Expect("frames 1");
+    menu.Tap("f1");
+    EXPECT_FALSE(menu.Active("ControlsHelpCanvas/ControlsHelpPanel"));
+    EXPECT_NE(menu.Text(std::string(kCard) + "/Status").find("\"Controls help\""), std::string::npos)
+        << menu.Text(std::string(kCard) + "/Status");
+
     menu.Game().Expect("press OptionsMenu.ResetControls");
     menu.Game().Expect("frames 1");
     EXPECT_EQ(menu.Text(brake + "/Text"), "Left Control");
