@@ -26,6 +26,8 @@ namespace
 
 // A stick or trigger counts as moved for a remap past this.
 constexpr float kCaptureAxisPoint = 0.6f;
+// Pixels the mouse moves in one frame to be taken for an axis (a slow move towards Cancel is not).
+constexpr float kCaptureFlickPixels = 60.0f;
 
 void SetText(const core::Ref<ui::Text>& text, std::string_view value)
 {
@@ -307,8 +309,10 @@ void OptionsMenu::ShowCapturePrompt()
     }
     else if (m_capture->isAxis)
     {
-        text = pad ? fmt::format("{}: move a stick, or press the button for left / down first", label)
-                   : fmt::format("{}: press the key for left / down / back first", label);
+        text =
+            pad ? fmt::format("{}: move a stick, or press the button for left / down first", label)
+                : fmt::format("{}: press the key for left / down / back first,\nor turn the wheel or flick the mouse",
+                              label);
     }
     else
     {
@@ -407,6 +411,17 @@ std::optional<core::InputSource> OptionsMenu::PressedSource() const
                 return core::InputSource{SourceKind::MouseButton, static_cast<uint8_t>(button), 0};
             }
         }
+        // An axis also takes the wheel, or a deliberate flick of the mouse along one direction.
+        if (m_capture->isAxis && input.GetScroll() != 0.0f)
+        {
+            return core::InputSource{SourceKind::MouseWheel, 0, 0};
+        }
+        const core::Vec2 motion = input.GetMouseMotion();
+        if (m_capture->isAxis && std::max(std::fabs(motion.x), std::fabs(motion.y)) >= kCaptureFlickPixels)
+        {
+            return core::InputSource{SourceKind::MouseMotion,
+                                     std::fabs(motion.x) >= std::fabs(motion.y) ? uint8_t{0} : uint8_t{1}, 0};
+        }
         return std::nullopt;
     }
     for (int button = 0; button < static_cast<int>(core::PadButton::Count); ++button)
@@ -439,7 +454,8 @@ std::optional<core::InputSource> OptionsMenu::PressedSource() const
 void OptionsMenu::Take(const core::InputSource& source)
 {
     Capture& capture = *m_capture;
-    const bool digital = source.kind != core::SourceKind::PadAxis;
+    const bool digital = source.kind == core::SourceKind::Key || source.kind == core::SourceKind::MouseButton ||
+                         source.kind == core::SourceKind::PadButton;
     core::Binding binding{source, std::nullopt};
     if (capture.isAxis && digital)
     {

@@ -9,6 +9,7 @@
 #include "engine/core/input_bindings.h"
 #include "engine/core/player_options.h"
 #include "engine/core/settings.h"
+#include "engine/ui/text.h"
 #include "frontend/option_rows.h"
 #include "level/time_controller.h"
 #include "platform/captions.h"
@@ -206,6 +207,46 @@ TEST(OptionSettings, CaptionsSayTheCountdownWarningOnlyWhenTurnedOn)
         game.Seconds(platform::CaptionLine::kSeconds);
         EXPECT_TRUE(line == nullptr || line->GetShown().empty()) << "a caption goes after its time";
     }
+}
+
+} // namespace
+} // namespace sf::frontend::test
+
+namespace sf::frontend::test
+{
+namespace
+{
+
+// The pointer's own moves are not a remap; a flick or the wheel is, for an axis.
+TEST(OptionsRemap, AnAxisTakesTheWheelOrAFlickOfTheMouse)
+{
+    sf::test::TempFolder folder;
+    PlayerFiles files(folder.Path());
+    Game game(files);
+    game.Load("MainMenu3");
+    game.Seconds(0.5f);
+    game.Press("OptionsMenu.Open");
+    for (const char* page : {"2", "3", "4"})
+    {
+        game.Press("OptionsMenu.ShowPage", page);
+    }
+    core::Input& input = game.engine.GetInput();
+    const auto remap = [&](const char* action, auto&& move)
+    {
+        game.Press("OptionsMenu.RebindKeyboard", action);
+        game.Frames(1);
+        input.AddMouseMotion({20.0f, 5.0f}); // on its way somewhere
+        game.Frames(1);
+        move();
+        game.Frames(1);
+        return game.engine.GetBindings().GetDisplayName(action, core::InputDevice::KeyboardMouse);
+    };
+    EXPECT_EQ(remap(core::kActionOrbitVertical.data(), [&] { input.AddMouseMotion({3.0f, -90.0f}); }), "Mouse Y");
+    // The wheel is taken, and refused: it switches weapons.
+    EXPECT_EQ(remap(core::kActionOrbitHorizontal.data(), [&] { input.AddScroll(1.0f); }), "Mouse X");
+    const std::string status =
+        game.Object("Canvas/Options/OptionsPanel/Card/Status").GetComponent<ui::Text>()->GetText();
+    EXPECT_NE(status.find("Wheel already does \"Switch weapon\""), std::string::npos) << status;
 }
 
 } // namespace
