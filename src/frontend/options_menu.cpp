@@ -389,41 +389,49 @@ void OptionsMenu::UpdateCapture(float deltaTime)
 
 std::optional<core::InputSource> OptionsMenu::PressedSource() const
 {
+    return m_capture->device == core::InputDevice::KeyboardMouse ? PressedKeyOrMouse() : PressedPadControl();
+}
+
+std::optional<core::InputSource> OptionsMenu::PressedKeyOrMouse() const
+{
     using core::SourceKind;
     const core::Input& input = GetEngine().GetInput();
-    if (m_capture->device == core::InputDevice::KeyboardMouse)
+    for (int key = 0; key < static_cast<int>(core::Key::Count); ++key)
     {
-        for (int key = 0; key < static_cast<int>(core::Key::Count); ++key)
+        // Escape cancels (through the prompt's Cancel).
+        if (static_cast<core::Key>(key) != core::Key::Escape && input.GetKeyDown(static_cast<core::Key>(key)))
         {
-            // Escape cancels (through the prompt's Cancel).
-            if (static_cast<core::Key>(key) != core::Key::Escape && input.GetKeyDown(static_cast<core::Key>(key)))
-            {
-                return core::InputSource{SourceKind::Key, static_cast<uint8_t>(key), 0};
-            }
+            return core::InputSource{SourceKind::Key, static_cast<uint8_t>(key), 0};
         }
-        const bool overCancel =
-            captureCancel && captureCancel->GetComponent<ui::RectTransform>() != nullptr &&
-            captureCancel->GetComponent<ui::RectTransform>()->GetScreenRect().Contains(input.GetMousePosition());
-        for (int button = 0; button < 3 && !overCancel; ++button)
-        {
-            if (input.GetMouseButtonDown(button))
-            {
-                return core::InputSource{SourceKind::MouseButton, static_cast<uint8_t>(button), 0};
-            }
-        }
-        // An axis also takes the wheel, or a deliberate flick of the mouse along one direction.
-        if (m_capture->isAxis && input.GetScroll() != 0.0f)
-        {
-            return core::InputSource{SourceKind::MouseWheel, 0, 0};
-        }
-        const core::Vec2 motion = input.GetMouseMotion();
-        if (m_capture->isAxis && std::max(std::fabs(motion.x), std::fabs(motion.y)) >= kCaptureFlickPixels)
-        {
-            return core::InputSource{SourceKind::MouseMotion,
-                                     std::fabs(motion.x) >= std::fabs(motion.y) ? uint8_t{0} : uint8_t{1}, 0};
-        }
-        return std::nullopt;
     }
+    const bool overCancel =
+        captureCancel && captureCancel->GetComponent<ui::RectTransform>() != nullptr &&
+        captureCancel->GetComponent<ui::RectTransform>()->GetScreenRect().Contains(input.GetMousePosition());
+    for (int button = 0; button < 3 && !overCancel; ++button)
+    {
+        if (input.GetMouseButtonDown(button))
+        {
+            return core::InputSource{SourceKind::MouseButton, static_cast<uint8_t>(button), 0};
+        }
+    }
+    // An axis also takes the wheel, or a deliberate flick of the mouse along one direction.
+    if (m_capture->isAxis && input.GetScroll() != 0.0f)
+    {
+        return core::InputSource{SourceKind::MouseWheel, 0, 0};
+    }
+    const core::Vec2 motion = input.GetMouseMotion();
+    if (m_capture->isAxis && std::max(std::fabs(motion.x), std::fabs(motion.y)) >= kCaptureFlickPixels)
+    {
+        return core::InputSource{SourceKind::MouseMotion,
+                                 std::fabs(motion.x) >= std::fabs(motion.y) ? uint8_t{0} : uint8_t{1}, 0};
+    }
+    return std::nullopt;
+}
+
+std::optional<core::InputSource> OptionsMenu::PressedPadControl() const
+{
+    using core::SourceKind;
+    const core::Input& input = GetEngine().GetInput();
     for (int button = 0; button < static_cast<int>(core::PadButton::Count); ++button)
     {
         // The pad's Back cancels (through the prompt's Cancel).

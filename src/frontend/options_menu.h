@@ -108,6 +108,8 @@ class OptionsMenu final : public core::Script
     void EndCapture();
     void UpdateCapture(float deltaTime);
     [[nodiscard]] std::optional<core::InputSource> PressedSource() const;
+    [[nodiscard]] std::optional<core::InputSource> PressedKeyOrMouse() const;
+    [[nodiscard]] std::optional<core::InputSource> PressedPadControl() const;
     void Take(const core::InputSource& source);
     void ShowCapturePrompt();
     void ApplyLive();
