@@ -265,9 +265,10 @@ TEST(OptionsScreen, ThePausePanelOpensItAndBackReturnsToThePause)
     TempFolder data;
     OptionsScreen city(data.Path(), "The City 1");
     GameProcess& game = city.Game();
+    game.Expect("frames 1");
     game.Expect("press GameDialogs_KR41.PlayGame");
     game.Expect("frames 1");
-    game.Expect("press GameDialogs_KR41.ShowUI");
+    game.Expect("press startmission_KR41.StartMission");
     game.Expect("advance 1");
     game.Expect("press TimeController.Pasue");
     game.Expect("frames 2");

@@ -198,7 +198,8 @@ TEST(OptionSettings, CaptionsSayTheCountdownWarningOnlyWhenTurnedOn)
         game.Frames(2);
         game.Press("GameDialogs_KR41.PlayGame");
         game.Frames(1);
-        game.Press("GameDialogs_KR41.ShowUI");
+        game.Press("startmission_KR41.StartMission");
+        game.Frames(2);
         game.Script<level::TimeController>().timeToCompleteLevel = 10.5f;
         game.Seconds(1.0f);
         const auto* line = game.engine.GetPersistentScene().FindObjectOfType<platform::CaptionLine>();
