@@ -194,6 +194,7 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
                             kMinWindowEdge, kMaxWindowEdge, size),
                 2};
     }
+    options.sizeGiven = static_cast<bool>(*sizeOption);
     return {options, "", 0};
 }
 

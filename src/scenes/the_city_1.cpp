@@ -35,6 +35,7 @@
 #include "scenes/mission_content.h"
 #include "scenes/mission_opening.h"
 #include "scenes/music_arrival.h"
+#include "scenes/options_panel.h"
 #include "scenes/panel_input.h"
 #include "scenes/player_forms.h"
 #include "scenes/player_hud.h"
@@ -356,6 +357,8 @@ struct CityBuilder
         (void)AddRowButton(*pause.card, *camera, 0, 3, "MENU", Accent::Dark, "Btn_Main");
         ClickOnPress(AddRowButton(*pause.card, *camera, 1, 3, "RESTART", Accent::Neutral, "Btn_Restart"));
         ui::Button& resume = AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
+        BuildOptionsPanel(*canvas, *pause.card, ui::Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, {260.0f, 60.0f}),
+                          sounds.click);
         // Escape and the pad's back close the pause panel as Resume does.
         resume.SetCancel(true);
         FocusOnOpen(pause, resume);

@@ -23,7 +23,6 @@ class FocusPauseTest : public testing::Test
     FocusPauseTest()
     {
         AssembleEngine(engine, fileSystem, data.Path());
-        FocusPause::DeclareSettings(engine.GetSettings());
         scenes::RegisterScenes(engine);
         EXPECT_TRUE(engine.LoadSceneNow("The City 1"));
         Seconds(0.5f);

@@ -703,6 +703,7 @@ class Commands
             list.push_back({{"path", info.path},
                             {"label", info.label},
                             {"interactable", info.interactable},
+                            {"focused", info.focused},
                             {"bindings", info.bindings}});
         }
         return Value(std::move(list));

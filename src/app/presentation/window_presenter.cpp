@@ -1,5 +1,6 @@
 #include "app/presentation/window_presenter.h"
 
+#include "app/presentation/display_follower.h"
 #include "app/presentation/focus_pause.h"
 #include "app/presentation/font_metrics.h"
 #include "app/presentation/screenshot_file.h"
@@ -8,13 +9,17 @@
 #include "engine/audio/sdl/sdl_mixer_backend.h"
 #include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_bindings.h"
 #include "engine/core/log.h"
+#include "engine/core/player_options.h"
+#include "engine/core/settings.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
+#include "platform/display_modes.h"
 #include "platform/screen_notice.h"
 #include "scenes/frontend_kit.h"
 
@@ -32,6 +37,7 @@ struct WindowPresenter::State
     std::unique_ptr<FontMetrics> metrics;
     FocusPause focus;
     platform::ScreenNotice notice;
+    std::optional<DisplayFollower> display;
     core::Vec2 appliedSize{0.0f};
     bool minimized = false;
     bool drawn = false;
@@ -57,6 +63,17 @@ struct WindowPresenter::State
         }
     }
 
+    // Says which pad arrived or left, and names its buttons as it prints them.
+    void NotePad(const render::gl::WindowEvents& events)
+    {
+        if (events.padConnected || events.padDisconnected)
+        {
+            const std::string name = window->GetPadName();
+            notice.Show(name.empty() ? std::string("Gamepad disconnected") : "Gamepad connected: " + name);
+            engine.GetBindings().SetPadFaceLabels(window->GetPadFaceLabels());
+        }
+    }
+
     [[nodiscard]] Status WritePng(const std::filesystem::path& file);
     void SaveScreenshot();
 };
@@ -70,16 +87,16 @@ WindowPresenter::~WindowPresenter()
     }
 }
 
-void WindowPresenter::DeclareSettings(core::Settings& settings)
-{
-    FocusPause::DeclareSettings(settings);
-}
-
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
 {
     const render::Image icon = scenes::front::MakeWindowIcon();
-    auto window = render::gl::GlWindow::Create(
-        {.widthPx = desc.widthPx, .heightPx = desc.heightPx, .offscreen = desc.offscreen, .icon = &icon});
+    auto window = render::gl::GlWindow::Create({.widthPx = desc.widthPx,
+                                                .heightPx = desc.heightPx,
+                                                .vsync = engine.GetSettings().GetBool(core::kSettingVsync),
+                                                .fullscreen = false,
+                                                .offscreen = desc.offscreen,
+                                                .icon = &icon,
+                                                .controllerMappings = desc.controllerMappings.string()});
     if (!window)
     {
         return window.GetError();
@@ -98,8 +115,17 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
                                                   .backend = std::move(backend.Value()),
                                                   .metrics = nullptr,
                                                   .focus = FocusPause(engine),
-                                                  .notice = platform::ScreenNotice(engine, "ScreenshotNotice")});
+                                                  .notice = platform::ScreenNotice(engine, "ScreenshotNotice"),
+                                                  .display = std::nullopt});
     state->metrics = std::make_unique<FontMetrics>(*state->backend);
+    state->display.emplace(engine, *state->window, desc.keepStartSize);
+    state->display->Follow();
+    std::vector<platform::DisplayMode> modes;
+    for (const core::Vec2 mode : state->window->ListDisplayModes())
+    {
+        modes.push_back({static_cast<int>(mode.x), static_cast<int>(mode.y)});
+    }
+    engine.AddSubsystem(std::make_unique<platform::DisplayModes>(std::move(modes)));
     if (auto* ui = engine.GetSubsystem<ui::UiSystem>())
     {
         ui->SetTextMetrics(state->metrics.get());
@@ -132,6 +158,8 @@ bool WindowPresenter::PumpEvents()
     {
         s.focus.OnFocusGained();
     }
+    s.NotePad(events);
+    s.display->Follow();
     s.FollowSize();
     return !events.quitRequested;
 }
@@ -142,7 +170,9 @@ void WindowPresenter::Present()
     core::Input& input = s.engine.GetInput();
     if (input.IsActionPressed(core::kActionFullscreen))
     {
-        s.window->ToggleFullscreen();
+        core::Settings& settings = s.engine.GetSettings();
+        settings.SetBool(core::kSettingFullscreen, !settings.GetBool(core::kSettingFullscreen));
+        s.display->Follow();
         s.FollowSize();
     }
     s.notice.Update(s.engine.GetTime().unscaledDeltaTime);
@@ -222,9 +252,9 @@ bool WindowPresenter::IsMinimized() const
     return m_state->minimized;
 }
 
-int WindowPresenter::GetRefreshRate() const
+int WindowPresenter::GetFrameRate() const
 {
-    return m_state->window->GetRefreshRate();
+    return m_state->display->GetFrameRate(m_state->window->GetRefreshRate());
 }
 
 } // namespace sf::app

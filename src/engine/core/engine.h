@@ -171,6 +171,8 @@ class Engine
     static bool CallOperation(Component& target, std::string_view operation, const Value& arg, Value* result = nullptr);
 
   private:
+    // Declares the bindings' and the player options' keys in the current settings.
+    void AttachSettings();
     friend class GameObject;
     friend class Component;
     friend class Scene;
