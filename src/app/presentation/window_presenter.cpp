@@ -170,6 +170,15 @@ void WindowPresenter::Present()
     }
 }
 
+FrameCounters WindowPresenter::GetLastFrameCounters() const
+{
+    const render::gl::GlFrameStats& stats = m_state->backend->GetLastFrameStats();
+    return {.drawCalls = stats.drawCalls,
+            .triangles = stats.triangles,
+            .shadowCasters = stats.shadowCasters,
+            .particles = stats.particles};
+}
+
 void WindowPresenter::State::SaveScreenshot()
 {
     // The folder is made when the first shot is written, not before.
