@@ -198,7 +198,7 @@ bool Finish(const Child& child, ProcessRun& run)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-/// Every answer must be ok; the last one (frame-stats) carries the counters.
+/// Every answer must be ok; the frame-stats answer carries the counters.
 bool ReadAnswers(const std::string& output, ProcessRun& run)
 {
     std::stringstream lines(output);
@@ -213,7 +213,10 @@ bool ReadAnswers(const std::string& output, ProcessRun& run)
             run.error = "answer: " + line;
             return false;
         }
-        last = answer;
+        if (answer.contains("draw_calls"))
+        {
+            last = answer;
+        }
         ++answers;
     }
     if (answers == 0)
@@ -260,22 +263,26 @@ SceneFile ReadScenes(const std::string& path)
             continue;
         }
         const std::vector<std::string> fields = SplitFields(line, '|');
-        if (fields.size() < 2 || fields.size() > 3 || fields[0].empty())
+        if (fields.size() < 2 || fields.size() > 4 || fields[0].empty())
         {
-            file.error = path + ":" + std::to_string(number) + ": expected NAME | options | commands";
+            file.error = path + ":" + std::to_string(number) + ": expected NAME | options | commands | settings";
             return file;
         }
-        FrameCostScene scene{.name = fields[0], .options = SplitWords(fields[1]), .setup = {}};
-        if (fields.size() == 3)
+        FrameCostScene scene{.name = fields[0], .options = SplitWords(fields[1]), .setup = {}, .settings = {}};
+        auto items = [&fields](size_t index)
         {
-            for (const std::string& command : SplitFields(fields[2], ';'))
+            std::vector<std::string> list;
+            for (const std::string& item : index < fields.size() ? SplitFields(fields[index], ';') : list)
             {
-                if (!command.empty())
+                if (!item.empty())
                 {
-                    scene.setup.push_back(command);
+                    list.push_back(item);
                 }
             }
-        }
+            return list;
+        };
+        scene.setup = items(2);
+        scene.settings = items(3);
         file.scenes.push_back(std::move(scene));
     }
     return file;
@@ -286,6 +293,14 @@ ProcessRun RunScene(const RunPrograms& programs, const FrameCostScene& scene, co
     ProcessRun run;
     const bool floor = scene.name == "floor";
     const std::filesystem::path dataDir = floor ? std::filesystem::path() : MakeDataDir();
+    if (!scene.settings.empty())
+    {
+        std::ofstream settings(dataDir / "settings.toml");
+        for (const std::string& line : scene.settings)
+        {
+            settings << line << '\n';
+        }
+    }
     const auto start = Clock::now();
     const Child child = Start(floor ? std::vector<std::string>{programs.floor, std::to_string(frames)}
                                     : GameArgs(programs, scene.options, dataDir),

@@ -13,6 +13,7 @@ struct FrameCostScene
     std::string name;
     std::vector<std::string> options; ///< The game's command-line options (empty for the floor).
     std::vector<std::string> setup;   ///< Automation commands run before the measured frames.
+    std::vector<std::string> settings; ///< Lines of the run's settings.toml.
 };
 
 /// The scene list, or the line that is wrong with it.
@@ -22,7 +23,8 @@ struct SceneFile
     std::string error;
 };
 
-/// Reads a scene list ("NAME | options | command; command", '#' starts a comment line).
+/// Reads a scene list ("NAME | options | command; command | settings line; settings line", '#' starts a
+/// comment line).
 SceneFile ReadScenes(const std::string& path);
 
 /// The two programs the benchmark starts.

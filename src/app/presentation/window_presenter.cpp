@@ -9,9 +9,11 @@
 #include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/settings.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/image.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
@@ -19,9 +21,17 @@
 #include "scenes/frontend_kit.h"
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace sf::app
 {
+namespace
+{
+
+constexpr const char* kQualityKey = "display.quality";
+
+} // namespace
 
 struct WindowPresenter::State
 {
@@ -33,6 +43,7 @@ struct WindowPresenter::State
     FocusPause focus;
     platform::ScreenNotice notice;
     core::Vec2 appliedSize{0.0f};
+    std::optional<std::string> appliedQuality{};
     bool minimized = false;
     bool drawn = false;
 
@@ -57,6 +68,28 @@ struct WindowPresenter::State
         }
     }
 
+    // Draws with the quality the settings name, or the one that suits this machine when they name none; follows
+    // a change made while the game runs (the options screen).
+    void FollowQuality()
+    {
+        auto* renderer = engine.GetSubsystem<render::RenderSystem>();
+        std::string name = engine.GetSettings().GetString(kQualityKey);
+        if (renderer == nullptr || name == appliedQuality)
+        {
+            return;
+        }
+        std::optional<render::Quality> quality = render::ParseQuality(name);
+        if (!quality && !name.empty())
+        {
+            Log(LogLevel::Warning, "app.quality-unknown", "settings '{}' = \"{}\" is not low, medium or high",
+                kQualityKey, name);
+        }
+        const render::Quality used = quality.value_or(render::DefaultQuality(backend->IsSoftwareRasteriser()));
+        renderer->SetQuality(render::PresetOf(used));
+        Log(LogLevel::Info, "app.quality", "drawing quality {}", render::QualityName(used));
+        appliedQuality = std::move(name);
+    }
+
     [[nodiscard]] Status WritePng(const std::filesystem::path& file);
     void SaveScreenshot();
 };
@@ -73,6 +106,11 @@ WindowPresenter::~WindowPresenter()
 void WindowPresenter::DeclareSettings(core::Settings& settings)
 {
     FocusPause::DeclareSettings(settings);
+    // Empty: the quality that suits the machine (see render::DefaultQuality).
+    if (!settings.IsDeclared(kQualityKey))
+    {
+        settings.DeclareString(kQualityKey, "");
+    }
 }
 
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
@@ -105,6 +143,7 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
         ui->SetTextMetrics(state->metrics.get());
     }
     state->FollowSize();
+    state->FollowQuality();
 
     // Sound through the device when one opens; otherwise the game plays on silently (the reason is logged).
     // Offscreen runs are headless ones: they never touch a sound device.
@@ -146,6 +185,7 @@ void WindowPresenter::Present()
         s.FollowSize();
     }
     s.notice.Update(s.engine.GetTime().unscaledDeltaTime);
+    s.FollowQuality();
     auto* renderer = s.engine.GetSubsystem<render::RenderSystem>();
     // Nothing is drawn while the window is minimised: nobody could see it.
     if (renderer == nullptr || (s.minimized && s.drawn))

@@ -22,9 +22,6 @@ using core::Vec4;
 
 /// Shadow casters this far beyond the visible slice (towards the light) still throw shadows into it, metres.
 constexpr float kCasterMargin = 40.0f;
-/// Texel count of the shadow map's side; the light-space centre is snapped to whole texels so that shadows do not
-/// shimmer as the camera moves.
-constexpr float kShadowTexels = 2048.0f;
 
 /// The six planes of a view-projection (normal pointing inside), from the rows of the matrix.
 std::array<Vec4, 6> FrustumPlanes(const Mat4& m)
@@ -179,8 +176,8 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
     const Vec3 dir = glm::normalize(light.direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
     Mat4 view = glm::lookAtLH(Vec3(0.0f), dir, up);
-    // Snap the centre to whole texels in light space.
-    const float texel = 2.0f * radius / kShadowTexels;
+    // Snap the centre to whole texels of the map in light space, so that shadows do not shimmer as the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(std::max(frame.settings.shadowMapSizePx, 1));
     Vec3 lightCentre = Vec3(view * Vec4(centre, 1.0f));
     lightCentre.x = std::floor(lightCentre.x / texel) * texel;
     lightCentre.y = std::floor(lightCentre.y / texel) * texel;

@@ -120,6 +120,8 @@ struct FrameSettings
     FogDesc fog;
     MaterialHandle skyMaterial;   ///< ShaderKind::Sky; null: cameras with Skybox clear fill with colour.
     float shadowDistance = 60.0f; ///< Shadows are drawn this far from the first camera, metres.
+    int shadowMapSizePx = 2048;   ///< Side of the directional shadow map (the quality's).
+    int shadowFilterTaps = 4;     ///< Bilinear shadow comparisons per pixel: 1 or 4 (the quality's).
 };
 
 /// Everything one frame draws.

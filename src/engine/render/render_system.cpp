@@ -81,6 +81,12 @@ void RenderSystem::EndFrame()
     m_settings.Compact();
 }
 
+void RenderSystem::SetQuality(const QualityPreset& preset)
+{
+    m_quality = preset;
+    m_pixelLightCount = preset.pixelLightCount;
+}
+
 RenderFrame& RenderSystem::CollectFrame()
 {
     m_frame.Clear();
@@ -92,6 +98,9 @@ RenderFrame& RenderSystem::CollectFrame()
         m_frame.settings.fog = s->GetFog();
         m_frame.settings.shadowDistance = s->GetShadowDistance();
     }
+    m_frame.settings.shadowDistance *= m_quality.shadowDistanceScale;
+    m_frame.settings.shadowMapSizePx = m_quality.shadowMapSizePx;
+    m_frame.settings.shadowFilterTaps = m_quality.shadowFilterTaps;
     for (const Camera& c : m_cameras)
     {
         m_frame.cameras.push_back(c.BuildView());

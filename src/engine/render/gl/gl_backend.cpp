@@ -10,6 +10,7 @@
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_frame.h"
 
 #include <epoxy/gl.h>
@@ -82,8 +83,8 @@ struct SurfaceVariant
     uint64_t passSerial = 0; ///< The camera pass whose uniforms the program holds.
 };
 
-/// Variants: Unlit, then Standard by light count, shadow and burn.
-constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 2 * 2;
+/// Variants: Unlit, then Standard by light count, shadow (none, hard, soft) and burn.
+constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2;
 
 size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
 {
@@ -91,7 +92,8 @@ size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
     {
         return 0;
     }
-    return 1 + (static_cast<size_t>(f.lights) * 2 + (f.shadow ? 1u : 0u)) * 2 + (f.burn ? 1u : 0u);
+    const size_t shadow = f.shadow ? (f.softShadow ? 2u : 1u) : 0u;
+    return 1 + (static_cast<size_t>(f.lights) * 3 + shadow) * 2 + (f.burn ? 1u : 0u);
 }
 
 /// Texture units: material textures on 0, the shadow map on 1.
@@ -213,6 +215,8 @@ struct GlBackend::State
 
     GLuint shadowFbo = 0;
     GLuint shadowTexture = 0;
+    int shadowMapSize = 0; ///< Side of shadowTexture in texels.
+    bool softwareRasteriser = false;
     GLuint targetFbo = 0;
     GLuint targetColor = 0;
     // On a software rasteriser a presenting backend draws straight into the window: copying the target there makes
@@ -261,6 +265,7 @@ struct GlBackend::State
     void DropStale(const AssetCache& assets);
     void PrepareGlyphs(const RenderFrame& frame);
 
+    void ResizeShadowMap(int sizePx);
     void ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan);
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
                         const CameraPass& pass);
@@ -329,7 +334,8 @@ Status GlBackend::State::Init()
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
     for (const detail::SurfaceFeatures& f :
          {detail::SurfaceFeatures{.lit = false},
-          detail::SurfaceFeatures{.lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .burn = true}})
+          detail::SurfaceFeatures{
+              .lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .softShadow = true, .burn = true}})
     {
         if (Surface(f) == nullptr)
         {
@@ -356,9 +362,7 @@ Status GlBackend::State::Init()
 
     // Shadow map: depth texture compared in the shader through sampler2DShadow (hardware 2 x 2 filtering).
     glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, desc.shadowMapSizePx, desc.shadowMapSizePx, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    ResizeShadowMap(desc.shadowMapSizePx);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -383,8 +387,8 @@ Status GlBackend::State::Init()
     glGenRenderbuffers(1, &targetDepth);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view rendererName = renderer != nullptr ? renderer : "";
-    drawToWindow = desc.present && (rendererName.find("llvmpipe") != std::string_view::npos ||
-                                    rendererName.find("softpipe") != std::string_view::npos);
+    softwareRasteriser = render::IsSoftwareRasteriser(rendererName);
+    drawToWindow = desc.present && softwareRasteriser;
     if (samples > 1)
     {
         glGenFramebuffers(1, &msaaFbo);
@@ -457,8 +461,8 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
     std::unique_ptr<SurfaceVariant>& slot = surfaces[index];
     if (slot == nullptr && !surfaceFailed[index])
     {
-        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, burn {})", features.lit,
-                                             features.lights, features.shadow, features.burn);
+        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {})", features.lit,
+                                             features.lights, features.shadow, features.softShadow, features.burn);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
                            detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str());
@@ -664,20 +668,33 @@ Vec4 FogVector(const FogDesc& fog)
 
 } // namespace
 
+void GlBackend::State::ResizeShadowMap(int sizePx)
+{
+    shadowMapSize = std::clamp(sizePx, 16, 8192);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+}
+
 void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan)
 {
+    // Without a shadow this frame nothing samples the map: a software rasteriser would pay for clearing it.
+    if (!plan.shadow.enabled)
+    {
+        return;
+    }
+    if (frame.settings.shadowMapSizePx != shadowMapSize)
+    {
+        ResizeShadowMap(frame.settings.shadowMapSizePx);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, desc.shadowMapSizePx, desc.shadowMapSizePx);
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (!plan.shadow.enabled)
-    {
-        return;
-    }
     glUseProgram(shadow.GetId());
     Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
     // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
@@ -857,7 +874,11 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         }
         ++next;
     }
-    SurfaceVariant* variant = Surface({.lit = lit, .lights = lightCount, .shadow = shadowed, .burn = burn > 0.0f});
+    SurfaceVariant* variant = Surface({.lit = lit,
+                                       .lights = lightCount,
+                                       .shadow = shadowed,
+                                       .softShadow = frame.settings.shadowFilterTaps > 1,
+                                       .burn = burn > 0.0f});
     if (variant == nullptr)
     {
         return;
@@ -1392,6 +1413,11 @@ float GlBackend::MeasureText(std::string_view utf8, float sizePx, bool bold, boo
 float GlBackend::GetLineHeight(float sizePx, bool bold)
 {
     return m_state->fonts.GetLineHeight(sizePx, bold);
+}
+
+bool GlBackend::IsSoftwareRasteriser() const
+{
+    return m_state->softwareRasteriser;
 }
 
 const GlFrameStats& GlBackend::GetLastFrameStats() const

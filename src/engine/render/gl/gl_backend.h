@@ -66,6 +66,9 @@ class GlBackend final : public RenderBackend
     /// Baseline-to-baseline distance of the font at that size, pixels.
     float GetLineHeight(float sizePx, bool bold);
 
+    /// True when the GL draws on the CPU (llvmpipe, softpipe): every pixel a shader touches costs main-machine time.
+    bool IsSoftwareRasteriser() const;
+
     /// Counters of the last Draw.
     const GlFrameStats& GetLastFrameStats() const;
 
