@@ -49,6 +49,7 @@ struct MeshDraw
     uint32_t layer = 0; ///< 0..31.
     bool castShadows = true;
     bool receiveShadows = true;
+    bool still = false; ///< Posed alike for the last few frames: its shadow may come from a cached map.
 };
 
 /// The kind of a light.

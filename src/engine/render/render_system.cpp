@@ -14,6 +14,13 @@
 
 namespace sf::render
 {
+namespace
+{
+
+/// A renderer posed alike for this many frames counts as still (a body coming to rest does not flip back and forth).
+constexpr uint32_t kStillFrames = 30;
+
+} // namespace
 RenderSystem::RenderSystem(core::Engine& engine, const RenderSystemDesc& desc)
     : m_engine(engine), m_assets(desc.assets), m_screenSize(desc.screenSizePx), m_pixelLightCount(desc.pixelLightCount)
 {
@@ -109,7 +116,7 @@ RenderFrame& RenderSystem::CollectFrame()
     {
         m_frame.lights.push_back(l.BuildDesc());
     }
-    for (const MeshRenderer& r : m_renderers)
+    for (MeshRenderer& r : m_renderers)
     {
         const Mesh* mesh = m_assets.GetMesh(r.GetMesh());
         const std::vector<MaterialHandle>& materials = r.GetSharedMaterials();
@@ -119,6 +126,8 @@ RenderFrame& RenderSystem::CollectFrame()
         }
         const core::GameObject& object = r.GetGameObject();
         const core::Mat4 toWorld = object.GetTransform().GetLocalToWorldMatrix();
+        r.m_stillFrames = toWorld == r.m_drawnPose ? r.m_stillFrames + 1 : 0;
+        r.m_drawnPose = toWorld;
         const uint32_t subMeshes = static_cast<uint32_t>(mesh->data.GetSubMeshes().size());
         for (uint32_t s = 0; s < subMeshes; ++s)
         {
@@ -128,7 +137,8 @@ RenderFrame& RenderSystem::CollectFrame()
                                      .localToWorld = toWorld,
                                      .layer = static_cast<uint32_t>(object.GetLayer()),
                                      .castShadows = r.GetCastShadows(),
-                                     .receiveShadows = r.GetReceiveShadows()});
+                                     .receiveShadows = r.GetReceiveShadows(),
+                                     .still = r.m_stillFrames >= kStillFrames});
         }
     }
     for (const ParticleSystem& p : m_particles)

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -214,6 +215,10 @@ struct GlBackend::State
     GLuint white = 0;
 
     GLuint shadowFbo = 0;
+    GLuint stillShadowFbo = 0;
+    GLuint stillShadowTexture = 0;
+    GLuint sampledShadow = 0;               ///< The map the surfaces read this frame.
+    std::optional<uint64_t> stillShadowKey; ///< ShadowPlan::stillKey of what stillShadowTexture holds.
     GLuint shadowTexture = 0;
     int shadowMapSize = 0; ///< Side of shadowTexture in texels.
     bool softwareRasteriser = false;
@@ -266,6 +271,7 @@ struct GlBackend::State
     void PrepareGlyphs(const RenderFrame& frame);
 
     void ResizeShadowMap(int sizePx);
+    void DrawCasters(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan, bool still);
     void ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan);
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
                         const CameraPass& pass);
@@ -294,12 +300,12 @@ GlBackend::State::~State()
     {
         glDeleteTextures(1, &t.id);
     }
-    const GLuint textureIds[] = {white, shadowTexture, targetColor};
-    glDeleteTextures(3, textureIds);
+    const GLuint textureIds[] = {white, shadowTexture, stillShadowTexture, targetColor};
+    glDeleteTextures(4, textureIds);
     const GLuint renderbuffers[] = {targetDepth, msaaColor, msaaDepth};
     glDeleteRenderbuffers(3, renderbuffers);
-    const GLuint fbos[] = {shadowFbo, targetFbo, msaaFbo};
-    glDeleteFramebuffers(3, fbos);
+    const GLuint fbos[] = {shadowFbo, stillShadowFbo, targetFbo, msaaFbo};
+    glDeleteFramebuffers(4, fbos);
     const GLuint vaos[] = {emptyVao, particleVao, lineVao, uiVao};
     glDeleteVertexArrays(4, vaos);
     const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo, surfaceInstanceVbo};
@@ -360,23 +366,31 @@ Status GlBackend::State::Init()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // Shadow map: depth texture compared in the shader through sampler2DShadow (hardware 2 x 2 filtering).
-    glGenTextures(1, &shadowTexture);
-    ResizeShadowMap(desc.shadowMapSizePx);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    // Shadow maps: depth textures compared in the shader through sampler2DShadow (hardware 2 x 2 filtering). The
+    // still casters' depth is kept in one; moving casters are drawn over a copy of it in the other.
+    for (const auto& [texture, fbo] : {std::pair{&shadowTexture, &shadowFbo}, {&stillShadowTexture, &stillShadowFbo}})
     {
-        return Error{ErrorCode::Unsupported, "the GL driver cannot render into a depth texture (shadow map)"};
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+    }
+    ResizeShadowMap(desc.shadowMapSizePx);
+    for (const auto& [texture, fbo] : {std::pair{shadowTexture, shadowFbo}, {stillShadowTexture, stillShadowFbo}})
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            return Error{ErrorCode::Unsupported, "the GL driver cannot render into a depth texture (shadow map)"};
+        }
     }
 
     GLint maxSamples = 0;
@@ -671,44 +685,26 @@ Vec4 FogVector(const FogDesc& fog)
 void GlBackend::State::ResizeShadowMap(int sizePx)
 {
     shadowMapSize = std::clamp(sizePx, 16, 8192);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    for (const GLuint texture : {shadowTexture, stillShadowTexture})
+    {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+    }
+    stillShadowKey.reset();
 }
 
-void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan)
+void GlBackend::State::DrawCasters(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
+                                   bool still)
 {
-    // Without a shadow this frame nothing samples the map: a software rasteriser would pay for clearing it.
-    if (!plan.shadow.enabled)
-    {
-        return;
-    }
-    if (frame.settings.shadowMapSizePx != shadowMapSize)
-    {
-        ResizeShadowMap(frame.settings.shadowMapSizePx);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, shadowMapSize, shadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(shadow.GetId());
-    Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
-    // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
-    // Light space is left-handed like the world, so front faces wind clockwise there too.
-    glFrontFace(GL_CW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
     // Casters of the same sub-mesh go out as one instanced call: the depth pass has no other state.
     casterScratch.clear();
     for (const uint32_t i : plan.shadow.casters)
     {
-        casterScratch.push_back({.drawIndex = i});
+        if (frame.draws[i].still == still)
+        {
+            casterScratch.push_back({.drawIndex = i});
+        }
     }
     instanceScratch.clear();
     batchScratch.clear();
@@ -730,9 +726,58 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
                                 static_cast<GLsizei>(batch.instanceCount));
         ++stats.drawCalls;
     }
+    stats.shadowCasters += static_cast<int>(casterScratch.size());
+}
+
+void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan)
+{
+    // Without a shadow this frame nothing samples the map: a software rasteriser would pay for clearing it.
+    if (!plan.shadow.enabled)
+    {
+        return;
+    }
+    if (frame.settings.shadowMapSizePx != shadowMapSize)
+    {
+        ResizeShadowMap(frame.settings.shadowMapSizePx);
+    }
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glUseProgram(shadow.GetId());
+    Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
+    // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
+    // Light space is left-handed like the world, so front faces wind clockwise there too.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    // What stands still is drawn again only when it or the map's place changed.
+    if (stillShadowKey != plan.shadow.stillKey)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(frame, assets, plan, true);
+        stillShadowKey = plan.shadow.stillKey;
+    }
+    // Moving casters go over a copy of it; without any the still map is read as it is.
+    const bool moving = std::any_of(plan.shadow.casters.begin(), plan.shadow.casters.end(),
+                                    [&frame](uint32_t i) { return !frame.draws[i].still; });
+    sampledShadow = moving ? shadowTexture : stillShadowTexture;
+    if (moving)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+        glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        DrawCasters(frame, assets, plan, false);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
-    stats.shadowCasters = static_cast<int>(plan.shadow.casters.size());
 }
 
 void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass)
@@ -1125,7 +1170,7 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     passViewProjection = pass.projection * pass.view;
     passCameraPosition = Vec3(camera.cameraToWorld[3]);
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, sampledShadow);
 
     // Opaque draws of the same look go out as one instanced call; blended ones alone, back to front.
     instanceScratch.clear();
