@@ -212,7 +212,7 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
         const Material* material = assets.GetMaterial(d.material);
         if (!d.castShadows || mesh == nullptr || material == nullptr ||
             material->GetEffectiveBlendMode() != BlendMode::Opaque ||
-            !BoxInFrustum(planes, mesh->data.GetBounds().Transformed(d.localToWorld)))
+            !BoxInFrustum(planes, mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld)))
         {
             continue;
         }
@@ -227,6 +227,7 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
         {
             HashInto(key, d.mesh);
             HashInto(key, d.subMesh);
+            HashInto(key, d.chunk);
             HashInto(key, d.localToWorld);
         }
     }
@@ -285,7 +286,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             {
                 continue;
             }
-            const Bounds box = mesh->data.GetBounds().Transformed(d.localToWorld);
+            const Bounds box = mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld);
             if (!BoxInFrustum(planes, box))
             {
                 continue;

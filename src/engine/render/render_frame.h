@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/handle.h"
+#include "engine/render/mesh.h"
 #include "engine/render/ui_draw_list.h"
 
 #include <cstdint>
@@ -44,6 +45,7 @@ struct MeshDraw
 {
     MeshHandle mesh;
     uint32_t subMesh = 0;
+    uint32_t chunk = kWholeSubMesh; ///< One cell of a split mesh (MeshData::GetChunks), or the whole sub-mesh.
     MaterialHandle material;
     core::Mat4 localToWorld{1.0f};
     uint32_t layer = 0; ///< 0..31.

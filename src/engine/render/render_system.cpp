@@ -131,14 +131,24 @@ RenderFrame& RenderSystem::CollectFrame()
         const uint32_t subMeshes = static_cast<uint32_t>(mesh->data.GetSubMeshes().size());
         for (uint32_t s = 0; s < subMeshes; ++s)
         {
-            m_frame.draws.push_back({.mesh = r.GetMesh(),
-                                     .subMesh = s,
-                                     .material = materials[std::min<size_t>(s, materials.size() - 1)],
-                                     .localToWorld = toWorld,
-                                     .layer = static_cast<uint32_t>(object.GetLayer()),
-                                     .castShadows = r.GetCastShadows(),
-                                     .receiveShadows = r.GetReceiveShadows(),
-                                     .still = r.m_stillFrames >= kStillFrames});
+            const MeshDraw draw{.mesh = r.GetMesh(),
+                                .subMesh = s,
+                                .material = materials[std::min<size_t>(s, materials.size() - 1)],
+                                .localToWorld = toWorld,
+                                .layer = static_cast<uint32_t>(object.GetLayer()),
+                                .castShadows = r.GetCastShadows(),
+                                .receiveShadows = r.GetReceiveShadows(),
+                                .still = r.m_stillFrames >= kStillFrames};
+            const SubMesh& sub = mesh->data.GetSubMeshes()[s];
+            if (sub.chunkCount == 0)
+            {
+                m_frame.draws.push_back(draw);
+            }
+            for (uint32_t c = sub.firstChunk; c < sub.firstChunk + sub.chunkCount; ++c)
+            {
+                m_frame.draws.push_back(draw);
+                m_frame.draws.back().chunk = c;
+            }
         }
     }
     for (const ParticleSystem& p : m_particles)

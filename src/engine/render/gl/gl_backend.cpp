@@ -140,6 +140,7 @@ struct BatchKey
     uint64_t mesh = 0;
     uint64_t material = 0;
     uint32_t subMesh = 0;
+    uint32_t chunk = kWholeSubMesh;
     bool receiveShadows = false;
     uint8_t lightCount = 0;
     std::array<uint8_t, kMaxLightsPerDraw> lights{};
@@ -151,7 +152,7 @@ struct BatchKeyHash
 {
     size_t operator()(const BatchKey& k) const
     {
-        uint64_t h = k.mesh * 0x9E3779B97F4A7C15ull ^ k.material;
+        uint64_t h = (k.mesh * 0x9E3779B97F4A7C15ull ^ k.material) * 31u + k.chunk;
         h = h * 0x9E3779B97F4A7C15ull ^
             (static_cast<uint64_t>(k.subMesh) << 9 | (k.receiveShadows ? 256u : 0u) | k.lightCount);
         for (const uint8_t l : k.lights)
@@ -719,7 +720,7 @@ void GlBackend::State::DrawCasters(const RenderFrame& frame, const AssetCache& a
         {
             continue;
         }
-        const SubMesh& sub = mesh->data.GetSubMeshes()[d.subMesh];
+        const SubMesh sub = mesh->data.GetRange(d.subMesh, d.chunk);
         BindInstances(*gpu, batch.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
@@ -829,7 +830,7 @@ void GlBackend::State::BuildBatches(const RenderFrame& frame, const std::vector<
         auto index = static_cast<uint32_t>(batchScratch.size() - firstBatch);
         if (by != BatchBy::None)
         {
-            BatchKey key{.mesh = Key(d.mesh), .subMesh = d.subMesh};
+            BatchKey key{.mesh = Key(d.mesh), .subMesh = d.subMesh, .chunk = d.chunk};
             if (by == BatchBy::Look)
             {
                 key.material = Key(d.material);
@@ -931,7 +932,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     UseSurface(*variant, frame, plan);
     const SurfaceLocations& loc = variant->loc;
 
-    const SubMesh& sub = assets.GetMesh(d.mesh)->data.GetSubMeshes()[d.subMesh];
+    const SubMesh sub = assets.GetMesh(d.mesh)->data.GetRange(d.subMesh, d.chunk);
 
     Uniform(loc.color, material->GetColor("_Color"));
     const bool tiled = material->HasProperty("_MainTex_ST");
