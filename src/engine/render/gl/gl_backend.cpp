@@ -84,6 +84,9 @@ struct SurfaceVariant
     uint64_t passSerial = 0; ///< The camera pass whose uniforms the program holds.
 };
 
+/// Side of the shadow maps before the first shadow is drawn.
+constexpr int kTokenShadowMapPx = 16;
+
 /// Variants: Unlit, then Standard by light count, shadow (none, hard, soft) and burn.
 constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2;
 
@@ -381,7 +384,9 @@ Status GlBackend::State::Init()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, fbo);
     }
-    ResizeShadowMap(desc.shadowMapSizePx);
+    // A token size for now: the maps take the frame's size on the first frame with a shadow, so the menus never
+    // hold them.
+    ResizeShadowMap(kTokenShadowMapPx);
     for (const auto& [texture, fbo] : {std::pair{shadowTexture, shadowFbo}, {stillShadowTexture, stillShadowFbo}})
     {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -685,7 +690,7 @@ Vec4 FogVector(const FogDesc& fog)
 
 void GlBackend::State::ResizeShadowMap(int sizePx)
 {
-    shadowMapSize = std::clamp(sizePx, 16, 8192);
+    shadowMapSize = std::clamp(sizePx, kTokenShadowMapPx, 8192);
     for (const GLuint texture : {shadowTexture, stillShadowTexture})
     {
         glBindTexture(GL_TEXTURE_2D, texture);
