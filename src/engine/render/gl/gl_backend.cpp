@@ -595,7 +595,17 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     const bool smooth = texture->desc.smooth;
     if (smooth)
     {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        Image level = HalveImage(texture->image);
+        for (GLint i = 1;; ++i)
+        {
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.pixels.data());
+            if (level.width == 1 && level.height == 1)
+            {
+                break;
+            }
+            level = HalveImage(level);
+        }
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
