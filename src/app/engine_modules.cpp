@@ -1,5 +1,7 @@
 #include "app/engine_modules.h"
 
+#include "engine/audio/track_cache.h"
+#include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
 #include "engine/modules/engine_modules.h"
 #include "platform/house_advert_service.h"
@@ -12,7 +14,11 @@ namespace sf::app
 
 void AssembleEngine(core::Engine& engine, core::FileSystem& fileSystem, const std::filesystem::path& dataDir)
 {
-    modules::InstallEngineModules(engine);
+    // Built navigation tiles are kept in the cache folder, so that a level's mesh is built once, not at every load.
+    modules::ModulesDesc modulesDesc;
+    modulesDesc.navigation.cacheFolder =
+        audio::TrackCacheFolder(core::DataPaths::ReadProcessEnvironment).value_or(std::filesystem::path());
+    modules::InstallEngineModules(engine, modulesDesc);
     engine.AddSubsystem(std::make_unique<platform::HouseAdvertService>(
         engine, platform::HouseAdvertDesc{.fileSystem = &fileSystem,
                                           .consentFile =

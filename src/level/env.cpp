@@ -6,6 +6,15 @@
 namespace sf::level
 {
 
+const std::array<core::Vec3, kStartPositionCount>& CityStartPositions()
+{
+    // The middle crossing first: the level opens there when the scene fills no start positions.
+    static const std::array<core::Vec3, kStartPositionCount> positions = {
+        core::Vec3(0.0f, 0.05f, 0.0f), core::Vec3(-168.0f, 0.05f, 224.0f), core::Vec3(280.0f, 0.05f, -112.0f),
+        core::Vec3(-336.0f, 0.05f, -280.0f), core::Vec3(448.0f, 0.05f, 336.0f)};
+    return positions;
+}
+
 SF_DEFINE_CLASS(env)
 
 void env::Describe(Builder& c)

@@ -2,9 +2,11 @@
 // env: puts the player at one of the five start positions, chosen at random each time the level starts; the
 // player keeps its heading. Main thread only.
 
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +15,10 @@ namespace sf::level
 
 /// Number of start positions a level chooses from.
 inline constexpr int32_t kStartPositionCount = 5;
+
+/// Where the five start positions of "The City 1" stand: on crossings of the road, feet just above the asphalt,
+/// spread over the city and both banks of its river, clear of the water.
+const std::array<core::Vec3, kStartPositionCount>& CityStartPositions();
 
 /// Random start position.
 class env final : public core::Script

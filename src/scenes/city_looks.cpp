@@ -25,7 +25,7 @@ const std::array<CityLookDesc, 4> kLooks = {{
      .fog = {.enabled = true, .color = Vec3(0.74f, 0.80f, 0.88f), .start = 80.0f, .end = 420.0f},
      .windows = Vec4(0.16f, 0.24f, 0.34f, 1.0f),
      .skyTurnDegPerSecond = 0.4f},
-    // Dusk: a low orange sun behind the towers, a violet sky, the windows glinting.
+    // Dusk: a low orange sun behind the towers, a violet sky, the lamps and the first windows lit.
     {.skyTint = Vec4(0.26f, 0.24f, 0.46f, 1.0f),
      .horizon = Vec4(0.96f, 0.58f, 0.34f, 1.0f),
      .skySun = Vec4(1.0f, 0.55f, 0.25f, 1.0f),
@@ -35,7 +35,9 @@ const std::array<CityLookDesc, 4> kLooks = {{
      .sunEulerDeg = Vec3(12.0f, 70.0f, 0.0f),
      .ambient = Vec3(0.32f, 0.26f, 0.30f),
      .fog = {.enabled = true, .color = Vec3(0.70f, 0.50f, 0.42f), .start = 70.0f, .end = 380.0f},
+     .streetLightsOn = true,
      .windows = Vec4(0.62f, 0.46f, 0.32f, 1.0f),
+     .windowsLit = true,
      .skyTurnDegPerSecond = 0.3f},
     // Night: moonlight, the lamps and windows carry the streets.
     {.skyTint = Vec4(0.02f, 0.03f, 0.08f, 1.0f),

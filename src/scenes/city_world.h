@@ -1,9 +1,12 @@
 #pragma once
-// The city of "The City 1": ground, streets with their markings, blocks of buildings with colliders, sky, fog and
-// the sun. The layout is fixed (a seeded generator places the buildings), so every level plays in the same city,
-// with an intersection at the origin where the player starts. Meshes are built once per engine and found by name
-// afterwards. The build is split into stages (see core::SceneBuild), so that a background load spreads it over
-// frames. Main thread only, while building a scene.
+// The city of "The City 1": sky, fog and sun, the ground on both banks of the river, the streets with their
+// markings, blocks of buildings and parks, the bridges, the street furniture and the traffic, all with their
+// colliders. The plan comes from a fixed seed (see city_layout.h), so every level plays in the same city, with a
+// crossing at the origin where the player starts. Meshes are built once per engine and found by name afterwards. The
+// build is split into stages (see core::SceneBuild), so that a background load spreads it over frames. Main thread
+// only, while building a scene.
+
+#include "scenes/city_layout.h"
 
 namespace sf::core
 {
@@ -17,11 +20,11 @@ class RenderSystem;
 namespace sf::scenes
 {
 
-/// Half the width of the city, metres: the streets and blocks span -kCityHalfSize..kCityHalfSize on X and Z.
-inline constexpr float kCityHalfSize = 168.0f;
+/// The plan of the city every level plays in, made once from kCitySeed.
+const CityLayout& GetCityLayout();
 
-/// Builds the city's objects under a root named "City": the root, sky and sun now, the ground and streets, the street
-/// furniture and the buildings as three stages of `build`.
+/// Builds the city's objects under a root named "City": the root, sky and sun now; the ground, streets and river,
+/// the street furniture, the buildings and the traffic as four stages of `build`.
 void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render);
 
 } // namespace sf::scenes

@@ -7,19 +7,25 @@
 #include "engine/core/transform.h"
 #include "engine/modules/engine_modules.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "level/env.h"
+#include "level/mission_fail.h"
 #include "props/rotation.h"
 #include "scenes/city_looks.h"
+#include "scenes/city_traffic.h"
 #include "scenes/city_world.h"
 #include "scenes/the_city_1.h"
 #include "state/global_scripts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -29,9 +35,6 @@ namespace
 {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Streets run along every multiple of the block pitch on X and Z, this wide.
-constexpr float kBlockPitch = 56.0f;
-constexpr float kRoadWidth = 14.0f;
 
 struct City
 {
@@ -144,6 +147,136 @@ TEST(CityWorld, TheLayoutIsTheSameAtEveryLoadAndOffTheStreets)
     {
         EXPECT_FALSE(onStreet(centre.x, size.x * 0.5f) || onStreet(centre.z, size.z * 0.5f))
             << centre.x << ", " << centre.z;
+    }
+}
+
+TEST(CityWorld, TrafficCarsDriveTheStreetsAndAWreckedOneLeavesTheTraffic)
+{
+    City city(0);
+    const std::vector<core::GameObject*> cars = city.engine.GetActiveScene().FindAllWithTag("TrafficCar");
+    ASSERT_GE(cars.size(), 20U);
+    std::vector<core::Vec3> before;
+    for (core::GameObject* car : cars)
+    {
+        const auto* body = car->GetComponent<physics::Rigidbody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_TRUE(body->IsKinematic()) << "traffic follows its lanes, not the push of the player";
+        before.push_back(car->GetTransform().GetPosition());
+    }
+    city.engine.Destroy(*cars.front());
+    for (int i = 0; i < 120; ++i)
+    {
+        city.engine.RunFrame(kFrame);
+    }
+    const auto* driver = city.Find("City/Traffic")->GetComponent<TrafficDriver>();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_EQ(driver->GetFlow()->GetCars().front().phase, TrafficPhase::Gone);
+    int moved = 0;
+    for (size_t i = 1; i < cars.size(); ++i)
+    {
+        const core::Vec3 now = cars[i]->GetTransform().GetPosition();
+        EXPECT_LT(glm::distance(now, driver->GetFlow()->GetCars()[i].position), 0.5f) << "the body follows its car";
+        moved += glm::distance(now, before[i]) > 1.0f ? 1 : 0;
+    }
+    // Some wait at a stop line; most are on the move.
+    EXPECT_GT(moved, static_cast<int>(cars.size()) / 2);
+}
+
+TEST(CityWorld, TrafficSwervesRoundWhatStandsInItsLane)
+{
+    City city(0);
+    const auto* driver = city.Find("City/Traffic")->GetComponent<TrafficDriver>();
+    ASSERT_NE(driver, nullptr);
+    const TrafficCarState& car = driver->GetFlow()->GetCars().front();
+    // An enemy parked in the middle of the first car's lane, a little way ahead of it.
+    const RoadLane lane = GetCityLayout().Lane(car.from, car.to);
+    const core::Vec3 forward = glm::normalize(lane.end - lane.start);
+    core::GameObject& enemy = city.engine.GetActiveScene().CreateObject("ParkedEnemy");
+    enemy.SetTag("Enemy");
+    enemy.GetTransform().SetPosition(lane.start + forward * (car.along + 14.0f));
+    const int from = car.from;
+    float nearest = 1e9f;
+    float widest = 0.0f;
+    for (int frame = 0; frame < 360 && car.from == from; ++frame)
+    {
+        city.engine.RunFrame(kFrame);
+        const core::Vec3 body = driver->cars.front()->GetTransform().GetPosition();
+        nearest = std::min(nearest, glm::distance(body, enemy.GetTransform().GetPosition()));
+        widest = std::max(widest, std::fabs(car.swerve));
+    }
+    EXPECT_GT(widest, 2.0f) << "the car left its lane's centre to pass";
+    EXPECT_GT(nearest, 2.8f);
+    EXPECT_GT(
+        glm::dot(driver->cars.front()->GetTransform().GetPosition() - enemy.GetTransform().GetPosition(), forward),
+        0.0f)
+        << "and got past";
+}
+
+// Whatever the scene places for the levels (every level's enemies, the droids, the traffic) stands where a thing can
+// stand: enemies and traffic on the ground, droids (some hover) at least over it, none in a building or the river.
+TEST(CityWorld, EveryPlacedEnemyDroidAndCarStandsOnTheGroundOfTheCity)
+{
+    City city(0);
+    struct Kind
+    {
+        const char* tag;
+        float tolerance; // metres above or below the ground
+    };
+    const Kind kinds[] = {{"Enemy", 0.6f}, {"TrafficCar", 0.6f}, {"Droid", 40.0f}};
+    for (const Kind& kind : kinds)
+    {
+        SCOPED_TRACE(kind.tag);
+        std::vector<core::Vec3> placed;
+        city.engine.GetActiveScene().ForEachObject(
+            [&](core::GameObject& object)
+            {
+                if (object.CompareTag(kind.tag))
+                {
+                    placed.push_back(object.GetTransform().GetPosition());
+                }
+                return true;
+            });
+        for (const auto& [point, fault] : FindBadPlacements(GetCityLayout(), placed, kind.tolerance))
+        {
+            ADD_FAILURE() << point.x << ", " << point.y << ", " << point.z << ": fault " << static_cast<int>(fault);
+        }
+    }
+}
+
+TEST(CityWorld, StartPositionsStandOnSolidGroundOutsideTheWater)
+{
+    City city(0);
+    auto* physics = city.engine.GetSubsystem<physics::PhysicsSystem>();
+    ASSERT_NE(physics, nullptr);
+    city.engine.RunFrame(kFrame);
+    std::vector<const physics::BoxCollider*> failVolumes;
+    city.engine.GetActiveScene().ForEachObject(
+        [&](core::GameObject& object)
+        {
+            if (object.GetComponent<level::MissionFail>() != nullptr)
+            {
+                failVolumes.push_back(object.GetComponent<physics::BoxCollider>());
+            }
+            return true;
+        });
+    ASSERT_FALSE(failVolumes.empty()) << "the river fails a level";
+    for (const core::Vec3& start : level::CityStartPositions())
+    {
+        SCOPED_TRACE(std::to_string(start.x) + ", " + std::to_string(start.z));
+        // The first static collider under the start (the player's machine may stand there already).
+        const std::vector<physics::ColliderHit> hits =
+            physics->RaycastAll(start + core::Vec3(0.0f, 2.0f, 0.0f), core::Vec3(0.0f, -1.0f, 0.0f), 4.0f);
+        const auto hit = std::find_if(hits.begin(), hits.end(),
+                                      [](const physics::ColliderHit& h) { return h.rigidbody == nullptr; });
+        ASSERT_NE(hit, hits.end()) << "ground under the start";
+        EXPECT_NEAR(hit->point.y, start.y, 0.1f);
+        EXPECT_FALSE(hit->collider->IsTrigger());
+        for (const physics::BoxCollider* volume : failVolumes)
+        {
+            const core::Vec3 centre = volume->GetTransform().GetPosition();
+            const core::Vec3 half = volume->GetSize() * 0.5f;
+            EXPECT_FALSE(glm::all(glm::lessThan(glm::abs(start - centre), half + core::Vec3(2.0f))));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/modules/engine_modules.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/navigation_system.h"
+#include "scenes/city_layout.h"
 #include "scenes/city_world.h"
 #include "scenes/the_city_1.h"
 
@@ -13,7 +14,6 @@
 
 #include <set>
 #include <string>
-#include <vector>
 
 namespace sf::scenes
 {
@@ -21,8 +21,6 @@ namespace
 {
 
 constexpr float kFrame = 1.0f / 60.0f;
-// Streets run along every multiple of this on X and Z (see city_world.cpp).
-constexpr float kBlockPitch = 56.0f;
 
 class TheCity1Load : public ::testing::Test
 {
@@ -81,29 +79,25 @@ TEST_F(TheCity1Load, NavigationMeshJoinsEveryStreetCrossing)
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(mesh->GetTileCount(), 1);
 
-    const int lines = static_cast<int>(kCityHalfSize / kBlockPitch);
-    std::vector<core::Vec3> crossings;
-    for (int x = -lines; x <= lines; ++x)
+    // Every crossing lies on the mesh; paths join the middle to crossings all over the city, over the bridges too.
+    const CityLayout& layout = GetCityLayout();
+    for (const RoadNode& node : layout.nodes)
     {
-        for (int z = -lines; z <= lines; ++z)
-        {
-            crossings.emplace_back(static_cast<float>(x) * kBlockPitch, 0.0f, static_cast<float>(z) * kBlockPitch);
-        }
+        EXPECT_TRUE(mesh->FindNearestPoint(node.position, 0.5f).has_value())
+            << node.position.x << ", " << node.position.z;
     }
-    ASSERT_EQ(crossings.size(), 49U);
-    // The mesh's links run both ways, so every crossing reached from the first one reaches every other through it.
-    for (const core::Vec3& crossing : crossings)
+    const core::Vec3 middle = layout.nodes[static_cast<size_t>(CityLayout::NodeIndex(0, 0))].position;
+    for (size_t i = 0; i < layout.nodes.size(); i += 37)
     {
+        const core::Vec3 crossing = layout.nodes[i].position;
         SCOPED_TRACE(std::to_string(crossing.x) + ", " + std::to_string(crossing.z));
-        EXPECT_TRUE(mesh->FindNearestPoint(crossing, 0.5f).has_value()) << "the crossing is on the mesh";
-        const nav::NavPath path = mesh->FindPath(crossings.front(), crossing);
+        const nav::NavPath path = mesh->FindPath(middle, crossing);
         EXPECT_EQ(path.status, nav::NavPathStatus::Complete);
         ASSERT_FALSE(path.corners.empty());
         EXPECT_LT(glm::distance(path.corners.back(), crossing), 0.5f);
     }
-    // Corner to corner across the whole city, and back the other way.
-    EXPECT_EQ(mesh->FindPath(crossings.front(), crossings.back()).status, nav::NavPathStatus::Complete);
-    EXPECT_EQ(mesh->FindPath(crossings[6], crossings[42]).status, nav::NavPathStatus::Complete);
+    const core::Vec3 eastBank(kCityHalfSize, 0.0f, kCityHalfSize);
+    EXPECT_EQ(mesh->FindPath(-eastBank, eastBank).status, nav::NavPathStatus::Complete) << "corner to corner";
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "engine/nav/navigation_system.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/nav/internal/nav_mesh_impl.h"
 #include "engine/nav/internal/tile_build_job.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/nav_mesh_settings.h"
 #include "engine/nav/static_geometry.h"
 
 #include <utility>
@@ -38,14 +41,19 @@ Status NavigationSystem::Build(const NavGeometry& geometry)
 
 Status NavigationSystem::StartBuild(NavGeometry geometry)
 {
+    return StartBuild(std::move(geometry), m_desc.mesh);
+}
+
+Status NavigationSystem::StartBuild(NavGeometry geometry, const NavMeshDesc& desc)
+{
     const std::size_t triangles = geometry.TriangleCount();
     const std::size_t solids = geometry.solids.size();
-    Result<detail::TileBuilder> builder = detail::TileBuilder::Create(std::move(geometry), m_desc.mesh);
+    Result<detail::TileBuilder> builder = detail::TileBuilder::Create(std::move(geometry), desc);
     if (!builder.IsOk())
     {
         return LogBuildFailed(triangles, solids, builder.GetError());
     }
-    Result<std::unique_ptr<NavMesh::Impl>> empty = NavMesh::Impl::Create(builder.Value().GetLayout(), m_desc.mesh);
+    Result<std::unique_ptr<NavMesh::Impl>> empty = NavMesh::Impl::Create(builder.Value().GetLayout(), desc);
     if (!empty.IsOk())
     {
         return LogBuildFailed(triangles, solids, empty.GetError());
@@ -53,7 +61,8 @@ Status NavigationSystem::StartBuild(NavGeometry geometry)
     Adopt(NavMesh(std::move(empty.Value())));
     m_failedTiles = 0;
     m_firstFailure.clear();
-    m_build = std::make_unique<detail::TileBuildJob>(std::move(builder.Value()));
+    m_lastBuildCached = false;
+    m_build = std::make_unique<detail::TileBuildJob>(std::move(builder.Value()), m_desc.cacheFolder);
     return Ok{};
 }
 
@@ -65,7 +74,8 @@ Status NavigationSystem::StartBuildFromScene(const core::Scene& scene)
         Clear();
         return Ok{};
     }
-    return StartBuild(std::move(geometry));
+    const auto* settings = scene.FindObjectOfType<NavMeshSettings>();
+    return StartBuild(std::move(geometry), settings != nullptr ? settings->desc : m_desc.mesh);
 }
 
 bool NavigationSystem::IsBuilding() const
@@ -144,6 +154,11 @@ void NavigationSystem::AddFinishedTiles()
 void NavigationSystem::FinishBuild()
 {
     const int tiles = m_build->GetTileCount();
+    m_lastBuildCached = m_build->IsFromCache();
+    for (const std::string& note : m_build->TakeCacheNotes())
+    {
+        Log(LogLevel::Warning, "nav.cache-unusable", "{}", note);
+    }
     m_build.reset();
     if (m_failedTiles > 0)
     {

@@ -14,6 +14,7 @@
 #include "engine/nav/nav_mesh.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ struct NavigationDesc
     std::uint32_t layerMask = 0xFFFFFFFFu; ///< Layers whose colliders shape the mesh (bit n = layer n).
     /// Built tiles added to the mesh per frame, at most: each costs the main thread a few tens of microseconds.
     int maxTilesPerFrame = 16;
+    /// Folder that keeps built tiles between runs, keyed by the geometry and settings (empty: none). A cached mesh
+    /// is read in milliseconds instead of built again.
+    std::filesystem::path cacheFolder;
 };
 
 /// Owns the navigation mesh and steps the agents.
@@ -59,11 +63,14 @@ class NavigationSystem : public core::Subsystem
     /// (logged "nav.build-failed", the current mesh kept); a tile that fails later is logged once when the build ends.
     [[nodiscard]] Status StartBuild(NavGeometry geometry);
     /// Starts a background build from the static colliders of `scene` on the layers of the mask (see
-    /// GatherStaticGeometry; gathered now, on the main thread). A scene without any static collider has no mesh: the
-    /// current one is dropped, nothing is logged, and the result is success.
+    /// GatherStaticGeometry; gathered now, on the main thread), with the scene's NavMeshSettings when it has one. A
+    /// scene without any static collider has no mesh: the current one is dropped, nothing is logged, and the result is
+    /// success.
     [[nodiscard]] Status StartBuildFromScene(const core::Scene& scene);
     /// True while a background build has tiles that are not in the mesh yet.
     bool IsBuilding() const;
+    /// True when the last background build read its tiles from the cache folder (known once its tiles are built).
+    bool WasLastBuildCached() const { return m_lastBuildCached; }
     /// Blocks until the background build has built every tile; the following frames add them to the mesh. For
     /// tests, tools and benchmarks, never for a frame of the game. Returns at once when nothing is building.
     void WaitUntilTilesBuilt() const;
@@ -88,6 +95,8 @@ class NavigationSystem : public core::Subsystem
     NavCrowd* GetCrowd() { return m_crowd ? &*m_crowd : nullptr; }
     /// Makes `mesh` current, with a new crowd, and puts every agent into it.
     void Adopt(NavMesh mesh);
+    /// StartBuild with the mesh settings `desc`.
+    [[nodiscard]] Status StartBuild(NavGeometry geometry, const NavMeshDesc& desc);
     /// Adds the tiles the worker has finished, up to the frame's share; ends the build when all are in.
     void AddFinishedTiles();
     void FinishBuild();
@@ -98,6 +107,7 @@ class NavigationSystem : public core::Subsystem
     std::unique_ptr<detail::TileBuildJob> m_build;
     // Of the running background build: tiles that failed, and the first failure's message.
     int m_failedTiles = 0;
+    bool m_lastBuildCached = false;
     std::string m_firstFailure;
     core::ComponentList<NavMeshAgent> m_agents;
 };

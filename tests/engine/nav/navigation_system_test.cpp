@@ -4,11 +4,14 @@
 #include "engine/nav/navigation_system.h"
 #include "engine/nav/obstacle_course.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace sf::nav
 {
@@ -202,7 +205,8 @@ TEST(NavigationBackgroundBuild, PathsWaitForTheirTilesWhileFramesGoOn)
                                                           .crowd = {},
                                                           .buildOnSceneActivated = false,
                                                           .layerMask = 0xFFFFFFFFu,
-                                                          .maxTilesPerFrame = 1}});
+                                                          .maxTilesPerFrame = 1,
+                                                          .cacheFolder = {}}});
     NavigationSystem& system = *engine.GetSubsystem<NavigationSystem>();
     ASSERT_TRUE(system.StartBuild(Square()).IsOk());
     ASSERT_TRUE(system.IsBuilding());
@@ -283,6 +287,84 @@ TEST(NavigationSystem, AgentWithoutTheModuleSaysSoOnce)
     EXPECT_FALSE(agent->SetDestination({1.0f, 0.0f, 0.0f}));
     EXPECT_FALSE(agent->SetDestination({2.0f, 0.0f, 0.0f}));
     EXPECT_EQ(log.Count("nav.no-system"), 1);
+}
+
+// A background build that runs to its end: the tiles built, taken in, and the build finished.
+const NavMesh* BuildToTheEnd(core::Engine& engine, NavGeometry geometry)
+{
+    NavigationSystem& system = *engine.GetSubsystem<NavigationSystem>();
+    EXPECT_TRUE(system.StartBuild(std::move(geometry)).IsOk());
+    system.WaitUntilTilesBuilt();
+    for (int frame = 0; frame < 100 && system.IsBuilding(); ++frame)
+    {
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_FALSE(system.IsBuilding());
+    return system.GetNavMesh();
+}
+
+TEST(NavigationTileCache, ASecondBuildOfTheSameGeometryReadsItsTilesAndADamagedFileIsBuiltAgain)
+{
+    const sf::test::TempFolder folder;
+    const auto engineWithCache = [&](core::Engine& engine)
+    {
+        modules::ModulesDesc desc;
+        desc.leftOut = modules::ModuleSet::AllExcept({modules::Module::Navigation});
+        desc.navigation.buildOnSceneActivated = false;
+        desc.navigation.cacheFolder = folder.Path();
+        modules::InstallEngineModules(engine, desc);
+        return engine.GetSubsystem<NavigationSystem>();
+    };
+    core::Engine first;
+    NavigationSystem* built = engineWithCache(first);
+    const NavMesh* mesh = BuildToTheEnd(first, Square());
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_FALSE(built->WasLastBuildCached());
+    const int polygons = mesh->GetPolygonCount();
+    const int tiles = mesh->GetTileCount();
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path()))
+    {
+        if (entry.is_regular_file())
+        {
+            files.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(files.size(), 1U) << "one file per mesh, no staging file left behind";
+
+    // A new engine (a new run of the game) reads the same mesh.
+    core::Engine second;
+    NavigationSystem* read = engineWithCache(second);
+    const NavMesh* again = BuildToTheEnd(second, Square());
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(read->WasLastBuildCached());
+    EXPECT_EQ(again->GetPolygonCount(), polygons);
+    EXPECT_EQ(again->GetTileCount(), tiles);
+    EXPECT_EQ(again->FindPath({-40.0f, 0.0f, -40.0f}, {40.0f, 0.0f, 40.0f}).status, NavPathStatus::Complete);
+
+    // Other geometry has its own file; the square's is not read for it.
+    core::Engine other;
+    NavigationSystem* moved = engineWithCache(other);
+    NavGeometry smaller;
+    smaller.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {20.0f, 0.05f, 20.0f});
+    ASSERT_NE(BuildToTheEnd(other, std::move(smaller)), nullptr);
+    EXPECT_FALSE(moved->WasLastBuildCached());
+
+    // A damaged file is said once and built again, and the mesh is whole.
+    {
+        std::fstream damage(files.front(), std::ios::in | std::ios::out | std::ios::binary);
+        damage.seekp(-3, std::ios::end);
+        damage.put('\x5a');
+    }
+    sf::test::LogCapture log;
+    core::Engine third;
+    NavigationSystem* rebuilt = engineWithCache(third);
+    const NavMesh* whole = BuildToTheEnd(third, Square());
+    ASSERT_NE(whole, nullptr);
+    EXPECT_FALSE(rebuilt->WasLastBuildCached());
+    EXPECT_EQ(whole->GetPolygonCount(), polygons);
+    EXPECT_EQ(log.Count("nav.cache-unusable"), 1);
+    EXPECT_EQ(log.Count("nav.build-failed"), 0);
 }
 
 } // namespace

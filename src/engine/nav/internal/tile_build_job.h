@@ -1,15 +1,19 @@
 #pragma once
 // A navigation mesh built in the background: a worker thread builds the tiles of a TileBuilder one after another,
 // nearest the middle first, and queues them; the main thread takes finished tiles and adds them to its mesh. The
-// worker touches nothing but the builder (which owns its copy of the geometry) and the queue, under one mutex. The job
-// is made and destroyed on the main thread; destroying it stops the worker after the tile it is on.
+// worker touches nothing but the builder (which owns its copy of the geometry), the tile cache's file and the queue,
+// under one mutex. With a cache folder the worker first reads the tiles kept for the same geometry and settings, and
+// keeps them there once it has built them all. The job is made and destroyed on the main thread; destroying it stops
+// the worker after the tile it is on.
 
 #include "engine/core/result.h"
 #include "engine/nav/internal/tile_builder.h"
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,8 +23,8 @@ namespace sf::nav::detail
 class TileBuildJob
 {
   public:
-    /// Starts the worker.
-    explicit TileBuildJob(TileBuilder builder);
+    /// Starts the worker; an empty `cacheFolder` keeps no tiles on disk.
+    explicit TileBuildJob(TileBuilder builder, std::filesystem::path cacheFolder = {});
     /// Stops the worker after its current tile and waits for it.
     ~TileBuildJob();
     TileBuildJob(const TileBuildJob&) = delete;
@@ -34,9 +38,17 @@ class TileBuildJob
     void WaitUntilBuilt() const;
     /// Number of tiles of the mesh.
     int GetTileCount() const { return m_tileCount; }
+    /// True when the tiles came from the cache rather than from Recast (known once every tile is built).
+    bool IsFromCache() const;
+    /// What went wrong with the cache (a damaged file, an unwritable folder), once the tiles are built; the build
+    /// itself is not harmed by it.
+    std::vector<std::string> TakeCacheNotes();
 
   private:
     void Run(const std::stop_token& stop);
+    // Queues the cached tiles and returns true when the cache holds this mesh.
+    bool ReadCache(const std::filesystem::path& file, std::uint64_t key);
+    void Note(std::string note);
 
     TileBuilder m_builder;
     const int m_tileCount;
@@ -45,6 +57,9 @@ class TileBuildJob
     std::vector<Result<TileData>> m_finished; // guarded by m_mutex
     int m_taken = 0;                          // main thread only
     bool m_allBuilt = false;                  // guarded by m_mutex
+    bool m_fromCache = false;                 // guarded by m_mutex
+    std::vector<std::string> m_cacheNotes;    // guarded by m_mutex
+    const std::filesystem::path m_cacheFolder;
     // Last, so that the worker is joined before the members it uses go.
     std::jthread m_worker;
 };

@@ -51,6 +51,7 @@ class TileBuilder
 
     const TileLayout& GetLayout() const { return m_layout; }
     const NavMeshDesc& GetDesc() const { return m_desc; }
+    const NavGeometry& GetGeometry() const { return m_geometry; }
 
     /// Builds tile (x, z). Fails with IoError when Recast runs out of memory, InvalidInput when the tile holds more
     /// vertices or polygons than a tile can (raise cellSize or lower tileSizeCells).

@@ -1,0 +1,280 @@
+#include "scenes/city_blocks.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/render/mesh_builder.h"
+#include "props/rotation.h"
+#include "scenes/city_layout.h"
+#include "scenes/city_looks.h"
+#include "scenes/city_painter.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace sf::scenes
+{
+namespace
+{
+
+using core::Vec3;
+using core::Vec4;
+
+constexpr float kStoreyHeight = 3.5f;
+constexpr float kBlockSize = kBlockPitch - kRoadWidth;
+// Towers of this many storeys or more carry a wind turbine on the roof.
+constexpr int kTurbineStoreys = 14;
+// Deep enough that nothing falling off a quay sees under the ground.
+constexpr float kGroundDepth = 1.0f;
+
+// Facade colours: concrete, sandstone, brick, slate, white render.
+constexpr std::array<Vec4, 5> kFacades = {Vec4(0.62f, 0.62f, 0.60f, 1.0f), Vec4(0.76f, 0.68f, 0.54f, 1.0f),
+                                          Vec4(0.56f, 0.32f, 0.26f, 1.0f), Vec4(0.38f, 0.42f, 0.48f, 1.0f),
+                                          Vec4(0.86f, 0.85f, 0.82f, 1.0f)};
+constexpr Vec4 kRoof{0.28f, 0.28f, 0.30f, 1.0f};
+constexpr Vec4 kPavement{0.66f, 0.66f, 0.64f, 1.0f};
+constexpr Vec4 kLawn{0.30f, 0.52f, 0.24f, 1.0f};
+constexpr Vec4 kPath{0.72f, 0.66f, 0.52f, 1.0f};
+constexpr Vec4 kMarking{0.92f, 0.92f, 0.88f, 1.0f};
+
+float Line(int index)
+{
+    return static_cast<float>(index) * kBlockPitch;
+}
+
+// The ground's two slabs, west and east of the river: minimum and maximum X.
+std::array<std::pair<float, float>, 2> GroundSpans(const CityLayout& layout)
+{
+    const float reach = kCityHalfSize + kCityMargin;
+    return {{{-reach, layout.river.westX}, {layout.river.eastX, reach}}};
+}
+
+render::MeshData GroundMesh(const CityLayout& layout)
+{
+    const float depth = 2.0f * (kCityHalfSize + kCityMargin);
+    render::MeshData mesh;
+    for (const auto& [west, east] : GroundSpans(layout))
+    {
+        mesh.Append(render::MakePlane(east - west, depth, 4),
+                    render::PartMatrix(Vec3((west + east) * 0.5f, 0.0f, 0.0f)), Vec4(1.0f));
+    }
+    return mesh;
+}
+
+// The pavement of every block with buildings, raised by a kerb; a park's lawn with paths crossing it.
+render::MeshData PavementsMesh(const CityLayout& layout)
+{
+    const render::MeshData box = render::MakeBox();
+    render::MeshData mesh;
+    for (int bx = -kStreetsPerSide; bx < kStreetsPerSide; ++bx)
+    {
+        for (int bz = -kStreetsPerSide; bz < kStreetsPerSide; ++bz)
+        {
+            const Vec3 centre(Line(bx) + kBlockPitch * 0.5f, kKerbHeight * 0.5f, Line(bz) + kBlockPitch * 0.5f);
+            if (!layout.IsInWater(centre))
+            {
+                mesh.Append(box,
+                            render::PartMatrix(centre, core::QuatIdentity(), Vec3(kBlockSize, kKerbHeight, kBlockSize)),
+                            kPavement);
+            }
+        }
+    }
+    for (const CityPark& park : layout.parks)
+    {
+        const Vec3 top = park.centre + Vec3(0.0f, 0.01f, 0.0f);
+        mesh.Append(box, render::PartMatrix(top, core::QuatIdentity(), Vec3(park.size - 3.0f, 0.02f, park.size - 3.0f)),
+                    kLawn);
+        for (const float turn : {0.0f, 90.0f})
+        {
+            mesh.Append(box,
+                        render::PartMatrix(top + Vec3(0.0f, 0.01f, 0.0f), core::Euler(0.0f, turn, 0.0f),
+                                           Vec3(2.4f, 0.02f, park.size - 3.0f)),
+                        kPath);
+        }
+    }
+    return mesh;
+}
+
+// Dashed centre lines along every street segment, and a stop line across every lane before its crossing: flat
+// quads just above the asphalt (there are thousands, and nothing sees their sides).
+render::MeshData MarkingsMesh(const CityLayout& layout)
+{
+    const render::MeshData box = render::MakePlane(1.0f, 1.0f, 1);
+    render::MeshData mesh;
+    constexpr float kDash = 3.0f;
+    constexpr float kGap = 5.0f;
+    for (size_t from = 0; from < layout.nodes.size(); ++from)
+    {
+        for (const int to : layout.nodes[from].links)
+        {
+            if (static_cast<size_t>(to) < from)
+            {
+                continue;
+            }
+            const Vec3 a = layout.nodes[from].position;
+            const Vec3 b = layout.nodes[static_cast<size_t>(to)].position;
+            const Vec3 direction = glm::normalize(b - a);
+            const core::Quat heading = core::Euler(0.0f, direction.x != 0.0f ? 90.0f : 0.0f, 0.0f);
+            const float length = glm::distance(a, b);
+            for (float along = kRoadWidth * 0.5f + kGap * 0.5f; along + kDash < length - kRoadWidth * 0.5f;
+                 along += kDash + kGap)
+            {
+                mesh.Append(box,
+                            render::PartMatrix(a + direction * (along + kDash * 0.5f) + Vec3(0.0f, 0.02f, 0.0f),
+                                               heading, Vec3(0.3f, 1.0f, kDash)),
+                            kMarking);
+            }
+            for (const RoadLane& lane :
+                 {layout.Lane(static_cast<int>(from), to), layout.Lane(to, static_cast<int>(from))})
+            {
+                mesh.Append(box,
+                            render::PartMatrix(lane.end + Vec3(0.0f, 0.02f, 0.0f), heading,
+                                               Vec3(kLaneOffset * 2.0f - 0.4f, 1.0f, 0.5f)),
+                            kMarking);
+            }
+        }
+    }
+    return mesh;
+}
+
+// The band of windows on each storey of every building, in two meshes: the storeys lit after dark, and the rest. A
+// band is four flat panes just off the walls, each turned to face out of its wall.
+render::MeshData WindowsMesh(const CityLayout& layout, bool lit)
+{
+    const render::MeshData pane = render::MakePlane(1.0f, 1.0f, 1);
+    constexpr float kBand = 1.2f;
+    constexpr float kOff = 0.05f;
+    render::MeshData mesh;
+    for (const CityBuilding& b : layout.buildings)
+    {
+        const Vec3 half = b.box.size * 0.5f;
+        for (int s = 0; s < b.storeys; ++s)
+        {
+            if (((b.litStoreys >> static_cast<unsigned>(s % 32)) & 1U) != static_cast<unsigned>(lit))
+            {
+                continue;
+            }
+            const Vec3 middle = b.box.centre + Vec3(0.0f, static_cast<float>(s) * kStoreyHeight + 2.0f, 0.0f);
+            for (const float side : {-1.0f, 1.0f})
+            {
+                mesh.Append(pane,
+                            render::PartMatrix(middle + Vec3(side * (half.x + kOff), 0.0f, 0.0f),
+                                               core::Euler(0.0f, 0.0f, -90.0f * side), Vec3(kBand, 1.0f, b.box.size.z)),
+                            Vec4(1.0f));
+                mesh.Append(pane,
+                            render::PartMatrix(middle + Vec3(0.0f, 0.0f, side * (half.z + kOff)),
+                                               core::Euler(90.0f * side, 0.0f, 0.0f), Vec3(b.box.size.x, 1.0f, kBand)),
+                            Vec4(1.0f));
+            }
+        }
+    }
+    return mesh;
+}
+
+// Every building in one mesh: its walls and a roof slab.
+render::MeshData BuildingsMesh(const CityLayout& layout)
+{
+    const render::MeshData box = render::MakeBox();
+    render::MeshData mesh;
+    for (const CityBuilding& b : layout.buildings)
+    {
+        const Vec3 base = b.box.centre;
+        mesh.Append(box,
+                    render::PartMatrix(base + Vec3(0.0f, b.box.size.y * 0.5f, 0.0f), core::QuatIdentity(), b.box.size),
+                    kFacades[static_cast<size_t>(b.facade) % kFacades.size()]);
+        mesh.Append(box,
+                    render::PartMatrix(base + Vec3(0.0f, b.box.size.y + 0.2f, 0.0f), core::QuatIdentity(),
+                                       Vec3(b.box.size.x + 0.6f, 0.4f, b.box.size.z + 0.6f)),
+                    kRoof);
+    }
+    return mesh;
+}
+
+// A wind turbine on every tall roof, its rotor turning about the x axis.
+void Turbines(CityPainter& painter, const CityLayout& layout)
+{
+    const render::MeshHandle mast =
+        painter.Mesh("city/turbine-mast", [] { return render::MakeCylinder(0.2f, 4.0f, 8); });
+    const render::MeshHandle blades =
+        painter.Mesh("city/turbine-blades",
+                     []
+                     {
+                         const render::MeshData blade = render::MakeBox(Vec3(0.2f, 5.0f, 0.5f));
+                         render::MeshData mesh;
+                         mesh.Append(blade, render::PartMatrix(Vec3(0.0f)), Vec4(1.0f));
+                         mesh.Append(blade, render::PartMatrix(Vec3(0.0f), core::Euler(90.0f, 0.0f, 0.0f)), Vec4(1.0f));
+                         return mesh;
+                     });
+    core::GameObject& turbines = painter.GetScene().CreateObject("Turbines", &painter.GetRoot());
+    int index = 0;
+    for (const CityBuilding& b : layout.buildings)
+    {
+        if (b.storeys < kTurbineStoreys)
+        {
+            continue;
+        }
+        const Vec3 roof = b.box.centre + Vec3(0.0f, b.box.size.y + 0.4f, 0.0f);
+        core::GameObject& turbine =
+            painter.Draw("Turbine" + std::to_string(index), mast, Vec4(0.75f, 0.76f, 0.78f, 1.0f), 0.4f,
+                         render::ShaderKind::Standard, &turbines.GetTransform());
+        turbine.GetTransform().SetPosition(roof + Vec3(0.0f, 2.0f, 0.0f));
+        core::GameObject& rotor = painter.Draw("Rotor", blades, Vec4(0.92f, 0.92f, 0.94f, 1.0f), 0.5f,
+                                               render::ShaderKind::Standard, &turbine.GetTransform());
+        rotor.GetTransform().SetLocalPosition(Vec3(0.4f, 2.0f, 0.0f));
+        // Neighbouring rotors turn at different rates and ways, as the wind catches them.
+        rotor.AddComponent<props::rotation>()->speed = (index % 2 == 0 ? 1 : -1) * (40 + 15 * (index % 3));
+        ++index;
+    }
+}
+
+} // namespace
+
+void BuildCityGround(CityPainter& painter, const CityLayout& layout)
+{
+    core::GameObject& ground = painter.Draw("Ground", painter.Mesh("city/ground", [&] { return GroundMesh(layout); }),
+                                            Vec4(0.20f, 0.21f, 0.23f, 1.0f), 0.15f);
+    const float depth = 2.0f * (kCityHalfSize + kCityMargin);
+    for (const auto& [west, east] : GroundSpans(layout))
+    {
+        (void)painter.Solid("GroundSlab", ground.GetTransform(), Vec3((west + east) * 0.5f, -kGroundDepth * 0.5f, 0.0f),
+                            Vec3(east - west, kGroundDepth, depth));
+    }
+    core::GameObject& pavements = painter.Draw(
+        "Pavements", painter.Mesh("city/pavements", [&] { return PavementsMesh(layout); }), Vec4(1.0f), 0.1f);
+    // The kerbs are solid: what drives onto a pavement climbs it.
+    for (int bx = -kStreetsPerSide; bx < kStreetsPerSide; ++bx)
+    {
+        for (int bz = -kStreetsPerSide; bz < kStreetsPerSide; ++bz)
+        {
+            const Vec3 centre(Line(bx) + kBlockPitch * 0.5f, kKerbHeight * 0.5f, Line(bz) + kBlockPitch * 0.5f);
+            if (!layout.IsInWater(centre))
+            {
+                (void)painter.Solid("Kerb", pavements.GetTransform(), centre,
+                                    Vec3(kBlockSize, kKerbHeight, kBlockSize));
+            }
+        }
+    }
+    (void)painter.Draw("RoadMarkings", painter.Mesh("city/markings", [&] { return MarkingsMesh(layout); }), Vec4(1.0f),
+                       0.2f);
+}
+
+void BuildCityBuildings(CityPainter& painter, const CityLayout& layout, const CityLookDesc& look)
+{
+    core::GameObject& blocks = painter.Draw(
+        "Buildings", painter.Mesh("city/buildings", [&] { return BuildingsMesh(layout); }), Vec4(1.0f), 0.35f);
+    (void)painter.Draw("Windows", painter.Mesh("city/windows-lit", [&] { return WindowsMesh(layout, true); }),
+                       look.windows, 0.8f, look.windowsLit ? render::ShaderKind::Unlit : render::ShaderKind::Standard);
+    (void)painter.Draw("DarkWindows", painter.Mesh("city/windows-dark", [&] { return WindowsMesh(layout, false); }),
+                       Vec4(0.16f, 0.19f, 0.24f, 1.0f), 0.9f);
+    // One collider object per building, so vehicles and projectiles stop at the walls.
+    for (size_t i = 0; i < layout.buildings.size(); ++i)
+    {
+        const CityBox& box = layout.buildings[i].box;
+        (void)painter.Solid("Building" + std::to_string(i), blocks.GetTransform(),
+                            box.centre + Vec3(0.0f, box.size.y * 0.5f, 0.0f), box.size);
+    }
+    Turbines(painter, layout);
+}
+
+} // namespace sf::scenes

@@ -1,0 +1,54 @@
+#include "scenes/city_painter.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
+#include "scenes/scene_materials.h"
+
+namespace sf::scenes
+{
+
+CityPainter::CityPainter(core::Scene& scene, render::RenderSystem& render, const std::string& rootName)
+    : m_scene(&scene), m_assets(&render.GetAssets())
+{
+    core::GameObject& root = scene.CreateObject(rootName);
+    m_root = &root.GetTransform();
+    m_materials = root.AddComponent<SceneMaterials>();
+}
+
+render::MeshHandle CityPainter::Mesh(const std::string& name, const std::function<render::MeshData()>& make)
+{
+    const render::MeshHandle found = m_assets->FindMesh(name);
+    return found.IsNull() ? m_assets->CreateMesh(make(), name) : found;
+}
+
+core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle mesh, const core::Vec4& color,
+                                    float gloss, render::ShaderKind shader, core::Transform* parent)
+{
+    render::Material material(shader, name);
+    material.SetMainColor(color);
+    material.SetFloat("_Glossiness", gloss);
+    core::GameObject& object = m_scene->CreateObject(name, parent != nullptr ? parent : m_root);
+    object.AddComponent<render::MeshRenderer>(mesh, Keep(m_assets->CreateMaterial(material)));
+    return object;
+}
+
+core::GameObject& CityPainter::Solid(const std::string& name, core::Transform& parent, const core::Vec3& centre,
+                                     const core::Vec3& size, const core::Quat& rotation)
+{
+    core::GameObject& solid = m_scene->CreateObject(name, &parent);
+    solid.GetTransform().SetPosition(centre);
+    solid.GetTransform().SetRotation(rotation);
+    solid.AddComponent<physics::BoxCollider>()->SetSize(size);
+    return solid;
+}
+
+render::MaterialHandle CityPainter::Keep(render::MaterialHandle material)
+{
+    m_materials->Add(material);
+    return material;
+}
+
+} // namespace sf::scenes

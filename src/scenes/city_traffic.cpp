@@ -1,0 +1,119 @@
+#include "scenes/city_traffic.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "scenes/city_cars.h"
+#include "scenes/city_layout.h"
+#include "scenes/city_painter.h"
+#include "weapons/damage_manager.h"
+
+#include <fmt/format.h>
+
+namespace sf::scenes
+{
+namespace
+{
+
+// Obstacles are looked up this often: the player changes form, enemies come and go.
+constexpr float kLookEverySeconds = 0.5f;
+
+} // namespace
+
+SF_DEFINE_CLASS(TrafficDriver)
+
+void TrafficDriver::Describe(Builder& c)
+{
+    c.Field("cars", &TrafficDriver::cars);
+}
+
+void TrafficDriver::SetFlow(std::unique_ptr<TrafficFlow> flow)
+{
+    m_flow = std::move(flow);
+}
+
+void TrafficDriver::RefreshObstacles()
+{
+    m_obstacles.clear();
+    if (core::GameObject* player = FindWithTag("Player"))
+    {
+        m_obstacles.emplace_back(player);
+    }
+    for (core::GameObject* enemy : GetGameObject().GetScene().FindAllWithTag("Enemy"))
+    {
+        m_obstacles.emplace_back(enemy);
+    }
+}
+
+void TrafficDriver::FixedUpdate()
+{
+    if (!m_flow)
+    {
+        return;
+    }
+    if (Time().fixedTime >= m_nextLook)
+    {
+        RefreshObstacles();
+        m_nextLook = Time().fixedTime + kLookEverySeconds;
+    }
+    std::vector<core::Vec3> points;
+    for (const core::Ref<core::GameObject>& obstacle : m_obstacles)
+    {
+        if (obstacle && obstacle->IsActiveInHierarchy())
+        {
+            points.push_back(obstacle->GetTransform().GetPosition());
+        }
+    }
+    m_flow->Step(Time().fixedDeltaTime, points);
+    const std::vector<TrafficCarState>& states = m_flow->GetCars();
+    for (size_t i = 0; i < states.size() && i < cars.size(); ++i)
+    {
+        if (states[i].phase == TrafficPhase::Gone)
+        {
+            continue;
+        }
+        // A wrecked car has left the scene: the others stop waiting for it.
+        auto* body = cars[i] ? cars[i]->GetComponent<physics::Rigidbody>() : nullptr;
+        if (body == nullptr)
+        {
+            m_flow->Remove(static_cast<int>(i));
+            continue;
+        }
+        body->MovePosition(states[i].position);
+        body->MoveRotation(core::Euler(0.0f, states[i].headingDeg, 0.0f));
+    }
+}
+
+void BuildCityTraffic(CityPainter& painter, const CityLayout& layout)
+{
+    core::GameObject& root = painter.GetScene().CreateObject("Traffic", &painter.GetRoot());
+    auto flow = std::make_unique<TrafficFlow>(layout);
+    auto* driver = root.AddComponent<TrafficDriver>();
+    const std::vector<TrafficCarState>& states = flow->GetCars();
+    for (size_t i = 0; i < states.size(); ++i)
+    {
+        const int paint = static_cast<int>(i) % kCivilianPaintCount;
+        core::GameObject& car =
+            painter.Draw("TrafficCar",
+                         painter.Mesh(fmt::format("city/traffic-car{}", paint), [paint] { return CivilianCar(paint); }),
+                         core::Vec4(1.0f), 0.5f, render::ShaderKind::Standard, &root.GetTransform());
+        car.SetTag("TrafficCar");
+        car.GetTransform().SetPosition(states[i].position);
+        car.GetTransform().SetRotation(core::Euler(0.0f, states[i].headingDeg, 0.0f));
+        auto* box = car.AddComponent<physics::BoxCollider>();
+        box->SetSize(kCivilianCarSize);
+        box->SetCenter(core::Vec3(0.0f, kCivilianCarSize.y * 0.5f, 0.0f));
+        auto* body = car.AddComponent<physics::Rigidbody>();
+        body->SetKinematic(true);
+        body->SetUseGravity(false);
+        body->SetInterpolate(true);
+        car.AddComponent<weapons::DamageManager>();
+        driver->cars.emplace_back(&car);
+    }
+    driver->SetFlow(std::move(flow));
+}
+
+} // namespace sf::scenes
