@@ -11,8 +11,8 @@ namespace sf::bench
 struct FrameCostScene
 {
     std::string name;
-    std::vector<std::string> options; ///< The game's command-line options (empty for the floor).
-    std::vector<std::string> setup;   ///< Automation commands run before the measured frames.
+    std::vector<std::string> options;  ///< The game's command-line options (empty for the floor).
+    std::vector<std::string> setup;    ///< Automation commands run before the measured frames.
     std::vector<std::string> settings; ///< Lines of the run's settings.toml.
 };
 
