@@ -3,20 +3,19 @@
 // seconds, wall seconds, the speed as a multiple of real time and the mean frame cost. Run through `make bench`;
 // figures are compared, never asserted.
 
-#include "droids/ai.h"
+#include "droid_bench_run.h"
+
 #include "droids/health.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/modules/engine_modules.h"
-#include "engine/nav/navigation_system.h"
 #include "scenes/dev/dev_scenes.h"
 #include "scenes/dev/droid_kit.h"
 #include "scenes/dev/scenarios/dev_stage.h"
 
 #include <glm/trigonometric.hpp>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -26,12 +25,9 @@ namespace
 {
 
 using namespace sf;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kDroids = 20;
 constexpr float kRingRadius = 16.0f;
-constexpr float kGameSeconds = 60.0f;
-constexpr float kFrame = 1.0f / 60.0f;
 
 constexpr scenes::dev::DroidKind kKinds[] = {scenes::dev::DroidKind::HoverGatling, scenes::dev::DroidKind::TurretLaser,
                                              scenes::dev::DroidKind::WheelerMelee,
@@ -74,28 +70,5 @@ int main()
         std::fprintf(stderr, "droid_arena_bench: the ring did not load\n");
         return 1;
     }
-    if (const auto* navigation = engine.GetSubsystem<nav::NavigationSystem>())
-    {
-        navigation->WaitUntilTilesBuilt();
-    }
-    const int frames = static_cast<int>(kGameSeconds / kFrame);
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i)
-    {
-        engine.RunFrame(kFrame);
-    }
-    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    int attacking = 0;
-    engine.GetActiveScene().ForEachObject(
-        [&attacking](core::GameObject& object)
-        {
-            const auto* ai = object.GetComponent<Boltforge::IronMites::AI>();
-            attacking += ai != nullptr && ai->IsAttacking() ? 1 : 0;
-            return true;
-        },
-        false);
-    std::printf("droids,attacking at end,game s,wall s,x real time,ms/frame\n");
-    std::printf("%d,%d,%.1f,%.3f,%.1f,%.4f\n", kDroids, attacking, kGameSeconds, wall, kGameSeconds / wall,
-                1000.0 * wall / frames);
-    return 0;
+    return bench::RunDroidBench(engine, kDroids);
 }

@@ -3,12 +3,12 @@
 #include "droids/ai_activator.h"
 #include "droids/ai_sight.h"
 #include "droids/movement_motor.h"
+#include "droids/sensing_sphere.h"
 #include "droids/weapon_ai.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/nav/nav_mesh_agent.h"
-#include "engine/physics/collider.h"
 
 namespace Boltforge::IronMites
 {
@@ -69,6 +69,7 @@ void AI::Awake()
     _motor = _character->GetComponent<IMovementMotor>();
     _weapon = _character->GetComponent<IWeapon>();
     _agent = _character->GetComponent<sf::nav::NavMeshAgent>();
+    _notice = GetGameObject().GetComponent<SensingSphere>();
 }
 
 void AI::Start()
@@ -89,6 +90,7 @@ void AI::Start()
 
 void AI::OnDisable()
 {
+    _playerInNotice = false;
     if (behaviourOnSpotted)
     {
         behaviourOnSpotted->SetEnabled(false);
@@ -99,12 +101,17 @@ void AI::OnDisable()
     }
 }
 
-void AI::OnTriggerEnter(sf::physics::Collider& other)
+// The player coming into the notice range is spotted; one who stays there is not spotted again.
+void AI::Update()
 {
-    if (player() != nullptr && &other.GetTransform() == player())
+    sf::core::Transform* target = player();
+    const bool inside = _notice && target != nullptr && target->GetGameObject().IsActiveInHierarchy() &&
+                        _notice->Contains(target->GetGameObject());
+    if (inside && !_playerInNotice)
     {
         OnSpotted();
     }
+    _playerInNotice = inside;
 }
 
 sf::core::Transform* AI::character() const

@@ -23,6 +23,7 @@ namespace Boltforge::IronMites
 class AI;
 class AIActivator;
 class AISight;
+class SensingSphere;
 class IMovementMotor;
 class IWeapon;
 
@@ -78,7 +79,7 @@ class AI final : public sf::core::Script
     void Awake() override;
     void Start() override;
     void OnDisable() override;
-    void OnTriggerEnter(sf::physics::Collider& other) override;
+    void Update() override;
 
   private:
     bool InState(std::string_view state) const;
@@ -90,6 +91,8 @@ class AI final : public sf::core::Script
     IMovementMotor* _motor = nullptr; // components of the body, which outlives the controller below it
     IWeapon* _weapon = nullptr;
     sf::core::Ref<sf::nav::NavMeshAgent> _agent;
+    sf::core::Ref<SensingSphere> _notice; // the notice range, on the controller's object
+    bool _playerInNotice = false;
 };
 
 } // namespace Boltforge::IronMites

@@ -1,22 +1,14 @@
 #include "droids/ai_activator.h"
 
+#include "droids/sensing_sphere.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
-#include "engine/physics/physics_system.h"
-#include "engine/physics/sphere_collider.h"
-
-#include <algorithm>
 
 namespace Boltforge::IronMites
 {
 namespace
 {
 constexpr float kActiveRadiusScale = 1.1f;
-
-bool IsPlayer(const sf::physics::Collider& collider)
-{
-    return collider.GetGameObject().CompareTag("Player");
-}
 } // namespace
 
 SF_DEFINE_CLASS(AIActivator)
@@ -35,37 +27,43 @@ void AIActivator::OnEnable()
         initialised = true;
         sf::core::Transform* parent = GetTransform().GetParent();
         targetCharacter = parent != nullptr ? &parent->GetGameObject() : nullptr;
-        sphereCollider = GetGameObject().GetComponent<sf::physics::SphereCollider>();
-        activeRadius = sphereCollider ? sphereCollider->GetRadius() : 0.0f;
+        sphereCollider = GetGameObject().GetComponent<SensingSphere>();
+        activeRadius = sphereCollider ? sphereCollider->radius : 0.0f;
     }
-    const sf::physics::PhysicsSystem* physics = sf::physics::GetPhysics(GetEngine());
-    if (!sphereCollider || physics == nullptr)
+    if (!sphereCollider)
     {
         return;
     }
-    const sf::core::Transform& t = GetTransform();
-    const auto hits = physics->OverlapSphere(t.TransformPoint(sphereCollider->GetCenter()), sphereCollider->GetRadius(),
-                                             {.triggers = sf::physics::TriggerQuery::Ignore});
-    if (std::none_of(hits.begin(), hits.end(), [](const sf::physics::Collider* c) { return IsPlayer(*c); }))
+    playerInside = PlayerInside();
+    if (!playerInside)
     {
         Deactivate();
     }
 }
 
-void AIActivator::OnTriggerEnter(sf::physics::Collider& other)
+// The player coming into the sphere wakes a parked droid; the player leaving it parks the droid.
+void AIActivator::Update()
 {
-    if (IsPlayer(other) && IsParked())
+    if (!sphereCollider)
+    {
+        return;
+    }
+    const bool inside = PlayerInside();
+    if (inside && !playerInside && IsParked())
     {
         Activate();
     }
-}
-
-void AIActivator::OnTriggerExit(sf::physics::Collider& other)
-{
-    if (IsPlayer(other))
+    else if (!inside && playerInside)
     {
         Deactivate();
     }
+    playerInside = inside;
+}
+
+bool AIActivator::PlayerInside()
+{
+    const sf::core::GameObject* found = ActivePlayer(*this, player);
+    return found != nullptr && sphereCollider->Contains(*found);
 }
 
 void AIActivator::Activate()
@@ -80,7 +78,7 @@ void AIActivator::Activate()
     GetTransform().SetParent(&body);
     if (sphereCollider)
     {
-        sphereCollider->SetRadius(activeRadius * kActiveRadiusScale);
+        sphereCollider->radius = activeRadius * kActiveRadiusScale;
     }
 }
 
@@ -96,7 +94,7 @@ void AIActivator::Deactivate()
     targetCharacter->SetActive(false);
     if (sphereCollider)
     {
-        sphereCollider->SetRadius(activeRadius);
+        sphereCollider->radius = activeRadius;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "droids/ai_sight.h"
 
 #include "droids/damage.h"
+#include "droids/sensing_sphere.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
@@ -43,6 +44,15 @@ void AISight::Start()
     }
 }
 
+void AISight::Update()
+{
+    sf::core::Ref<sf::core::GameObject> current = _player;
+    if (ActivePlayer(*this, current) != _player.Get() && current)
+    {
+        player(&current->GetTransform());
+    }
+}
+
 void AISight::player(sf::core::Transform* value)
 {
     _player = value != nullptr ? &value->GetGameObject() : nullptr;
@@ -75,7 +85,9 @@ bool AISight::playerVisible()
     }
     const sf::physics::PhysicsSystem* physics = sf::physics::GetPhysics(GetEngine());
     const Vec3 origin = eye.GetPosition();
-    const Vec3 toPlayer = _player->GetTransform().GetPosition() - origin;
+    // Towards the middle of the player's collider: the player's forms stand with their origin on the road, and a
+    // line to it would run along the ground and be blocked by it.
+    const Vec3 toPlayer = playerCenter() - origin;
     const float distance = glm::length(toPlayer);
     if (physics == nullptr || distance <= 0.0f)
     {

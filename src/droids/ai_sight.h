@@ -1,7 +1,7 @@
 #pragma once
 // AISight: what a droid sees and hears of the player (the object tagged "Player", found at start with its collider,
-// rigid body and health). The player is visible inside the view cone and range with a clear line of sight.
-// Main thread only.
+// rigid body and health, and found again when it is switched off: the player's machine changes form, and each form is
+// its own object). The player is visible inside the view cone and range with a clear line of sight. Main thread only.
 
 #include "droids/sight.h"
 #include "engine/core/math.h"
@@ -50,6 +50,7 @@ class AISight final : public sf::core::Script
   protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
 
   private:
     sf::core::Transform& Eye() const;

@@ -16,6 +16,7 @@
 #include "droids/projectile_weapon_ai.h"
 #include "droids/return_move_controller.h"
 #include "droids/scripted_animation.h"
+#include "droids/sensing_sphere.h"
 #include "droids/walker_attack_move_controller.h"
 
 namespace Boltforge::IronMites
@@ -31,6 +32,7 @@ void RegisterDroidClasses()
     (void)AI::StaticClass();
     (void)AISight::StaticClass();
     (void)AIActivator::StaticClass();
+    (void)SensingSphere::StaticClass();
     (void)HoverAttackMoveController::StaticClass();
     (void)StaticAttackController::StaticClass();
     (void)StaticReturnController::StaticClass();

@@ -1,5 +1,6 @@
 #include "droids/droid_destroyer.h"
 
+#include "droids/sensing_sphere.h"
 #include "engine/core/clock.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -113,12 +114,16 @@ void DroidDestroyer::OnDestroy()
     fading.Release();
 }
 
-void DroidDestroyer::OnTriggerExit(sf::physics::Collider& other)
+void DroidDestroyer::Update()
 {
-    if (other.GetGameObject().CompareTag("Player"))
+    const auto* reach = GetGameObject().GetComponent<SensingSphere>();
+    const sf::core::GameObject* found = ActivePlayer(*this, player);
+    const bool inside = reach != nullptr && found != nullptr && reach->Contains(*found);
+    if (playerInside && !inside)
     {
         Destroy(GetGameObject());
     }
+    playerInside = inside;
 }
 
 sf::core::Sequence DroidDestroyer::Destruction()

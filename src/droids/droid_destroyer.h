@@ -1,9 +1,9 @@
 #pragma once
 // DroidDestroyer: the debris that replaces a dead droid. It poses its pieces like the droid's parts, takes over the
 // droid's motion and switches the droid off; then the pieces fall while their material burns ("_BurnLevel" 0 → 1),
-// freeze and fade ("_Visibility" 1 → 0), and the debris removes itself. The player leaving its trigger volume removes
-// it at once. ParticleSystemController removes (or switches off) an effect once its particles have died.
-// Main thread only.
+// freeze and fade ("_Visibility" 1 → 0), and the debris removes itself. The player leaving its SensingSphere (the
+// clean-up distance) removes it at once, at any stage. ParticleSystemController removes (or switches off) an effect
+// once its particles have died. Main thread only.
 
 #include "droids/material_copy.h"
 #include "engine/core/ref.h"
@@ -20,6 +20,8 @@ class Rigidbody;
 
 namespace Boltforge::IronMites
 {
+
+class SensingSphere;
 
 /// Burns, freezes and fades a dead droid's debris.
 class DroidDestroyer final : public sf::core::Script
@@ -47,11 +49,13 @@ class DroidDestroyer final : public sf::core::Script
   protected:
     void Start() override;
     void OnDestroy() override;
-    void OnTriggerExit(sf::physics::Collider& other) override;
+    void Update() override;
 
   private:
     sf::core::Sequence Destruction();
 
+    sf::core::Ref<sf::core::GameObject> player;
+    bool playerInside = false;
     Boltforge::Utils::MaterialCopy material;
     Boltforge::Utils::MaterialCopy fading;
 };

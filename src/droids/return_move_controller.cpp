@@ -37,7 +37,7 @@ void ReturnMoveController::OnEnable()
     AI* controller = ai();
     if (controller != nullptr && controller->agent() != nullptr)
     {
-        (void)controller->agent()->SetDestination(controller->spawnPos());
+        homeAsked = controller->agent()->SetDestination(controller->spawnPos());
         onUpdate = &ReturnMoveController::AgentStep;
         return;
     }
@@ -70,6 +70,11 @@ void ReturnMoveController::PowerDown()
 void ReturnMoveController::AgentStep()
 {
     sf::nav::NavMeshAgent& agent = *ai()->agent();
+    if (!homeAsked)
+    {
+        homeAsked = agent.SetDestination(ai()->spawnPos());
+        return;
+    }
     if (!agent.IsPathPending() && agent.GetRemainingDistance() < agent.GetStoppingDistance())
     {
         PowerDown();

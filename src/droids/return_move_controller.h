@@ -33,6 +33,8 @@ class ReturnMoveController final : public AIBehaviour
     void PatrolStep();
     void PowerDown();
 
+    bool homeAsked = false; // the agent took the way home (it cannot while the mesh under it is still being built)
+
     int nextPatrolPoint = 0;
     int patrolDirection = 1;
 };

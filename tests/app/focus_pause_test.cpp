@@ -68,7 +68,7 @@ TEST_F(FocusPauseTest, DuringPlayThePauseButtonOpensThePausePanelThatStaysAfterT
 {
     Press("GameDialogs_KR41.PlayGame");
     Seconds(0.1f);
-    Press("GameDialogs_KR41.ShowUI");
+    Press("startmission_KR41.StartMission");
     Seconds(0.1f);
     FocusPause focus(engine);
     focus.OnFocusLost();

@@ -1,6 +1,6 @@
 // The droid arena driven through the automation interface as a player would: the substitute walks to each droid's
-// post with the movement axes, the droid wakes and attacks it, and under fire the droid dies into debris that burns,
-// fades and goes.
+// post with the movement axes, the droid wakes and attacks it, and under the substitute's fire the droid dies into
+// debris that burns, fades and goes.
 
 #include "e2e/game_process.h"
 
@@ -63,8 +63,10 @@ TEST_P(DroidArena, EachDroidWakesAttacksTheSubstituteAndDiesIntoDebris)
     const nlohmann::json hit = game.Expect("damage " + target + " 40 Bullet");
     EXPECT_EQ(hit["dead"], false);
     EXPECT_TRUE(Attacking(game, post.droid));
-    EXPECT_EQ(game.Expect("damage " + target + " 200 Bullet")["dead"], true);
-    game.Expect("frames 1");
+    // The substitute's gun (the pad's left shoulder) finishes it.
+    game.Expect("key pad_left_shoulder down");
+    game.Expect("advance 5");
+    game.Expect("key pad_left_shoulder up");
     const std::string debris = std::string("active \"") + post.droid + " Debris\"";
     EXPECT_EQ(game.Expect(debris)["value"], true);
     EXPECT_NE(Status(game).find(std::string(post.droid) + ": destroyed"), std::string::npos);

@@ -4,8 +4,10 @@
 // body) turn towards the player, drive at it and fire projectiles (instantiated from a prefab, destroyed on
 // their first contact or after 150 steps), and cast one sight ray each per step. 3000 fixed steps of 0.02 s.
 //
-// Prints `N=<n> sim_s=60 wall_s=<x> ms_per_step=<y> rss_mb=<z>` on standard output and a `detail ...` line with
-// the event counts on standard error. Exits 2 with a usage line for a bad argument.
+// Prints `N=<n> sim_s=60 wall_s=<x> ms_per_step=<y> bullet_ms_per_step=<b> ratio=<y/b> rss_mb=<z>` on standard
+// output, where b is the time spent inside Bullet's own simulation step in the same steps and the ratio says
+// what the whole step (scripts, queries, contact dispatch, pose copies and Bullet) costs against it, and a
+// `detail ...` line with the event counts on standard error. Exits 2 with a usage line for a bad argument.
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -53,6 +55,8 @@ struct Skirmish
     bool finished = false;
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point end;
+    double simulationStart = 0.0; // Bullet's own step, seconds, at the start and the end of the timed steps
+    double simulationEnd = 0.0;
     long shots = 0;
     long removedContact = 0;
     long timedOut = 0;
@@ -77,10 +81,12 @@ class Clockwork final : public sf::core::Script
         if (m_run.step == 0)
         {
             m_run.start = std::chrono::steady_clock::now();
+            m_run.simulationStart = m_run.physics->GetWorld().GetSimulationSeconds();
         }
         if (m_run.step == kSteps)
         {
             m_run.end = std::chrono::steady_clock::now();
+            m_run.simulationEnd = m_run.physics->GetWorld().GetSimulationSeconds();
             m_run.finished = true;
             double sum = 0.0;
             for (const GameObject* droid : m_run.droids)
@@ -329,8 +335,10 @@ int main(int argc, char** argv)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const double rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    std::printf("N=%d sim_s=60 wall_s=%.3f ms_per_step=%.4f rss_mb=%.1f\n", droidCount, wallSeconds,
-                wallSeconds * 1000.0 / kSteps, rssMb);
+    const double simulationSeconds = run.simulationEnd - run.simulationStart;
+    std::printf("N=%d sim_s=60 wall_s=%.3f ms_per_step=%.4f bullet_ms_per_step=%.4f ratio=%.3f rss_mb=%.1f\n",
+                droidCount, wallSeconds, wallSeconds * 1000.0 / kSteps, simulationSeconds * 1000.0 / kSteps,
+                wallSeconds / simulationSeconds, rssMb);
     std::fprintf(stderr,
                  "detail shots=%ld removed_contact=%ld timed_out=%ld alive_end=%ld sight_hits=%ld rays=%ld "
                  "mean_final_dist=%.2f\n",

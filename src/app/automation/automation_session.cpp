@@ -367,11 +367,17 @@ class Commands
                 return Fail(error);
             }
         }
-        if (!core::Engine::CallOperation(*target, member.member, arg))
+        core::Value result;
+        if (!core::Engine::CallOperation(*target, member.member, arg, &result))
         {
             return Fail("argument \"" + args[1] + "\" does not fit " + args[0]);
         }
-        return Answer{};
+        Answer answer;
+        if (result.kind != core::Value::Kind::None)
+        {
+            answer.fields = ValueToAnswer(result);
+        }
+        return answer;
     }
 
     // Reads an argument the way the operation wants it; strings are taken as written.

@@ -524,7 +524,7 @@ int Engine::GetLiveScriptCount() const
     return static_cast<int>(m_liveScripts.size() - m_liveScriptHoles);
 }
 
-bool Engine::CallOperation(Component& target, std::string_view operation, const Value& arg)
+bool Engine::CallOperation(Component& target, std::string_view operation, const Value& arg, Value* result)
 {
     const OperationInfo* info = target.GetClass().FindOperation(operation);
     if (info == nullptr)
@@ -533,11 +533,16 @@ bool Engine::CallOperation(Component& target, std::string_view operation, const 
             target.GetGameObject().GetName(), operation);
         return false;
     }
-    if (!info->call(target, arg))
+    Value returned;
+    if (!info->call(target, arg, returned))
     {
         Log(LogLevel::Debug, "operation.bad-argument", "{}.{} on \"{}\": the argument does not fit",
             target.GetClass().GetName(), operation, target.GetGameObject().GetName());
         return false;
+    }
+    if (result != nullptr)
+    {
+        *result = std::move(returned);
     }
     return true;
 }

@@ -166,9 +166,9 @@ class Engine
     void CancelInvoke(const Script& owner, std::string_view operation);
     bool IsInvoking(const Script& owner, std::string_view operation) const;
 
-    /// Calls an operation by name on one component; false when it has none of that name or the
-    /// argument does not fit (logged at debug level).
-    static bool CallOperation(Component& target, std::string_view operation, const Value& arg);
+    /// Calls an operation by name on one component, its result (if it has one) into `result`; false when it has
+    /// none of that name or the argument does not fit (logged at debug level).
+    static bool CallOperation(Component& target, std::string_view operation, const Value& arg, Value* result = nullptr);
 
   private:
     friend class GameObject;

@@ -2,6 +2,7 @@
 #include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -134,6 +135,11 @@ void PhysicsWorld::Step(float dt)
     for (int i = 0; i < oldManifolds; ++i)
     {
         btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(i);
+        // A trigger is the one body without contact response: most manifolds are ruled out without a lookup.
+        if (manifold->getBody0()->hasContactResponse() && manifold->getBody1()->hasContactResponse())
+        {
+            continue;
+        }
         const Body* a = detail::BodyOf(manifold->getBody0());
         const Body* b = detail::BodyOf(manifold->getBody1());
         // Bullet skips the narrowphase of a pair whose bodies both rest (asleep, or static): its overlap stands.
@@ -146,7 +152,9 @@ void PhysicsWorld::Step(float dt)
 
     s.DriveVehicles(dt);
     s.PrepareJoints(dt);
+    const auto simulationStart = std::chrono::steady_clock::now();
     s.world.stepSimulation(dt, 0, dt);
+    s.simulationSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - simulationStart).count();
 
     // Touching pairs: every manifold with a point closer than touchDistance. Compound bodies give one manifold
     // per child pair, so candidates are sorted by pair key and merged.
@@ -155,33 +163,34 @@ void PhysicsWorld::Step(float dt)
     for (int i = 0; i < manifoldCount; ++i)
     {
         const btPersistentManifold* manifold = s.dispatcher.getManifoldByIndexInternal(i);
-        const Body* a = detail::BodyOf(manifold->getBody0());
-        const Body* b = detail::BodyOf(manifold->getBody1());
-        if (a == nullptr || b == nullptr || !a->alive || !b->alive)
-        {
-            continue;
-        }
         bool touching = false;
         for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
         {
             touching = manifold->getContactPoint(p).getDistance() <= s.desc.touchDistance;
         }
-        if (touching)
+        if (!touching)
         {
-            const uint64_t key =
-                a->handle.index1 < b->handle.index1 ? detail::PairKey(*a, *b) : detail::PairKey(*b, *a);
-            s.candidates.push_back({key, manifold});
+            continue;
         }
+        Body* a = detail::BodyOf(manifold->getBody0());
+        Body* b = detail::BodyOf(manifold->getBody1());
+        if (a == nullptr || b == nullptr || !a->alive || !b->alive)
+        {
+            continue;
+        }
+        const uint64_t key = a->handle.index1 < b->handle.index1 ? detail::PairKey(*a, *b) : detail::PairKey(*b, *a);
+        s.candidates.push_back({key, static_cast<uint32_t>(i), manifold, a, b});
     }
-    std::stable_sort(s.candidates.begin(), s.candidates.end(),
-                     [](const auto& x, const auto& y) { return x.key < y.key; });
+    // By pair, then in manifold order: the order a stable sort by pair gives, without its scratch allocation.
+    std::sort(s.candidates.begin(), s.candidates.end(),
+              [](const auto& x, const auto& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
 
     s.scratchPairs.clear();
     s.scratchPoints.clear();
     for (const auto& candidate : s.candidates)
     {
-        Body* body0 = detail::BodyOf(candidate.manifold->getBody0());
-        Body* body1 = detail::BodyOf(candidate.manifold->getBody1());
+        Body* body0 = candidate.body0;
+        Body* body1 = candidate.body1;
         // Bullet's normal points from body1 to body0; we want it from B to A.
         const bool swapped = body0->handle.index1 > body1->handle.index1;
         Body* a = swapped ? body1 : body0;
@@ -222,11 +231,15 @@ void PhysicsWorld::Step(float dt)
     s.world.ReleasePredictedContacts();
 
     // Compare with the pairs of the previous step (both sorted by key): Enter / Stay now, Exit for the rest.
+    // The three pair buffers and the index buffer are swapped and reused, so a step allocates nothing once
+    // they have grown to the scene's size.
     s.events.clear();
-    std::vector<detail::Pair> previous = std::move(s.pairs);
-    s.pairs = std::move(s.scratchPairs);
+    std::swap(s.previousPairs, s.pairs);
+    std::swap(s.pairs, s.scratchPairs);
     s.points.swap(s.scratchPoints);
-    std::vector<size_t> enterIndex;
+    const std::vector<detail::Pair>& previous = s.previousPairs;
+    std::vector<size_t>& enterIndex = s.enterIndex;
+    enterIndex.clear();
     size_t old = 0;
     for (size_t i = 0; i < s.pairs.size(); ++i)
     {

@@ -259,8 +259,16 @@ void PhysicsSystem::OnSimulated()
         {
             continue;
         }
+        const Vec3 position = m_world.GetPosition(body.m_body);
+        const Quat rotation = m_world.GetRotation(body.m_body);
         core::Transform& transform = body.GetTransform();
-        transform.SetPositionAndRotation(m_world.GetPosition(body.m_body), m_world.GetRotation(body.m_body));
+        // A body that did not move, under a transform that did not either (a moved parent moves it), is skipped.
+        if (position == body.m_lastPosition && rotation == body.m_lastRotation && transform.GetPosition() == position &&
+            transform.GetRotation() == rotation)
+        {
+            continue;
+        }
+        transform.SetPositionAndRotation(position, rotation);
         body.m_lastPosition = transform.GetPosition();
         body.m_lastRotation = transform.GetRotation();
     }

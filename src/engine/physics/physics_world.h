@@ -147,6 +147,9 @@ class PhysicsWorld
     void Step(float dt);
     /// True from the start to the end of Step(), callbacks included.
     [[nodiscard]] bool IsStepping() const;
+    /// Wall time spent inside Bullet's own simulation step (broadphase, narrowphase, solver, integration) over
+    /// every Step() so far, seconds: what the rest of Step() and its callers cost is measured against it.
+    [[nodiscard]] double GetSimulationSeconds() const;
 
     // Queries --------------------------------------------------------------------------------------
 

@@ -216,4 +216,9 @@ bool PhysicsWorld::IsStepping() const
     return m_state->stepping;
 }
 
+double PhysicsWorld::GetSimulationSeconds() const
+{
+    return m_state->simulationSeconds;
+}
+
 } // namespace sf::physics

@@ -331,6 +331,7 @@ void RegisterDevClasses()
     (void)Orbiter::StaticClass();
     (void)ClickCounter::StaticClass();
     (void)BlastDamage::StaticClass();
+    (void)SubstituteGun::StaticClass();
 }
 
 } // namespace sf::scenes::dev

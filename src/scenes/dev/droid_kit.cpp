@@ -15,6 +15,7 @@
 #include "droids/projectile.h"
 #include "droids/projectile_weapon_ai.h"
 #include "droids/return_move_controller.h"
+#include "droids/sensing_sphere.h"
 #include "droids/walker_attack_move_controller.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_system.h"
@@ -39,7 +40,9 @@
 #include "engine/render/render_system.h"
 #include "scenes/dev/droid_arena_scripts.h"
 #include "scenes/dev/droid_sounds.h"
+#include "scenes/dev/effect_looks.h"
 #include "scenes/dev/scenarios/dev_stage.h"
+#include "scenes/scene_materials.h"
 
 #include <string>
 
@@ -111,6 +114,25 @@ render::AssetCache* Assets(core::Scene& scene)
     return system != nullptr ? &system->GetAssets() : nullptr;
 }
 
+constexpr std::string_view kMaterialOwner = "Droid Materials";
+
+/// Hands a material the kit made to the scene, so that it goes with the scene (a reloaded city makes its own).
+render::MaterialHandle Kept(core::Scene& scene, render::MaterialHandle material)
+{
+    if (!material)
+    {
+        return material;
+    }
+    GameObject* owner = scene.Find(kMaterialOwner);
+    if (owner == nullptr)
+    {
+        owner = &scene.CreateObject(kMaterialOwner);
+        owner->AddComponent<SceneMaterials>();
+    }
+    owner->GetComponent<SceneMaterials>()->Add(material);
+    return material;
+}
+
 /// A droid's lit material, with the damage flash, burn and fade properties it is animated by.
 render::MaterialHandle DroidSurface(core::Scene& scene, std::string_view name, const Vec4& color, bool fading = false)
 {
@@ -129,19 +151,7 @@ render::MaterialHandle DroidSurface(core::Scene& scene, std::string_view name, c
     {
         material.SetBlendMode(render::BlendMode::Alpha);
     }
-    return assets->CreateMaterial(material);
-}
-
-render::MaterialHandle ParticleLook(core::Scene& scene, std::string_view name, const Vec4& color)
-{
-    render::AssetCache* assets = Assets(scene);
-    if (assets == nullptr)
-    {
-        return {};
-    }
-    render::Material material(render::ShaderKind::Particle, name);
-    material.SetMainColor(color);
-    return assets->CreateMaterial(material);
+    return Kept(scene, assets->CreateMaterial(material));
 }
 
 void DrawPart(const DevLooks& looks, GameObject& part, const PartLook& look, render::MaterialHandle material)
@@ -160,39 +170,6 @@ GameObject& Child(GameObject& parent, std::string_view name, const Vec3& localPo
 render::ParticleSystem& Particles(GameObject& object, render::ParticleSystemDesc desc, render::MaterialHandle look)
 {
     return *object.AddComponent<render::ParticleSystem>(desc, look);
-}
-
-render::ParticleSystemDesc Burst(int count, float speed, float lifetime, float size, const Vec4& color)
-{
-    render::ParticleSystemDesc d;
-    d.duration = lifetime;
-    d.looping = false;
-    d.startLifetimeMin = 0.5f * lifetime;
-    d.startLifetimeMax = lifetime;
-    d.startSpeedMin = 0.3f * speed;
-    d.startSpeedMax = speed;
-    d.startSizeMin = 0.5f * size;
-    d.startSizeMax = size;
-    d.rateOverTime = 0.0f;
-    d.shape = render::ParticleShape::Sphere;
-    d.shapeRadius = 0.1f;
-    d.bursts = {{.time = 0.0f, .count = count}};
-    d.startColor = color;
-    d.sizeOverLifetimeEnd = 0.2f;
-    return d;
-}
-
-render::ParticleSystemDesc Stream(float rate, float speed, float lifetime, float size, const Vec4& color)
-{
-    render::ParticleSystemDesc d = Burst(0, speed, lifetime, size, color);
-    d.looping = true;
-    d.duration = 1.0f;
-    d.bursts.clear();
-    d.rateOverTime = rate;
-    d.shape = render::ParticleShape::Cone;
-    d.coneAngleDeg = 15.0f;
-    d.sizeOverLifetimeEnd = 2.0f;
-    return d;
 }
 
 audio::AudioSource& Speaker(GameObject& object, audio::ClipHandle clip, bool playOnAwake)
@@ -299,7 +276,7 @@ core::Prefab& ExplosionTemplate(core::Scene& scene, const DroidSounds& sounds, f
 core::Prefab& RocketTemplate(core::Scene& scene, const DevLooks& looks, const DroidSounds& sounds)
 {
     core::Prefab& blast = ExplosionTemplate(scene, sounds, 25.0f);
-    const render::MaterialHandle body = looks.Glow("Rocket", Vec4(1.0f, 0.9f, 0.6f, 1.0f));
+    const render::MaterialHandle body = Kept(scene, looks.Glow("Rocket", Vec4(1.0f, 0.9f, 0.6f, 1.0f)));
     const render::MaterialHandle smoke = ParticleLook(scene, "Rocket Trail", Vec4(0.8f, 0.8f, 0.8f, 0.6f));
     return scene.CreatePrefab("Rocket",
                               [looks, body, smoke, blast = core::Ref<core::Prefab>(&blast)](GameObject& root)
@@ -392,9 +369,7 @@ core::Prefab& DebrisTemplate(core::Scene& scene, const DevLooks& looks, const Bo
             GameObject& blast = Child(root, "Blast", Vec3(0.0f, 0.6f, 0.0f));
             Particles(blast, Burst(50, 8.0f, 0.9f, 0.7f, Vec4(1.0f, 0.6f, 0.2f, 1.0f)), fire);
             (void)Speaker(root, sounds.explosion, true);
-            auto& reach = *root.AddComponent<physics::SphereCollider>();
-            reach.SetTrigger(true);
-            reach.SetRadius(60.0f);
+            root.AddComponent<droids::SensingSphere>()->radius = 60.0f;
             auto& destroyer = *root.AddComponent<droids::DroidDestroyer>();
             destroyer.effect = &flames;
             destroyer.burnEffects = {&fumes};
@@ -420,6 +395,7 @@ Droid BuildFrame(core::Scene& scene, const DevLooks& looks, const DroidPost& pos
                  const DroidSounds& sounds)
 {
     GameObject& body = scene.CreateObject(post.name);
+    body.SetTag("Droid");
     body.GetTransform().SetPositionAndRotation(post.position, core::Euler(0.0f, post.yawDeg, 0.0f));
     const render::MaterialHandle surface = DroidSurface(scene, post.name, look.color);
     for (const PartLook& part : look.parts)
@@ -435,15 +411,11 @@ Droid BuildFrame(core::Scene& scene, const DevLooks& looks, const DroidPost& pos
     auto& sight = *brain.AddComponent<droids::AISight>();
     sight.FOV = 140.0f;
     sight.rangeMax = 40.0f;
-    auto& notice = *brain.AddComponent<physics::SphereCollider>();
-    notice.SetTrigger(true);
-    notice.SetRadius(post.noticeRadius);
+    brain.AddComponent<droids::SensingSphere>()->radius = post.noticeRadius;
     auto& ai = *brain.AddComponent<droids::AI>();
 
     GameObject& activatorObject = Child(body, "Activator");
-    auto& reach = *activatorObject.AddComponent<physics::SphereCollider>();
-    reach.SetTrigger(true);
-    reach.SetRadius(post.activateRadius);
+    activatorObject.AddComponent<droids::SensingSphere>()->radius = post.activateRadius;
     ai.activator = activatorObject.AddComponent<droids::AIActivator>();
     activatorObject.SetActive(false);
     (void)sight;
@@ -461,7 +433,9 @@ physics::Rigidbody& RollingBody(GameObject& body)
     return rigidbody;
 }
 
-droids::GatlingWeaponAI& Gatling(core::Scene& scene, GameObject& body, const DroidSounds& sounds, const Vec3& muzzleAt,
+/// A gatling gun on `body` firing from the tips of `barrelParts` (from the muzzle itself for a name the body has
+/// not), with `sound` at each volley.
+droids::GatlingWeaponAI& Gatling(core::Scene& scene, GameObject& body, audio::ClipHandle sound, const Vec3& muzzleAt,
                                  const std::vector<const char*>& barrelParts)
 {
     const render::MaterialHandle flash = ParticleLook(scene, "Muzzle Flash", Vec4(1.0f, 0.85f, 0.4f, 1.0f));
@@ -500,7 +474,7 @@ droids::GatlingWeaponAI& Gatling(core::Scene& scene, GameObject& body, const Dro
         barrel.smoke = &smokeParticles;
         gun.barrels.push_back(std::move(barrel));
     }
-    (void)Speaker(body, sounds.gatling, false);
+    (void)Speaker(body, sound, false);
     return gun;
 }
 
@@ -514,7 +488,7 @@ void FitHover(core::Scene& scene, const Droid& droid, const DroidSounds& sounds)
     rigidbody.SetConstraints(physics::Constraints::FreezeRotationX | physics::Constraints::FreezeRotationZ);
     body.AddComponent<physics::SphereCollider>()->SetRadius(0.65f);
     body.AddComponent<droids::HoverMovementMotor>();
-    (void)Gatling(scene, body, sounds, Vec3(0.0f, -0.1f, 0.6f), {"BarrelL", "BarrelR"});
+    (void)Gatling(scene, body, sounds.gatling, Vec3(0.0f, -0.1f, 0.6f), {"BarrelL", "BarrelR"});
     droid.ai->behaviourOnSpotted = droid.brain->AddComponent<droids::HoverAttackMoveController>();
     droid.ai->behaviourOnLostTrack = droid.brain->AddComponent<droids::ReturnMoveController>();
 }
@@ -522,6 +496,8 @@ void FitHover(core::Scene& scene, const Droid& droid, const DroidSounds& sounds)
 void FitTurret(core::Scene& scene, const Droid& droid, const DroidSounds& sounds)
 {
     GameObject& body = *droid.body;
+    // Kinematic: a droid, not scenery, so that no navigation mesh is cut round it.
+    body.AddComponent<physics::Rigidbody>()->SetKinematic(true);
     auto& base = *body.AddComponent<physics::BoxCollider>();
     base.SetSize(Vec3(1.6f, 1.0f, 1.6f));
     base.SetCenter(Vec3(0.0f, 0.5f, 0.0f));
@@ -545,6 +521,7 @@ void FitTurret(core::Scene& scene, const Droid& droid, const DroidSounds& sounds
     attack.head = &head;
     attack.rotationSpeed = 3.0f;
     attack.rotationAngle = 300.0f;
+    attack.lockVerticalRotation = false; // the head tips down to a car's roof, which a level ray would pass over
     auto& rest = *droid.brain->AddComponent<droids::StaticReturnController>();
     rest.head = &head;
     droid.ai->behaviourOnSpotted = &attack;
@@ -566,16 +543,19 @@ void FitWheeler(core::Scene& scene, const Droid& droid, const DroidSounds& sound
     droid.ai->behaviourOnLostTrack = &lost;
     if (!patrols)
     {
+        // Close enough to strike the middle of a car from its bumper, and the thinner forms from nearer.
+        attack.targetDistanceMin = 3.5f;
+        attack.targetDistanceMax = 4.5f;
         auto& melee = *body.AddComponent<droids::MeleeWeaponAI>();
         melee.weaponTransform = &Child(body, "Claw", Vec3(0.0f, 0.6f, 0.9f));
         melee.cooldown = 0.6f;
-        melee._rangeMax = 3.2f;
+        melee._rangeMax = 3.5f;
         melee.damage = 8.0f;
         melee.damageInterval = 0.6f;
         (void)Speaker(body, sounds.melee, false);
         return;
     }
-    auto& gun = Gatling(scene, body, sounds, Vec3(0.0f, 1.0f, 0.8f), {"Core"});
+    auto& gun = Gatling(scene, body, sounds.gatling, Vec3(0.0f, 1.0f, 0.8f), {"Core"});
     gun.seek = true;
     gun.seekMaxAngle = 30.0f;
     attack.targetDistanceMin = 6.0f;
@@ -583,7 +563,9 @@ void FitWheeler(core::Scene& scene, const Droid& droid, const DroidSounds& sound
     GameObject& routeObject = scene.CreateObject(std::string(post.name) + " Route");
     routeObject.GetTransform().SetPosition(post.position);
     auto& route = *routeObject.AddComponent<droids::PatrolRoute>();
-    route.points = {Vec3(0.0f), Vec3(10.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 10.0f), Vec3(0.0f, 0.0f, 10.0f)};
+    route.points = post.route.empty() ? std::vector<Vec3>{Vec3(0.0f), Vec3(10.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 10.0f),
+                                                          Vec3(0.0f, 0.0f, 10.0f)}
+                                      : std::vector<Vec3>(post.route.begin(), post.route.end());
     auto& drawn = *routeObject.AddComponent<render::LineRenderer>();
     drawn.SetUseWorldSpace(false);
     drawn.SetLoop(true);
@@ -671,7 +653,8 @@ core::GameObject& BuildSubstitute(core::Scene& scene, const Vec3& position)
     player.GetTransform().SetPosition(position);
     GameObject& shape = Child(player, "Shape");
     shape.GetTransform().SetLocalScale(Vec3(1.6f));
-    looks.Attach(shape, looks.UnitCapsule(), looks.Surface("Substitute", Vec4(0.9f, 0.85f, 0.3f, 1.0f), 0.6f));
+    looks.Attach(shape, looks.UnitCapsule(),
+                 Kept(scene, looks.Surface("Substitute", Vec4(0.9f, 0.85f, 0.3f, 1.0f), 0.6f)));
     auto& capsule = *player.AddComponent<physics::CapsuleCollider>();
     capsule.SetRadius(0.4f);
     capsule.SetHeight(1.6f);
@@ -683,6 +666,14 @@ core::GameObject& BuildSubstitute(core::Scene& scene, const Vec3& position)
     auto& health = *player.AddComponent<droids::Health>();
     health.maxHealth = 2000.0f;
     health.health = 2000.0f;
+    auto& gun =
+        Gatling(scene, player, LoadDroidSounds(scene.GetEngine()).substituteGun, Vec3(0.0f, 0.4f, 0.3f), {"Barrel"});
+    gun.cooldown = 0.25f;
+    gun.damagePerShot = 10.0f;
+    gun.offset = 0.01f;
+    auto& trigger = *player.AddComponent<SubstituteGun>();
+    trigger.muzzle = gun.weaponTransform;
+    trigger.reach = gun._rangeMax;
     return player;
 }
 

@@ -2,11 +2,12 @@
 // The droid arena's content: the droids' animator controllers (switching between "Base Layer.Inactive" and
 // "Base Layer.Active", with rolling, walking and hovering parts), their effect templates (muzzle flashes, sparks,
 // laser rays, rocket trails, explosions, burning debris) and one builder per droid kind. Each droid is a body with
-// its motor, weapon, health and animator; an "AI" child with the controller, sight, notice trigger and behaviours;
+// its motor, weapon, health and animator; an "AI" child with the controller, sight, notice sphere and behaviours;
 // and an "Activator" child that parks the droid while the player is far. Main thread only, while building a scene.
 
 #include "engine/core/math.h"
 
+#include <span>
 #include <string_view>
 
 namespace sf::core
@@ -35,14 +36,16 @@ struct DroidPost
     DroidKind kind = DroidKind::HoverGatling;
     core::Vec3 position{0.0f};
     float yawDeg = 0.0f;
-    float noticeRadius = 14.0f;   ///< The controller's trigger: the player inside it is spotted.
-    float activateRadius = 22.0f; ///< The activator's sphere: the droid is parked while the player is outside.
+    float noticeRadius = 14.0f;          ///< The controller's sensing sphere: the player coming into it is spotted.
+    float activateRadius = 22.0f;        ///< The activator's sphere: the droid is parked while the player is outside.
+    std::span<const core::Vec3> route{}; ///< A patroller's route from its post (a 10 m square when empty).
 };
 
-/// Builds one droid at its post; returns its body.
+/// Builds one droid at its post, its body tagged "Droid"; returns the body.
 core::GameObject& BuildDroid(core::Scene& scene, const DroidPost& post);
 
-/// The player substitute: tagged "Player", steered by DemoPlayer and its DemoMotor, with 2000 hit points.
+/// The player substitute: tagged "Player", steered by DemoPlayer and its DemoMotor, with 2000 hit points and a gun
+/// that "Fire2" fires at the nearest droid in reach.
 core::GameObject& BuildSubstitute(core::Scene& scene, const core::Vec3& position);
 
 } // namespace sf::scenes::dev

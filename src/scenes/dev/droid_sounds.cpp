@@ -25,11 +25,12 @@ DroidSounds LoadDroidSounds(core::Engine& engine)
     }
     audio::Mixer& mixer = system->GetMixer();
     return {
-        .gatling = Clip(mixer, "droid gatling", [] { return audio::MakeClick(); }),
-        .laser = Clip(mixer, "droid laser", [] { return audio::MakeEngineHum(330.0f); }),
-        .melee = Clip(mixer, "droid melee", [] { return audio::MakeClick(); }),
-        .rocket = Clip(mixer, "droid rocket", [] { return audio::MakeExplosion(7); }),
+        .gatling = Clip(mixer, "droid gatling", [] { return audio::MakeLauncherShot(2); }),
+        .laser = Clip(mixer, "droid laser", [] { return audio::MakeLaserShot(); }),
+        .melee = Clip(mixer, "droid melee", [] { return audio::MakeMeleeHit(); }),
+        .rocket = Clip(mixer, "droid rocket", [] { return audio::MakeRocketLaunch(); }),
         .explosion = Clip(mixer, "droid explosion", [] { return audio::MakeExplosion(3); }),
+        .substituteGun = Clip(mixer, "substitute gun", [] { return audio::MakeLauncherShot(5); }),
     };
 }
 

@@ -17,11 +17,12 @@ namespace sf::scenes::dev
 /// The clip handles of the droid sounds (null handles when the engine has no sound).
 struct DroidSounds
 {
-    audio::ClipHandle gatling;   ///< One volley.
-    audio::ClipHandle laser;     ///< A ray's burn.
-    audio::ClipHandle melee;     ///< A blow.
-    audio::ClipHandle rocket;    ///< A launch.
-    audio::ClipHandle explosion; ///< A rocket's blast or a droid's death.
+    audio::ClipHandle gatling;       ///< One volley.
+    audio::ClipHandle laser;         ///< A ray's burn.
+    audio::ClipHandle melee;         ///< A blow.
+    audio::ClipHandle rocket;        ///< A launch.
+    audio::ClipHandle explosion;     ///< A rocket's blast or a droid's death.
+    audio::ClipHandle substituteGun; ///< A shot of the player substitute's gun.
 };
 
 /// Adds the clips to the mixer once and hands out their handles.

@@ -221,6 +221,41 @@ TEST(PhysicsSystem, TransformsMovedByScriptsMoveTheirBodies)
     EXPECT_EQ(hit->rigidbody, caster.GetComponent<Rigidbody>());
 }
 
+// After every step a transform reads its body's pose: a sleeping body a script moves is woken and followed,
+// and a body that did not move keeps its pose even when its parent's body carried its transform away.
+TEST(PhysicsSystem, TransformsFollowTheirBodiesWhetherTheyMovedSleptOrStayed)
+{
+    PhysicsScene scene;
+    scene.Ground();
+    GameObject& sleeper = scene.Ball("Sleeper", Vec3(0.0f, 0.5f, 0.0f), 0.5f);
+    const BodyHandle sleeperBody = sleeper.GetComponent<Rigidbody>()->GetBody();
+    scene.Run(200);
+    ASSERT_TRUE(scene.Physics().GetWorld().IsSleeping(sleeperBody));
+    sleeper.GetTransform().SetPosition(Vec3(5.0f, 3.0f, 0.0f));
+    scene.Run(1);
+    EXPECT_FALSE(scene.Physics().GetWorld().IsSleeping(sleeperBody));
+    EXPECT_LT(sleeper.GetTransform().GetPosition().y, 3.0f); // falling, and the transform shows it
+    scene.Run(100);
+    EXPECT_NEAR(sleeper.GetTransform().GetPosition().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(sleeper.GetTransform().GetPosition().y, 0.5f, 0.02f);
+    EXPECT_EQ(sleeper.GetTransform().GetPosition(), scene.Physics().GetWorld().GetPosition(sleeperBody));
+
+    // The carrier is registered first, so its pose is copied first and drags the rider's transform along.
+    GameObject& carrier = scene.Ball("Carrier", Vec3(20.0f, 5.0f, 0.0f), 0.5f);
+    carrier.GetComponent<Rigidbody>()->SetUseGravity(false);
+    carrier.GetComponent<Rigidbody>()->SetVelocity(Vec3(1.0f, 0.0f, 0.0f));
+    GameObject& rider = scene.Ball("Rider", Vec3(20.0f, 8.0f, 0.0f), 0.5f);
+    rider.GetComponent<Rigidbody>()->SetUseGravity(false);
+    rider.GetTransform().SetParent(&carrier.GetTransform());
+    scene.Run(1);
+    const Vec3 riderPose = rider.GetTransform().GetPosition();
+    scene.Run(10);
+    EXPECT_GT(carrier.GetTransform().GetPosition().x, 20.15f);
+    EXPECT_EQ(rider.GetTransform().GetPosition(), riderPose);
+    EXPECT_EQ(rider.GetTransform().GetPosition(),
+              scene.Physics().GetWorld().GetPosition(rider.GetComponent<Rigidbody>()->GetBody()));
+}
+
 TEST(PhysicsSystem, ChildCollidersAreShapesOfTheirRigidbody)
 {
     PhysicsScene scene;

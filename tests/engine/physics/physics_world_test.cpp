@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -154,6 +155,47 @@ TEST(PhysicsWorld, DestroyingATouchingBodySendsItsExitsOnce)
         EXPECT_FALSE(sim.world.IsValid(ball));
         EXPECT_TRUE(sim.world.IsValid(next));
     }
+}
+
+// A body of two feet touches the ground through two manifolds; they are one pair: one Enter, a Stay every step
+// with the points of both feet, and one Exit when it is lifted off.
+TEST(PhysicsWorld, ABodyTouchingThroughSeveralShapesIsOnePairFromEnterToExit)
+{
+    SimContext sim;
+    const ShapeDesc feet[] = {
+        {.type = ShapeType::Sphere, .center = Vec3(-1.0f, 0.0f, 0.0f), .radius = 0.5f, .userData = 1},
+        {.type = ShapeType::Sphere, .center = Vec3(1.0f, 0.0f, 0.0f), .radius = 0.5f, .userData = 2},
+    };
+    const BodyHandle walker = sim.world.CreateBody({.position = Vec3(0.0f, 0.6f, 0.0f), .shapes = feet});
+    sim.Step(30);
+    sim.world.SetPose(walker, Vec3(0.0f, 10.0f, 0.0f), core::QuatIdentity());
+    sim.Step(2);
+
+    std::vector<ContactPhase> phases;
+    for (const test::EventRecorder::Entry& entry : sim.recorder.entries)
+    {
+        ASSERT_TRUE(entry.event.bodyA == walker || entry.event.bodyB == walker);
+        phases.push_back(entry.event.phase);
+        if (entry.event.phase == ContactPhase::Stay)
+        {
+            bool left = false;
+            bool right = false;
+            for (const ContactPoint& point : entry.points)
+            {
+                left = left || point.point.x < -0.5f;
+                right = right || point.point.x > 0.5f;
+            }
+            EXPECT_TRUE(left && right) << "step " << entry.step;
+        }
+    }
+    ASSERT_GE(phases.size(), 3u);
+    EXPECT_EQ(phases.front(), ContactPhase::Enter);
+    EXPECT_EQ(phases.back(), ContactPhase::Exit);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), ContactPhase::Enter), 1);
+    EXPECT_EQ(std::count(phases.begin(), phases.end(), ContactPhase::Exit), 1);
+    // From the first touch to the lift, one Stay a step.
+    const int firstStep = sim.recorder.First(ContactPhase::Enter)->step;
+    EXPECT_EQ(static_cast<int>(phases.size()), 2 + (30 - firstStep));
 }
 
 TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)

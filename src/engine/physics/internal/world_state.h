@@ -219,17 +219,23 @@ struct WorldState
     ContactListener* listener = nullptr;
     bool stepping = false;
     int dispatchDepth = 0;
+    double simulationSeconds = 0.0; // inside stepSimulation, summed over the steps
 
     std::vector<Pair> pairs;          // touching at the end of the last step, sorted by key
     std::vector<ContactPoint> points; // the points of `pairs`
     std::vector<Pair> scratchPairs;   // reused every step
+    std::vector<Pair> previousPairs;  // those of the step before, while a step compares
     std::vector<ContactPoint> scratchPoints;
     struct Candidate
     {
         uint64_t key;
+        uint32_t order; // the manifold's index, which breaks ties between manifolds of one pair
         const btPersistentManifold* manifold;
+        Body* body0;
+        Body* body1;
     };
     std::vector<Candidate> candidates;
+    std::vector<size_t> enterIndex; // by event: its pair in `pairs`
     std::vector<ContactEvent> events;
     struct RayEntry
     {

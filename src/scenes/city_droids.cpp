@@ -1,0 +1,120 @@
+#include "scenes/city_droids.h"
+
+#include "droids/health.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "scenes/city_droids_damage.h"
+#include "weapons/damage_manager.h"
+
+#include <array>
+
+namespace sf::scenes
+{
+namespace
+{
+
+using core::Vec3;
+using dev::DroidKind;
+using dev::DroidPost;
+
+// Droids wake when the player comes within a long street block and fight once it is near.
+constexpr float kNotice = 18.0f;
+constexpr float kWake = 60.0f;
+constexpr float kHover = 3.0f;
+// From the middle of a crossing to its corner nearest the middle of the city, on both axes.
+constexpr float kCorner = 5.0f;
+
+// Patrols up and down a block of their street.
+constexpr std::array<Vec3, 2> kAlongX = {Vec3(0.0f), Vec3(56.0f, 0.0f, 0.0f)};
+constexpr std::array<Vec3, 2> kAlongZ = {Vec3(0.0f), Vec3(0.0f, 0.0f, 56.0f)};
+
+constexpr DroidPost Post(std::string_view name, DroidKind kind, Vec3 position, float yawDeg,
+                         std::span<const Vec3> route = {})
+{
+    return {.name = name,
+            .kind = kind,
+            .position = position,
+            .yawDeg = yawDeg,
+            .noticeRadius = kNotice,
+            .activateRadius = kWake,
+            .route = route};
+}
+
+// Every post more than a wake radius from the start crossing at the origin, so that the level opens in peace. The
+// coordinator re-checks these against the road grid whenever the city grows.
+constexpr std::array<DroidPost, 20> kPosts = {{
+    // Turrets in a corner of a crossing, out of the traffic, each watching four ways.
+    Post("Crossing Turret NE", DroidKind::TurretLaser, Vec3(56.0f - kCorner, 0.0f, 56.0f - kCorner), 225.0f),
+    Post("Crossing Turret NW", DroidKind::TurretLaser, Vec3(-56.0f + kCorner, 0.0f, 112.0f - kCorner), 135.0f),
+    Post("Crossing Turret SE", DroidKind::TurretLaser, Vec3(112.0f - kCorner, 0.0f, -56.0f + kCorner), 315.0f),
+    Post("Crossing Turret SW", DroidKind::TurretLaser, Vec3(-112.0f + kCorner, 0.0f, -112.0f + kCorner), 45.0f),
+    // Gatling droids over the avenues.
+    Post("Avenue Hover N", DroidKind::HoverGatling, Vec3(0.0f, kHover, 84.0f), 180.0f),
+    Post("Avenue Hover W", DroidKind::HoverGatling, Vec3(-84.0f, kHover, 0.0f), 90.0f),
+    Post("Avenue Hover NE", DroidKind::HoverGatling, Vec3(84.0f, kHover, 112.0f), 270.0f),
+    Post("Avenue Hover S", DroidKind::HoverGatling, Vec3(28.0f, kHover, -56.0f), 0.0f),
+    Post("Avenue Hover FNW", DroidKind::HoverGatling, Vec3(-140.0f, kHover, 112.0f), 90.0f),
+    // Wheeled droids waiting mid-block.
+    Post("Street Roller E", DroidKind::WheelerMelee, Vec3(56.0f, 0.0f, 28.0f), 180.0f),
+    Post("Street Roller N", DroidKind::WheelerMelee, Vec3(-28.0f, 0.0f, 56.0f), 90.0f),
+    Post("Street Roller NE", DroidKind::WheelerMelee, Vec3(112.0f, 0.0f, 84.0f), 180.0f),
+    Post("Street Roller SW", DroidKind::WheelerMelee, Vec3(-56.0f, 0.0f, -84.0f), 0.0f),
+    Post("Street Roller FE", DroidKind::WheelerMelee, Vec3(140.0f, 0.0f, 56.0f), 270.0f),
+    // Walkers with rockets on the outer streets, walking the navigation mesh.
+    Post("Rocket Walker W", DroidKind::WalkerRockets, Vec3(-112.0f, 0.0f, 28.0f), 90.0f),
+    Post("Rocket Walker SE", DroidKind::WalkerRockets, Vec3(84.0f, 0.0f, -112.0f), 0.0f),
+    Post("Rocket Walker S", DroidKind::WalkerRockets, Vec3(0.0f, 0.0f, -140.0f), 0.0f),
+    Post("Rocket Walker E", DroidKind::WalkerRockets, Vec3(140.0f, 0.0f, 0.0f), 270.0f),
+    // Patrols up and down a block.
+    Post("Patrol East", DroidKind::Patroller, Vec3(112.0f, 0.0f, -28.0f), 0.0f, kAlongZ),
+    Post("Patrol South West", DroidKind::Patroller, Vec3(-140.0f, 0.0f, -56.0f), 90.0f, kAlongX),
+}};
+
+// The form takes the droids' fire in its hit points (the ones its DamageManager gives it by its tag).
+void FitPlayerForm(core::GameObject& form)
+{
+    if (form.GetComponent<weapons::DamageManager>() == nullptr)
+    {
+        form.AddComponent<weapons::DamageManager>();
+    }
+    form.AddComponent<PlayerDroidDamage>();
+}
+
+// The body and every damageable part take the player's shots.
+void FitDroid(core::GameObject& body)
+{
+    for (Boltforge::IronMites::IHealth* health : body.GetComponentsInChildren<Boltforge::IronMites::IHealth>(true))
+    {
+        dynamic_cast<core::Component&>(*health).GetGameObject().AddComponent<DroidWeaponTarget>();
+    }
+}
+
+} // namespace
+
+std::span<const DroidPost> CityDroidPosts()
+{
+    return kPosts;
+}
+
+void BuildCityDroids(core::Scene& scene)
+{
+    (void)PlayerDroidDamage::StaticClass();
+    (void)DroidWeaponTarget::StaticClass();
+    scene.ForEachObject(
+        [](core::GameObject& object)
+        {
+            if (object.CompareTag("Player"))
+            {
+                FitPlayerForm(object);
+            }
+            return true;
+        },
+        true);
+    for (const DroidPost& post : kPosts)
+    {
+        FitDroid(dev::BuildDroid(scene, post));
+    }
+}
+
+} // namespace sf::scenes

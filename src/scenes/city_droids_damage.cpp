@@ -1,0 +1,109 @@
+#include "scenes/city_droids_damage.h"
+
+#include "droids/health.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/collision.h"
+#include "player/robo_transform_controler_kr41.h"
+#include "weapons/damage_manager.h"
+#include "weapons/rocket_colision_checker.h"
+#include "weapons/weapon_projectile.h"
+
+#include <glm/geometric.hpp>
+
+#include <cmath>
+#include <optional>
+
+namespace sf::scenes
+{
+namespace
+{
+
+namespace droids = Boltforge::IronMites;
+
+// What a touching object of the player's does to a droid: a rocket or a launcher projectile; nothing else.
+// FIXME: an explosive projectile's blast reaches DamageManagers only, so a droid takes its direct hit alone.
+std::optional<float> PlayerShotDamage(const core::GameObject& shot)
+{
+    if (const auto* projectile = shot.GetComponent<weapons::WeaponProjectile>())
+    {
+        return static_cast<float>(projectile->Damage);
+    }
+    if (shot.GetComponent<weapons::RocketColisionChecker>() != nullptr)
+    {
+        return DroidWeaponTarget::kRocketDamage;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SF_DEFINE_CLASS(PlayerDroidDamage)
+
+void PlayerDroidDamage::Describe(Builder& /*c*/) {}
+
+bool PlayerDroidDamage::Dead() const
+{
+    const auto* hitPoints = GetGameObject().GetComponent<weapons::DamageManager>();
+    return hitPoints != nullptr && !hitPoints->IsArmed();
+}
+
+void PlayerDroidDamage::Dead(bool dead)
+{
+    auto* hitPoints = GetGameObject().GetComponent<weapons::DamageManager>();
+    if (dead && hitPoints != nullptr && hitPoints->HP > 0)
+    {
+        hitPoints->ApplyDamage(hitPoints->HP);
+    }
+}
+
+void PlayerDroidDamage::OnDamage(const droids::DamageInfo& damage)
+{
+    auto* hitPoints = GetGameObject().GetComponent<weapons::DamageManager>();
+    if (hitPoints == nullptr || !(damage.amount > 0.0f))
+    {
+        return;
+    }
+    // Droid weapons deal fractions (a gatling's spray, a laser's ticks); hit points are whole.
+    const float owed = m_fraction + damage.amount;
+    const float whole = std::floor(owed);
+    m_fraction = owed - whole;
+    if (whole >= 1.0f)
+    {
+        hitPoints->ApplyDamage(static_cast<int>(std::fmin(whole, 1.0e6f)));
+    }
+}
+
+SF_DEFINE_CLASS(DroidWeaponTarget)
+
+void DroidWeaponTarget::Describe(Builder& /*c*/) {}
+
+void DroidWeaponTarget::OnCollisionEnter(const physics::Collision& collision)
+{
+    droids::IHealth* health = droids::HealthOn(GetGameObject());
+    const std::optional<float> amount = PlayerShotDamage(*collision.gameObject);
+    if (health == nullptr || !amount)
+    {
+        return;
+    }
+    // The shot strikes the droid: a hit of its own, which a part passes on to the droid (a blast would not be).
+    const core::Vec3 from = collision.gameObject->GetTransform().GetPosition();
+    core::Vec3 travel = GetTransform().GetPosition() - from;
+    travel = glm::dot(travel, travel) > 0.0f ? glm::normalize(travel) : core::Vec3(0.0f, -1.0f, 0.0f);
+    droids::DamageInfo damage(droids::DamageType::Bullet, *amount, travel);
+    damage.point = collision.contacts.empty() ? from : collision.contacts.front().point;
+    health->OnDamage(damage);
+}
+
+// A droid's death switches its body off as its debris takes over: that is when it counts.
+void DroidWeaponTarget::OnDisable()
+{
+    const auto* health = GetGameObject().GetComponent<droids::DroidHealth>();
+    if (health != nullptr && health->dead && !m_counted)
+    {
+        m_counted = true;
+        ++player::RoboTransformControler_KR41::carshitcount;
+    }
+}
+
+} // namespace sf::scenes
