@@ -185,6 +185,14 @@ class Runner
         AutomationHooks hooks;
         hooks.runFrame = [this, frameTime] { RunFrame(frameTime); };
         hooks.screenshot = [this](const std::string& file) { return Screenshot(file); };
+        hooks.frameStats = [this]() -> std::optional<FrameCounters>
+        {
+            if (!m_presenter || !m_presenter->HasDrawnFrame())
+            {
+                return std::nullopt;
+            }
+            return m_presenter->GetLastFrameCounters();
+        };
         AutomationSession session(m_engine, frameTime, std::move(hooks));
         InputLines input(STDIN_FILENO);
         // A quit from the game itself (the menu's confirmed exit) ends the session like `quit` does.

@@ -56,6 +56,7 @@ spaces go in double quotes. The end of input saves and quits.
   timescale                       the time scale                -> value
   ads                             advertising calls so far      -> calls
   screenshot FILE                 PNG of the current frame (offscreen when there is no window)
+  frame-stats                     draw calls, triangles, shadow casters, particles of the last drawn frame
   quit                            save and exit
 
 advance and frames run at most 100000 frames a command; until-scene waits at most as long.

@@ -166,10 +166,11 @@ std::string DescribeOption(const core::Settings& settings, std::string_view key)
     case Quality:
     {
         std::string quality = settings.GetString(key);
-        if (!quality.empty())
+        if (quality.empty())
         {
-            quality[0] = static_cast<char>(quality[0] - 'a' + 'A');
+            return "Auto";
         }
+        quality[0] = static_cast<char>(quality[0] - 'a' + 'A');
         return quality;
     }
     case Sensitivity:

@@ -202,7 +202,6 @@ void BuildDisplayPage(PanelBuilder& b, core::GameObject& card)
     b.SettingRow(page, 3, core::kSettingVsync);
     b.SettingRow(page, 4, core::kSettingFrameCap);
     b.SettingRow(page, 5, core::kSettingUiScale);
-    // FIXME: the quality row stores the preset; the renderer applies it when it follows the setting.
     b.SettingRow(page, 6, core::kSettingQuality);
 }
 

@@ -43,7 +43,7 @@ const ClampCase kClampCases[] = {
     {"display.ui_scale", "500", core::kMaxUiScale},
     {"input.dead_zone", "2", core::kMaxStickDeadZone},
     {"camera.sensitivity", "0", core::kMinCameraSensitivity},
-    {"display.quality", "\"ultra\"", std::string("high")},
+    {"display.quality", "\"ultra\"", std::string("")},
 };
 
 core::SettingValue Read(const core::Settings& settings, const char* key, const core::SettingValue& like)

@@ -97,6 +97,7 @@ class Commands
             {"texts", {0, 0, "texts", &Commands::Texts}},
             {"ads", {0, 0, "ads", &Commands::Ads}},
             {"screenshot", {1, 1, "screenshot FILE", &Commands::Screenshot}},
+            {"frame-stats", {0, 0, "frame-stats", &Commands::FrameStats}},
             {"quit", {0, 0, "quit", &Commands::Quit}},
         };
         const auto found = kTable.find(name);
@@ -852,6 +853,21 @@ class Commands
         }
         const std::string error = m_hooks.screenshot(args[0]);
         return error.empty() ? Answer{} : Fail(error);
+    }
+
+    Answer FrameStats(Words)
+    {
+        const std::optional<FrameCounters> counters = m_hooks.frameStats ? m_hooks.frameStats() : std::nullopt;
+        if (!counters)
+        {
+            return Fail("no frame drawn yet (a headless run draws only for screenshots)");
+        }
+        Answer answer;
+        answer.fields["draw_calls"] = counters->drawCalls;
+        answer.fields["triangles"] = counters->triangles;
+        answer.fields["shadow_casters"] = counters->shadowCasters;
+        answer.fields["particles"] = counters->particles;
+        return answer;
     }
 
     Answer Quit(Words)

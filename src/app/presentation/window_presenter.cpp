@@ -16,6 +16,7 @@
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/image.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
@@ -24,10 +25,11 @@
 #include "scenes/frontend_kit.h"
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace sf::app
 {
-
 struct WindowPresenter::State
 {
     core::Engine& engine;
@@ -39,6 +41,7 @@ struct WindowPresenter::State
     platform::ScreenNotice notice;
     std::optional<DisplayFollower> display;
     core::Vec2 appliedSize{0.0f};
+    std::optional<std::string> appliedQuality{};
     bool minimized = false;
     bool drawn = false;
 
@@ -72,6 +75,24 @@ struct WindowPresenter::State
             notice.Show(name.empty() ? std::string("Gamepad disconnected") : "Gamepad connected: " + name);
             engine.GetBindings().SetPadFaceLabels(window->GetPadFaceLabels());
         }
+    }
+
+    // Draws with the quality the settings name, or the one that suits this machine when they name none; follows
+    // a change made while the game runs (the options screen).
+    void FollowQuality()
+    {
+        auto* renderer = engine.GetSubsystem<render::RenderSystem>();
+        std::string name = engine.GetSettings().GetString(core::kSettingQuality);
+        if (renderer == nullptr || name == appliedQuality)
+        {
+            return;
+        }
+        // The settings hold no other value: an unknown one is replaced by the empty default as they load.
+        const std::optional<render::Quality> quality = render::ParseQuality(name);
+        const render::Quality used = quality.value_or(render::DefaultQuality(backend->IsSoftwareRasteriser()));
+        renderer->SetQuality(render::PresetOf(used));
+        Log(LogLevel::Info, "app.quality", "drawing quality {}", render::QualityName(used));
+        appliedQuality = std::move(name);
     }
 
     [[nodiscard]] Status WritePng(const std::filesystem::path& file);
@@ -131,6 +152,7 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
         ui->SetTextMetrics(state->metrics.get());
     }
     state->FollowSize();
+    state->FollowQuality();
 
     // Sound through the device when one opens; otherwise the game plays on silently (the reason is logged).
     // Offscreen runs are headless ones: they never touch a sound device.
@@ -176,6 +198,7 @@ void WindowPresenter::Present()
         s.FollowSize();
     }
     s.notice.Update(s.engine.GetTime().unscaledDeltaTime);
+    s.FollowQuality();
     auto* renderer = s.engine.GetSubsystem<render::RenderSystem>();
     // Nothing is drawn while the window is minimised: nobody could see it.
     if (renderer == nullptr || (s.minimized && s.drawn))
@@ -198,6 +221,15 @@ void WindowPresenter::Present()
     {
         s.window->SwapBuffers();
     }
+}
+
+FrameCounters WindowPresenter::GetLastFrameCounters() const
+{
+    const render::gl::GlFrameStats& stats = m_state->backend->GetLastFrameStats();
+    return {.drawCalls = stats.drawCalls,
+            .triangles = stats.triangles,
+            .shadowCasters = stats.shadowCasters,
+            .particles = stats.particles};
 }
 
 void WindowPresenter::State::SaveScreenshot()

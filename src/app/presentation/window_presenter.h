@@ -3,6 +3,7 @@
 // through the device when one opens, input from the window, drawing of the 3D frame and the UI, F11 for
 // fullscreen, F12 for a screenshot, and the unfocused behaviour (pause, fewer frames, quieter sound).
 
+#include "app/automation/automation_session.h"
 #include "engine/core/result.h"
 
 #include <filesystem>
@@ -53,6 +54,8 @@ class WindowPresenter
     int GetFrameRate() const;
     /// True once Present has drawn a frame.
     bool HasDrawnFrame() const;
+    /// Counters of the last drawn frame.
+    FrameCounters GetLastFrameCounters() const;
 
   private:
     struct State;

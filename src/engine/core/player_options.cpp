@@ -16,7 +16,7 @@ void DeclarePlayerOptions(Settings& settings)
     settings.DeclareBool(kSettingVsync, true);
     settings.DeclareInt(kSettingFrameCap, 0, 0, kMaxFrameCap);
     settings.DeclareInt(kSettingUiScale, 100, kMinUiScale, kMaxUiScale);
-    settings.DeclareString(kSettingQuality, "high");
+    settings.DeclareString(kSettingQuality, "");
     settings.DeclareBool(kSettingPauseOnFocusLoss, true);
     settings.DeclareBool(kSettingColourSafeHud, false);
     settings.DeclareBool(kSettingCaptions, false);
@@ -25,7 +25,7 @@ void DeclarePlayerOptions(Settings& settings)
     const std::string quality = settings.GetString(kSettingQuality);
     if (std::find(kQualityPresets.begin(), kQualityPresets.end(), quality) == kQualityPresets.end())
     {
-        Log(LogLevel::Warning, kLogOptionInvalidChoice, "settings '{}' = \"{}\" is not low, medium or high; using high",
+        Log(LogLevel::Warning, kLogOptionInvalidChoice, "settings '{}' = \"{}\" is not low, medium or high; using the one that suits this machine",
             kSettingQuality, CutForLog(quality));
         settings.ResetToDefault(kSettingQuality);
     }

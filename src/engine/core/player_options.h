@@ -20,7 +20,7 @@ inline constexpr std::string_view kSettingVsync = "display.vsync";
 inline constexpr std::string_view kSettingFrameCap = "display.fps_cap";
 /// The size of every screen's interface, in percent of its designed size.
 inline constexpr std::string_view kSettingUiScale = "display.ui_scale";
-/// "low", "medium" or "high": what each draws is the renderer's business.
+/// "low", "medium" or "high" (what each draws is the renderer's business), or empty: the one that suits the machine.
 inline constexpr std::string_view kSettingQuality = "display.quality";
 inline constexpr std::string_view kSettingPauseOnFocusLoss = "display.pause_on_focus_loss";
 /// HUD colours that stay apart for players who cannot tell red from green (or blue from yellow).
@@ -36,7 +36,8 @@ inline constexpr int kMaxWindowHeight = 4320;
 inline constexpr int kMaxFrameCap = 360;
 inline constexpr int kMinUiScale = 75;
 inline constexpr int kMaxUiScale = 200;
-inline constexpr std::array<std::string_view, 3> kQualityPresets = {"low", "medium", "high"};
+/// The quality choices in the order the options screen steps through them; empty is the machine's choice.
+inline constexpr std::array<std::string_view, 4> kQualityPresets = {"", "low", "medium", "high"};
 
 /// Log id: a string option holds a value outside its choices; the default is used.
 inline constexpr std::string_view kLogOptionInvalidChoice = "settings.invalid-choice";
