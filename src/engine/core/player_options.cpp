@@ -25,8 +25,9 @@ void DeclarePlayerOptions(Settings& settings)
     const std::string quality = settings.GetString(kSettingQuality);
     if (std::find(kQualityPresets.begin(), kQualityPresets.end(), quality) == kQualityPresets.end())
     {
-        Log(LogLevel::Warning, kLogOptionInvalidChoice, "settings '{}' = \"{}\" is not low, medium or high; using the one that suits this machine",
-            kSettingQuality, CutForLog(quality));
+        Log(LogLevel::Warning, kLogOptionInvalidChoice,
+            "settings '{}' = \"{}\" is not low, medium or high; using the one that suits this machine", kSettingQuality,
+            CutForLog(quality));
         settings.ResetToDefault(kSettingQuality);
     }
 }
