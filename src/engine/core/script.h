@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace sf::physics
 {
@@ -19,6 +20,18 @@ struct Collision;
 
 namespace sf::core
 {
+
+/// Bits of the contact callbacks a script class overrides, so the physics module calls only those.
+enum ContactHandler : uint8_t
+{
+    kTriggerEnter = 1 << 0,
+    kTriggerStay = 1 << 1,
+    kTriggerExit = 1 << 2,
+    kCollisionEnter = 1 << 3,
+    kCollisionStay = 1 << 4,
+    kCollisionExit = 1 << 5,
+    kAllContactHandlers = (1 << 6) - 1,
+};
 
 class GameObject;
 class Input;
@@ -49,6 +62,9 @@ class Script : public Component
     virtual void OnCollisionStay(const physics::Collision& /*collision*/) {}
     virtual void OnCollisionExit(const physics::Collision& /*collision*/) {}
 
+    /// Whether the script's class overrides the contact callback (a ContactHandler bit).
+    bool HandlesContact(ContactHandler handler) const { return (m_contactHandlers & handler) != 0; }
+
     // -- Sequences. --
     /// Runs the sequence now up to its first wait; returns a handle to stop it (null if it already ended).
     SequenceHandle StartSequence(Sequence sequence);
@@ -77,8 +93,39 @@ class Script : public Component
 
   private:
     friend class Engine;
+    friend class GameObject;
     size_t m_listIndex = SIZE_MAX; // place in the engine's list of live scripts
     int m_sequenceCount = 0;       // running sequences, so deactivation skips the search when 0
+    uint8_t m_contactHandlers = kAllContactHandlers; // set from the class when added with AddComponent
 };
+
+namespace detail
+{
+// True when T inherits the callback from Script itself; false for an override and for one that T declares out
+// of reach (not public), which so counts as overridden.
+using TriggerCallback = void (Script::*)(physics::Collider&);
+using CollisionCallback = void (Script::*)(const physics::Collision&);
+template <typename T>
+concept KeepsTriggerEnter = std::is_same_v<decltype(&T::OnTriggerEnter), TriggerCallback>;
+template <typename T>
+concept KeepsTriggerStay = std::is_same_v<decltype(&T::OnTriggerStay), TriggerCallback>;
+template <typename T>
+concept KeepsTriggerExit = std::is_same_v<decltype(&T::OnTriggerExit), TriggerCallback>;
+template <typename T>
+concept KeepsCollisionEnter = std::is_same_v<decltype(&T::OnCollisionEnter), CollisionCallback>;
+template <typename T>
+concept KeepsCollisionStay = std::is_same_v<decltype(&T::OnCollisionStay), CollisionCallback>;
+template <typename T>
+concept KeepsCollisionExit = std::is_same_v<decltype(&T::OnCollisionExit), CollisionCallback>;
+} // namespace detail
+
+/// The contact callbacks script class T overrides. A callback that T only inherits names Script's own member,
+/// so the type of its member pointer tells an override from the empty default.
+template <typename T> constexpr uint8_t ContactHandlersOf()
+{
+    return (detail::KeepsTriggerEnter<T> ? 0 : kTriggerEnter) | (detail::KeepsTriggerStay<T> ? 0 : kTriggerStay) |
+           (detail::KeepsTriggerExit<T> ? 0 : kTriggerExit) | (detail::KeepsCollisionEnter<T> ? 0 : kCollisionEnter) |
+           (detail::KeepsCollisionStay<T> ? 0 : kCollisionStay) | (detail::KeepsCollisionExit<T> ? 0 : kCollisionExit);
+}
 
 } // namespace sf::core

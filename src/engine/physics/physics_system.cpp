@@ -255,12 +255,15 @@ void PhysicsSystem::OnSimulated()
     {
         body.m_previousPosition = body.m_lastPosition;
         body.m_previousRotation = body.m_lastRotation;
-        if (body.m_isKinematic || m_world.IsSleeping(body.m_body))
+        if (body.m_isKinematic)
         {
             continue;
         }
-        const Vec3 position = m_world.GetPosition(body.m_body);
-        const Quat rotation = m_world.GetRotation(body.m_body);
+        const auto [position, rotation, sleeping] = m_world.GetPose(body.m_body);
+        if (sleeping)
+        {
+            continue;
+        }
         core::Transform& transform = body.GetTransform();
         // A body that did not move, under a transform that did not either (a moved parent moves it), is skipped.
         if (position == body.m_lastPosition && rotation == body.m_lastRotation && transform.GetPosition() == position &&
@@ -274,6 +277,28 @@ void PhysicsSystem::OnSimulated()
     }
 }
 
+namespace
+{
+
+// The script callback an event calls.
+core::ContactHandler HandlerOf(const ContactEvent& event)
+{
+    static constexpr core::ContactHandler kTrigger[] = {core::kTriggerEnter, core::kTriggerStay, core::kTriggerExit};
+    static constexpr core::ContactHandler kCollision[] = {core::kCollisionEnter, core::kCollisionStay,
+                                                          core::kCollisionExit};
+    return (event.isTrigger ? kTrigger : kCollision)[static_cast<size_t>(event.phase)];
+}
+
+// Whether any listener of the collider has the callback.
+bool AnyHandles(Collider& collider, core::ContactHandler handler)
+{
+    bool found = false;
+    ForEachListener(collider, [&](core::Script& script) { found = found || script.HandlesContact(handler); });
+    return found;
+}
+
+} // namespace
+
 void PhysicsSystem::OnContact(const ContactEvent& event)
 {
     Collider* a = ColliderOf(event.shapeUserDataA);
@@ -282,6 +307,7 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
     {
         return; // a body made directly on the world, not by a component
     }
+    const core::ContactHandler handler = HandlerOf(event);
     if (event.isTrigger)
     {
         const auto deliver = [&](Collider& self, Collider& other)
@@ -289,6 +315,10 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
             ForEachListener(self,
                             [&](core::Script& script)
                             {
+                                if (!script.HandlesContact(handler))
+                                {
+                                    return;
+                                }
                                 switch (event.phase)
                                 {
                                 case ContactPhase::Enter:
@@ -313,6 +343,10 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
         ForEachListener(self,
                         [&](core::Script& script)
                         {
+                            if (!script.HandlesContact(handler))
+                            {
+                                return;
+                            }
                             switch (event.phase)
                             {
                             case ContactPhase::Enter:
@@ -334,6 +368,10 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
                          .contacts = event.points,
                          .relativeVelocity = -event.relativeVelocity};
     deliver(*a, forA);
+    if (!AnyHandles(*b, handler))
+    {
+        return; // nobody on B would read the turned normals
+    }
     // A callback may cause a nested event (a deactivated body sends its exits at once): each nesting level
     // turns its normals round in a buffer of its own.
     if (m_flipped.size() <= m_contactDepth)

@@ -202,6 +202,14 @@ struct QueryFilter
     BodyHandle ignore{}; ///< This body is skipped (e.g. the caster itself).
 };
 
+/// Where a body is and whether it sleeps, read in one look-up.
+struct BodyPose
+{
+    Vec3 position{0.0f};
+    Quat rotation = core::QuatIdentity();
+    bool sleeping = false; ///< As PhysicsWorld::IsSleeping.
+};
+
 /// One hit of a ray or shape cast.
 struct RaycastHit
 {

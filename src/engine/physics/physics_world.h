@@ -56,6 +56,8 @@ class PhysicsWorld
     [[nodiscard]] Vec3 GetPosition(BodyHandle body) const;
     /// World rotation of the body; identity for an invalid handle.
     [[nodiscard]] Quat GetRotation(BodyHandle body) const;
+    /// Position, rotation and sleep state together; as the three calls for an invalid handle.
+    [[nodiscard]] BodyPose GetPose(BodyHandle body) const;
 
     /// Switches between static, kinematic and dynamic (the body re-enters the world; contacts are kept).
     void SetType(BodyHandle body, BodyType type);
