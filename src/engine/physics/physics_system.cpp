@@ -434,6 +434,24 @@ std::optional<ColliderHit> PhysicsSystem::Raycast(const Vec3& origin, const Vec3
     return ToColliderHit(m_world.Raycast(origin, direction, maxDistance, ToFilter(query)));
 }
 
+void PhysicsSystem::RaycastBatch(std::span<const ColliderRay> rays, std::vector<std::optional<ColliderHit>>& hits) const
+{
+    m_batchRays.clear();
+    for (const ColliderRay& ray : rays)
+    {
+        m_batchRays.push_back({.origin = ray.origin,
+                               .direction = ray.direction,
+                               .maxDistance = ray.maxDistance,
+                               .filter = ToFilter(ray.query)});
+    }
+    m_world.RaycastBatch(m_batchRays, m_batchHits);
+    hits.clear();
+    for (const std::optional<RaycastHit>& hit : m_batchHits)
+    {
+        hits.push_back(ToColliderHit(hit));
+    }
+}
+
 std::vector<ColliderHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                    const ColliderQuery& query) const
 {

@@ -210,6 +210,15 @@ struct BodyPose
     bool sleeping = false; ///< As PhysicsWorld::IsSleeping.
 };
 
+/// One ray of a batch: as the arguments of PhysicsWorld::Raycast.
+struct RayQuery
+{
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f}; ///< Need not be unit length.
+    float maxDistance = 0.0f;
+    QueryFilter filter{};
+};
+
 /// One hit of a ray or shape cast.
 struct RaycastHit
 {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace sf::physics
@@ -158,6 +159,10 @@ class PhysicsWorld
     /// Nearest hit of a ray from origin along direction (normalised inside) within maxDistance, or nothing.
     [[nodiscard]] std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                     const QueryFilter& filter = {}) const;
+    /// Nearest hit of each ray, as Raycast gives it, at the ray's index in `hits` (resized to match). The rays are
+    /// cast in the order of their origins along a space-filling curve, so neighbours walk the trees while the
+    /// nodes they share are still in the cache.
+    void RaycastBatch(std::span<const RayQuery> rays, std::vector<std::optional<RaycastHit>>& hits) const;
     /// Every hit of the ray, nearest first.
     [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                      const QueryFilter& filter = {}) const;
