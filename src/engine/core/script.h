@@ -94,8 +94,8 @@ class Script : public Component
   private:
     friend class Engine;
     friend class GameObject;
-    size_t m_listIndex = SIZE_MAX; // place in the engine's list of live scripts
-    int m_sequenceCount = 0;       // running sequences, so deactivation skips the search when 0
+    size_t m_listIndex = SIZE_MAX;                   // place in the engine's list of live scripts
+    int m_sequenceCount = 0;                         // running sequences, so deactivation skips the search when 0
     uint8_t m_contactHandlers = kAllContactHandlers; // set from the class when added with AddComponent
 };
 
