@@ -21,17 +21,23 @@ struct Collision;
 namespace sf::core
 {
 
-/// Bits of the contact callbacks a script class overrides, so the physics module calls only those.
-enum ContactHandler : uint8_t
+/// The contact callbacks a script class overrides, as flags, so the physics module calls only those.
+enum class ContactHandlers : uint8_t
 {
-    kTriggerEnter = 1 << 0,
-    kTriggerStay = 1 << 1,
-    kTriggerExit = 1 << 2,
-    kCollisionEnter = 1 << 3,
-    kCollisionStay = 1 << 4,
-    kCollisionExit = 1 << 5,
-    kAllContactHandlers = (1 << 6) - 1,
+    None = 0,
+    TriggerEnter = 1 << 0,
+    TriggerStay = 1 << 1,
+    TriggerExit = 1 << 2,
+    CollisionEnter = 1 << 3,
+    CollisionStay = 1 << 4,
+    CollisionExit = 1 << 5,
+    All = (1 << 6) - 1,
 };
+
+constexpr ContactHandlers operator|(ContactHandlers a, ContactHandlers b)
+{
+    return static_cast<ContactHandlers>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
 
 class GameObject;
 class Input;
@@ -62,8 +68,11 @@ class Script : public Component
     virtual void OnCollisionStay(const physics::Collision& /*collision*/) {}
     virtual void OnCollisionExit(const physics::Collision& /*collision*/) {}
 
-    /// Whether the script's class overrides the contact callback (a ContactHandler bit).
-    bool HandlesContact(ContactHandler handler) const { return (m_contactHandlers & handler) != 0; }
+    /// Whether the script's class overrides the contact callback (one flag).
+    bool HandlesContact(ContactHandlers handler) const
+    {
+        return (static_cast<uint8_t>(m_contactHandlers) & static_cast<uint8_t>(handler)) != 0;
+    }
 
     // -- Sequences. --
     /// Runs the sequence now up to its first wait; returns a handle to stop it (null if it already ended).
@@ -94,9 +103,10 @@ class Script : public Component
   private:
     friend class Engine;
     friend class GameObject;
-    size_t m_listIndex = SIZE_MAX;                   // place in the engine's list of live scripts
-    int m_sequenceCount = 0;                         // running sequences, so deactivation skips the search when 0
-    uint8_t m_contactHandlers = kAllContactHandlers; // set from the class when added with AddComponent
+    size_t m_listIndex = SIZE_MAX; // place in the engine's list of live scripts
+    int m_sequenceCount = 0;       // running sequences, so deactivation skips the search when 0
+    // Set from the class when added with AddComponent; all, so nothing is missed, otherwise.
+    ContactHandlers m_contactHandlers = ContactHandlers::All;
 };
 
 namespace detail
@@ -121,11 +131,14 @@ concept KeepsCollisionExit = std::is_same_v<decltype(&T::OnCollisionExit), Colli
 
 /// The contact callbacks script class T overrides. A callback that T only inherits names Script's own member,
 /// so the type of its member pointer tells an override from the empty default.
-template <typename T> constexpr uint8_t ContactHandlersOf()
+template <typename T> constexpr ContactHandlers ContactHandlersOf()
 {
-    return (detail::KeepsTriggerEnter<T> ? 0 : kTriggerEnter) | (detail::KeepsTriggerStay<T> ? 0 : kTriggerStay) |
-           (detail::KeepsTriggerExit<T> ? 0 : kTriggerExit) | (detail::KeepsCollisionEnter<T> ? 0 : kCollisionEnter) |
-           (detail::KeepsCollisionStay<T> ? 0 : kCollisionStay) | (detail::KeepsCollisionExit<T> ? 0 : kCollisionExit);
+    using enum ContactHandlers;
+    return (detail::KeepsTriggerEnter<T> ? None : TriggerEnter) | (detail::KeepsTriggerStay<T> ? None : TriggerStay) |
+           (detail::KeepsTriggerExit<T> ? None : TriggerExit) |
+           (detail::KeepsCollisionEnter<T> ? None : CollisionEnter) |
+           (detail::KeepsCollisionStay<T> ? None : CollisionStay) |
+           (detail::KeepsCollisionExit<T> ? None : CollisionExit);
 }
 
 } // namespace sf::core

@@ -281,16 +281,16 @@ namespace
 {
 
 // The script callback an event calls.
-core::ContactHandler HandlerOf(const ContactEvent& event)
+core::ContactHandlers HandlerOf(const ContactEvent& event)
 {
-    static constexpr core::ContactHandler kTrigger[] = {core::kTriggerEnter, core::kTriggerStay, core::kTriggerExit};
-    static constexpr core::ContactHandler kCollision[] = {core::kCollisionEnter, core::kCollisionStay,
-                                                          core::kCollisionExit};
+    using enum core::ContactHandlers;
+    static constexpr core::ContactHandlers kTrigger[] = {TriggerEnter, TriggerStay, TriggerExit};
+    static constexpr core::ContactHandlers kCollision[] = {CollisionEnter, CollisionStay, CollisionExit};
     return (event.isTrigger ? kTrigger : kCollision)[static_cast<size_t>(event.phase)];
 }
 
 // Whether any listener of the collider has the callback.
-bool AnyHandles(Collider& collider, core::ContactHandler handler)
+bool AnyHandles(Collider& collider, core::ContactHandlers handler)
 {
     bool found = false;
     ForEachListener(collider, [&](core::Script& script) { found = found || script.HandlesContact(handler); });
@@ -307,7 +307,7 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
     {
         return; // a body made directly on the world, not by a component
     }
-    const core::ContactHandler handler = HandlerOf(event);
+    const core::ContactHandlers handler = HandlerOf(event);
     if (event.isTrigger)
     {
         const auto deliver = [&](Collider& self, Collider& other)
