@@ -6,9 +6,14 @@ namespace sf::app
 {
 
 FramePacer::FramePacer(int refreshHz)
-    : m_period(std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(1.0 / static_cast<double>(refreshHz > 0 ? refreshHz : kFallbackHz))))
 {
+    SetRate(refreshHz);
+}
+
+void FramePacer::SetRate(int refreshHz)
+{
+    m_period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / static_cast<double>(refreshHz > 0 ? refreshHz : kFallbackHz)));
 }
 
 FramePacer::Clock::time_point FramePacer::NextStart(Clock::time_point frameStart, Clock::time_point now)

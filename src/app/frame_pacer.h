@@ -20,6 +20,8 @@ class FramePacer
 
     /// `refreshHz` is the display's rate (0 or less: unknown, kFallbackHz is used).
     explicit FramePacer(int refreshHz);
+    /// Paces to another rate from the next frame on (the player changed the frame rate limit).
+    void SetRate(int refreshHz);
 
     /// When the frame that starts after `frameStart` may begin; `frameStart` is when this frame began.
     Clock::time_point NextStart(Clock::time_point frameStart, Clock::time_point now);
@@ -29,7 +31,7 @@ class FramePacer
     Clock::duration GetPeriod() const { return m_period; }
 
   private:
-    Clock::duration m_period;
+    Clock::duration m_period{};
     Clock::time_point m_frameStart{};
     bool m_started = false;
 };

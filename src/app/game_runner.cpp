@@ -33,6 +33,8 @@ namespace
 
 // While the window is unfocused or minimised the game runs about ten frames a second.
 constexpr auto kIdleFrame = std::chrono::milliseconds(100);
+// The player's own gamepad mappings, in SDL's controller database format, next to the settings.
+constexpr const char* kControllerMappingsFile = "gamecontrollerdb.txt";
 
 // The level index is a static of the game scripts; reach it through its class table so the runner
 // needs no game header.
@@ -89,8 +91,10 @@ bool LoadFirstScene(core::Engine& engine, const std::optional<std::string>& requ
 class Runner
 {
   public:
-    Runner(core::Engine& engine, const LaunchOptions& options, std::filesystem::path screenshotsDir)
-        : m_engine(engine), m_options(options), m_screenshotsDir(std::move(screenshotsDir))
+    Runner(core::Engine& engine, const LaunchOptions& options, const core::DataPaths& paths)
+        : m_engine(engine), m_options(options), m_screenshotsDir(paths.GetScreenshotsDir()),
+          m_controllerMappings(paths.HasConfigFolder() ? paths.GetConfigDir() / kControllerMappingsFile
+                                                       : std::filesystem::path())
     {
     }
 
@@ -100,7 +104,9 @@ class Runner
         auto presenter = WindowPresenter::Create(m_engine, {.offscreen = offscreen,
                                                             .screenshotsDir = m_screenshotsDir,
                                                             .widthPx = m_options.widthPx,
-                                                            .heightPx = m_options.heightPx});
+                                                            .heightPx = m_options.heightPx,
+                                                            .keepStartSize = m_options.sizeGiven,
+                                                            .controllerMappings = m_controllerMappings});
         if (!presenter)
         {
             std::fprintf(stderr, "shiftframe: %s\n", presenter.GetError().message.c_str());
@@ -147,7 +153,7 @@ class Runner
         const bool realClock = m_presenter && !m_options.frameTime;
         const float fixed = m_options.frameTime.value_or(1.0f / 60.0f);
         // A window never runs faster than its display refreshes, with or without vsync.
-        FramePacer pacer(m_presenter ? m_presenter->GetRefreshRate() : 0);
+        FramePacer pacer(m_presenter ? m_presenter->GetFrameRate() : 0);
         auto last = std::chrono::steady_clock::now();
         for (int64_t frame = 0; !m_engine.IsQuitRequested() && !QuitSignalled(); ++frame)
         {
@@ -162,6 +168,7 @@ class Runner
             }
             if (realClock)
             {
+                pacer.SetRate(m_presenter->GetFrameRate());
                 pacer.Wait();
             }
             const auto now = std::chrono::steady_clock::now();
@@ -178,6 +185,14 @@ class Runner
         AutomationHooks hooks;
         hooks.runFrame = [this, frameTime] { RunFrame(frameTime); };
         hooks.screenshot = [this](const std::string& file) { return Screenshot(file); };
+        hooks.frameStats = [this]() -> std::optional<FrameCounters>
+        {
+            if (!m_presenter || !m_presenter->HasDrawnFrame())
+            {
+                return std::nullopt;
+            }
+            return m_presenter->GetLastFrameCounters();
+        };
         AutomationSession session(m_engine, frameTime, std::move(hooks));
         InputLines input(STDIN_FILENO);
         // A quit from the game itself (the menu's confirmed exit) ends the session like `quit` does.
@@ -210,6 +225,7 @@ class Runner
     core::Engine& m_engine;
     const LaunchOptions& m_options;
     std::filesystem::path m_screenshotsDir;
+    std::filesystem::path m_controllerMappings;
     std::unique_ptr<WindowPresenter> m_presenter;
 };
 
@@ -250,10 +266,9 @@ int RunGame(const LaunchOptions& options)
         ui->SetScreenSize({static_cast<float>(options.widthPx), static_cast<float>(options.heightPx)});
     }
     scenes::RegisterScenes(engine);
-    WindowPresenter::DeclareSettings(engine.GetSettings());
     engine.GetSettings().ReportUnknownKeys();
 
-    Runner runner(engine, options, paths.Value().GetScreenshotsDir());
+    Runner runner(engine, options, paths.Value());
     if (!options.headless && !runner.OpenPresenter(false))
     {
         return 1;

@@ -39,7 +39,7 @@ spaces go in double quotes. The end of input saves and quits.
   press Class.operation [ARG]     click the button bound to it, through the event system
   click PATH                      click the button at that object path ("Canvas/Panel/Button")
   buttons                         active buttons                -> value: [{path, label, interactable, bindings}]
-  invoke [PATH] Class.operation [ARG]  call it on the first active instance (or on the one at PATH)
+  invoke [PATH] Class.operation [ARG]  call it on the first active instance (or on the one at PATH) -> value, if any
   get [PATH] Class.field          a field or static             -> value (objects: path, active[, text])
   set [PATH] Class.field VALUE    write it (number, true/false, string, or an object path)
   find-class Class [all]          paths of active (or all) carriers, in hierarchy order -> value
@@ -56,6 +56,7 @@ spaces go in double quotes. The end of input saves and quits.
   timescale                       the time scale                -> value
   ads                             advertising calls so far      -> calls
   screenshot FILE                 PNG of the current frame (offscreen when there is no window)
+  frame-stats                     draw calls, triangles, shadow casters, particles of the last drawn frame
   quit                            save and exit
 
 advance and frames run at most 100000 frames a command; until-scene waits at most as long.
@@ -194,6 +195,7 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
                             kMinWindowEdge, kMaxWindowEdge, size),
                 2};
     }
+    options.sizeGiven = static_cast<bool>(*sizeOption);
     return {options, "", 0};
 }
 

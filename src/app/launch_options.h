@@ -27,6 +27,7 @@ struct LaunchOptions
     std::optional<std::filesystem::path> screenshot; ///< PNG written after the last frame.
     int widthPx = 1280;                              ///< Window (or offscreen picture) size.
     int heightPx = 720;
+    bool sizeGiven = false; ///< --size was on the command line (it wins over the window size setting).
 };
 
 /// Either options to run with, or a message and an exit code.

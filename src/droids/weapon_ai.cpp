@@ -8,6 +8,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "platform/captions.h"
 
 #include <glm/geometric.hpp>
 
@@ -82,6 +83,7 @@ void WeaponAI::Fire()
     {
         audio->PlayOneShot(audio->clip);
     }
+    sf::platform::ShowCaption(GetEngine(), "[Incoming fire]");
     StartSequence(FireSequence());
 }
 

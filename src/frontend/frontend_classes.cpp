@@ -11,6 +11,8 @@
 #include "frontend/mission4_selection_kr43.h"
 #include "frontend/mission_one_selection_kr41.h"
 #include "frontend/mission_two_selection_kr41.h"
+#include "frontend/option_label.h"
+#include "frontend/options_menu.h"
 #include "frontend/pop_up.h"
 #include "frontend/privacypolicy.h"
 #include "frontend/rate_more_apps.h"
@@ -44,6 +46,8 @@ void RegisterFrontendClasses()
     (void)KeyboardFocus::StaticClass();
     (void)FocusRing::StaticClass();
     (void)LockedHint::StaticClass();
+    (void)OptionsMenu::StaticClass();
+    (void)OptionLabel::StaticClass();
 }
 
 } // namespace sf::frontend

@@ -27,6 +27,7 @@ void KeyboardFocus::LateUpdate()
     ui::Selectable* best = nullptr;
     ui::Selectable* arrived = nullptr;
     bool aboveFocus = true; // still looking at candidates ranked above the focused one
+    bool focusWasAvailable = false;
     for (size_t i = 0; i < candidates.size(); ++i)
     {
         ui::Selectable* candidate = candidates[i].Get();
@@ -34,6 +35,7 @@ void KeyboardFocus::LateUpdate()
         if (candidate != nullptr && candidate == focused)
         {
             aboveFocus = false;
+            focusWasAvailable = m_wasAvailable[i];
         }
         if (available && best == nullptr)
         {
@@ -49,9 +51,10 @@ void KeyboardFocus::LateUpdate()
     {
         events.SetSelected(best);
     }
-    else if (arrived != nullptr && !aboveFocus)
+    else if (arrived != nullptr && !aboveFocus && focusWasAvailable)
     {
-        // A better-ranked button appeared (a dialog over the menu): it takes the focus from the one below it.
+        // A better-ranked button appeared (a dialog over the menu): it takes the focus from the one below it. A
+        // button that came back with it (a closed panel handed the focus back to its opener) keeps it.
         events.SetSelected(arrived);
     }
 }

@@ -59,8 +59,17 @@ void Start_game::Describe(Builder& c)
 
 void Start_game::Start()
 {
-    m_camera = FindWithTag("MainCamera");
     SetFollowEnabled(true);
+}
+
+core::GameObject* Start_game::Camera() const
+{
+    // Found on first use: the scene may start a shot, or the skip button be pressed, before this script's first frame.
+    if (!m_camera)
+    {
+        m_camera = FindWithTag("MainCamera");
+    }
+    return m_camera.Get();
 }
 
 void Start_game::displayfirstcam()
@@ -125,16 +134,17 @@ void Start_game::stopstartanim()
 {
     StopAllSequences();
     SetFollowEnabled(false);
-    if (auto* timer = m_camera ? m_camera->GetComponent<TimeController>() : nullptr)
+    core::GameObject* camera = Camera();
+    if (auto* timer = camera != nullptr ? camera->GetComponent<TimeController>() : nullptr)
     {
         timer->SetEnabled(true);
     }
-    if (FollowCamera* aim = FindFollowCamera(m_camera.Get()).aim)
+    if (FollowCamera* aim = FindFollowCamera(camera).aim)
     {
         aim->player_cams();
         aim->CameraSwitch(maincam.Get(), kMainViewDistance, kMainViewHeight);
     }
-    if (auto* dialogs = m_camera ? m_camera->GetComponent<GameDialogs_KR41>() : nullptr)
+    if (auto* dialogs = camera != nullptr ? camera->GetComponent<GameDialogs_KR41>() : nullptr)
     {
         dialogs->ShowUI();
     }
@@ -143,7 +153,7 @@ void Start_game::stopstartanim()
 
 void Start_game::Aim(core::GameObject* target, float distance, float height) const
 {
-    if (FollowCamera* aim = FindFollowCamera(m_camera.Get()).aim)
+    if (FollowCamera* aim = FindFollowCamera(Camera()).aim)
     {
         aim->CameraSwitch(target, distance, height);
     }
@@ -151,7 +161,7 @@ void Start_game::Aim(core::GameObject* target, float distance, float height) con
 
 void Start_game::SetFollowEnabled(bool enabled) const
 {
-    if (core::Component* follow = FindFollowCamera(m_camera.Get()).component)
+    if (core::Component* follow = FindFollowCamera(Camera()).component)
     {
         follow->SetEnabled(enabled);
     }

@@ -55,8 +55,9 @@ class Start_game final : public core::Script
     void Aim(core::GameObject* target, float distance, float height) const;
     void SetFollowEnabled(bool enabled) const;
     void PlayMetal() const;
+    core::GameObject* Camera() const;
 
-    core::Ref<core::GameObject> m_camera;
+    mutable core::Ref<core::GameObject> m_camera;
 };
 
 } // namespace sf::level

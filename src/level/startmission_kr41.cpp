@@ -64,8 +64,17 @@ void startmission_KR41::Describe(Builder& c)
 void startmission_KR41::Start()
 {
     isMissionStarted = false;
-    m_camera = FindWithTag("MainCamera");
     EnableTimer();
+}
+
+core::GameObject* startmission_KR41::Camera()
+{
+    // Found on first use: the START button may be pressed before this script's first frame.
+    if (!m_camera)
+    {
+        m_camera = FindWithTag("MainCamera");
+    }
+    return m_camera.Get();
 }
 
 void startmission_KR41::missionstart()
@@ -113,22 +122,24 @@ void startmission_KR41::StartMission()
         missionDialoge->SetActive(false);
     }
     EnableTimer();
-    const FoundFollowCamera follow = FindFollowCamera(m_camera.Get());
+    core::GameObject* camera = Camera();
+    const FoundFollowCamera follow = FindFollowCamera(camera);
     if (follow.aim != nullptr)
     {
         follow.component->SetEnabled(true);
         follow.aim->player_cams();
         follow.aim->CameraSwitch(maincam.Get(), kStartViewDistance, kStartViewHeight);
     }
-    if (auto* dialogs = m_camera ? m_camera->GetComponent<GameDialogs_KR41>() : nullptr)
+    if (auto* dialogs = camera != nullptr ? camera->GetComponent<GameDialogs_KR41>() : nullptr)
     {
         dialogs->ShowUI();
     }
 }
 
-void startmission_KR41::EnableTimer() const
+void startmission_KR41::EnableTimer()
 {
-    if (auto* timer = m_camera ? m_camera->GetComponent<TimeController>() : nullptr)
+    core::GameObject* camera = Camera();
+    if (auto* timer = camera != nullptr ? camera->GetComponent<TimeController>() : nullptr)
     {
         timer->SetEnabled(true);
     }

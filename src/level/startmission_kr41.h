@@ -49,7 +49,8 @@ class startmission_KR41 final : public core::Script, public state::StartMissionS
   private:
     core::Sequence MissionStartSequence();
     core::Sequence MissionSequence();
-    void EnableTimer() const;
+    void EnableTimer();
+    core::GameObject* Camera();
 
     core::Ref<core::GameObject> m_camera;
 };

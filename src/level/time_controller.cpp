@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "level/countdown.h"
 #include "level/game_dialogs_kr41.h"
+#include "platform/captions.h"
 #include "state/global_scripts.h"
 #include "state/level_index.h"
 
@@ -118,6 +119,7 @@ void TimeController::WarnOfTimeRunningOut(float before, float after) const
             if (second == kWarningSeconds && timeWarning)
             {
                 source->PlayOneShot(timeWarning);
+                platform::ShowCaption(GetEngine(), "[Ten seconds left]");
             }
             if (countdownTick)
             {

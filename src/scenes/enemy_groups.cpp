@@ -2,16 +2,19 @@
 
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_builder.h"
 #include "platform/minimap.h"
-#include "scenes/city_world.h"
+#include "scenes/mission_placement.h"
 #include "scenes/model_painter.h"
 #include "state/level_index.h"
+#include "weapons/damage_manager.h"
+#include "weapons/enemy_drive.h"
 
 #include <fmt/format.h>
 
 #include <array>
-#include <random>
+#include <string>
 
 namespace sf::scenes
 {
@@ -25,9 +28,47 @@ using core::Vec4;
 constexpr std::array<Vec4, 4> kHues = {Vec4(0.85f, 0.12f, 0.40f, 1.0f), Vec4(0.95f, 0.62f, 0.10f, 1.0f),
                                        Vec4(0.55f, 0.25f, 0.90f, 1.0f), Vec4(0.55f, 0.95f, 0.15f, 1.0f)};
 constexpr std::array<int, 5> kTargets = {2, 3, 5, 6, 8};
-constexpr float kStreetPitch = 56.0f;
+constexpr int kTankCategory = 2;
+constexpr float kDriveSpeed = 7.0f;
 
-render::MeshData EnemyCar(const Vec4& hue)
+render::MeshData Tank(const Vec4& hue)
+{
+    render::MeshData m;
+    const Vec4 dark(hue.x * 0.4f, hue.y * 0.4f, hue.z * 0.4f, 1.0f);
+    m.Append(render::MakeBox({3.0f, 1.1f, 5.0f}), render::PartMatrix({0.0f, 0.9f, 0.0f}), hue);
+    m.Append(render::MakeBox({3.3f, 0.8f, 5.2f}), render::PartMatrix({0.0f, 0.4f, 0.0f}), dark);
+    m.Append(render::MakeRoundedBox({1.9f, 0.8f, 2.0f}, 0.2f, 3), render::PartMatrix({0.0f, 1.85f, -0.2f}), hue);
+    m.Append(render::MakeBox({0.3f, 0.3f, 2.6f}), render::PartMatrix({0.0f, 1.9f, 1.9f}), dark);
+    return m;
+}
+
+struct EnemyLook
+{
+    std::string mesh;
+    Vec3 size;
+};
+
+// The hull's collider, and for a tank its armour around it.
+void Body(core::Scene& scene, core::GameObject& enemy, const Vec3& size, bool tank)
+{
+    auto* box = enemy.AddComponent<physics::BoxCollider>();
+    box->SetSize(size);
+    box->SetCenter(Vec3(0.0f, size.y * 0.5f, 0.0f));
+    enemy.AddComponent<weapons::DamageManager>();
+    if (tank)
+    {
+        core::GameObject& armour = scene.CreateObject("Armour", &enemy.GetTransform());
+        armour.SetTag("tank");
+        auto* shell = armour.AddComponent<physics::BoxCollider>();
+        shell->SetSize(size + Vec3(0.3f));
+        shell->SetCenter(Vec3(0.0f, size.y * 0.5f, 0.0f));
+        armour.AddComponent<weapons::DamageManager>();
+    }
+}
+
+} // namespace
+
+render::MeshData EnemyCarMesh(const Vec4& hue)
 {
     render::MeshData m;
     const Vec4 dark(hue.x * 0.35f, hue.y * 0.35f, hue.z * 0.35f, 1.0f);
@@ -48,7 +89,15 @@ render::MeshData EnemyCar(const Vec4& hue)
     return m;
 }
 
-} // namespace
+int EnemiesInGroup(int levelIndex)
+{
+    return kTargets[static_cast<size_t>(state::PositionOf(state::ClampLevel(levelIndex)))] + 1;
+}
+
+Vec4 EnemyHue(int levelIndex)
+{
+    return kHues[static_cast<size_t>(state::CategoryOf(state::ClampLevel(levelIndex)) - 1)];
+}
 
 std::vector<core::GameObject*> BuildEnemyGroups(core::Scene& scene, render::RenderSystem* render)
 {
@@ -59,28 +108,27 @@ std::vector<core::GameObject*> BuildEnemyGroups(core::Scene& scene, render::Rend
     {
         const auto category = static_cast<size_t>(state::CategoryOf(level) - 1);
         core::GameObject& group = scene.CreateObject(fmt::format("Level {} Enemies", level + 1), &root.GetTransform());
-        std::mt19937 random(static_cast<uint32_t>(1000 + level));
-        std::uniform_int_distribution<int> street(-2, 2);
-        std::uniform_real_distribution<float> along(-kCityHalfSize + 20.0f, kCityHalfSize - 20.0f);
-        const int count = kTargets[static_cast<size_t>(state::PositionOf(level))] + 1;
-        for (int i = 0; i < count; ++i)
+        const bool tanks = state::CategoryOf(level) == kTankCategory;
+        const EnemyLook look = tanks ? EnemyLook{fmt::format("enemy/tank{}", category), Vec3(3.3f, 2.3f, 5.2f)}
+                                     : EnemyLook{fmt::format("enemy/car{}", category), Vec3(2.2f, 2.4f, 4.6f)};
+        for (int i = 0; i < EnemiesInGroup(level); ++i)
         {
-            // On a street along x or along z, never at the start crossing.
-            const float lane = static_cast<float>(street(random)) * kStreetPitch + 3.5f;
-            float run = along(random);
-            if (std::abs(run) < 30.0f)
-            {
-                run += run < 0.0f ? -30.0f : 30.0f;
-            }
-            const bool alongX = i % 2 == 0;
-            core::GameObject& enemy = scene.CreateObject("EnemyCar", &group.GetTransform());
+            const EnemyPost& post = EnemyPostFor(level, i);
+            core::GameObject& enemy =
+                scene.CreateObject(fmt::format("{}{}", tanks ? "EnemyTank" : "EnemyCar", i + 1), &group.GetTransform());
             enemy.SetTag("Enemy");
-            enemy.GetTransform().SetPosition(alongX ? Vec3(run, 0.0f, lane) : Vec3(lane, 0.0f, run));
-            enemy.GetTransform().SetEulerAngles(Vec3(0.0f, alongX ? 90.0f : 0.0f, 0.0f));
-            painter.Draw(enemy, fmt::format("enemy/car{}", category), [&] { return EnemyCar(kHues[category]); });
-            auto* box = enemy.AddComponent<physics::BoxCollider>();
-            box->SetSize(Vec3(2.2f, 1.9f, 4.6f));
-            box->SetCenter(Vec3(0.0f, 0.95f, 0.0f));
+            enemy.GetTransform().SetPosition(post.position);
+            enemy.GetTransform().SetEulerAngles(Vec3(0.0f, post.yawDeg, 0.0f));
+            painter.Draw(enemy, look.mesh,
+                         [&] { return tanks ? Tank(kHues[category]) : EnemyCarMesh(kHues[category]); });
+            Body(scene, enemy, look.size, tanks);
+            if (post.drives)
+            {
+                enemy.AddComponent<physics::Rigidbody>()->SetKinematic(true);
+                auto* drive = enemy.AddComponent<weapons::EnemyDrive>();
+                drive->Speed = kDriveSpeed;
+                drive->Distance = kEnemyDriveDistance;
+            }
             core::GameObject& marker = scene.CreateObject(platform::kMinimapMarkerName, &enemy.GetTransform());
             marker.GetTransform().SetLocalPosition(Vec3(0.0f, 30.0f, 0.0f));
             marker.SetLayer(platform::kMinimapLayer);

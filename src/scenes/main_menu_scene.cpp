@@ -18,6 +18,7 @@
 #include "frontend/sprite_change.h"
 #include "scenes/frontend_kit.h"
 #include "scenes/frontend_scenes.h"
+#include "scenes/options_panel.h"
 #include "scenes/ui_kit.h"
 
 #include <array>
@@ -199,17 +200,17 @@ void BuildMainMenu(core::SceneBuild& build)
 
     // The four menu buttons; rate-us and more-games also open their panels.
     ui::Button& play =
-        kit::CreateActionButton(canvas, "Play", "PLAY", Column(40.0f, {420.0f, 92.0f}), kit::Accent::Good);
+        kit::CreateActionButton(canvas, "Play", "PLAY", Column(55.0f, {420.0f, 88.0f}), kit::Accent::Good);
     kit::Bind(play, host, "RateMoreApps.Play");
     kit::Bind(play, host, "MainMenu_KR41.Play");
-    ui::Button& rate = kit::CreateActionButton(canvas, "RateUs", "Rate us", Column(-70.0f), kit::Accent::Warning);
+    ui::Button& rate = kit::CreateActionButton(canvas, "RateUs", "Rate us", Column(-45.0f), kit::Accent::Warning);
     kit::Bind(rate, host, "MainMenu_KR41.FeedBack");
     kit::Bind(rate, host, "RateMoreApps.RateUs");
     ui::Button& more =
-        kit::CreateActionButton(canvas, "MoreGames", "More games", Column(-160.0f), kit::Accent::Neutral);
+        kit::CreateActionButton(canvas, "MoreGames", "More games", Column(-125.0f), kit::Accent::Neutral);
     kit::Bind(more, host, "MainMenu_KR41.MoreApps");
     kit::Bind(more, host, "RateMoreApps.MoreApps");
-    ui::Button& exit = kit::CreateActionButton(canvas, "Exit", "Exit", Column(-250.0f), kit::Accent::Dark);
+    ui::Button& exit = kit::CreateActionButton(canvas, "Exit", "Exit", Column(-285.0f), kit::Accent::Dark);
     kit::Bind(exit, host, "MainMenu_KR41.Exit");
     menu->play = &play.GetGameObject();
     menu->feedback = &rate.GetGameObject();
@@ -240,6 +241,7 @@ void BuildMainMenu(core::SceneBuild& build)
     BuildRatingPanel(canvas, host, *panels, sounds);
     BuildMoreGamesPanel(canvas, host, *panels, sounds);
     BuildPrivacyView(canvas, host, sounds, privacy);
+    BuildOptionsPanel(canvas, canvas, Column(-205.0f), sounds.click);
 
     // Shown by RateMoreApps.Play while the showroom loads.
     panels->loadingpanel = front::CreateLoadingPanel(canvas, "Loading", false).root;
@@ -262,7 +264,7 @@ void BuildMainMenu(core::SceneBuild& build)
                                      "RateUsPanel/Card/Star2", "RateUsPanel/Card/Star3", "RateUsPanel/Card/Star4",
                                      "RateUsPanel/Card/Star5", "RateUsPanel/Card/Submit", "RateUsPanel/Card/Close",
                                      "MoreAppsPanel/Card/DeveloperPage", "MoreAppsPanel/Card/Close", "PrivacyClose",
-                                     "Play", "RateUs", "MoreGames", "Exit", "PromoIcon", "Privacy"});
+                                     "Play", "RateUs", "MoreGames", "OptionsButton", "Exit", "PromoIcon", "Privacy"});
 }
 
 } // namespace

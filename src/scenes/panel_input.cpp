@@ -31,9 +31,14 @@ void PanelFocus::Update()
     }
     ui::EventSystem& events = ui->GetEventSystem();
     const ui::Selectable* focused = events.GetSelected();
-    // An advert over the panel keeps the focus from it; once the advert closes the panel's button takes it.
+    // An advert or a panel over this one keeps the focus from it; once it closes the panel's button takes it.
     if (m_pending || focused == nullptr || !events.IsReachable(*focused))
     {
+        if (first && !events.IsReachable(*first))
+        {
+            m_pending = true;
+            return;
+        }
         events.SetSelected(first.Get());
         m_pending = events.GetSelected() != first.Get();
     }

@@ -30,6 +30,7 @@ using kit::Accent;
 
 constexpr std::string_view kRequest = "RoboTransformControler_KR41.start_transformationto_Obj";
 constexpr ui::Color kPlayerOrange{0.95f, 0.52f, 0.12f, 1.0f};
+constexpr ui::Color kHealthGreen{0.25f, 0.85f, 0.35f, 1.0f};
 
 struct FormButton
 {
@@ -106,6 +107,50 @@ std::vector<ui::Sprite> MakeEnemyPictures(render::RenderSystem& render)
         sprites.push_back({.name = name, .sizePx = {kWidth, kHeight}});
     }
     return sprites;
+}
+
+// The four weapons' icons in white on clear, tinted by the button: a cannon, a missile, a rocket pod, twin guns.
+std::array<ui::Sprite, 4> MakeWeaponIcons(render::RenderSystem* render)
+{
+    constexpr int kSize = 64;
+    using Shape = bool (*)(int x, int y);
+    constexpr std::array<Shape, 4> kShapes = {
+        [](int x, int y) { return (y > 26 && y < 38 && x > 6 && x < 58) || (y > 20 && y < 44 && x > 6 && x < 24); },
+        [](int x, int y)
+        {
+            return (y > 28 && y < 36 && x > 8 && x < 54) || (x >= 54 && x < 60 && std::abs(y - 32) < 60 - x) ||
+                   (x > 8 && x < 18 && y > 20 && y < 44);
+        },
+        [](int x, int y)
+        {
+            const auto near = [&](int cx, int cy) { return std::hypot(float(x - cx), float(y - cy)) < 9.0f; };
+            return near(20, 20) || near(44, 20) || near(20, 44) || near(44, 44);
+        },
+        [](int x, int y) { return ((y > 16 && y < 24) || (y > 40 && y < 48)) && x > 6 && x < 58; },
+    };
+    std::array<ui::Sprite, 4> icons;
+    for (size_t i = 0; i < icons.size(); ++i)
+    {
+        const std::string name = fmt::format("hud/weapon{}", i);
+        icons[i] = {.name = name, .sizePx = {kSize, kSize}};
+        if (render == nullptr || !render->GetAssets().FindTexture(name).IsNull())
+        {
+            continue;
+        }
+        render::Image icon = render::Image::Solid(kSize, kSize, core::Vec4(1.0f, 1.0f, 1.0f, 0.0f));
+        for (int y = 0; y < kSize; ++y)
+        {
+            for (int x = 0; x < kSize; ++x)
+            {
+                if (kShapes[i](x, y))
+                {
+                    icon.SetPixel(x, y, core::Vec4(1.0f));
+                }
+            }
+        }
+        (void)render->GetAssets().CreateTexture(std::move(icon), {}, name);
+    }
+    return icons;
 }
 
 // A round stick: a base to press and drag in, and a knob that follows.
@@ -244,6 +289,54 @@ PlayerHud BuildPlayerHud(core::GameObject& gameControls, core::GameObject& contr
                               "Helicopter and plane open in mission category 2", 22.0f);
     hud.notice = &notice.GetGameObject();
     hud.notice->SetActive(false);
+    return hud;
+}
+
+WeaponHud BuildWeaponHud(core::GameObject& gameControls, render::RenderSystem* render)
+{
+    WeaponHud hud;
+    hud.weaponIcons = MakeWeaponIcons(render);
+
+    // Health under the hits card, top left.
+    ui::Image& frame = ui::CreateImage(
+        gameControls, "HealthBar", ui::Anchored({0.0f, 1.0f}, {20.0f, -210.0f}, {330.0f, 30.0f}), {}, kit::kCardColor);
+    ui::Image& fill = ui::CreateImage(frame.GetGameObject(), "Fill", ui::Stretch(4.0f), {}, kHealthGreen);
+    fill.SetType(ui::ImageType::Filled);
+    fill.SetFillMethod(ui::FillMethod::Horizontal);
+    (void)Hint(frame.GetGameObject(), "Caption", ui::Stretch(2.0f), "HEALTH");
+    hud.healthBar = &fill;
+
+    // The fire buttons with their ammunition over the weapon switch (showing the weapon's icon) and the rocket
+    // button, in the bottom right corner, clear of the street ahead.
+    core::GameObject& panel =
+        ui::CreateElement(gameControls, "WeaponButtons", ui::Anchored({1.0f, 0.0f}, {-60.0f, 50.0f}, {470.0f, 130.0f}));
+    hud.panel = &panel;
+    constexpr std::array<std::string_view, 2> kFireLabels = {"FIRE 1", "FIRE 2"};
+    constexpr std::array<std::string_view, 2> kFireActions = {core::kActionFire1, core::kActionFire2};
+    for (size_t i = 0; i < hud.fireButtons.size(); ++i)
+    {
+        const float x = 65.0f + 140.0f * static_cast<float>(i);
+        ui::Button& fire =
+            kit::CreateActionButton(panel, fmt::format("Fire{}Button", i + 1), kFireLabels[i],
+                                    ui::Anchored({0.5f, 0.5f}, {x, 50.0f}, {110.0f, 64.0f}), Accent::Bad);
+        hud.ammunition[i] =
+            &Hint(fire.GetGameObject(), "Ammunition", ui::Anchored({0.5f, 1.0f}, {0.0f, 16.0f}, {110.0f, 24.0f}), "");
+        (void)BindingText(fire.GetGameObject(), ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {150.0f, 24.0f}),
+                          {{"", std::string(kFireActions[i])}});
+        hud.fireButtons[i] = &fire;
+    }
+    ui::Button& rocket =
+        kit::CreateActionButton(panel, "RocketButton", "ROCKET",
+                                ui::Anchored({0.5f, 0.5f}, {205.0f, -50.0f}, {110.0f, 64.0f}), Accent::Warning);
+    hud.rocketButton = &rocket;
+    ui::Button& change = kit::CreateActionButton(
+        panel, "WeaponSwitchButton", "", ui::Anchored({0.5f, 0.5f}, {65.0f, -50.0f}, {110.0f, 64.0f}), Accent::Neutral);
+    hud.weaponIcon = &ui::CreateImage(change.GetGameObject(), "Icon",
+                                      ui::Anchored({0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 56.0f}), hud.weaponIcons[0])
+                          .GetGameObject();
+    (void)BindingText(change.GetGameObject(), ui::Anchored({0.5f, 0.0f}, {0.0f, -28.0f}, {120.0f, 24.0f}),
+                      {{"", std::string(core::kActionWeaponSwitch)}});
+    hud.switchButton = &change;
     return hud;
 }
 

@@ -22,8 +22,10 @@ class RenderSystem;
 }
 namespace sf::ui
 {
+class Button;
+class Image;
 class Text;
-}
+} // namespace sf::ui
 
 namespace sf::scenes
 {
@@ -41,6 +43,23 @@ struct PlayerHud
     core::GameObject* enemyPicture = nullptr; ///< Carries the UI image.
     std::vector<ui::Sprite> enemyPictures;    ///< One per mission category (empty without a renderer).
 };
+
+/// The weapons' part of the HUD (bottom right, above the fly buttons) and the health bar (top left): what the
+/// mission binds to the weapon controller.
+struct WeaponHud
+{
+    core::GameObject* panel = nullptr;        ///< Under GameControls: away whenever the controls are.
+    std::array<ui::Button*, 2> fireButtons{}; ///< Held fire, fire buttons 1 and 2.
+    ui::Button* rocketButton = nullptr;       ///< One rocket per press.
+    ui::Button* switchButton = nullptr;
+    core::GameObject* weaponIcon = nullptr; ///< On the switch button: carries the selected weapon's icon.
+    std::array<ui::Sprite, 4> weaponIcons;  ///< Cannon, missiles, rockets, twin guns.
+    std::array<ui::Text*, 2> ammunition{};  ///< Of launchers 0 and 1.
+    ui::Image* healthBar = nullptr;         ///< Filled horizontally.
+};
+
+/// Builds the weapon buttons, icons, ammunition texts and health bar under `gameControls`.
+WeaponHud BuildWeaponHud(core::GameObject& gameControls, render::RenderSystem* render);
 
 /// Builds the player's HUD under `gameControls`; the buttons call the controller on `controls`.
 PlayerHud BuildPlayerHud(core::GameObject& gameControls, core::GameObject& controls, render::RenderSystem* render);

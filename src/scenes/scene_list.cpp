@@ -4,6 +4,7 @@
 #include "frontend/frontend_classes.h"
 #include "level/level_classes.h"
 #include "player/player_classes.h"
+#include "scenes/controls_help.h"
 #include "scenes/demonstration_scene.h"
 #include "scenes/dev/dev_scenes.h"
 #include "scenes/frontend_kit.h"
@@ -33,6 +34,7 @@ void RegisterScenes(core::Engine& engine)
     RegisterTheCity1(engine);
     RegisterDemonstration(engine);
     dev::RegisterDevScenes(engine);
+    InstallControlsHelp(engine);
 
     // Build numbers: the front end relies on them (1 is the main menu, 2 the showroom, 3 the category screen,
     // 4 to 7 the level screens of categories 1 to 4).

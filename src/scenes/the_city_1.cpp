@@ -17,6 +17,8 @@
 #include "engine/ui/ui_builder.h"
 #include "level/developer_result_keys.h"
 #include "level/game_dialogs_kr41.h"
+#include "level/start_game.h"
+#include "level/startmission_kr41.h"
 #include "level/time_controller.h"
 #include "platform/minimap.h"
 #include "platform/orbit_camera.h"
@@ -30,7 +32,10 @@
 #include "scenes/frontend_kit.h"
 #include "scenes/level_sounds.h"
 #include "scenes/loading_bar.h"
+#include "scenes/mission_content.h"
+#include "scenes/mission_opening.h"
 #include "scenes/music_arrival.h"
+#include "scenes/options_panel.h"
 #include "scenes/panel_input.h"
 #include "scenes/player_forms.h"
 #include "scenes/player_hud.h"
@@ -102,6 +107,7 @@ struct CityBuilder
     GameDialogs_KR41* dialogs = nullptr;
     ui::Button* pauseButton = nullptr;
     core::GameObject* gameControls = nullptr;
+    core::GameObject* startForm = nullptr; ///< The road vehicle every level starts in.
 
     // Buttons whose operation plays no click of its own click through the button.
     void ClickOnPress(ui::Button& button) const { button.SetClickSound(sounds.click); }
@@ -145,10 +151,11 @@ struct CityBuilder
     }
 
     // The player's machine, its HUD and the level's enemies, handed to the transformation controller on `controls`.
-    void BuildPlayer(core::Scene& scene, core::GameObject& controls, render::RenderSystem* render)
+    void BuildPlayer(core::Scene& scene, core::GameObject& controls, render::RenderSystem* render, int levelIndex)
     {
         auto* animation = engine.GetSubsystem<anim::AnimationSystem>();
         const PlayerForms forms = BuildPlayerForms(scene, render, animation, kPlayerStart);
+        startForm = forms.players[1];
         const PlayerHud hud = BuildPlayerHud(*gameControls, controls, render);
         (void)BuildMinimapCamera(scene);
 
@@ -183,6 +190,15 @@ struct CityBuilder
         stick->driveTargets = {forms.players[3], forms.players[4]};
         camera->GetComponent<platform::OrbitCamera>()->target = forms.players[0];
         camera->GetComponent<platform::BikeChaseCamera>()->target = forms.players[2];
+
+        const WeaponHud weapons = BuildWeaponHud(*gameControls, render);
+        BuildMission({.scene = scene,
+                      .render = render,
+                      .controls = controls,
+                      .forms = forms.players,
+                      .hud = weapons,
+                      .sounds = sounds,
+                      .levelIndex = levelIndex});
     }
 
     void BuildHud(int levelIndex)
@@ -235,26 +251,61 @@ struct CityBuilder
         controls.SetActive(false);
     }
 
-    void BuildBriefing()
+    // The intro's two views: over the start crossing from up the street, then low beside the car.
+    level::Start_game& BuildIntro(core::Scene& scene) const
     {
+        core::GameObject& intro = scene.CreateObject("Intro");
+        auto& shots = *intro.AddComponent<level::Start_game>();
+        const auto view = [&](std::string_view name, const core::Vec3& at, const core::Vec3& lookAt)
+        {
+            core::GameObject& object = scene.CreateObject(name, &intro.GetTransform());
+            object.GetTransform().SetPosition(at);
+            object.GetTransform().LookAt(lookAt);
+            return &object;
+        };
+        shots.cam2 = view("IntroView1", kPlayerStart + core::Vec3(0.0f, 8.0f, 30.0f), kPlayerStart);
+        shots.cam3 = view("IntroView2", kPlayerStart + core::Vec3(-6.0f, 1.5f, 5.0f), kPlayerStart);
+        shots.maincam = startForm;
+        shots.metalsound = sounds.debris;
+        auto* voice = intro.AddComponent<audio::AudioSource>();
+        voice->bus = audio::Bus::Effects;
+        shots.audio = voice;
+        return shots;
+    }
+
+    void BuildBriefing(core::Scene& scene)
+    {
+        level::Start_game& intro = BuildIntro(scene);
         kit::Dialog direction =
             kit::CreateDialog(*canvas, "DirectionPanel", "DIRECTIONS", Accent::Neutral, kResultCard, true);
         (void)AddBody(*direction.card,
                       "Follow the arrow to find your targets.\nDestroy them before the countdown runs out.\n"
                       "The clock is already running!");
-        ui::Button& play = AddRowButton(*direction.card, *camera, 0, 1, "PLAY", Accent::Good, "PlayGame");
+        ui::Button& skip = kit::CreateActionButton(*direction.card, "SkipIntroButton", "SKIP INTRO",
+                                                   kit::ButtonRowSlot(0, 2, kResultCard.x), Accent::Dark);
+        kit::Bind(skip, intro.GetGameObject(), "Start_game.stopstartanim");
+        kit::Bind(skip, skip.GetGameObject(), "GameObject.SetActive", core::Value::Bool(false));
+        ClickOnPress(skip);
+        intro.animationstopbt = &skip.GetGameObject();
+        ui::Button& play = AddRowButton(*direction.card, *camera, 1, 2, "PLAY", Accent::Good, "PlayGame");
         ClickOnPress(play);
         FocusOnOpen(direction, play);
         dialogs->DirectionPanal = direction.root;
 
         kit::Dialog mission =
             kit::CreateDialog(*canvas, "MissionDialog", "MISSION", Accent::Warning, kResultCard, false);
-        (void)AddBody(*mission.card, "Destroy the marked enemies before the time runs out.");
+        ui::Text& statement = AddBody(*mission.card, "Destroy the marked enemies before the time runs out.");
         ui::Button& start = kit::CreateActionButton(*mission.card, "STARTButton", "START",
                                                     kit::ButtonRowSlot(0, 1, kResultCard.x), Accent::Good);
-        kit::Bind(start, *mission.root, "GameObject.SetActive", core::Value::Bool(false));
-        kit::Bind(start, *camera, DialogOp("ShowUI"));
-        ClickOnPress(start);
+        auto* opening = camera->AddComponent<level::startmission_KR41>();
+        opening->missionDialoge = mission.root;
+        opening->statementtxt = &statement;
+        opening->maincam = startForm;
+        opening->btnsound = sounds.click;
+        camera->AddComponent<MissionOpening>()->intro = &intro;
+        // START ends the intro if it still runs, so that its last shot cannot take the camera back.
+        kit::Bind(start, intro.GetGameObject(), "Start_game.stopstartanim");
+        kit::Bind(start, *camera, "startmission_KR41.StartMission");
         FocusOnOpen(mission, start);
         dialogs->DialogMission = mission.root;
     }
@@ -304,6 +355,8 @@ struct CityBuilder
         (void)AddRowButton(*pause.card, *camera, 0, 3, "MENU", Accent::Dark, "Btn_Main");
         ClickOnPress(AddRowButton(*pause.card, *camera, 1, 3, "RESTART", Accent::Neutral, "Btn_Restart"));
         ui::Button& resume = AddRowButton(*pause.card, *camera, 2, 3, "RESUME", Accent::Good, "Btn_Resume");
+        BuildOptionsPanel(*canvas, *pause.card, ui::Anchored({0.5f, 0.0f}, {0.0f, 150.0f}, {260.0f, 60.0f}),
+                          sounds.click);
         // Escape and the pad's back close the pause panel as Resume does.
         resume.SetCancel(true);
         FocusOnOpen(pause, resume);
@@ -388,9 +441,9 @@ void BuildTheCity1(core::SceneBuild& build)
         {
             content.canvas = &ui::CreateCanvas(scene, "Canvas");
             content.BuildHud(levelIndex);
-            content.BuildPlayer(scene, controls, render);
+            content.BuildPlayer(scene, controls, render, levelIndex);
             BuildCityDroids(scene);
-            content.BuildBriefing();
+            content.BuildBriefing(scene);
             content.BuildResults();
             content.BuildOffers();
             content.BuildLoading();

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
+#include "scenes/hud_palette.h"
 
 #include <algorithm>
 #include <string>
@@ -41,6 +42,23 @@ ui::Color AccentColor(Accent accent)
     return {1.0f, 1.0f, 1.0f, 1.0f};
 }
 
+ui::Color AccentColor(Accent accent, core::Engine& engine)
+{
+    switch (accent)
+    {
+    case Accent::Good:
+        return LookOf(HudRole::Success, engine).colour;
+    case Accent::Bad:
+        return LookOf(HudRole::Failure, engine).colour;
+    case Accent::Warning:
+        return LookOf(HudRole::Warning, engine).colour;
+    case Accent::Neutral:
+    case Accent::Dark:
+        break;
+    }
+    return AccentColor(accent);
+}
+
 Dialog CreateDialog(core::GameObject& canvas, std::string_view name, std::string_view title, Accent accent,
                     ui::Vec2 cardSize, bool startActive)
 {
@@ -48,14 +66,14 @@ Dialog CreateDialog(core::GameObject& canvas, std::string_view name, std::string
     core::GameObject& root = backdrop.GetGameObject();
 
     // The card is its frame in the accent colour with the dark body inset by the frame's width.
-    ui::Image& frame =
-        ui::CreateImage(root, "Card", ui::Anchored({0.5f, 0.5f}, {0.0f, 0.0f}, cardSize), {}, AccentColor(accent));
+    const ui::Color colour = AccentColor(accent, canvas.GetEngine());
+    ui::Image& frame = ui::CreateImage(root, "Card", ui::Anchored({0.5f, 0.5f}, {0.0f, 0.0f}, cardSize), {}, colour);
     core::GameObject& card = frame.GetGameObject();
     (void)ui::CreateImage(card, "Body", ui::Stretch(kFrameWidth), {}, kCardColor);
 
     ui::RectLayout titleBar =
         ui::Anchored({0.5f, 1.0f}, {0.0f, -kFrameWidth}, {cardSize.x - 2.0f * kFrameWidth, kTitleHeight});
-    core::GameObject& bar = ui::CreateImage(card, "TitleBar", titleBar, {}, AccentColor(accent)).GetGameObject();
+    core::GameObject& bar = ui::CreateImage(card, "TitleBar", titleBar, {}, colour).GetGameObject();
     (void)ui::CreateText(bar, "Title", ui::Stretch(),
                          {.text = std::string(title),
                           .fontSize = 34.0f,
@@ -85,7 +103,7 @@ ui::Button& CreateActionButton(core::GameObject& parent, std::string_view name, 
     ui::Button& button = ui::CreateButton(parent, name, layout);
     if (auto* image = button.GetGameObject().GetComponent<ui::Image>())
     {
-        image->SetColor(AccentColor(accent));
+        image->SetColor(AccentColor(accent, parent.GetEngine()));
     }
     ui::Text& text = ui::CreateText(button.GetGameObject(), "Text", ui::Stretch(),
                                     {.text = std::string(label),

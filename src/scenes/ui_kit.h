@@ -11,8 +11,9 @@
 
 namespace sf::core
 {
+class Engine;
 class GameObject;
-}
+} // namespace sf::core
 namespace sf::ui
 {
 class Button;
@@ -34,6 +35,9 @@ enum class Accent
 
 /// The colour of an accent.
 ui::Color AccentColor(Accent accent);
+/// The colour of an accent on a screen of `engine`: success, failure and warning come from the colour-blind safe set
+/// when the player chose it.
+ui::Color AccentColor(Accent accent, core::Engine& engine);
 /// Colour of body text.
 inline constexpr ui::Color kTextColor{0.92f, 0.94f, 0.97f, 1.0f};
 /// Colour of the card behind a dialog's contents.

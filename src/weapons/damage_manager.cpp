@@ -35,6 +35,7 @@ SF_DEFINE_CLASS(DamageManager)
 
 void DamageManager::Describe(Builder& c)
 {
+    c.Operation("IsArmed", &DamageManager::IsArmed);
     c.Operation("ApplyDamage", &DamageManager::ApplyDamage);
     c.Field("HP", &DamageManager::HP);
     c.Field("checkonetime", &DamageManager::checkonetime);

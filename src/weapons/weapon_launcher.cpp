@@ -24,6 +24,7 @@ void WeaponLauncher::Describe(Builder& c)
     c.Field("Ammo", &WeaponLauncher::Ammo);
     c.Field("AmmoMax", &WeaponLauncher::AmmoMax);
     c.Field("InfinityAmmo", &WeaponLauncher::InfinityAmmo);
+    c.Field("ReloadTime", &WeaponLauncher::ReloadTime);
 }
 
 void WeaponLauncher::Shoot()
@@ -39,6 +40,10 @@ void WeaponLauncher::Shoot()
     }
     m_lastVolley = now;
     --Ammo;
+    if (Ammo <= 0 && !InfinityAmmo && ReloadTime > 0.0f)
+    {
+        m_reloadDone = now + ReloadTime;
+    }
 
     core::Transform& outlet = NextOutlet();
     const core::Vec3 at = outlet.GetPosition();
@@ -59,6 +64,15 @@ void WeaponLauncher::Shoot()
         const core::Quat turn = core::Euler(random.Range(-Spread, Spread), random.Range(-Spread, Spread), 0.0f);
         (void)Instantiate(*Missile, at, aim * turn);
         Notify();
+    }
+}
+
+void WeaponLauncher::Update()
+{
+    if (m_reloadDone && Time().time >= *m_reloadDone)
+    {
+        m_reloadDone.reset();
+        Ammo = AmmoMax;
     }
 }
 

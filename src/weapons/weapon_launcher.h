@@ -30,16 +30,23 @@ class WeaponLauncher final : public core::Script
     int32_t Ammo = 30;                                ///< Ammunition left, one unit per volley.
     int32_t AmmoMax = 30;                             ///< Ammunition when full, shown on the HUD.
     bool InfinityAmmo = false;                        ///< Never runs out.
+    float ReloadTime = 0.0f;                          ///< Seconds to refill an empty launcher; 0 never refills.
     audio::ClipHandle SoundGun;                       ///< Sound of each volley.
 
     /// Fires one volley if the fire interval has passed and ammunition is left.
     void Shoot();
+    /// True from the volley that emptied it until its refill.
+    bool IsReloading() const { return m_reloadDone.has_value(); }
+
+  protected:
+    void Update() override;
 
   private:
     core::Transform& NextOutlet();
     void Notify();
 
     std::optional<float> m_lastVolley;
+    std::optional<float> m_reloadDone;
     size_t m_nextOutlet = 0;
 };
 

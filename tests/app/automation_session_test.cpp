@@ -52,7 +52,7 @@ class AutomationTest : public testing::Test
 {
   protected:
     AutomationTest()
-        : session(engine, 1.0f / 60.0f, AutomationHooks{nullptr, [this] { engine.RunFrame(1.0f / 60.0f); }})
+        : session(engine, 1.0f / 60.0f, AutomationHooks{nullptr, [this] { engine.RunFrame(1.0f / 60.0f); }, nullptr})
     {
         engine.RegisterScene("Arena",
                              [](core::SceneBuild& build)
@@ -234,6 +234,7 @@ TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
         {"until-scene Nowhere 1", "no scene named"},
         {"until-scene Yard 0.1", "not active after"},
         {"screenshot out.png", "no renderer"},
+        {"frame-stats", "no frame drawn"},
         {"click \"Root", "unterminated quote"},
         {"", "empty command"},
     };
@@ -247,6 +248,16 @@ TEST_F(AutomationTest, BadInputGetsAnErrorNamingWhatWasWrongAndChangesNothing)
     EXPECT_EQ(Run("get Scoreboard.score")["value"], 0);
     EXPECT_EQ(Run("get Scoreboard.speed")["value"], 1.0);
     EXPECT_EQ(engine.GetPrefs().GetInt("LevelOpen"), 0);
+}
+
+TEST_F(AutomationTest, FrameStatsAnswerTheCountersOfTheLastDrawnFrame)
+{
+    std::optional<FrameCounters> drawn;
+    AutomationSession drawing(engine, 1.0f / 60.0f, AutomationHooks{nullptr, [] {}, [&drawn] { return drawn; }});
+    EXPECT_EQ(json::parse(drawing.Execute("frame-stats"))["ok"], false);
+    drawn = FrameCounters{.drawCalls = 41, .triangles = 90210, .shadowCasters = 7, .particles = 300};
+    EXPECT_EQ(json::parse(drawing.Execute("frame-stats")),
+              json::parse(R"({"ok":true,"draw_calls":41,"triangles":90210,"shadow_casters":7,"particles":300})"));
 }
 
 TEST_F(AutomationTest, DamageReachesTheHealthAtAPathAndRefusesWhatItCannotDeliver)

@@ -23,7 +23,6 @@ class FocusPauseTest : public testing::Test
     FocusPauseTest()
     {
         AssembleEngine(engine, fileSystem, data.Path());
-        FocusPause::DeclareSettings(engine.GetSettings());
         scenes::RegisterScenes(engine);
         EXPECT_TRUE(engine.LoadSceneNow("The City 1"));
         Seconds(0.5f);
@@ -68,7 +67,7 @@ TEST_F(FocusPauseTest, DuringPlayThePauseButtonOpensThePausePanelThatStaysAfterT
 {
     Press("GameDialogs_KR41.PlayGame");
     Seconds(0.1f);
-    Press("GameDialogs_KR41.ShowUI");
+    Press("startmission_KR41.StartMission");
     Seconds(0.1f);
     FocusPause focus(engine);
     focus.OnFocusLost();

@@ -74,6 +74,38 @@ TEST(AutomationProcess, WindowSettingsSurviveAHeadlessRun)
     EXPECT_NE(kept.find("pause_on_focus_loss = false"), std::string::npos) << kept;
 }
 
+// The drawing quality comes from the settings; a value the game does not know falls back with a warning. The frame
+// drawn for the screenshot is the one frame-stats counts.
+TEST(AutomationProcess, TheQualitySettingPicksThePresetAndFrameStatsCountTheDrawnFrame)
+{
+    struct Row
+    {
+        std::string value;
+        std::string logged;
+        bool warned;
+    };
+    const Row rows[] = {{"low", "drawing quality low", false},
+                        {"high", "drawing quality high", false},
+                        {"ultra", "drawing quality ", true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.value);
+        TempFolder data;
+        std::ofstream(data.Path() / "settings.toml") << "[display]\nquality = \"" << row.value << "\"\n";
+        GameProcess game(data.Path(), {"--scene", "MainMenu3"});
+        game.Expect("frames 2");
+        EXPECT_EQ(game.Send("frame-stats")["ok"], false) << "a headless run has drawn nothing yet";
+        game.Expect("screenshot " + (data.Path() / "menu.png").string());
+        const nlohmann::json stats = game.Expect("frame-stats");
+        EXPECT_GT(stats.value("draw_calls", 0), 0) << stats.dump();
+        // The exit code is the other tests' to check: under the leak checker the software GL driver's own
+        // allocations, left at exit after an offscreen frame, fail it.
+        (void)game.CloseAndWait();
+        EXPECT_NE(game.Errors().find(row.logged), std::string::npos) << game.Errors();
+        EXPECT_EQ(game.Errors().find("is not low, medium or high") != std::string::npos, row.warned) << game.Errors();
+    }
+}
+
 // A signal while the game waits for a command, or while it runs a long one, saves and exits at once.
 TEST(AutomationProcess, QuitSignalsSaveAndExitWhereverTheGameWaits)
 {

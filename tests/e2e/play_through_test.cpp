@@ -140,7 +140,7 @@ TEST(PlayThrough, PauseFreezesTheCountdownUntilResume)
     game.Expect("frames 1");
     game.Expect("press GameDialogs_KR41.PlayGame");
     game.Expect("frames 1");
-    game.Expect("press GameDialogs_KR41.ShowUI");
+    game.Expect("press startmission_KR41.StartMission");
     game.Expect("advance 3");
     game.Expect("press TimeController.Pasue");
     game.Expect("frames 1");

@@ -229,7 +229,7 @@ TEST_F(OverlayInput, AfterTheAdvertOverLevelCompleteEnterPressesNext)
     game.Frames(2);
     game.Press("GameDialogs_KR41.PlayGame");
     game.Frames(1);
-    game.Press("GameDialogs_KR41.ShowUI");
+    game.Press("startmission_KR41.StartMission");
     game.Frames(1);
     game.Script<level::GameDialogs_KR41>().Dia_Success();
     game.Frames(1);
@@ -253,7 +253,7 @@ TEST_F(OverlayInput, EscapeOnThePausePanelResumes)
     game.Frames(2);
     game.Press("GameDialogs_KR41.PlayGame");
     game.Frames(1);
-    game.Press("GameDialogs_KR41.ShowUI");
+    game.Press("startmission_KR41.StartMission");
     game.Frames(1);
     game.Press("TimeController.Pasue");
     game.Frames(1);

@@ -79,7 +79,7 @@ class ScreenLayout : public testing::Test
         {
             game.Press("GameDialogs_KR41.PlayGame");
             game.Frames(1);
-            game.Press("GameDialogs_KR41.ShowUI");
+            game.Press("startmission_KR41.StartMission");
         }
         game.Frames(2);
     }

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
 #include "engine/ui/ui_system.h"
+#include "level/city_game.h"
 #include "level/game_dialogs_kr41.h"
 #include "level/time_controller.h"
 #include "platform/recording_advert_service.h"
@@ -43,112 +44,6 @@ namespace sf::level
 {
 namespace
 {
-
-using state::GlobalScripts;
-using Mission = state::StartMissionStatics;
-
-constexpr float kFrame = 1.0f / 64.0f;
-constexpr int kFramesPerSecond = 64;
-
-// Every process-wide field the scene reads, as the program starts.
-void ResetStatics()
-{
-    GlobalScripts::CurrLevelIndex = 0;
-    Mission::again = true;
-    TimeController::isGamePaused = false;
-    TimeController::isTimeOver = false;
-    state::DeveloperOptions::enabled = false;
-}
-
-// One run of the program: the app's engine modules, a recording advert service and the game's scenes.
-struct Game
-{
-    Game()
-    {
-        modules::InstallEngineModules(engine);
-        render = engine.GetSubsystem<render::RenderSystem>();
-        adverts = &engine.AddSubsystem(std::make_unique<platform::RecordingAdvertService>());
-    }
-
-    void Open(const core::DataPaths& paths) { engine.OpenStorage(paths, fileSystem); }
-
-    void Play(int level)
-    {
-        GlobalScripts::CurrLevelIndex = level;
-        scenes::RegisterScenes(engine);
-        ASSERT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            engine.RunFrame(kFrame);
-        }
-    }
-    void Seconds(float seconds) { Frames(static_cast<int>(seconds * kFramesPerSecond)); }
-
-    core::GameObject& Camera() const
-    {
-        core::GameObject* camera = engine.FindWithTag("MainCamera");
-        SF_ASSERT(camera != nullptr, "the scene has a main camera");
-        return *camera;
-    }
-    TimeController& Timer() const { return *Camera().GetComponent<TimeController>(); }
-    GameDialogs_KR41& Dialogs() const { return *Camera().GetComponent<GameDialogs_KR41>(); }
-    std::string Display() const { return Timer().timeTM->GetText(); }
-    bool Shown(const core::Ref<core::GameObject>& panel) const { return panel && panel->IsActiveInHierarchy(); }
-
-    /// Clicks the button bound to "GameDialogs_KR41.<operation>" (or another class's), as the player would.
-    void Press(const std::string& operation)
-    {
-        const std::string bound =
-            operation.find('.') == std::string::npos ? "GameDialogs_KR41." + operation : operation;
-        ui::Button* button = ui::FindButtonByBinding(engine, bound, nullptr);
-        ASSERT_NE(button, nullptr) << "no active button bound to " << bound;
-        ASSERT_TRUE(ui::ClickButton(engine, *button));
-    }
-
-    /// Starts the mission through the direction panel and the mission dialog.
-    void StartMission()
-    {
-        Press("PlayGame");
-        Press("ShowUI");
-    }
-
-    /// Runs frames until the scene has been rebuilt (at most `limitSeconds`); returns the frames that took.
-    int RunUntilReloaded(float limitSeconds = 20.0f)
-    {
-        const core::Ref<GameDialogs_KR41> before = &Dialogs();
-        int frames = 0;
-        while (before && frames < static_cast<int>(limitSeconds * kFramesPerSecond))
-        {
-            Frames(1);
-            ++frames;
-        }
-        return frames;
-    }
-
-    void Tap(core::Key key)
-    {
-        engine.GetInput().QueueKey(key, true);
-        Frames(1);
-        engine.GetInput().QueueKey(key, false);
-        Frames(1);
-    }
-
-    core::PosixFileSystem fileSystem;
-    core::Engine engine;
-    render::RenderSystem* render = nullptr;
-    platform::RecordingAdvertService* adverts = nullptr;
-};
-
-class TheCity1 : public testing::Test
-{
-  protected:
-    void SetUp() override { ResetStatics(); }
-    void TearDown() override { ResetStatics(); }
-};
 
 // [SECTION] Countdown
 
@@ -646,14 +541,17 @@ TEST_F(TheCity1, BackKeyPausesOnlyWhenNoPanelIsUp)
     EXPECT_FALSE(game.Shown(game.Dialogs().paused));
     EXPECT_TRUE(game.Shown(game.Dialogs().failed));
 
-    // And `again` stays set into the restarted level.
+    // The restart sets `again`, and the restarted level's opening clears it a frame in: the back key pauses a
+    // fresh level.
     game.Press("Btn_Restart");
-    game.Seconds(8.1f);
+    game.RunUntilReloaded();
     EXPECT_TRUE(Mission::again);
+    game.Frames(2);
+    EXPECT_FALSE(Mission::again);
     game.StartMission();
     game.Tap(core::Key::Escape);
-    EXPECT_FALSE(game.Shown(game.Dialogs().paused));
-    EXPECT_EQ(game.engine.GetTime().timeScale, 1.0f);
+    EXPECT_TRUE(game.Shown(game.Dialogs().paused));
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
 }
 
 TEST_F(TheCity1, GamepadBackPausesLikeEscape)
@@ -785,14 +683,6 @@ TEST_F(TheCity1, ProgressOfAWinSurvivesARestartOfTheProgram)
 // [SECTION] Sounds
 
 // True while a voice of the clip cached under `name` plays on `bus`.
-bool Plays(const audio::Mixer& mixer, std::string_view name, audio::Bus bus)
-{
-    const audio::ClipHandle clip = mixer.FindClip(name);
-    const std::vector<audio::VoiceState> voices = mixer.GetVoices();
-    return clip && std::any_of(voices.begin(), voices.end(),
-                               [&](const audio::VoiceState& voice) { return voice.clip == clip && voice.bus == bus; });
-}
-
 TEST_F(TheCity1, MusicStillRenderingWhenTheCityIsBuiltStartsWithItsLayerOnceBothArrive)
 {
     // The level is built and runs while its tracks render.

@@ -13,11 +13,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_query.h"
+#include "level/game_dialogs_kr41.h"
 #include "platform/orbit_camera.h"
 #include "platform/recording_advert_service.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
 #include "scenes/city_world.h"
+#include "scenes/mission_placement.h"
 #include "scenes/scene_list.h"
 #include "scenes/the_city_1.h"
 #include "state/global_scripts.h"
@@ -71,7 +73,7 @@ struct Game
     void StartMission()
     {
         Press("GameDialogs_KR41.PlayGame");
-        Press("GameDialogs_KR41.ShowUI");
+        Press("startmission_KR41.StartMission");
         Frames(1);
     }
 
@@ -132,7 +134,11 @@ TEST(PlayerInTheCity, EachLevelStartsInTheCarWithItsEnemiesAndTexts)
         {
             EXPECT_EQ(controller.Enemies[i]->IsActiveSelf(), static_cast<int>(i) == row.level) << "group " << i;
         }
-        EXPECT_EQ(game.engine.FindAllWithTag("Enemy").size(), static_cast<size_t>(controller.TotalCarHit() + 1));
+        // The level's group holds one more enemy than the target; the shooters are enemies too.
+        EXPECT_EQ(controller.Enemies[static_cast<size_t>(row.level)]->GetTransform().GetChildCount(),
+                  static_cast<size_t>(controller.TotalCarHit() + 1));
+        EXPECT_EQ(game.engine.FindAllWithTag("Enemy").size(),
+                  static_cast<size_t>(controller.TotalCarHit() + 1) + scenes::ShooterPosts().size());
         EXPECT_EQ(controller.TotalCarstext->GetText(), row.counter);
         EXPECT_EQ(controller.totalstatementtext->GetText(), row.target);
         EXPECT_EQ(controller.leveltext->GetText(), row.statement);
@@ -168,16 +174,20 @@ TEST(PlayerInTheCity, TheCarDrivenWithTheKeysMovesAndTurns)
     EXPECT_GT(glm::dot(camera.Forward(), glm::normalize(car.GetPosition() - camera.GetPosition())), 0.95f);
 }
 
-TEST(PlayerInTheCity, TheCarStopsAtTheEdgeOfTheCity)
+TEST(PlayerInTheCity, DrivingOutOfTheCityFailsTheLevel)
 {
     Game game(5);
     game.StartMission();
+    // Up the main street from its last blocks, flat out into the city's edge.
+    game.Current()->GetTransform().SetPosition(core::Vec3(0.0f, 0.05f, scenes::kCityHalfSize - 120.0f));
     game.engine.GetInput().QueueKey(core::Key::W, true);
-    game.Seconds(16.0f); // flat out up the main street, past where the ground ends
+    game.Seconds(12.0f);
     const core::Vec3 at = game.Current()->GetTransform().GetPosition();
-    EXPECT_GT(at.z, 200.0f) << "it drove up the street";
-    EXPECT_LT(at.z, scenes::kCityHalfSize + 100.0f);
-    EXPECT_GT(at.y, -0.5f) << "still on the ground";
+    EXPECT_GT(at.z, scenes::kCityHalfSize) << "it drove up the street to the edge";
+    EXPECT_LT(at.z, scenes::kCityHalfSize + 40.0f) << "and stopped there";
+    const auto& dialogs = *game.Camera().GetComponent<level::GameDialogs_KR41>();
+    EXPECT_TRUE(dialogs.failed->IsActiveInHierarchy());
+    EXPECT_EQ(game.engine.GetTime().timeScale, 0.0f);
 }
 
 // At 144 frames a second most frames fall between two 50 Hz physics steps: the camera must still glide.

@@ -166,6 +166,20 @@ TEST_F(CityDroids, EveryPostIsOnAStreetOutOfReachOfTheStartAndHasItsDroid)
     }
 }
 
+// The mission's hit points and the droids' fire land on the same keeper: one per form, never a second.
+TEST_F(CityDroids, EveryPlayerFormKeepsOneSetOfHitPoints)
+{
+    const auto* controller =
+        engine.GetActiveScene().FindWithTag("controls")->GetComponent<player::RoboTransformControler_KR41>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->players.size(), 5U);
+    for (const core::Ref<core::GameObject>& form : controller->players)
+    {
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->GetComponents<weapons::DamageManager>().size(), 1U) << form->GetName();
+    }
+}
+
 // The droid (or its debris) plays `clip` from a speaker of its own, on the effects bus.
 void ExpectSpeaker(core::GameObject& droid, audio::ClipHandle clip)
 {

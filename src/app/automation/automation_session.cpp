@@ -97,6 +97,7 @@ class Commands
             {"texts", {0, 0, "texts", &Commands::Texts}},
             {"ads", {0, 0, "ads", &Commands::Ads}},
             {"screenshot", {1, 1, "screenshot FILE", &Commands::Screenshot}},
+            {"frame-stats", {0, 0, "frame-stats", &Commands::FrameStats}},
             {"quit", {0, 0, "quit", &Commands::Quit}},
         };
         const auto found = kTable.find(name);
@@ -366,11 +367,17 @@ class Commands
                 return Fail(error);
             }
         }
-        if (!core::Engine::CallOperation(*target, member.member, arg))
+        core::Value result;
+        if (!core::Engine::CallOperation(*target, member.member, arg, &result))
         {
             return Fail("argument \"" + args[1] + "\" does not fit " + args[0]);
         }
-        return Answer{};
+        Answer answer;
+        if (result.kind != core::Value::Kind::None)
+        {
+            answer.fields = ValueToAnswer(result);
+        }
+        return answer;
     }
 
     // Reads an argument the way the operation wants it; strings are taken as written.
@@ -697,6 +704,7 @@ class Commands
             list.push_back({{"path", info.path},
                             {"label", info.label},
                             {"interactable", info.interactable},
+                            {"focused", info.focused},
                             {"bindings", info.bindings}});
         }
         return Value(std::move(list));
@@ -845,6 +853,21 @@ class Commands
         }
         const std::string error = m_hooks.screenshot(args[0]);
         return error.empty() ? Answer{} : Fail(error);
+    }
+
+    Answer FrameStats(Words)
+    {
+        const std::optional<FrameCounters> counters = m_hooks.frameStats ? m_hooks.frameStats() : std::nullopt;
+        if (!counters)
+        {
+            return Fail("no frame drawn yet (a headless run draws only for screenshots)");
+        }
+        Answer answer;
+        answer.fields["draw_calls"] = counters->drawCalls;
+        answer.fields["triangles"] = counters->triangles;
+        answer.fields["shadow_casters"] = counters->shadowCasters;
+        answer.fields["particles"] = counters->particles;
+        return answer;
     }
 
     Answer Quit(Words)

@@ -4,6 +4,7 @@
 // or {"ok":false,"error":"..."} naming what was wrong. Bad input never changes the game's state.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,15 @@ namespace sf::app
 /// Most frames one `frames` or `advance` command may run (also stated in --help).
 inline constexpr int kMaxFramesPerCommand = 100'000;
 
+/// What the last drawn frame cost the GL backend.
+struct FrameCounters
+{
+    int drawCalls = 0;
+    int triangles = 0;
+    int shadowCasters = 0;
+    int particles = 0;
+};
+
 /// What the session needs from the presentation side (screenshots exist only with a renderer).
 struct AutomationHooks
 {
@@ -25,6 +35,9 @@ struct AutomationHooks
     std::function<std::string(const std::string& file)> screenshot;
     /// Runs one frame of the game (the runner's frame: engine, drawing when there is a window).
     std::function<void()> runFrame;
+    /// Counters of the last drawn frame (draw calls, triangles, shadow casters, particles), or none before the
+    /// first frame is drawn.
+    std::function<std::optional<FrameCounters>()> frameStats;
 };
 
 /// Executes automation commands against one engine.

@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
+#include "engine/core/player_options.h"
 #include "engine/core/settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_query.h"
@@ -12,16 +13,10 @@ namespace sf::app
 namespace
 {
 
-constexpr const char* kPauseOnFocusLoss = "display.pause_on_focus_loss";
 // How loud the game stays while another window has the focus.
 constexpr float kUnfocusedVolume = 0.3f;
 
 } // namespace
-
-void FocusPause::DeclareSettings(core::Settings& settings)
-{
-    settings.DeclareBool(kPauseOnFocusLoss, true);
-}
 
 void FocusPause::OnFocusLost()
 {
@@ -35,7 +30,7 @@ void FocusPause::OnFocusLost()
         m_focusedMasterVolume = audio->GetMixer().GetMasterVolume();
         audio->GetMixer().SetMasterVolume(m_focusedMasterVolume * kUnfocusedVolume);
     }
-    if (!m_engine.GetSettings().GetBool(kPauseOnFocusLoss))
+    if (!m_engine.GetSettings().GetBool(core::kSettingPauseOnFocusLoss))
     {
         return;
     }

@@ -7,7 +7,6 @@
 namespace sf::core
 {
 class Engine;
-class Settings;
 } // namespace sf::core
 
 namespace sf::app
@@ -17,10 +16,7 @@ namespace sf::app
 class FocusPause
 {
   public:
-    /// Declares the setting it reads, "display.pause_on_focus_loss" (on by default); once, at start-up.
-    static void DeclareSettings(core::Settings& settings);
-
-    /// Reads the setting declared with DeclareSettings.
+    /// Reads the player's "display.pause_on_focus_loss" option.
     explicit FocusPause(core::Engine& engine) : m_engine(engine) {}
 
     void OnFocusLost();

@@ -1,5 +1,6 @@
 #include "app/presentation/window_presenter.h"
 
+#include "app/presentation/display_follower.h"
 #include "app/presentation/focus_pause.h"
 #include "app/presentation/font_metrics.h"
 #include "app/presentation/screenshot_file.h"
@@ -8,21 +9,27 @@
 #include "engine/audio/sdl/sdl_mixer_backend.h"
 #include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_bindings.h"
 #include "engine/core/log.h"
+#include "engine/core/player_options.h"
+#include "engine/core/settings.h"
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/image.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
+#include "platform/display_modes.h"
 #include "platform/screen_notice.h"
 #include "scenes/frontend_kit.h"
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 namespace sf::app
 {
-
 struct WindowPresenter::State
 {
     core::Engine& engine;
@@ -32,7 +39,9 @@ struct WindowPresenter::State
     std::unique_ptr<FontMetrics> metrics;
     FocusPause focus;
     platform::ScreenNotice notice;
+    std::optional<DisplayFollower> display;
     core::Vec2 appliedSize{0.0f};
+    std::optional<std::string> appliedQuality{};
     bool minimized = false;
     bool drawn = false;
 
@@ -57,6 +66,35 @@ struct WindowPresenter::State
         }
     }
 
+    // Says which pad arrived or left, and names its buttons as it prints them.
+    void NotePad(const render::gl::WindowEvents& events)
+    {
+        if (events.padConnected || events.padDisconnected)
+        {
+            const std::string name = window->GetPadName();
+            notice.Show(name.empty() ? std::string("Gamepad disconnected") : "Gamepad connected: " + name);
+            engine.GetBindings().SetPadFaceLabels(window->GetPadFaceLabels());
+        }
+    }
+
+    // Draws with the quality the settings name, or the one that suits this machine when they name none; follows
+    // a change made while the game runs (the options screen).
+    void FollowQuality()
+    {
+        auto* renderer = engine.GetSubsystem<render::RenderSystem>();
+        std::string name = engine.GetSettings().GetString(core::kSettingQuality);
+        if (renderer == nullptr || name == appliedQuality)
+        {
+            return;
+        }
+        // The settings hold no other value: an unknown one is replaced by the empty default as they load.
+        const std::optional<render::Quality> quality = render::ParseQuality(name);
+        const render::Quality used = quality.value_or(render::DefaultQuality(backend->IsSoftwareRasteriser()));
+        renderer->SetQuality(render::PresetOf(used));
+        Log(LogLevel::Info, "app.quality", "drawing quality {}", render::QualityName(used));
+        appliedQuality = std::move(name);
+    }
+
     [[nodiscard]] Status WritePng(const std::filesystem::path& file);
     void SaveScreenshot();
 };
@@ -70,16 +108,16 @@ WindowPresenter::~WindowPresenter()
     }
 }
 
-void WindowPresenter::DeclareSettings(core::Settings& settings)
-{
-    FocusPause::DeclareSettings(settings);
-}
-
 Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& engine, const PresenterDesc& desc)
 {
     const render::Image icon = scenes::front::MakeWindowIcon();
-    auto window = render::gl::GlWindow::Create(
-        {.widthPx = desc.widthPx, .heightPx = desc.heightPx, .offscreen = desc.offscreen, .icon = &icon});
+    auto window = render::gl::GlWindow::Create({.widthPx = desc.widthPx,
+                                                .heightPx = desc.heightPx,
+                                                .vsync = engine.GetSettings().GetBool(core::kSettingVsync),
+                                                .fullscreen = false,
+                                                .offscreen = desc.offscreen,
+                                                .icon = &icon,
+                                                .controllerMappings = desc.controllerMappings.string()});
     if (!window)
     {
         return window.GetError();
@@ -98,13 +136,23 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
                                                   .backend = std::move(backend.Value()),
                                                   .metrics = nullptr,
                                                   .focus = FocusPause(engine),
-                                                  .notice = platform::ScreenNotice(engine, "ScreenshotNotice")});
+                                                  .notice = platform::ScreenNotice(engine, "ScreenshotNotice"),
+                                                  .display = std::nullopt});
     state->metrics = std::make_unique<FontMetrics>(*state->backend);
+    state->display.emplace(engine, *state->window, desc.keepStartSize);
+    state->display->Follow();
+    std::vector<platform::DisplayMode> modes;
+    for (const core::Vec2 mode : state->window->ListDisplayModes())
+    {
+        modes.push_back({static_cast<int>(mode.x), static_cast<int>(mode.y)});
+    }
+    engine.AddSubsystem(std::make_unique<platform::DisplayModes>(std::move(modes)));
     if (auto* ui = engine.GetSubsystem<ui::UiSystem>())
     {
         ui->SetTextMetrics(state->metrics.get());
     }
     state->FollowSize();
+    state->FollowQuality();
 
     // Sound through the device when one opens; otherwise the game plays on silently (the reason is logged).
     // Offscreen runs are headless ones: they never touch a sound device.
@@ -132,6 +180,8 @@ bool WindowPresenter::PumpEvents()
     {
         s.focus.OnFocusGained();
     }
+    s.NotePad(events);
+    s.display->Follow();
     s.FollowSize();
     return !events.quitRequested;
 }
@@ -142,10 +192,13 @@ void WindowPresenter::Present()
     core::Input& input = s.engine.GetInput();
     if (input.IsActionPressed(core::kActionFullscreen))
     {
-        s.window->ToggleFullscreen();
+        core::Settings& settings = s.engine.GetSettings();
+        settings.SetBool(core::kSettingFullscreen, !settings.GetBool(core::kSettingFullscreen));
+        s.display->Follow();
         s.FollowSize();
     }
     s.notice.Update(s.engine.GetTime().unscaledDeltaTime);
+    s.FollowQuality();
     auto* renderer = s.engine.GetSubsystem<render::RenderSystem>();
     // Nothing is drawn while the window is minimised: nobody could see it.
     if (renderer == nullptr || (s.minimized && s.drawn))
@@ -168,6 +221,15 @@ void WindowPresenter::Present()
     {
         s.window->SwapBuffers();
     }
+}
+
+FrameCounters WindowPresenter::GetLastFrameCounters() const
+{
+    const render::gl::GlFrameStats& stats = m_state->backend->GetLastFrameStats();
+    return {.drawCalls = stats.drawCalls,
+            .triangles = stats.triangles,
+            .shadowCasters = stats.shadowCasters,
+            .particles = stats.particles};
 }
 
 void WindowPresenter::State::SaveScreenshot()
@@ -222,9 +284,9 @@ bool WindowPresenter::IsMinimized() const
     return m_state->minimized;
 }
 
-int WindowPresenter::GetRefreshRate() const
+int WindowPresenter::GetFrameRate() const
 {
-    return m_state->window->GetRefreshRate();
+    return m_state->display->GetFrameRate(m_state->window->GetRefreshRate());
 }
 
 } // namespace sf::app

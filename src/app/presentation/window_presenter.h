@@ -3,6 +3,7 @@
 // through the device when one opens, input from the window, drawing of the 3D frame and the UI, F11 for
 // fullscreen, F12 for a screenshot, and the unfocused behaviour (pause, fewer frames, quieter sound).
 
+#include "app/automation/automation_session.h"
 #include "engine/core/result.h"
 
 #include <filesystem>
@@ -12,7 +13,6 @@
 namespace sf::core
 {
 class Engine;
-class Settings;
 } // namespace sf::core
 
 namespace sf::app
@@ -25,15 +25,14 @@ struct PresenterDesc
     std::filesystem::path screenshotsDir; ///< Where F12 writes; made on the first shot.
     int widthPx = 1280;                   ///< Window (or offscreen picture) size.
     int heightPx = 720;
+    bool keepStartSize = false;                 ///< The size was asked for: the window size setting waits its turn.
+    std::filesystem::path controllerMappings{}; ///< The player's extra gamepad mappings (missing is fine).
 };
 
 /// Draws the engine's scenes and feeds it the window's input.
 class WindowPresenter
 {
   public:
-    /// Declares the settings the presentation reads; called at start-up before unknown settings are reported,
-    /// whether or not a window is opened later.
-    static void DeclareSettings(core::Settings& settings);
     /// Opens the window and GL; fails with the one-line reason (no display, no GL 3.3) and what to do.
     [[nodiscard]] static Result<std::unique_ptr<WindowPresenter>> Create(core::Engine& engine,
                                                                          const PresenterDesc& desc);
@@ -51,10 +50,12 @@ class WindowPresenter
     bool IsUnfocused() const;
     /// True while the window is minimised (nothing is drawn then).
     bool IsMinimized() const;
-    /// The display's refresh rate in Hz, 0 when unknown (the runner paces frames by it).
-    int GetRefreshRate() const;
+    /// The frames a second to pace to: the player's limit, else the display's refresh rate (0 when unknown).
+    int GetFrameRate() const;
     /// True once Present has drawn a frame.
     bool HasDrawnFrame() const;
+    /// Counters of the last drawn frame.
+    FrameCounters GetLastFrameCounters() const;
 
   private:
     struct State;

@@ -212,8 +212,9 @@ struct OperationInfo
 {
     std::string name;
     ArgKind arg = ArgKind::None;
-    /// Calls it; false (and no call) when the argument does not convert.
-    std::function<bool(Object& self, const Value& arg)> call;
+    /// Calls it and writes its result (None for an operation without one); false (and no call) when the argument
+    /// does not convert.
+    std::function<bool(Object& self, const Value& arg, Value& result)> call;
 };
 
 /// A designer field or a static, read and written by name.
@@ -259,31 +260,42 @@ template <typename T> class ClassBuilder
   public:
     explicit ClassBuilder(ClassInfo& info) : m_info(info) {}
 
-    /// An operation without argument.
-    void Operation(std::string name, void (T::*fn)())
+    /// An operation without argument; a result, if it has one, is handed back as a Value.
+    template <typename R> void Operation(std::string name, R (T::*fn)())
     {
         m_info.m_operations.push_back({std::move(name), ArgKind::None,
-                                       [fn](Object& self, const Value&)
+                                       [fn](Object& self, const Value&, Value& result)
                                        {
-                                           (static_cast<T&>(self).*fn)();
+                                           Keep(result, [&] { return (static_cast<T&>(self).*fn)(); });
+                                           return true;
+                                       }});
+    }
+
+    /// A query without argument: its result is handed back as a Value.
+    template <typename R> void Operation(std::string name, R (T::*fn)() const)
+    {
+        m_info.m_operations.push_back({std::move(name), ArgKind::None,
+                                       [fn](Object& self, const Value&, Value& result)
+                                       {
+                                           Keep(result, [&] { return (static_cast<const T&>(self).*fn)(); });
                                            return true;
                                        }});
     }
 
     /// An operation with one argument (bool, int, float, std::string, enum, Ref<...>).
-    template <typename A> void Operation(std::string name, void (T::*fn)(A))
+    template <typename R, typename A> void Operation(std::string name, R (T::*fn)(A))
     {
         using Arg = std::remove_cvref_t<A>;
         using Storage = std::conditional_t<std::is_same_v<Arg, std::string_view>, std::string, Arg>;
         m_info.m_operations.push_back({std::move(name), ArgKindOf<Storage>(),
-                                       [fn](Object& self, const Value& v)
+                                       [fn](Object& self, const Value& v, Value& result)
                                        {
                                            Storage arg{};
                                            if (!ValueTraits<Storage>::From(v, &arg))
                                            {
                                                return false;
                                            }
-                                           (static_cast<T&>(self).*fn)(arg);
+                                           Keep(result, [&] { return (static_cast<T&>(self).*fn)(arg); });
                                            return true;
                                        }});
     }
@@ -324,6 +336,21 @@ template <typename T> class ClassBuilder
     }
 
   private:
+    // Runs `call` and keeps what it returns, if anything.
+    template <typename Call> static void Keep(Value& result, Call&& call)
+    {
+        using R = std::invoke_result_t<Call>;
+        if constexpr (std::is_void_v<R>)
+        {
+            call();
+            result = {};
+        }
+        else
+        {
+            result = ValueTraits<std::remove_cvref_t<R>>::To(call());
+        }
+    }
+
     ClassInfo& m_info;
 };
 

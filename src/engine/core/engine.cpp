@@ -4,6 +4,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/internal/engine_entries.h"
 #include "engine/core/log.h"
+#include "engine/core/player_options.h"
 #include "engine/core/preference_store.h"
 #include "engine/core/settings.h"
 
@@ -20,7 +21,7 @@ Engine::Engine(const EngineDesc& desc)
     // Nothing is written until OpenStorage names the player's files.
     m_prefs->SetSavingEnabled(false);
     m_settings->SetSavingEnabled(false);
-    m_bindings.Attach(*m_settings);
+    AttachSettings();
     m_clock.fixedDeltaTime = desc.fixedDeltaTime;
     m_persistentScene = std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1);
     m_persistentScene->m_live = true;
@@ -86,8 +87,14 @@ void Engine::OpenStorage(const DataPaths& paths, FileSystem& fileSystem)
     settings->SetSavingEnabled(settings->IsSavingEnabled() && paths.CanWriteConfig());
     m_prefs = std::move(prefs);
     m_settings = std::move(settings);
-    m_bindings.Attach(*m_settings);
+    AttachSettings();
     m_storageOpen = true;
+}
+
+void Engine::AttachSettings()
+{
+    m_bindings.Attach(*m_settings);
+    DeclarePlayerOptions(*m_settings);
 }
 
 void Engine::SaveStorage()
@@ -524,7 +531,7 @@ int Engine::GetLiveScriptCount() const
     return static_cast<int>(m_liveScripts.size() - m_liveScriptHoles);
 }
 
-bool Engine::CallOperation(Component& target, std::string_view operation, const Value& arg)
+bool Engine::CallOperation(Component& target, std::string_view operation, const Value& arg, Value* result)
 {
     const OperationInfo* info = target.GetClass().FindOperation(operation);
     if (info == nullptr)
@@ -533,11 +540,16 @@ bool Engine::CallOperation(Component& target, std::string_view operation, const 
             target.GetGameObject().GetName(), operation);
         return false;
     }
-    if (!info->call(target, arg))
+    Value returned;
+    if (!info->call(target, arg, returned))
     {
         Log(LogLevel::Debug, "operation.bad-argument", "{}.{} on \"{}\": the argument does not fit",
             target.GetClass().GetName(), operation, target.GetGameObject().GetName());
         return false;
+    }
+    if (result != nullptr)
+    {
+        *result = std::move(returned);
     }
     return true;
 }

@@ -166,11 +166,13 @@ class Engine
     void CancelInvoke(const Script& owner, std::string_view operation);
     bool IsInvoking(const Script& owner, std::string_view operation) const;
 
-    /// Calls an operation by name on one component; false when it has none of that name or the
-    /// argument does not fit (logged at debug level).
-    static bool CallOperation(Component& target, std::string_view operation, const Value& arg);
+    /// Calls an operation by name on one component, its result (if it has one) into `result`; false when it has
+    /// none of that name or the argument does not fit (logged at debug level).
+    static bool CallOperation(Component& target, std::string_view operation, const Value& arg, Value* result = nullptr);
 
   private:
+    // Declares the bindings' and the player options' keys in the current settings.
+    void AttachSettings();
     friend class GameObject;
     friend class Component;
     friend class Scene;

@@ -22,30 +22,30 @@ bool IsUnbounded(SourceKind kind)
 
 // A stick's two axes share one radial dead zone, so a diagonal push is not cut to a cross; outside it the value is
 // rescaled so that it starts from zero at the edge of the zone.
-float StickComponent(const Input& input, PadAxis x, PadAxis y, bool wantY)
+float StickComponent(const Input& input, PadAxis x, PadAxis y, bool wantY, float deadZone)
 {
     // Stick up reads negative on SDL controllers; up is positive here.
     const float vx = input.GetPadAxis(x);
     const float vy = -input.GetPadAxis(y);
     const float length = std::sqrt(vx * vx + vy * vy);
-    if (length < kStickDeadZone)
+    if (length < deadZone)
     {
         return 0.0f;
     }
-    const float scale = std::min(1.0f, (length - kStickDeadZone) / (1.0f - kStickDeadZone)) / length;
+    const float scale = std::min(1.0f, (length - deadZone) / (1.0f - deadZone)) / length;
     return (wantY ? vy : vx) * scale;
 }
 
-float PadAxisValue(const Input& input, PadAxis axis)
+float PadAxisValue(const Input& input, PadAxis axis, float deadZone)
 {
     switch (axis)
     {
     case PadAxis::LeftX:
     case PadAxis::LeftY:
-        return StickComponent(input, PadAxis::LeftX, PadAxis::LeftY, axis == PadAxis::LeftY);
+        return StickComponent(input, PadAxis::LeftX, PadAxis::LeftY, axis == PadAxis::LeftY, deadZone);
     case PadAxis::RightX:
     case PadAxis::RightY:
-        return StickComponent(input, PadAxis::RightX, PadAxis::RightY, axis == PadAxis::RightY);
+        return StickComponent(input, PadAxis::RightX, PadAxis::RightY, axis == PadAxis::RightY, deadZone);
     case PadAxis::LeftTrigger:
     case PadAxis::RightTrigger:
     {
@@ -58,7 +58,7 @@ float PadAxisValue(const Input& input, PadAxis axis)
     return 0.0f;
 }
 
-float SourceValue(const Input& input, const InputSource& source)
+float SourceValue(const Input& input, const InputSource& source, float deadZone)
 {
     float value = 0.0f;
     switch (source.kind)
@@ -80,16 +80,16 @@ float SourceValue(const Input& input, const InputSource& source)
         value = input.GetPadButton(static_cast<PadButton>(source.code)) ? 1.0f : 0.0f;
         break;
     case SourceKind::PadAxis:
-        value = PadAxisValue(input, static_cast<PadAxis>(source.code));
+        value = PadAxisValue(input, static_cast<PadAxis>(source.code), deadZone);
         break;
     }
     return source.sign == 0 ? value : std::max(0.0f, static_cast<float>(source.sign) * value);
 }
 
-float BindingValue(const Input& input, const Binding& binding)
+float BindingValue(const Input& input, const Binding& binding, float deadZone)
 {
-    const float positive = SourceValue(input, binding.positive);
-    return binding.negative ? positive - SourceValue(input, *binding.negative) : positive;
+    const float positive = SourceValue(input, binding.positive, deadZone);
+    return binding.negative ? positive - SourceValue(input, *binding.negative, deadZone) : positive;
 }
 
 bool Overlaps(const InputSource& a, const InputSource& b)
@@ -154,12 +154,14 @@ void ActionMap::Update(const Input& input, float unscaledDeltaTime)
         {
             for (const Binding& binding : list)
             {
-                const float value = BindingValue(input, binding);
+                const float value = BindingValue(input, binding, m_stickDeadZone);
                 (IsUnbounded(binding.positive.kind) ? unbounded : bounded) += value;
                 strongest = std::max(strongest, std::fabs(value));
             }
         }
-        action.raw = action.desc.kind == ActionKind::Button ? strongest : std::clamp(bounded, -1.0f, 1.0f) + unbounded;
+        action.raw = action.desc.kind == ActionKind::Button
+                         ? strongest
+                         : (std::clamp(bounded, -1.0f, 1.0f) + unbounded) * action.scale;
         action.smoothed = action.desc.smoothed ? Smooth(action.smoothed, action.raw, unscaledDeltaTime) : action.raw;
         const bool wasHeld = action.held;
         action.held = strongest >= (wasHeld ? kReleasePoint : kPressPoint);
@@ -218,6 +220,20 @@ std::optional<BindingHolder> ActionMap::FindConflict(size_t index, const Binding
         }
     }
     return std::nullopt;
+}
+
+void ActionMap::SetStickDeadZone(float deadZone)
+{
+    m_stickDeadZone = std::isnan(deadZone) ? kStickDeadZone : std::clamp(deadZone, 0.0f, kMaxStickDeadZone);
+}
+
+void ActionMap::SetScale(size_t index, float scale)
+{
+    SF_ASSERT(index < m_actions.size(), "action indices come from Find");
+    if (index < m_actions.size() && !std::isnan(scale))
+    {
+        m_actions[index].scale = scale;
+    }
 }
 
 void ActionMap::SetVirtual(size_t index, float value)

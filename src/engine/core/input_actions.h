@@ -50,8 +50,10 @@ struct ActionDesc
 
 /// Mouse motion read as an axis: this much per pixel moved in the frame.
 inline constexpr float kMouseAxisPerPixel = 0.05f;
-/// Stick dead zone, radial: a stick closer to its centre than this reads zero on both axes.
+/// Stick dead zone, radial: a stick closer to its centre than this reads zero on both axes (the default; the
+/// player sets it between 0 and kMaxStickDeadZone).
 inline constexpr float kStickDeadZone = 0.19f;
+inline constexpr float kMaxStickDeadZone = 0.6f;
 /// Trigger dead zone: a trigger pulled less than this reads zero.
 inline constexpr float kTriggerDeadZone = 0.1f;
 /// A button action goes down when a binding reaches this value and up when every binding falls below the
@@ -88,6 +90,12 @@ class ActionMap
     /// The first other action that shares a control with `binding` in a context read at the same time.
     [[nodiscard]] std::optional<BindingHolder> FindConflict(size_t index, const Binding& binding) const;
 
+    /// The radial dead zone of both sticks, clamped to [0, kMaxStickDeadZone].
+    void SetStickDeadZone(float deadZone);
+    [[nodiscard]] float GetStickDeadZone() const { return m_stickDeadZone; }
+    /// Multiplies an axis action's value (camera sensitivity; a negative scale inverts it). Buttons ignore it.
+    void SetScale(size_t index, float scale);
+
     /// The on-screen joystick's (or the automation's) value for an action, in [-1, 1]; it adds to the devices'.
     void SetVirtual(size_t index, float value);
     [[nodiscard]] float GetVirtual(size_t index) const;
@@ -107,6 +115,7 @@ class ActionMap
         ActionDesc desc;
         std::array<std::vector<Binding>, 2> bindings;
         float virtualValue = 0.0f;
+        float scale = 1.0f;
         float raw = 0.0f;
         float smoothed = 0.0f;
         bool held = false;
@@ -115,6 +124,7 @@ class ActionMap
     };
 
     std::vector<Action> m_actions;
+    float m_stickDeadZone = kStickDeadZone;
 };
 
 } // namespace sf::core

@@ -179,7 +179,7 @@ std::optional<InputSource> ParseSource(std::string_view name)
     return source;
 }
 
-std::string DisplayNameOf(const InputSource& source)
+std::string DisplayNameOf(const InputSource& source, PadFaceLabels labels)
 {
     std::string name;
     switch (source.kind)
@@ -201,8 +201,14 @@ std::string DisplayNameOf(const InputSource& source)
         break;
     }
     case SourceKind::PadButton:
-        name = "Pad " + TitleCase(PadButtonName(static_cast<PadButton>(source.code)));
+    {
+        static constexpr std::array<std::string_view, 4> kShapes = {"Cross", "Circle", "Square", "Triangle"};
+        const bool face = source.code < kShapes.size();
+        name = "Pad " + (labels == PadFaceLabels::Shapes && face
+                             ? std::string(kShapes[source.code])
+                             : TitleCase(PadButtonName(static_cast<PadButton>(source.code))));
         break;
+    }
     case SourceKind::PadAxis:
         name = kPadAxisDisplayNames[std::min<size_t>(source.code, kPadAxisDisplayNames.size() - 1)];
         break;
@@ -263,9 +269,9 @@ std::string FormatBindings(std::span<const Binding> bindings)
     return JoinBindings(bindings, [](const InputSource& source) { return FormatSource(source); });
 }
 
-std::string DisplayNameOf(std::span<const Binding> bindings)
+std::string DisplayNameOf(std::span<const Binding> bindings, PadFaceLabels labels)
 {
-    return JoinBindings(bindings, [](const InputSource& source) { return DisplayNameOf(source); });
+    return JoinBindings(bindings, [labels](const InputSource& source) { return DisplayNameOf(source, labels); });
 }
 
 } // namespace sf::core

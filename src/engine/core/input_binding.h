@@ -20,6 +20,13 @@ enum class InputDevice : uint8_t
     Gamepad,
 };
 
+/// How the pad in use labels its face buttons (the bottom, right, left and top one).
+enum class PadFaceLabels : uint8_t
+{
+    Letters, ///< A, B, X, Y.
+    Shapes,  ///< Cross, Circle, Square, Triangle.
+};
+
 /// What kind of physical control an InputSource reads.
 enum class SourceKind : uint8_t
 {
@@ -56,9 +63,11 @@ struct Binding
 /// The source a name stands for (case-insensitive), or nothing.
 [[nodiscard]] std::optional<InputSource> ParseSource(std::string_view name);
 /// What a player reads on screen: "A", "Esc", "Left Mouse", "Wheel", "Pad Back", "Left Stick X", "Right Trigger".
-[[nodiscard]] std::string DisplayNameOf(const InputSource& source);
+/// The face buttons as `labels` print them: "Pad Cross" for the bottom one of a pad with shapes.
+[[nodiscard]] std::string DisplayNameOf(const InputSource& source, PadFaceLabels labels = PadFaceLabels::Letters);
 /// A list as the player reads it: "Left/Right, A/D"; empty for no bindings.
-[[nodiscard]] std::string DisplayNameOf(std::span<const Binding> bindings);
+[[nodiscard]] std::string DisplayNameOf(std::span<const Binding> bindings,
+                                        PadFaceLabels labels = PadFaceLabels::Letters);
 /// KeyboardMouse for keys and the mouse, Gamepad for the pad.
 [[nodiscard]] InputDevice DeviceOf(const InputSource& source);
 /// Bindings separated by commas ("left/right, a/d"); nothing when any part is not a source name or a pair mixes

@@ -16,6 +16,15 @@ namespace sf::core
 
 class Settings;
 
+/// The pad and camera keys kept next to the bindings: the sticks' dead zone, and the camera orbit's speed and
+/// inversion (they scale the OrbitHorizontal and OrbitVertical actions).
+inline constexpr std::string_view kSettingDeadZone = "input.dead_zone";
+inline constexpr std::string_view kSettingCameraSensitivity = "camera.sensitivity";
+inline constexpr std::string_view kSettingCameraInvertX = "camera.invert_x";
+inline constexpr std::string_view kSettingCameraInvertY = "camera.invert_y";
+inline constexpr float kMinCameraSensitivity = 0.25f;
+inline constexpr float kMaxCameraSensitivity = 3.0f;
+
 /// Log id: a binding in the settings file does not name known controls; that list keeps its defaults.
 inline constexpr std::string_view kLogInputBindingInvalid = "input.binding-invalid";
 
@@ -48,12 +57,19 @@ class InputBindings
     /// Declares the binding keys in `settings` (which must outlive this, or be replaced by another Attach) and
     /// applies what the player changed; a stored list that does not parse is logged and dropped.
     void Attach(Settings& settings);
+    /// Applies the attached settings again (after they were restored from a snapshot).
+    void Reload();
 
     /// Replaces the list of one action on one device with `bindings` (ParseBindings text; empty unbinds) and
     /// stores it. Nothing changes unless the result is Applied.
     [[nodiscard]] RebindResult Rebind(std::string_view action, InputDevice device, std::string_view bindings);
-    /// Every action back to its default controls (they leave the settings file at the next save).
+    /// Every action back to its default controls, and the dead zone and camera keys to theirs (they leave the
+    /// settings file at the next save).
     void ResetToDefaults();
+
+    /// The face labels of the pad in use (the window says when a pad arrives), for the names below.
+    void SetPadFaceLabels(PadFaceLabels labels) { m_padLabels = labels; }
+    [[nodiscard]] PadFaceLabels GetPadFaceLabels() const { return m_padLabels; }
 
     /// What the action is bound to on that device, for the screen: "A/D, Left/Right"; empty when unbound or unknown.
     [[nodiscard]] std::string GetDisplayName(std::string_view action, InputDevice device) const;
@@ -63,6 +79,7 @@ class InputBindings
   private:
     ActionMap& m_actions;
     Settings* m_settings = nullptr;
+    PadFaceLabels m_padLabels = PadFaceLabels::Letters;
 };
 
 } // namespace sf::core

@@ -203,13 +203,8 @@ void Settings::ReportUnknownKeys()
 {
     for (const auto& [key, entry] : m_pending)
     {
-        Log(LogLevel::Warning, kLogSettingsUnknownKey, "{}:{}:{}: unknown setting '{}' ignored", m_loadedFrom,
+        Log(LogLevel::Warning, kLogSettingsUnknownKey, "{}:{}:{}: unknown setting '{}' kept as written", m_loadedFrom,
             entry.line, entry.column, CutForLog(key));
-    }
-    if (!m_pending.empty())
-    {
-        m_pending.clear();
-        m_dirty = true; // the next save leaves them out
     }
 }
 
@@ -294,6 +289,28 @@ void Settings::ResetToDefault(std::string_view key)
     if (found != m_settings.end())
     {
         Assign(key, found->second.defaultValue, found->second.defaultValue.index());
+    }
+}
+
+SettingsSnapshot Settings::TakeSnapshot() const
+{
+    SettingsSnapshot snapshot;
+    for (const auto& [key, setting] : m_settings)
+    {
+        snapshot.emplace(key, setting.value);
+    }
+    return snapshot;
+}
+
+void Settings::Restore(const SettingsSnapshot& snapshot)
+{
+    for (const auto& [key, value] : snapshot)
+    {
+        const auto found = m_settings.find(key);
+        if (found != m_settings.end() && found->second.defaultValue.index() == value.index())
+        {
+            Assign(key, value, value.index());
+        }
     }
 }
 

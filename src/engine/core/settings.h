@@ -1,8 +1,9 @@
 #pragma once
 // Settings: the player's options (volumes, display, bindings, web addresses) as typed keys that the code owning
 // them declares with a default and, for numbers, a range. The file ("settings.toml" in the config folder) holds
-// only what the player changed; on load every value is clamped to its range and unknown keys are ignored, each
-// with a message. Saved through WriteFileAtomically. Owned by the Engine; main thread only.
+// only what the player changed; on load every value is clamped to its range, with a message naming the key, and
+// keys no code declares are reported and kept as they were written. Saved through WriteFileAtomically. Owned by the
+// Engine; main thread only.
 
 #include "engine/core/internal/stored_file.h"
 #include "engine/core/internal/toml_document.h"
@@ -31,12 +32,17 @@ inline constexpr std::string_view kLogSettingsDefaults = "settings.defaults";
 inline constexpr std::string_view kLogSettingsClamped = "settings.clamped";
 /// Log id: a value in the file had the wrong type for its key; the default is used.
 inline constexpr std::string_view kLogSettingsInvalidValue = "settings.invalid-value";
-/// Log id: the file names a key that no code declared; it is ignored and dropped at the next save.
+/// Log id: the file names a key that no code declared; it is kept, unread, and written back at the next save.
 inline constexpr std::string_view kLogSettingsUnknownKey = "settings.unknown-key";
 /// Log id: saving the settings failed (logged once until a save succeeds again); the old file was kept.
 inline constexpr std::string_view kLogSettingsWriteFailed = "settings.write-failed";
 /// Log id (info): a settings save succeeded after failing.
 inline constexpr std::string_view kLogSettingsWriteRecovered = "settings.write-recovered";
+
+/// The value of one key.
+using SettingValue = std::variant<bool, int, float, std::string>;
+/// The values of every declared key, to put back later (an options screen's cancel).
+using SettingsSnapshot = std::map<std::string, SettingValue, std::less<>>;
 
 /// Typed, declared options with compiled-in defaults, stored as the differences from those defaults.
 class Settings
@@ -66,8 +72,8 @@ class Settings
     /// Every declared key at its default without reading anything, saving off: for a config folder that cannot
     /// be used (it was reported already).
     void StartEmpty();
-    /// Logs "settings.unknown-key" for every key of the file that no code has declared, and drops them. Call once
-    /// after every owner has declared its keys.
+    /// Logs "settings.unknown-key" for every key of the file that no code has declared (a newer version's, a hand
+    /// edit's); they stay in the file. Call once after every owner has declared its keys.
     void ReportUnknownKeys();
 
     /// The value of a declared key. Asking for an undeclared key, or with the wrong type, is a programmer error
@@ -84,6 +90,10 @@ class Settings
     void SetString(std::string_view key, std::string_view value);
     /// Puts a declared key back to its default (it then leaves the file at the next save).
     void ResetToDefault(std::string_view key);
+    /// The current value of every declared key.
+    [[nodiscard]] SettingsSnapshot TakeSnapshot() const;
+    /// Puts back the values of a snapshot; keys declared since keep theirs.
+    void Restore(const SettingsSnapshot& snapshot);
 
     /// True when a value changed since the last load or successful save.
     [[nodiscard]] bool IsDirty() const { return m_dirty; }
@@ -103,7 +113,7 @@ class Settings
     [[nodiscard]] std::string Serialize() const;
 
   private:
-    using Value = std::variant<bool, int, float, std::string>;
+    using Value = SettingValue;
 
     struct Setting
     {

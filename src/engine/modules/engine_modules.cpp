@@ -30,20 +30,14 @@ constexpr std::array<std::string_view, static_cast<size_t>(Module::Count)> kModu
     "physics", "animation", "navigation", "ui", "audio", "rendering",
 };
 
-constexpr const char* kMasterVolume = "audio.master_volume";
-constexpr const char* kMusicVolume = "audio.music_volume";
-constexpr const char* kEffectsVolume = "audio.effects_volume";
-
 void InstallAudio(core::Engine& engine)
 {
     core::Settings& settings = engine.GetSettings();
-    settings.DeclareFloat(kMasterVolume, 1.0f, 0.0f, 1.0f);
-    settings.DeclareFloat(kMusicVolume, 0.7f, 0.0f, 1.0f);
-    settings.DeclareFloat(kEffectsVolume, 1.0f, 0.0f, 1.0f);
-    auto& audio = engine.AddSubsystem(std::make_unique<audio::AudioSystem>(engine));
-    audio.GetMixer().SetMasterVolume(settings.GetFloat(kMasterVolume));
-    audio.GetMixer().SetBusVolume(audio::Bus::Music, settings.GetFloat(kMusicVolume));
-    audio.GetMixer().SetBusVolume(audio::Bus::Effects, settings.GetFloat(kEffectsVolume));
+    settings.DeclareFloat(kSettingMasterVolume, 1.0f, 0.0f, 1.0f);
+    settings.DeclareFloat(kSettingMusicVolume, 0.7f, 0.0f, 1.0f);
+    settings.DeclareFloat(kSettingEffectsVolume, 1.0f, 0.0f, 1.0f);
+    engine.AddSubsystem(std::make_unique<audio::AudioSystem>(engine));
+    ApplyAudioSettings(engine);
 }
 
 // Animated material properties go to the renderer's own copy of its material, so one object's flash or
@@ -134,6 +128,19 @@ std::span<const Module> ModuleOrder()
 std::string_view ModuleName(Module module)
 {
     return module < Module::Count ? kModuleNames[static_cast<size_t>(module)] : std::string_view();
+}
+
+void ApplyAudioSettings(core::Engine& engine)
+{
+    auto* audio = engine.GetSubsystem<audio::AudioSystem>();
+    if (audio == nullptr)
+    {
+        return;
+    }
+    const core::Settings& settings = engine.GetSettings();
+    audio->GetMixer().SetMasterVolume(settings.GetFloat(kSettingMasterVolume));
+    audio->GetMixer().SetBusVolume(audio::Bus::Music, settings.GetFloat(kSettingMusicVolume));
+    audio->GetMixer().SetBusVolume(audio::Bus::Effects, settings.GetFloat(kSettingEffectsVolume));
 }
 
 void InstallEngineModules(core::Engine& engine, const ModulesDesc& desc)

@@ -71,6 +71,14 @@ struct ModulesDesc
 /// "physics", "animation", "navigation", "ui", "audio", "rendering".
 [[nodiscard]] std::string_view ModuleName(Module module);
 
+/// The sound volumes, 0..1: master, the music bus, and the effects bus (which also scales the interface's clicks).
+inline constexpr std::string_view kSettingMasterVolume = "audio.master_volume";
+inline constexpr std::string_view kSettingMusicVolume = "audio.music_volume";
+inline constexpr std::string_view kSettingEffectsVolume = "audio.effects_volume";
+
+/// Hands the volume settings to the mixer (after the player changed them); nothing without sound.
+void ApplyAudioSettings(core::Engine& engine);
+
 /// Adds the modules to `engine` in their declared order, leaving out `desc.leftOut`, and applies the player's
 /// settings to them (the sound volumes). Call once, after Engine::OpenStorage when the engine has player files.
 void InstallEngineModules(core::Engine& engine, const ModulesDesc& desc = {});

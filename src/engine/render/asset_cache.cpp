@@ -7,6 +7,13 @@ namespace sf::render
 namespace
 {
 
+/// A mesh wider than two cells of this many metres (a district merged into one) is culled and sorted cell by cell.
+constexpr float kMeshCellMetres = 40.0f;
+
+} // namespace
+namespace
+{
+
 template <typename Map, typename H> H FindName(const Map& names, std::string_view name)
 {
     const auto it = names.find(std::string(name));
@@ -23,6 +30,7 @@ AssetCache::AssetCache(const AssetCacheDesc& desc)
 
 MeshHandle AssetCache::CreateMesh(MeshData data, std::string_view name)
 {
+    data.SplitIntoCells(kMeshCellMetres);
     const MeshHandle h = m_meshes.Create(Mesh{.data = std::move(data), .name = std::string(name)});
     if (!h.IsNull() && !name.empty())
     {

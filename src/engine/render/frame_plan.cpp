@@ -22,9 +22,20 @@ using core::Vec4;
 
 /// Shadow casters this far beyond the visible slice (towards the light) still throw shadows into it, metres.
 constexpr float kCasterMargin = 40.0f;
-/// Texel count of the shadow map's side; the light-space centre is snapped to whole texels so that shadows do not
-/// shimmer as the camera moves.
-constexpr float kShadowTexels = 2048.0f;
+/// The shadow map covers the visible slice's bounding sphere widened by this factor, and its centre moves in steps
+/// of this share of its radius: the slice stays inside the map between steps.
+constexpr float kShadowRegionScale = 1.25f;
+constexpr float kShadowRegionStep = 0.1f;
+
+/// FNV-1a over the bytes of a value.
+template <typename T> void HashInto(uint64_t& hash, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i)
+    {
+        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    }
+}
 
 /// The six planes of a view-projection (normal pointing inside), from the rows of the matrix.
 std::array<Vec4, 6> FrustumPlanes(const Mat4& m)
@@ -174,16 +185,18 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
     {
         radius = std::max(radius, glm::length(c - centre));
     }
-    radius = std::ceil(radius);
+    radius = std::ceil(radius * kShadowRegionScale);
 
     const Vec3 dir = glm::normalize(light.direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
     Mat4 view = glm::lookAtLH(Vec3(0.0f), dir, up);
-    // Snap the centre to whole texels in light space.
-    const float texel = 2.0f * radius / kShadowTexels;
+    // The centre moves in steps of whole texels in light space: between steps the map stays put, and no step
+    // makes the shadows shimmer.
+    const float mapTexels = static_cast<float>(std::max(frame.settings.shadowMapSizePx, 1));
+    const float texel = 2.0f * radius / mapTexels;
+    const float step = std::max(1.0f, std::floor(kShadowRegionStep * mapTexels / 2.0f)) * texel;
     Vec3 lightCentre = Vec3(view * Vec4(centre, 1.0f));
-    lightCentre.x = std::floor(lightCentre.x / texel) * texel;
-    lightCentre.y = std::floor(lightCentre.y / texel) * texel;
+    lightCentre = glm::floor(lightCentre / step) * step;
     const Mat4 projection =
         glm::orthoLH_NO(lightCentre.x - radius, lightCentre.x + radius, lightCentre.y - radius, lightCentre.y + radius,
                         lightCentre.z - radius - kCasterMargin, lightCentre.z + radius);
@@ -199,12 +212,26 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
         const Material* material = assets.GetMaterial(d.material);
         if (!d.castShadows || mesh == nullptr || material == nullptr ||
             material->GetEffectiveBlendMode() != BlendMode::Opaque ||
-            !BoxInFrustum(planes, mesh->data.GetBounds().Transformed(d.localToWorld)))
+            !BoxInFrustum(planes, mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld)))
         {
             continue;
         }
         plan->shadow.casters.push_back(i);
     }
+    uint64_t key = 0xcbf29ce484222325ull;
+    HashInto(key, plan->shadow.lightViewProjection);
+    for (const uint32_t i : plan->shadow.casters)
+    {
+        const MeshDraw& d = frame.draws[i];
+        if (d.still)
+        {
+            HashInto(key, d.mesh);
+            HashInto(key, d.subMesh);
+            HashInto(key, d.chunk);
+            HashInto(key, d.localToWorld);
+        }
+    }
+    plan->shadow.stillKey = key;
 }
 
 } // namespace
@@ -259,7 +286,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             {
                 continue;
             }
-            const Bounds box = mesh->data.GetBounds().Transformed(d.localToWorld);
+            const Bounds box = mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld);
             if (!BoxInFrustum(planes, box))
             {
                 continue;

@@ -40,13 +40,17 @@ struct CameraPass
     std::vector<uint32_t> lines;           ///< Into RenderFrame::lines, layer passes the mask.
 };
 
-/// The directional shadow of the frame.
+/// The directional shadow of the frame. The map covers a little more than the visible slice and moves in whole
+/// steps, so that for a while it stays put and what does not move need not be drawn into it again.
 struct ShadowPlan
 {
     bool enabled = false;
     uint32_t lightIndex = 0;              ///< Into RenderFrame::lights.
     core::Mat4 lightViewProjection{1.0f}; ///< World to the shadow map's clip space.
     std::vector<uint32_t> casters;        ///< Into RenderFrame::draws.
+    /// Names what the still casters put into the map (the map's place and their meshes and poses): while it stays
+    /// the same a backend may keep their depth from an earlier frame and draw only the moving casters over it.
+    uint64_t stillKey = 0;
 };
 
 /// All decisions for one frame.

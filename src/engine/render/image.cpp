@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -76,6 +77,22 @@ void Image::SetPixel(int x, int y, const core::Vec4& color)
     pixels[i + 1] = ToByte(color.y);
     pixels[i + 2] = ToByte(color.z);
     pixels[i + 3] = ToByte(color.w);
+}
+
+Image HalveImage(const Image& image)
+{
+    Image half;
+    half.width = std::max(1, image.width / 2);
+    half.height = std::max(1, image.height / 2);
+    half.pixels.resize(static_cast<size_t>(half.width) * static_cast<size_t>(half.height) * 4);
+    if (!image.IsValid())
+    {
+        return half;
+    }
+    stbir_resize_uint8_generic(image.pixels.data(), image.width, image.height, 0, half.pixels.data(), half.width,
+                               half.height, 0, 4, STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP, STBIR_FILTER_BOX,
+                               STBIR_COLORSPACE_LINEAR, nullptr);
+    return half;
 }
 
 Result<Image> LoadImageFile(std::string_view path)

@@ -31,6 +31,10 @@ struct Image
     void SetPixel(int x, int y, const core::Vec4& color);
 };
 
+/// The next mipmap level: half the size (at least 1 pixel), each pixel the mean of those it covers. Made on the
+/// CPU: a software rasteriser would first compile a drawing program for it, which costs more than the filtering.
+[[nodiscard]] Image HalveImage(const Image& image);
+
 /// Reads a PNG (or any format stb_image knows) as RGBA8; NotFound or ParseError with the path and reason.
 [[nodiscard]] Result<Image> LoadImageFile(std::string_view path);
 /// Decodes an image file held in memory; ParseError with the reason.

@@ -60,6 +60,7 @@ uint32_t MeshData::AddVertex(const Vertex& v)
 
 void MeshData::AddTriangle(uint32_t a, uint32_t b, uint32_t c)
 {
+    MakeWhole();
     SF_ASSERT(a < m_vertices.size() && b < m_vertices.size() && c < m_vertices.size(), "triangle index out of range");
     if (m_subMeshes.empty())
     {
@@ -85,6 +86,7 @@ uint32_t MeshData::BeginSubMesh()
 
 void MeshData::Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh)
 {
+    MakeWhole();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
     // A mirroring transform turns the triangles inside out; swapping two corners keeps the front faces outside.
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
@@ -134,6 +136,77 @@ void MeshData::Tint(const core::Vec4& color)
     {
         v.color *= color;
     }
+}
+
+void MeshData::MakeWhole()
+{
+    m_chunks.clear();
+    for (SubMesh& sub : m_subMeshes)
+    {
+        sub.firstChunk = 0;
+        sub.chunkCount = 0;
+    }
+}
+
+void MeshData::SplitIntoCells(float cellSize)
+{
+    MakeWhole();
+    const core::Vec3 size = m_bounds.Size();
+    if (!(cellSize > 0.0f) || (size.x <= 2.0f * cellSize && size.z <= 2.0f * cellSize))
+    {
+        return;
+    }
+    auto cellOf = [&](float value, float origin)
+    { return static_cast<uint64_t>(std::max(0.0f, (value - origin) / cellSize)); };
+    std::vector<std::pair<uint64_t, uint32_t>> order; // cell, first index of the triangle
+    std::vector<uint32_t> sorted;
+    for (SubMesh& sub : m_subMeshes)
+    {
+        order.clear();
+        for (uint32_t i = sub.firstIndex; i + 2 < sub.firstIndex + sub.indexCount; i += 3)
+        {
+            const core::Vec3 centre = (m_vertices[m_indices[i]].position + m_vertices[m_indices[i + 1]].position +
+                                       m_vertices[m_indices[i + 2]].position) /
+                                      3.0f;
+            order.emplace_back(cellOf(centre.z, m_bounds.min.z) << 32 | cellOf(centre.x, m_bounds.min.x), i);
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sub.firstChunk = static_cast<uint32_t>(m_chunks.size());
+        sorted.clear();
+        for (size_t t = 0; t < order.size(); ++t)
+        {
+            if (t == 0 || order[t].first != order[t - 1].first)
+            {
+                m_chunks.push_back({.firstIndex = sub.firstIndex + static_cast<uint32_t>(sorted.size()),
+                                    .indexCount = 0,
+                                    .bounds = {}});
+                ++sub.chunkCount;
+            }
+            MeshChunk& chunk = m_chunks.back();
+            for (uint32_t k = 0; k < 3; ++k)
+            {
+                const uint32_t index = m_indices[order[t].second + k];
+                sorted.push_back(index);
+                chunk.bounds.Add(m_vertices[index].position);
+            }
+            chunk.indexCount += 3;
+        }
+        std::copy(sorted.begin(), sorted.end(), m_indices.begin() + sub.firstIndex);
+    }
+}
+
+SubMesh MeshData::GetRange(uint32_t subMesh, uint32_t chunk) const
+{
+    if (chunk < m_chunks.size())
+    {
+        return {.firstIndex = m_chunks[chunk].firstIndex, .indexCount = m_chunks[chunk].indexCount};
+    }
+    return subMesh < m_subMeshes.size() ? m_subMeshes[subMesh] : SubMesh{};
+}
+
+const Bounds& MeshData::GetPartBounds(uint32_t chunk) const
+{
+    return chunk < m_chunks.size() ? m_chunks[chunk].bounds : m_bounds;
 }
 
 } // namespace sf::render

@@ -47,7 +47,21 @@ struct SubMesh
 {
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    uint32_t firstChunk = 0; ///< Into MeshData::GetChunks().
+    uint32_t chunkCount = 0; ///< 0: the sub-mesh is drawn whole.
 };
+
+/// The triangles of one sub-mesh whose centres lie in one cell of the ground plane, with their own bounds: a large
+/// merged mesh (a whole district's street furniture) is culled and depth-sorted cell by cell.
+struct MeshChunk
+{
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Bounds bounds;
+};
+
+/// Names a whole sub-mesh where a chunk could be named.
+inline constexpr uint32_t kWholeSubMesh = UINT32_MAX;
 
 /// Triangle mesh: three indices per triangle, sub-meshes covering the index list in order.
 class MeshData
@@ -80,11 +94,24 @@ class MeshData
     /// Box around every vertex (empty for an empty mesh).
     const Bounds& GetBounds() const { return m_bounds; }
 
+    /// When the mesh spans more than two cells of `cellSize` metres along X or Z, orders each sub-mesh's
+    /// triangles by the cell their centre lies in and records each cell's run as a chunk; else leaves it whole.
+    /// Adding triangles afterwards makes the mesh whole again.
+    void SplitIntoCells(float cellSize);
+    std::span<const MeshChunk> GetChunks() const { return m_chunks; }
+    /// The indices of a sub-mesh, or of one chunk of it (kWholeSubMesh: all of it).
+    SubMesh GetRange(uint32_t subMesh, uint32_t chunk) const;
+    /// The box around a chunk, or around the whole mesh for kWholeSubMesh.
+    const Bounds& GetPartBounds(uint32_t chunk) const;
+
   private:
     std::vector<Vertex> m_vertices;
     std::vector<uint32_t> m_indices;
     std::vector<SubMesh> m_subMeshes;
+    std::vector<MeshChunk> m_chunks;
     Bounds m_bounds;
+
+    void MakeWhole();
 };
 
 } // namespace sf::render

@@ -69,6 +69,10 @@ class MeshRenderer final : public core::Component
     MaterialHandle m_ownCopy; ///< Made by GetMaterial; destroyed with the renderer.
     bool m_castShadows = true;
     bool m_receiveShadows = true;
+    // The render system's bookkeeping of the last drawn pose.
+    friend class RenderSystem;
+    core::Mat4 m_drawnPose{0.0f};
+    uint32_t m_stillFrames = 0;
 };
 
 } // namespace sf::render

@@ -6,6 +6,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/handle.h"
+#include "engine/render/mesh.h"
 #include "engine/render/ui_draw_list.h"
 
 #include <cstdint>
@@ -44,11 +45,13 @@ struct MeshDraw
 {
     MeshHandle mesh;
     uint32_t subMesh = 0;
+    uint32_t chunk = kWholeSubMesh; ///< One cell of a split mesh (MeshData::GetChunks), or the whole sub-mesh.
     MaterialHandle material;
     core::Mat4 localToWorld{1.0f};
     uint32_t layer = 0; ///< 0..31.
     bool castShadows = true;
     bool receiveShadows = true;
+    bool still = false; ///< Posed alike for the last few frames: its shadow may come from a cached map.
 };
 
 /// The kind of a light.
@@ -120,6 +123,8 @@ struct FrameSettings
     FogDesc fog;
     MaterialHandle skyMaterial;   ///< ShaderKind::Sky; null: cameras with Skybox clear fill with colour.
     float shadowDistance = 60.0f; ///< Shadows are drawn this far from the first camera, metres.
+    int shadowMapSizePx = 2048;   ///< Side of the directional shadow map (the quality's).
+    int shadowFilterTaps = 4;     ///< Bilinear shadow comparisons per pixel: 1 or 4 (the quality's).
 };
 
 /// Everything one frame draws.

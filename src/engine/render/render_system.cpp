@@ -14,6 +14,13 @@
 
 namespace sf::render
 {
+namespace
+{
+
+/// A renderer posed alike for this many frames counts as still (a body coming to rest does not flip back and forth).
+constexpr uint32_t kStillFrames = 30;
+
+} // namespace
 RenderSystem::RenderSystem(core::Engine& engine, const RenderSystemDesc& desc)
     : m_engine(engine), m_assets(desc.assets), m_screenSize(desc.screenSizePx), m_pixelLightCount(desc.pixelLightCount)
 {
@@ -81,6 +88,12 @@ void RenderSystem::EndFrame()
     m_settings.Compact();
 }
 
+void RenderSystem::SetQuality(const QualityPreset& preset)
+{
+    m_quality = preset;
+    m_pixelLightCount = preset.pixelLightCount;
+}
+
 RenderFrame& RenderSystem::CollectFrame()
 {
     m_frame.Clear();
@@ -92,6 +105,9 @@ RenderFrame& RenderSystem::CollectFrame()
         m_frame.settings.fog = s->GetFog();
         m_frame.settings.shadowDistance = s->GetShadowDistance();
     }
+    m_frame.settings.shadowDistance *= m_quality.shadowDistanceScale;
+    m_frame.settings.shadowMapSizePx = m_quality.shadowMapSizePx;
+    m_frame.settings.shadowFilterTaps = m_quality.shadowFilterTaps;
     for (const Camera& c : m_cameras)
     {
         m_frame.cameras.push_back(c.BuildView());
@@ -100,7 +116,7 @@ RenderFrame& RenderSystem::CollectFrame()
     {
         m_frame.lights.push_back(l.BuildDesc());
     }
-    for (const MeshRenderer& r : m_renderers)
+    for (MeshRenderer& r : m_renderers)
     {
         const Mesh* mesh = m_assets.GetMesh(r.GetMesh());
         const std::vector<MaterialHandle>& materials = r.GetSharedMaterials();
@@ -110,16 +126,29 @@ RenderFrame& RenderSystem::CollectFrame()
         }
         const core::GameObject& object = r.GetGameObject();
         const core::Mat4 toWorld = object.GetTransform().GetLocalToWorldMatrix();
+        r.m_stillFrames = toWorld == r.m_drawnPose ? r.m_stillFrames + 1 : 0;
+        r.m_drawnPose = toWorld;
         const uint32_t subMeshes = static_cast<uint32_t>(mesh->data.GetSubMeshes().size());
         for (uint32_t s = 0; s < subMeshes; ++s)
         {
-            m_frame.draws.push_back({.mesh = r.GetMesh(),
-                                     .subMesh = s,
-                                     .material = materials[std::min<size_t>(s, materials.size() - 1)],
-                                     .localToWorld = toWorld,
-                                     .layer = static_cast<uint32_t>(object.GetLayer()),
-                                     .castShadows = r.GetCastShadows(),
-                                     .receiveShadows = r.GetReceiveShadows()});
+            const MeshDraw draw{.mesh = r.GetMesh(),
+                                .subMesh = s,
+                                .material = materials[std::min<size_t>(s, materials.size() - 1)],
+                                .localToWorld = toWorld,
+                                .layer = static_cast<uint32_t>(object.GetLayer()),
+                                .castShadows = r.GetCastShadows(),
+                                .receiveShadows = r.GetReceiveShadows(),
+                                .still = r.m_stillFrames >= kStillFrames};
+            const SubMesh& sub = mesh->data.GetSubMeshes()[s];
+            if (sub.chunkCount == 0)
+            {
+                m_frame.draws.push_back(draw);
+            }
+            for (uint32_t c = sub.firstChunk; c < sub.firstChunk + sub.chunkCount; ++c)
+            {
+                m_frame.draws.push_back(draw);
+                m_frame.draws.back().chunk = c;
+            }
         }
     }
     for (const ParticleSystem& p : m_particles)

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/subsystem.h"
 #include "engine/render/asset_cache.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_frame.h"
 
 namespace sf::core
@@ -56,6 +57,9 @@ class RenderSystem final : public core::Subsystem
     int GetPixelLightCount() const { return m_pixelLightCount; }
     /// Clamped to 0..kMaxLightsPerDraw when drawn; the value asked for is kept.
     void SetPixelLightCount(int count) { m_pixelLightCount = count; }
+    /// Draws with a quality preset from the next collected frame on (its pixel light count included).
+    void SetQuality(const QualityPreset& preset);
+    const QualityPreset& GetQuality() const { return m_quality; }
 
     /// The first enabled camera on an object tagged "MainCamera"; nullptr when none.
     Camera* GetMainCamera() const;
@@ -110,6 +114,7 @@ class RenderSystem final : public core::Subsystem
     RenderFrame m_frame;
     core::Vec2 m_screenSize;
     int m_pixelLightCount;
+    QualityPreset m_quality;
     // In the order they became live: cameras of equal depth and settings resolve by it.
     core::ComponentList<Camera> m_cameras;
     core::ComponentList<MeshRenderer> m_renderers;

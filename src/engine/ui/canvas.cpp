@@ -10,7 +10,10 @@ namespace sf::ui
 
 float Canvas::GetScaleFactor() const
 {
-    return CanvasScaleFactor(m_scaler, GetScreenSize(GetGameObject()));
+    const Vec2 screen = GetScreenSize(GetGameObject());
+    const UiSystem* ui = FindUiSystem(GetEngine());
+    const float base = CanvasScaleFactor(m_scaler, screen);
+    return ui != nullptr ? ApplyInterfaceScale(base, ui->GetInterfaceScale(), screen) : base;
 }
 
 bool Canvas::IsRootCanvas() const

@@ -85,6 +85,21 @@ float CanvasScaleFactor(const CanvasScalerDesc& desc, Vec2 screenPx)
     return std::exp2(logW + (logH - logW) * match);
 }
 
+float ApplyInterfaceScale(float baseFactor, float interfaceScale, Vec2 screenPx)
+{
+    if (!(interfaceScale > 0.0f))
+    {
+        return baseFactor;
+    }
+    const float scaled = baseFactor * interfaceScale;
+    if (interfaceScale <= 1.0f)
+    {
+        return scaled;
+    }
+    const float fits = std::min(screenPx.x / kSmallestScaledCanvas.x, screenPx.y / kSmallestScaledCanvas.y);
+    return std::max(baseFactor, std::min(scaled, fits));
+}
+
 Rect CanvasToScreen(const Rect& canvasRect, float scaleFactor, Vec2 screenPx)
 {
     const float w = canvasRect.width * scaleFactor;

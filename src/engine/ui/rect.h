@@ -92,6 +92,12 @@ struct CanvasScalerDesc
 /// Pixels per canvas unit for a screen of `screenPx`; 1 when the screen or reference size is not positive.
 float CanvasScaleFactor(const CanvasScalerDesc& desc, Vec2 screenPx);
 
+/// The smallest canvas, in canvas units, that an enlarged interface keeps: the screens are laid out for it.
+inline constexpr Vec2 kSmallestScaledCanvas{1024.0f, 640.0f};
+/// `baseFactor` scaled by the player's interface size (1 is as designed). Shrinking is always allowed; enlarging
+/// stops where the canvas would get smaller than kSmallestScaledCanvas (never below the base factor).
+float ApplyInterfaceScale(float baseFactor, float interfaceScale, Vec2 screenPx);
+
 /// A rect in canvas-root units (y up) as screen pixels (y down, origin top left).
 Rect CanvasToScreen(const Rect& canvasRect, float scaleFactor, Vec2 screenPx);
 /// A screen pixel position as a canvas-root point.

@@ -54,6 +54,8 @@ template <typename Visit> bool ForEachBinding(Button& button, Visit visit)
 std::vector<ButtonInfo> ListButtons(core::Engine& engine)
 {
     std::vector<ButtonInfo> buttons;
+    const UiSystem* ui = FindUiSystem(engine);
+    const Selectable* focus = ui != nullptr ? ui->GetEventSystem().GetSelected() : nullptr;
     ForEachLive<Button>(engine,
                         [&](Button& button)
                         {
@@ -65,6 +67,7 @@ std::vector<ButtonInfo> ListButtons(core::Engine& engine)
                                 info.label = label->GetPlainText();
                             }
                             info.interactable = button.IsInteractable();
+                            info.focused = &button == focus;
                             ForEachBinding(button,
                                            [&](const Binding& binding, const char* tag)
                                            {

@@ -30,6 +30,8 @@ struct ButtonInfo
     /// The plain text of its first active child text ("" when none).
     std::string label;
     bool interactable = false;
+    /// It has the keyboard and gamepad focus.
+    bool focused = false;
     /// Its bindings as "Class.operation" or "Class.operation ARG": click bindings first, then press and release
     /// bindings tagged " (down)" and " (up)".
     std::vector<std::string> bindings;

@@ -74,6 +74,9 @@ class UiSystem final : public core::Subsystem
     /// are ignored.
     void SetScreenSize(Vec2 screenPx);
     Vec2 GetScreenSize() const { return m_screenSize; }
+    /// The player's interface size, 1 as designed: every canvas scales by it (see ApplyInterfaceScale).
+    void SetInterfaceScale(float scale) { m_interfaceScale = scale > 0.0f ? scale : 1.0f; }
+    float GetInterfaceScale() const { return m_interfaceScale; }
 
     /// Glyph metrics for text layout; the renderer supplies its font's. nullptr restores the monospace stand-in.
     /// The metrics object must outlive its use here.
@@ -124,6 +127,7 @@ class UiSystem final : public core::Subsystem
 
     core::Engine& m_engine;
     Vec2 m_screenSize{1280.0f, 720.0f};
+    float m_interfaceScale = 1.0f;
     const TextMetrics* m_metrics = nullptr;
     ClickSoundPlayer m_clickSoundPlayer;
     core::ComponentList<Canvas> m_canvases;

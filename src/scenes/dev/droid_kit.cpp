@@ -40,6 +40,7 @@
 #include "engine/render/render_system.h"
 #include "scenes/dev/droid_arena_scripts.h"
 #include "scenes/dev/droid_sounds.h"
+#include "scenes/dev/effect_looks.h"
 #include "scenes/dev/scenarios/dev_stage.h"
 #include "scenes/scene_materials.h"
 
@@ -153,18 +154,6 @@ render::MaterialHandle DroidSurface(core::Scene& scene, std::string_view name, c
     return Kept(scene, assets->CreateMaterial(material));
 }
 
-render::MaterialHandle ParticleLook(core::Scene& scene, std::string_view name, const Vec4& color)
-{
-    render::AssetCache* assets = Assets(scene);
-    if (assets == nullptr)
-    {
-        return {};
-    }
-    render::Material material(render::ShaderKind::Particle, name);
-    material.SetMainColor(color);
-    return Kept(scene, assets->CreateMaterial(material));
-}
-
 void DrawPart(const DevLooks& looks, GameObject& part, const PartLook& look, render::MaterialHandle material)
 {
     part.GetTransform().SetLocalScale(look.size);
@@ -181,39 +170,6 @@ GameObject& Child(GameObject& parent, std::string_view name, const Vec3& localPo
 render::ParticleSystem& Particles(GameObject& object, render::ParticleSystemDesc desc, render::MaterialHandle look)
 {
     return *object.AddComponent<render::ParticleSystem>(desc, look);
-}
-
-render::ParticleSystemDesc Burst(int count, float speed, float lifetime, float size, const Vec4& color)
-{
-    render::ParticleSystemDesc d;
-    d.duration = lifetime;
-    d.looping = false;
-    d.startLifetimeMin = 0.5f * lifetime;
-    d.startLifetimeMax = lifetime;
-    d.startSpeedMin = 0.3f * speed;
-    d.startSpeedMax = speed;
-    d.startSizeMin = 0.5f * size;
-    d.startSizeMax = size;
-    d.rateOverTime = 0.0f;
-    d.shape = render::ParticleShape::Sphere;
-    d.shapeRadius = 0.1f;
-    d.bursts = {{.time = 0.0f, .count = count}};
-    d.startColor = color;
-    d.sizeOverLifetimeEnd = 0.2f;
-    return d;
-}
-
-render::ParticleSystemDesc Stream(float rate, float speed, float lifetime, float size, const Vec4& color)
-{
-    render::ParticleSystemDesc d = Burst(0, speed, lifetime, size, color);
-    d.looping = true;
-    d.duration = 1.0f;
-    d.bursts.clear();
-    d.rateOverTime = rate;
-    d.shape = render::ParticleShape::Cone;
-    d.coneAngleDeg = 15.0f;
-    d.sizeOverLifetimeEnd = 2.0f;
-    return d;
 }
 
 audio::AudioSource& Speaker(GameObject& object, audio::ClipHandle clip, bool playOnAwake)

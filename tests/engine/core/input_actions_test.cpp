@@ -130,6 +130,34 @@ TEST(InputActions, StickDeadZoneIsRadialAndRescaled)
     EXPECT_NEAR(input.GetAxisRaw(kActionHorizontal), (0.2f - kStickDeadZone) / (1.0f - kStickDeadZone), 1e-6f);
 }
 
+TEST(InputActions, PlayersDeadZoneMovesTheEdgeOfTheZone)
+{
+    Input input;
+    const auto push = [&](float x)
+    {
+        Frame(input, [x](Input& i) { i.SetPadAxis(PadAxis::LeftX, x); });
+        return input.GetAxisRaw(kActionHorizontal);
+    };
+    input.GetActions().SetStickDeadZone(0.4f);
+    EXPECT_EQ(push(0.3f), 0.0f) << "inside the wider zone";
+    EXPECT_NEAR(push(0.7f), 0.5f, 1e-6f) << "rescaled from the new edge";
+    input.GetActions().SetStickDeadZone(0.0f);
+    EXPECT_FLOAT_EQ(push(0.05f), 0.05f);
+    input.GetActions().SetStickDeadZone(5.0f);
+    EXPECT_EQ(input.GetActions().GetStickDeadZone(), kMaxStickDeadZone);
+}
+
+TEST(InputBindingText, PadFaceButtonsReadAsThePadPrintsThem)
+{
+    const InputSource bottom{SourceKind::PadButton, static_cast<uint8_t>(PadButton::A), 0};
+    const InputSource top{SourceKind::PadButton, static_cast<uint8_t>(PadButton::Y), 0};
+    const InputSource start{SourceKind::PadButton, static_cast<uint8_t>(PadButton::Start), 0};
+    EXPECT_EQ(DisplayNameOf(bottom, PadFaceLabels::Letters), "Pad A");
+    EXPECT_EQ(DisplayNameOf(bottom, PadFaceLabels::Shapes), "Pad Cross");
+    EXPECT_EQ(DisplayNameOf(top, PadFaceLabels::Shapes), "Pad Triangle");
+    EXPECT_EQ(DisplayNameOf(start, PadFaceLabels::Shapes), "Pad Start") << "only the face buttons change";
+}
+
 TEST(InputActions, EdgesFollowPressHoldAndRelease)
 {
     Input input;

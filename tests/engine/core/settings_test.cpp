@@ -107,7 +107,7 @@ TEST_F(SettingsTest, LoadClampsNumbersAndKeepsDefaultsForWrongTypes)
     EXPECT_EQ(settings.GetFloat("sound.volume"), 0.0f);
 }
 
-TEST_F(SettingsTest, UnknownKeysAreIgnoredWithAMessageAndLateDeclarationsGetTheirValue)
+TEST_F(SettingsTest, UnknownKeysAreReportedAndKeptAndLateDeclarationsGetTheirValue)
 {
     WriteRaw("[sound]\nvolume = 0.5\nmystery = 1\n\n[later]\nflag = true\n");
     test::LogCapture log;
@@ -122,10 +122,13 @@ TEST_F(SettingsTest, UnknownKeysAreIgnoredWithAMessageAndLateDeclarationsGetThei
     settings.ReportUnknownKeys();
     EXPECT_EQ(log.Count(kLogSettingsUnknownKey), 1);
     EXPECT_FALSE(settings.IsDeclared("sound.mystery"));
+    // A change elsewhere writes the file again: the key no code knows stays as the player wrote it.
+    settings.SetFloat("sound.volume", 0.25f);
     ASSERT_TRUE(settings.Save());
     const std::string text = m_posix.ReadFile(m_file).Value();
-    EXPECT_EQ(text.find("mystery"), std::string::npos) << text;
+    EXPECT_NE(text.find("mystery = 1"), std::string::npos) << text;
     EXPECT_NE(text.find("flag = true"), std::string::npos) << text;
+    EXPECT_NE(text.find("volume = 0.25"), std::string::npos) << text;
 }
 
 TEST_F(SettingsTest, UndeclaredOrMistypedAccessAsserts)

@@ -3,6 +3,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/null_backend.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +142,56 @@ TEST_F(FramePlanTest, ShadowComesFromStrongestShadowedDirectionalLightWithCaster
 
     m_frame.lights[1].shadows = false;
     EXPECT_FALSE(PlanFrame(m_frame, m_assets, 640, 480).shadow.enabled);
+}
+
+TEST_F(FramePlanTest, StillKeyHoldsWhileTheMapStaysAndOnlyMovingCastersChange)
+{
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
+    const uint32_t house = AddBox(Vec3(0, 1, 0));
+    const uint32_t car = AddBox(Vec3(3, 1, 0));
+    m_frame.draws[house].still = true;
+    m_frame.lights.push_back({.type = LightType::Directional,
+                              .direction = glm::normalize(Vec3(1, -1, 1)),
+                              .intensity = 1.0f,
+                              .shadows = true});
+    const FramePlan first = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_EQ(first.shadow.casters.size(), 2u);
+
+    // The car drives on and the camera creeps forward a hand's breadth: the kept map still serves.
+    m_frame.draws[car].localToWorld = PartMatrix(Vec3(4, 1, 0));
+    m_frame.cameras[0].cameraToWorld = glm::translate(m_frame.cameras[0].cameraToWorld, Vec3(0, 0, 0.05f));
+    const FramePlan crept = PlanFrame(m_frame, m_assets, 640, 480);
+    EXPECT_EQ(crept.shadow.stillKey, first.shadow.stillKey);
+    EXPECT_EQ(crept.shadow.lightViewProjection, first.shadow.lightViewProjection) << "the map moves in whole steps";
+
+    // A still caster that moves, or a camera that travels far, needs the still part drawn again.
+    m_frame.draws[house].localToWorld = PartMatrix(Vec3(0, 1, 1));
+    EXPECT_NE(PlanFrame(m_frame, m_assets, 640, 480).shadow.stillKey, first.shadow.stillKey);
+    m_frame.draws[house].localToWorld = PartMatrix(Vec3(0, 1, 0));
+    m_frame.cameras[0].cameraToWorld = glm::translate(m_frame.cameras[0].cameraToWorld, Vec3(0, 0, 30.0f));
+    EXPECT_NE(PlanFrame(m_frame, m_assets, 640, 480).shadow.stillKey, first.shadow.stillKey);
+}
+
+TEST_F(FramePlanTest, ASplitMeshIsCulledAndSortedCellByCell)
+{
+    // A row of boxes 400 m long along +Z, merged into one mesh the way a district's furniture is.
+    MeshData row;
+    for (int i = 0; i < 20; ++i)
+    {
+        row.Append(MakeBox(), PartMatrix(Vec3(0, 0, static_cast<float>(i) * 20.0f)), core::Vec4(1.0f));
+    }
+    const MeshHandle merged = m_assets.CreateMesh(std::move(row));
+    const MeshData& data = m_assets.GetMesh(merged)->data;
+    ASSERT_GT(data.GetSubMeshes()[0].chunkCount, 2u);
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
+    m_frame.cameras[0].farClip = 100.0f;
+    for (uint32_t c = 0; c < data.GetSubMeshes()[0].chunkCount; ++c)
+    {
+        m_frame.draws.push_back({.mesh = merged, .chunk = c, .material = m_opaque});
+    }
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    const std::vector<uint32_t> drawn = Indices(plan.passes[0].opaque);
+    EXPECT_EQ(drawn, (std::vector<uint32_t>{0, 1, 2})) << "the cells within the far clip, nearest first";
 }
 
 TEST_F(FramePlanTest, StaleAssetsAreSkipped)

@@ -32,6 +32,28 @@ class ImageFile : public testing::Test
     std::filesystem::path m_dir;
 };
 
+TEST(HalveImage, EachPixelIsTheMeanOfTheBlockItCoversDownToOnePixel)
+{
+    Image image = Image::Solid(4, 2, core::Vec4(0.0f));
+    image.SetPixel(0, 0, core::Vec4(1.0f));
+    image.SetPixel(1, 1, core::Vec4(1.0f));
+    image.SetPixel(3, 0, core::Vec4(1.0f, 0.0f, 0.0f, 1.0f));
+    const Image half = HalveImage(image);
+    ASSERT_EQ(half.width, 2);
+    ASSERT_EQ(half.height, 1);
+    ASSERT_TRUE(half.IsValid());
+    const core::Vec4 left = half.GetPixel(0, 0);
+    const core::Vec4 right = half.GetPixel(1, 0);
+    EXPECT_NEAR(left.x, 0.5f, 0.01f);
+    EXPECT_NEAR(left.w, 0.5f, 0.01f);
+    EXPECT_NEAR(right.x, 0.25f, 0.01f);
+    EXPECT_NEAR(right.y, 0.0f, 0.01f);
+    const Image last = HalveImage(HalveImage(half));
+    EXPECT_EQ(last.width, 1);
+    EXPECT_EQ(last.height, 1);
+    EXPECT_NEAR(last.GetPixel(0, 0).x, 0.375f, 0.01f);
+}
+
 TEST_F(ImageFile, PngRoundTripKeepsEveryPixel)
 {
     Image image = Image::Solid(5, 3, core::Vec4(0.0f));

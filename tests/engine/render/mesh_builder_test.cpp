@@ -3,6 +3,8 @@
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -201,6 +203,58 @@ TEST(MeshData, AppendIntoEarlierSubMeshKeepsRangesConsistent)
     {
         ASSERT_GT(model.GetVertices()[model.GetIndices()[i]].position.x, 4.0f);
     }
+}
+
+TEST(MeshCells, AWideMeshSplitsIntoCellsKeepingEveryTriangleAndAddingMakesItWhole)
+{
+    MeshData mesh;
+    for (int i = 0; i < 10; ++i)
+    {
+        // Alternate ends of the street, so that the cells' triangles start out interleaved.
+        const float z = (i % 2 == 0 ? 0.0f : 100.0f) + static_cast<float>(i);
+        mesh.Append(MakeBox(), PartMatrix(Vec3(0, 0, z)), Vec4(1.0f));
+    }
+    MeshData small = MakeBox();
+    small.SplitIntoCells(40.0f);
+    EXPECT_EQ(small.GetSubMeshes()[0].chunkCount, 0u) << "a mesh within two cells stays whole";
+
+    auto triangles = [](const MeshData& m, uint32_t first, uint32_t count)
+    {
+        std::vector<std::array<float, 9>> list;
+        for (uint32_t i = first; i < first + count; i += 3)
+        {
+            std::array<float, 9> t{};
+            for (uint32_t k = 0; k < 3; ++k)
+            {
+                const Vec3 p = m.GetVertices()[m.GetIndices()[i + k]].position;
+                t[k * 3] = p.x;
+                t[k * 3 + 1] = p.y;
+                t[k * 3 + 2] = p.z;
+            }
+            list.push_back(t);
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const auto before = triangles(mesh, 0, static_cast<uint32_t>(mesh.GetIndices().size()));
+    mesh.SplitIntoCells(40.0f);
+    const SubMesh& sub = mesh.GetSubMeshes()[0];
+    ASSERT_EQ(sub.chunkCount, 2u);
+    EXPECT_EQ(triangles(mesh, 0, static_cast<uint32_t>(mesh.GetIndices().size())), before);
+    uint32_t covered = 0;
+    for (uint32_t c = sub.firstChunk; c < sub.firstChunk + sub.chunkCount; ++c)
+    {
+        const SubMesh range = mesh.GetRange(0, c);
+        EXPECT_EQ(range.firstIndex, covered) << "chunks follow one another";
+        covered += range.indexCount;
+        EXPECT_LT(mesh.GetPartBounds(c).Size().z, 40.0f);
+    }
+    EXPECT_EQ(covered, sub.indexCount);
+    EXPECT_EQ(mesh.GetRange(0, kWholeSubMesh).indexCount, sub.indexCount);
+
+    mesh.AddTriangle(0, 1, 2);
+    EXPECT_EQ(mesh.GetSubMeshes()[0].chunkCount, 0u);
+    EXPECT_TRUE(mesh.GetChunks().empty());
 }
 
 } // namespace

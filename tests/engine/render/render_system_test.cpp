@@ -8,6 +8,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 
@@ -124,6 +125,46 @@ TEST_F(RenderSystemTest, SkyComesFromTheActiveScenesSettings)
     m_render.GetSkyMaterial()->SetFloat("_Rotation", 45.0f);
     EXPECT_EQ(m_render.CollectFrame().settings.skyMaterial, sky);
     EXPECT_FLOAT_EQ(m_render.GetAssets().GetMaterial(sky)->GetFloat("_Rotation"), 45.0f);
+}
+
+TEST_F(RenderSystemTest, QualityPresetsTradeLightsAndShadowDetailAndNameThemselves)
+{
+    core::GameObject& sceneSettings = m_engine.CreateObject("Settings");
+    sceneSettings.AddComponent<RenderSettings>()->SetShadowDistance(80.0f);
+    struct Row
+    {
+        std::string_view name;
+        int lights;
+        int mapPx;
+        int taps;
+        float shadowMetres;
+    };
+    const Row rows[] = {
+        {"low", 1, 1024, 1, 48.0f},
+        {"medium", 2, 1024, 1, 80.0f},
+        {"high", 4, 2048, 4, 80.0f},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const std::optional<Quality> quality = ParseQuality(row.name);
+        ASSERT_TRUE(quality.has_value());
+        EXPECT_EQ(QualityName(*quality), row.name);
+        m_render.SetQuality(PresetOf(*quality));
+        const FrameSettings& settings = m_render.CollectFrame().settings;
+        EXPECT_EQ(settings.pixelLightCount, row.lights);
+        EXPECT_EQ(settings.shadowMapSizePx, row.mapPx);
+        EXPECT_EQ(settings.shadowFilterTaps, row.taps);
+        EXPECT_FLOAT_EQ(settings.shadowDistance, row.shadowMetres);
+    }
+    for (const std::string_view wrong : {"", "High", "ultra", "medium "})
+    {
+        EXPECT_FALSE(ParseQuality(wrong).has_value()) << wrong;
+    }
+    EXPECT_EQ(DefaultQuality(true), Quality::Medium) << "a software rasteriser starts on the preset that holds 60 fps";
+    EXPECT_EQ(DefaultQuality(false), Quality::High);
+    EXPECT_TRUE(IsSoftwareRasteriser("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_FALSE(IsSoftwareRasteriser("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6)"));
 }
 
 TEST_F(RenderSystemTest, CameraMapsWorldToScreenAndBack)

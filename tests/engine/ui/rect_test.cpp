@@ -25,6 +25,31 @@ Rect ScreenRectOnCanvas(const RectLayout& layout, Vec2 screen)
     return CanvasToScreen(ComputeLocalRect(canvas, layout), scale, screen);
 }
 
+TEST(InterfaceScale, GrowsUntilTheSmallestLayoutNoLongerFitsAndAlwaysShrinks)
+{
+    struct Case
+    {
+        float base;
+        float scale;
+        Vec2 screen;
+        float expected;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, {1280.0f, 720.0f}, 1.0f},
+        {1.0f, 0.75f, {1280.0f, 720.0f}, 0.75f},
+        {1.0f, 2.0f, {1280.0f, 720.0f}, 1.125f}, // as far as 1024 x 640 canvas units still fit
+        {2.0f, 1.1f, {2560.0f, 1440.0f}, 2.2f},  // below the limit: as asked
+        {2.0f, 2.0f, {2560.0f, 1440.0f}, 2.25f},
+        {1.0f, 2.0f, {800.0f, 600.0f}, 1.0f},   // never smaller than the screen's own scale
+        {1.5f, 0.0f, {1920.0f, 1080.0f}, 1.5f}, // no scale given
+    };
+    for (const Case& row : cases)
+    {
+        EXPECT_FLOAT_EQ(ApplyInterfaceScale(row.base, row.scale, row.screen), row.expected)
+            << row.base << " x " << row.scale << " on " << row.screen.x << " x " << row.screen.y;
+    }
+}
+
 TEST(RectLayout, PlacesElementsInScreenPixels)
 {
     struct Row

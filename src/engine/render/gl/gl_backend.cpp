@@ -10,6 +10,7 @@
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
+#include "engine/render/quality.h"
 #include "engine/render/render_frame.h"
 
 #include <epoxy/gl.h>
@@ -23,6 +24,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -82,8 +84,11 @@ struct SurfaceVariant
     uint64_t passSerial = 0; ///< The camera pass whose uniforms the program holds.
 };
 
-/// Variants: Unlit, then Standard by light count, shadow and burn.
-constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 2 * 2;
+/// Side of the shadow maps before the first shadow is drawn.
+constexpr int kTokenShadowMapPx = 16;
+
+/// Variants: Unlit, then Standard by light count, shadow (none, hard, soft) and burn.
+constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2;
 
 size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
 {
@@ -91,7 +96,8 @@ size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
     {
         return 0;
     }
-    return 1 + (static_cast<size_t>(f.lights) * 2 + (f.shadow ? 1u : 0u)) * 2 + (f.burn ? 1u : 0u);
+    const size_t shadow = f.shadow ? (f.softShadow ? 2u : 1u) : 0u;
+    return 1 + (static_cast<size_t>(f.lights) * 3 + shadow) * 2 + (f.burn ? 1u : 0u);
 }
 
 /// Texture units: material textures on 0, the shadow map on 1.
@@ -137,6 +143,7 @@ struct BatchKey
     uint64_t mesh = 0;
     uint64_t material = 0;
     uint32_t subMesh = 0;
+    uint32_t chunk = kWholeSubMesh;
     bool receiveShadows = false;
     uint8_t lightCount = 0;
     std::array<uint8_t, kMaxLightsPerDraw> lights{};
@@ -148,7 +155,7 @@ struct BatchKeyHash
 {
     size_t operator()(const BatchKey& k) const
     {
-        uint64_t h = k.mesh * 0x9E3779B97F4A7C15ull ^ k.material;
+        uint64_t h = (k.mesh * 0x9E3779B97F4A7C15ull ^ k.material) * 31u + k.chunk;
         h = h * 0x9E3779B97F4A7C15ull ^
             (static_cast<uint64_t>(k.subMesh) << 9 | (k.receiveShadows ? 256u : 0u) | k.lightCount);
         for (const uint8_t l : k.lights)
@@ -212,7 +219,13 @@ struct GlBackend::State
     GLuint white = 0;
 
     GLuint shadowFbo = 0;
+    GLuint stillShadowFbo = 0;
+    GLuint stillShadowTexture = 0;
+    GLuint sampledShadow = 0;               ///< The map the surfaces read this frame.
+    std::optional<uint64_t> stillShadowKey; ///< ShadowPlan::stillKey of what stillShadowTexture holds.
     GLuint shadowTexture = 0;
+    int shadowMapSize = 0; ///< Side of shadowTexture in texels.
+    bool softwareRasteriser = false;
     GLuint targetFbo = 0;
     GLuint targetColor = 0;
     // On a software rasteriser a presenting backend draws straight into the window: copying the target there makes
@@ -261,6 +274,8 @@ struct GlBackend::State
     void DropStale(const AssetCache& assets);
     void PrepareGlyphs(const RenderFrame& frame);
 
+    void ResizeShadowMap(int sizePx);
+    void DrawCasters(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan, bool still);
     void ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan);
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
                         const CameraPass& pass);
@@ -289,12 +304,12 @@ GlBackend::State::~State()
     {
         glDeleteTextures(1, &t.id);
     }
-    const GLuint textureIds[] = {white, shadowTexture, targetColor};
-    glDeleteTextures(3, textureIds);
+    const GLuint textureIds[] = {white, shadowTexture, stillShadowTexture, targetColor};
+    glDeleteTextures(4, textureIds);
     const GLuint renderbuffers[] = {targetDepth, msaaColor, msaaDepth};
     glDeleteRenderbuffers(3, renderbuffers);
-    const GLuint fbos[] = {shadowFbo, targetFbo, msaaFbo};
-    glDeleteFramebuffers(3, fbos);
+    const GLuint fbos[] = {shadowFbo, stillShadowFbo, targetFbo, msaaFbo};
+    glDeleteFramebuffers(4, fbos);
     const GLuint vaos[] = {emptyVao, particleVao, lineVao, uiVao};
     glDeleteVertexArrays(4, vaos);
     const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo, surfaceInstanceVbo};
@@ -329,7 +344,8 @@ Status GlBackend::State::Init()
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
     for (const detail::SurfaceFeatures& f :
          {detail::SurfaceFeatures{.lit = false},
-          detail::SurfaceFeatures{.lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .burn = true}})
+          detail::SurfaceFeatures{
+              .lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .softShadow = true, .burn = true}})
     {
         if (Surface(f) == nullptr)
         {
@@ -354,25 +370,33 @@ Status GlBackend::State::Init()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    // Shadow map: depth texture compared in the shader through sampler2DShadow (hardware 2 x 2 filtering).
-    glGenTextures(1, &shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, desc.shadowMapSizePx, desc.shadowMapSizePx, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &shadowFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    // Shadow maps: depth textures compared in the shader through sampler2DShadow (hardware 2 x 2 filtering). The
+    // still casters' depth is kept in one; moving casters are drawn over a copy of it in the other.
+    for (const auto& [texture, fbo] : {std::pair{&shadowTexture, &shadowFbo}, {&stillShadowTexture, &stillShadowFbo}})
     {
-        return Error{ErrorCode::Unsupported, "the GL driver cannot render into a depth texture (shadow map)"};
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, fbo);
+    }
+    // A token size for now: the maps take the frame's size on the first frame with a shadow, so the menus never
+    // hold them.
+    ResizeShadowMap(kTokenShadowMapPx);
+    for (const auto& [texture, fbo] : {std::pair{shadowTexture, shadowFbo}, {stillShadowTexture, stillShadowFbo}})
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        {
+            return Error{ErrorCode::Unsupported, "the GL driver cannot render into a depth texture (shadow map)"};
+        }
     }
 
     GLint maxSamples = 0;
@@ -383,8 +407,8 @@ Status GlBackend::State::Init()
     glGenRenderbuffers(1, &targetDepth);
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const std::string_view rendererName = renderer != nullptr ? renderer : "";
-    drawToWindow = desc.present && (rendererName.find("llvmpipe") != std::string_view::npos ||
-                                    rendererName.find("softpipe") != std::string_view::npos);
+    softwareRasteriser = render::IsSoftwareRasteriser(rendererName);
+    drawToWindow = desc.present && softwareRasteriser;
     if (samples > 1)
     {
         glGenFramebuffers(1, &msaaFbo);
@@ -457,8 +481,8 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
     std::unique_ptr<SurfaceVariant>& slot = surfaces[index];
     if (slot == nullptr && !surfaceFailed[index])
     {
-        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, burn {})", features.lit,
-                                             features.lights, features.shadow, features.burn);
+        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {})", features.lit,
+                                             features.lights, features.shadow, features.softShadow, features.burn);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
                            detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str());
@@ -571,7 +595,17 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     const bool smooth = texture->desc.smooth;
     if (smooth)
     {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        Image level = HalveImage(texture->image);
+        for (GLint i = 1;; ++i)
+        {
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.pixels.data());
+            if (level.width == 1 && level.height == 1)
+            {
+                break;
+            }
+            level = HalveImage(level);
+        }
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
@@ -664,34 +698,29 @@ Vec4 FogVector(const FogDesc& fog)
 
 } // namespace
 
-void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan)
+void GlBackend::State::ResizeShadowMap(int sizePx)
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, desc.shadowMapSizePx, desc.shadowMapSizePx);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    if (!plan.shadow.enabled)
+    shadowMapSize = std::clamp(sizePx, kTokenShadowMapPx, 8192);
+    for (const GLuint texture : {shadowTexture, stillShadowTexture})
     {
-        return;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
     }
-    glUseProgram(shadow.GetId());
-    Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
-    // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
-    // Light space is left-handed like the world, so front faces wind clockwise there too.
-    glFrontFace(GL_CW);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
+    stillShadowKey.reset();
+}
+
+void GlBackend::State::DrawCasters(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
+                                   bool still)
+{
     // Casters of the same sub-mesh go out as one instanced call: the depth pass has no other state.
     casterScratch.clear();
     for (const uint32_t i : plan.shadow.casters)
     {
-        casterScratch.push_back({.drawIndex = i});
+        if (frame.draws[i].still == still)
+        {
+            casterScratch.push_back({.drawIndex = i});
+        }
     }
     instanceScratch.clear();
     batchScratch.clear();
@@ -706,16 +735,65 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
         {
             continue;
         }
-        const SubMesh& sub = mesh->data.GetSubMeshes()[d.subMesh];
+        const SubMesh sub = mesh->data.GetRange(d.subMesh, d.chunk);
         BindInstances(*gpu, batch.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
                                 static_cast<GLsizei>(batch.instanceCount));
         ++stats.drawCalls;
     }
+    stats.shadowCasters += static_cast<int>(casterScratch.size());
+}
+
+void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan)
+{
+    // Without a shadow this frame nothing samples the map: a software rasteriser would pay for clearing it.
+    if (!plan.shadow.enabled)
+    {
+        return;
+    }
+    if (frame.settings.shadowMapSizePx != shadowMapSize)
+    {
+        ResizeShadowMap(frame.settings.shadowMapSizePx);
+    }
+    glViewport(0, 0, shadowMapSize, shadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glUseProgram(shadow.GetId());
+    Uniform(shadow.Uniform("uLightViewProjection"), plan.shadow.lightViewProjection);
+    // Back faces into the map: the lit front faces then sit well in front of the stored depth, so no acne.
+    // Light space is left-handed like the world, so front faces wind clockwise there too.
+    glFrontFace(GL_CW);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    // What stands still is drawn again only when it or the map's place changed.
+    if (stillShadowKey != plan.shadow.stillKey)
+    {
+        glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        DrawCasters(frame, assets, plan, true);
+        stillShadowKey = plan.shadow.stillKey;
+    }
+    // Moving casters go over a copy of it; without any the still map is read as it is.
+    const bool moving = std::any_of(plan.shadow.casters.begin(), plan.shadow.casters.end(),
+                                    [&frame](uint32_t i) { return !frame.draws[i].still; });
+    sampledShadow = moving ? shadowTexture : stillShadowTexture;
+    if (moving)
+    {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+        glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        DrawCasters(frame, assets, plan, false);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
-    stats.shadowCasters = static_cast<int>(plan.shadow.casters.size());
 }
 
 void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass)
@@ -767,7 +845,7 @@ void GlBackend::State::BuildBatches(const RenderFrame& frame, const std::vector<
         auto index = static_cast<uint32_t>(batchScratch.size() - firstBatch);
         if (by != BatchBy::None)
         {
-            BatchKey key{.mesh = Key(d.mesh), .subMesh = d.subMesh};
+            BatchKey key{.mesh = Key(d.mesh), .subMesh = d.subMesh, .chunk = d.chunk};
             if (by == BatchBy::Look)
             {
                 key.material = Key(d.material);
@@ -857,7 +935,11 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         }
         ++next;
     }
-    SurfaceVariant* variant = Surface({.lit = lit, .lights = lightCount, .shadow = shadowed, .burn = burn > 0.0f});
+    SurfaceVariant* variant = Surface({.lit = lit,
+                                       .lights = lightCount,
+                                       .shadow = shadowed,
+                                       .softShadow = frame.settings.shadowFilterTaps > 1,
+                                       .burn = burn > 0.0f});
     if (variant == nullptr)
     {
         return;
@@ -865,7 +947,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     UseSurface(*variant, frame, plan);
     const SurfaceLocations& loc = variant->loc;
 
-    const SubMesh& sub = assets.GetMesh(d.mesh)->data.GetSubMeshes()[d.subMesh];
+    const SubMesh sub = assets.GetMesh(d.mesh)->data.GetRange(d.subMesh, d.chunk);
 
     Uniform(loc.color, material->GetColor("_Color"));
     const bool tiled = material->HasProperty("_MainTex_ST");
@@ -1104,7 +1186,7 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     passViewProjection = pass.projection * pass.view;
     passCameraPosition = Vec3(camera.cameraToWorld[3]);
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, sampledShadow);
 
     // Opaque draws of the same look go out as one instanced call; blended ones alone, back to front.
     instanceScratch.clear();
@@ -1392,6 +1474,11 @@ float GlBackend::MeasureText(std::string_view utf8, float sizePx, bool bold, boo
 float GlBackend::GetLineHeight(float sizePx, bool bold)
 {
     return m_state->fonts.GetLineHeight(sizePx, bold);
+}
+
+bool GlBackend::IsSoftwareRasteriser() const
+{
+    return m_state->softwareRasteriser;
 }
 
 const GlFrameStats& GlBackend::GetLastFrameStats() const

@@ -26,7 +26,6 @@ struct GlBackendDesc
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"; ///< Slanted regular if missing.
     std::string boldItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
-    int shadowMapSizePx = 2048;
     int glyphAtlasSizePx = 2048;
     int msaaSamples = 0; ///< Antialiasing of the 3D view: 0 off, else 2..8 (capped by the driver).
 };
@@ -65,6 +64,9 @@ class GlBackend final : public RenderBackend
     float MeasureText(std::string_view utf8, float sizePx, bool bold, bool italic = false);
     /// Baseline-to-baseline distance of the font at that size, pixels.
     float GetLineHeight(float sizePx, bool bold);
+
+    /// True when the GL draws on the CPU (llvmpipe, softpipe): every pixel a shader touches costs main-machine time.
+    bool IsSoftwareRasteriser() const;
 
     /// Counters of the last Draw.
     const GlFrameStats& GetLastFrameStats() const;

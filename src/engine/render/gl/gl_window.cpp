@@ -136,6 +136,34 @@ std::optional<PadAxis> MapPadAxis(Uint8 a)
     }
 }
 
+// Adaptive vsync when the driver has it, else plain vsync; or none.
+void ApplySwapInterval(bool vsync)
+{
+    if (!vsync)
+    {
+        SDL_GL_SetSwapInterval(0);
+    }
+    else if (SDL_GL_SetSwapInterval(-1) != 0)
+    {
+        SDL_GL_SetSwapInterval(1);
+    }
+}
+
+SDL_GameController* OpenFirstController()
+{
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    {
+        if (SDL_IsGameController(i) == SDL_TRUE)
+        {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(i))
+            {
+                return pad;
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 constexpr std::string_view kNoDisplay = "no display: neither X11 nor Wayland is reachable (DISPLAY, WAYLAND_DISPLAY); "
@@ -267,14 +295,11 @@ Result<std::unique_ptr<GlWindow>> GlWindow::Create(const WindowDesc& desc)
                      fmt::format("OpenGL 3.3 is needed but the driver offers {}.{}: update it or run with --headless",
                                  epoxy_gl_version() / 10, epoxy_gl_version() % 10)};
     }
-    // Adaptive vsync when the driver has it, else plain vsync, else none (offscreen has no refresh to wait for).
-    if (desc.vsync && !state->offscreen && SDL_GL_SetSwapInterval(-1) != 0)
+    // Offscreen has no refresh to wait for.
+    ApplySwapInterval(desc.vsync && !state->offscreen);
+    if (!desc.controllerMappings.empty() && SDL_GameControllerAddMappingsFromFile(desc.controllerMappings.c_str()) > 0)
     {
-        SDL_GL_SetSwapInterval(1);
-    }
-    else if (!desc.vsync || state->offscreen)
-    {
-        SDL_GL_SetSwapInterval(0);
+        Log(LogLevel::Info, "render.pad-mappings", "gamepad mappings added from {}", desc.controllerMappings);
     }
     state->fullscreen = desc.fullscreen;
     auto window = std::unique_ptr<GlWindow>(new GlWindow(std::move(state)));
@@ -356,6 +381,7 @@ WindowEvents GlWindow::PumpEvents(core::Input& input)
             {
                 m_state->pad = SDL_GameControllerOpen(e.cdevice.which);
                 input.SetPadConnected(m_state->pad != nullptr);
+                events.padConnected = m_state->pad != nullptr;
             }
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
@@ -363,8 +389,10 @@ WindowEvents GlWindow::PumpEvents(core::Input& input)
                 SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_state->pad)) == e.cdevice.which)
             {
                 SDL_GameControllerClose(m_state->pad);
-                m_state->pad = nullptr;
-                input.SetPadConnected(false);
+                // Another pad still plugged in takes over.
+                m_state->pad = OpenFirstController();
+                input.SetPadConnected(m_state->pad != nullptr);
+                events.padDisconnected = true;
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
@@ -392,10 +420,60 @@ void GlWindow::SwapBuffers()
     SDL_GL_SwapWindow(m_state->window);
 }
 
-void GlWindow::ToggleFullscreen()
+void GlWindow::SetFullscreen(bool fullscreen)
 {
-    m_state->fullscreen = !m_state->fullscreen;
-    SDL_SetWindowFullscreen(m_state->window, m_state->fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    m_state->fullscreen = fullscreen;
+    SDL_SetWindowFullscreen(m_state->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GlWindow::SetWindowSize(int width, int height)
+{
+    SDL_SetWindowSize(m_state->window, width, height);
+}
+
+void GlWindow::SetVsync(bool vsync)
+{
+    ApplySwapInterval(vsync && !m_state->offscreen);
+}
+
+std::vector<core::Vec2> GlWindow::ListDisplayModes() const
+{
+    std::vector<core::Vec2> modes;
+    const int display = SDL_GetWindowDisplayIndex(m_state->window);
+    const int count = display < 0 ? 0 : SDL_GetNumDisplayModes(display);
+    for (int i = 0; i < count; ++i)
+    {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(display, i, &mode) == 0)
+        {
+            modes.emplace_back(static_cast<float>(mode.w), static_cast<float>(mode.h));
+        }
+    }
+    return modes;
+}
+
+std::string GlWindow::GetPadName() const
+{
+    const char* name = m_state->pad != nullptr ? SDL_GameControllerName(m_state->pad) : nullptr;
+    return m_state->pad == nullptr ? std::string() : std::string(name != nullptr ? name : "Gamepad");
+}
+
+core::PadFaceLabels GlWindow::GetPadFaceLabels() const
+{
+    using core::PadFaceLabels;
+    if (m_state->pad == nullptr)
+    {
+        return PadFaceLabels::Letters;
+    }
+    switch (SDL_GameControllerGetType(m_state->pad))
+    {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5:
+        return PadFaceLabels::Shapes;
+    default:
+        return PadFaceLabels::Letters;
+    }
 }
 
 bool GlWindow::IsFullscreen() const

@@ -3,11 +3,13 @@
 // without any display server (screenshots, automation, GL tests). It turns SDL events into engine input and
 // reports quit, resize and focus changes. Only the app (and GL tests) use it; main thread.
 
+#include "engine/core/input_binding.h"
 #include "engine/core/math.h"
 #include "engine/core/result.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sf::core
 {
@@ -33,6 +35,9 @@ struct WindowDesc
     bool fullscreen = false;     ///< Desktop fullscreen.
     bool offscreen = false;      ///< Use SDL's offscreen driver: no display needed, nothing shown.
     const Image* icon = nullptr; ///< The window's icon (RGBA), or none.
+    /// Extra gamepad mappings in SDL's controller database format (the player's own file; missing is fine), on top of
+    /// the database SDL carries.
+    std::string controllerMappings{};
 };
 
 /// What happened since the last PumpEvents.
@@ -42,8 +47,10 @@ struct WindowEvents
     bool resized = false;       ///< The drawable size changed; read GetDrawableSize().
     bool focusLost = false;
     bool focusGained = false;
-    bool minimized = false; ///< The window was minimised (nothing of it shows until it is restored).
-    bool restored = false;  ///< It came back from being minimised.
+    bool minimized = false;       ///< The window was minimised (nothing of it shows until it is restored).
+    bool restored = false;        ///< It came back from being minimised.
+    bool padConnected = false;    ///< A gamepad was plugged in and is now the one read.
+    bool padDisconnected = false; ///< The pad read was unplugged (another one, if any, is read now).
 };
 
 /// Why no window can be opened without asking SDL (which prints its own lines first): neither DISPLAY nor
@@ -65,9 +72,18 @@ class GlWindow
     WindowEvents PumpEvents(core::Input& input);
     /// Shows the frame drawn into the default framebuffer.
     void SwapBuffers();
-    /// Switches between windowed and desktop fullscreen.
-    void ToggleFullscreen();
+    /// Desktop fullscreen or a window.
+    void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
+    /// The window's size in screen units when not fullscreen.
+    void SetWindowSize(int width, int height);
+    /// Waits for the display's refresh on each swap (adaptive when the driver has it), or not.
+    void SetVsync(bool vsync);
+    /// The sizes the display offers (one per refresh rate; the caller drops repeats); empty when unknown.
+    [[nodiscard]] std::vector<core::Vec2> ListDisplayModes() const;
+    /// The name and face labels of the pad read now; empty name when none is connected.
+    [[nodiscard]] std::string GetPadName() const;
+    [[nodiscard]] core::PadFaceLabels GetPadFaceLabels() const;
     bool IsOffscreen() const;
     /// The display's refresh rate in Hz, or 0 when it is not known.
     int GetRefreshRate() const;

@@ -105,14 +105,19 @@ float Shadow()
 {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float z = p.z - 0.0015;
+#if SF_SOFT_SHADOW
     // Four bilinear comparisons half a texel apart: a 3 x 3 texel percentage-closer filter.
     vec2 texel = 0.75 / vec2(textureSize(uShadowMap, 0));
-    float z = p.z - 0.0015;
-    float lit = texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
-                texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z));
-    return mix(1.0, lit * 0.25, uShadowStrength);
+    float lit = (texture(uShadowMap, vec3(p.xy + vec2(-texel.x, -texel.y), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(texel.x, -texel.y), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(-texel.x, texel.y), z)) +
+                 texture(uShadowMap, vec3(p.xy + vec2(texel.x, texel.y), z))) * 0.25;
+#else
+    // One bilinear comparison: a 2 x 2 texel filter.
+    float lit = texture(uShadowMap, vec3(p.xy, z));
+#endif
+    return mix(1.0, lit, uShadowStrength);
 }
 #endif
 
@@ -176,6 +181,7 @@ std::string SurfaceSource(ShaderStage stage, const SurfaceFeatures& features)
     source += "#define SF_LIGHTS " + std::to_string(features.lit ? features.lights : 0) + "\n";
     source +=
         "#define SF_SHADOW " + std::to_string(features.lit && features.lights > 0 && features.shadow ? 1 : 0) + "\n";
+    source += "#define SF_SOFT_SHADOW " + std::to_string(features.softShadow ? 1 : 0) + "\n";
     source += "#define SF_BURN " + std::to_string(features.burn ? 1 : 0) + "\n";
     source += stage == ShaderStage::Vertex ? kSurfaceVertexBody : kSurfaceFragmentBody;
     return source;

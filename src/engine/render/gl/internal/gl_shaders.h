@@ -28,6 +28,7 @@ struct SurfaceFeatures
     bool lit = true;
     int lights = 0;
     bool shadow = false;
+    bool softShadow = false; ///< Four shadow comparisons a pixel instead of one.
     bool burn = false;
 };
 
