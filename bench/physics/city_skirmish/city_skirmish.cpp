@@ -2,7 +2,8 @@
 //
 // A ground, 60 buildings and a still player box; N droids (objects with a script, a box collider and a rigid
 // body) turn towards the player, drive at it and fire projectiles (instantiated from a prefab, destroyed on
-// their first contact or after 150 steps), and cast one sight ray each per step. 3000 fixed steps of 0.02 s.
+// their first contact or after 150 steps), and ask for one sight ray each per step; the rays of a step are cast
+// together in one batch after every droid asked. 3000 fixed steps of 0.02 s.
 //
 // Prints `N=<n> sim_s=60 wall_s=<x> ms_per_step=<y> bullet_ms_per_step=<b> ratio=<y/b> rss_mb=<z>` on standard
 // output, where b is the time spent inside Bullet's own simulation step in the same steps and the ratio says
@@ -67,6 +68,8 @@ struct Skirmish
     const Collider* player = nullptr;
     const sf::core::Prefab* projectile = nullptr;
     std::vector<const GameObject*> droids;
+    std::vector<ColliderRay> sightRays; // asked for in this step, cast by the Lookout
+    std::vector<std::optional<ColliderHit>> sightResults;
 };
 
 // First script of every step: counts the steps and takes the times.
@@ -150,14 +153,10 @@ class Droid final : public sf::core::Script
         const sf::core::Transform& transform = GetTransform();
         const Vec3 position = transform.GetPosition();
 
-        // Sight: counted only.
+        // Sight: asked for here, counted by the Lookout.
         ++m_run.rays;
-        const std::optional<ColliderHit> hit =
-            m_run.physics->Raycast(position, kPlayer - position, 60.0f, {.ignore = m_body});
-        if (hit.has_value() && hit->collider == m_run.player)
-        {
-            ++m_run.sightHits;
-        }
+        m_run.sightRays.push_back(
+            {.origin = position, .direction = kPlayer - position, .maxDistance = 60.0f, .query = {.ignore = m_body}});
 
         // Turn towards the player about Y.
         Vec3 facing = transform.Forward();
@@ -193,6 +192,29 @@ class Droid final : public sf::core::Script
     Skirmish& m_run;
     int m_index;
     Rigidbody* m_body = nullptr;
+};
+
+// Last script of every step: casts the sight rays the droids asked for, in one batch, and counts who sees the player.
+class Lookout final : public sf::core::Script
+{
+  public:
+    explicit Lookout(Skirmish& run) : m_run(run) {}
+
+    void FixedUpdate() override
+    {
+        m_run.physics->RaycastBatch(m_run.sightRays, m_run.sightResults);
+        for (const std::optional<ColliderHit>& hit : m_run.sightResults)
+        {
+            if (hit.has_value() && hit->collider == m_run.player)
+            {
+                ++m_run.sightHits;
+            }
+        }
+        m_run.sightRays.clear();
+    }
+
+  private:
+    Skirmish& m_run;
 };
 
 GameObject& StaticBox(sf::core::Engine& engine, const char* name, const Vec3& center, const Vec3& halfExtents)
@@ -292,6 +314,8 @@ void Build(sf::core::Engine& engine, Skirmish& run, int droidCount)
         droid.AddComponent<Droid>(run, i);
         run.droids.push_back(&droid);
     }
+    // Made after the droids, so its FixedUpdate runs after all of theirs.
+    engine.CreateObject("Lookout").AddComponent<Lookout>(run);
 }
 
 bool ParseCount(std::string_view text, int* outCount)

@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/script.h"
 #include "engine/core/transform.h"
 #include "engine/core/value.h"
 
@@ -58,6 +59,10 @@ class GameObject : public Object
         static_assert(std::is_base_of_v<Component, T>, "AddComponent takes a Component type");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
+        if constexpr (std::is_base_of_v<Script, T>)
+        {
+            static_cast<Script*>(raw)->m_contactHandlers = ContactHandlersOf<T>();
+        }
         AttachComponent(std::move(component));
         return raw;
     }

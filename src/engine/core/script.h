@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace sf::physics
 {
@@ -19,6 +20,24 @@ struct Collision;
 
 namespace sf::core
 {
+
+/// The contact callbacks a script class overrides, as flags, so the physics module calls only those.
+enum class ContactHandlers : uint8_t
+{
+    None = 0,
+    TriggerEnter = 1 << 0,
+    TriggerStay = 1 << 1,
+    TriggerExit = 1 << 2,
+    CollisionEnter = 1 << 3,
+    CollisionStay = 1 << 4,
+    CollisionExit = 1 << 5,
+    All = (1 << 6) - 1,
+};
+
+constexpr ContactHandlers operator|(ContactHandlers a, ContactHandlers b)
+{
+    return static_cast<ContactHandlers>(static_cast<uint8_t>(a) | static_cast<uint8_t>(b));
+}
 
 class GameObject;
 class Input;
@@ -49,6 +68,12 @@ class Script : public Component
     virtual void OnCollisionStay(const physics::Collision& /*collision*/) {}
     virtual void OnCollisionExit(const physics::Collision& /*collision*/) {}
 
+    /// Whether the script's class overrides the contact callback (one flag).
+    bool HandlesContact(ContactHandlers handler) const
+    {
+        return (static_cast<uint8_t>(m_contactHandlers) & static_cast<uint8_t>(handler)) != 0;
+    }
+
     // -- Sequences. --
     /// Runs the sequence now up to its first wait; returns a handle to stop it (null if it already ended).
     SequenceHandle StartSequence(Sequence sequence);
@@ -77,8 +102,43 @@ class Script : public Component
 
   private:
     friend class Engine;
+    friend class GameObject;
     size_t m_listIndex = SIZE_MAX; // place in the engine's list of live scripts
     int m_sequenceCount = 0;       // running sequences, so deactivation skips the search when 0
+    // Set from the class when added with AddComponent; all, so nothing is missed, otherwise.
+    ContactHandlers m_contactHandlers = ContactHandlers::All;
 };
+
+namespace detail
+{
+// True when T inherits the callback from Script itself; false for an override and for one that T declares out
+// of reach (not public), which so counts as overridden.
+using TriggerCallback = void (Script::*)(physics::Collider&);
+using CollisionCallback = void (Script::*)(const physics::Collision&);
+template <typename T>
+concept KeepsTriggerEnter = std::is_same_v<decltype(&T::OnTriggerEnter), TriggerCallback>;
+template <typename T>
+concept KeepsTriggerStay = std::is_same_v<decltype(&T::OnTriggerStay), TriggerCallback>;
+template <typename T>
+concept KeepsTriggerExit = std::is_same_v<decltype(&T::OnTriggerExit), TriggerCallback>;
+template <typename T>
+concept KeepsCollisionEnter = std::is_same_v<decltype(&T::OnCollisionEnter), CollisionCallback>;
+template <typename T>
+concept KeepsCollisionStay = std::is_same_v<decltype(&T::OnCollisionStay), CollisionCallback>;
+template <typename T>
+concept KeepsCollisionExit = std::is_same_v<decltype(&T::OnCollisionExit), CollisionCallback>;
+} // namespace detail
+
+/// The contact callbacks script class T overrides. A callback that T only inherits names Script's own member,
+/// so the type of its member pointer tells an override from the empty default.
+template <typename T> constexpr ContactHandlers ContactHandlersOf()
+{
+    using enum ContactHandlers;
+    return (detail::KeepsTriggerEnter<T> ? None : TriggerEnter) | (detail::KeepsTriggerStay<T> ? None : TriggerStay) |
+           (detail::KeepsTriggerExit<T> ? None : TriggerExit) |
+           (detail::KeepsCollisionEnter<T> ? None : CollisionEnter) |
+           (detail::KeepsCollisionStay<T> ? None : CollisionStay) |
+           (detail::KeepsCollisionExit<T> ? None : CollisionExit);
+}
 
 } // namespace sf::core

@@ -193,6 +193,19 @@ Quat PhysicsWorld::GetRotation(BodyHandle handle) const
     return body != nullptr ? detail::FromBt(body->rigid->getWorldTransform().getRotation()) : core::QuatIdentity();
 }
 
+BodyPose PhysicsWorld::GetPose(BodyHandle handle) const
+{
+    const Body* body = m_state->Resolve(handle);
+    if (body == nullptr)
+    {
+        return {};
+    }
+    const btTransform& pose = body->rigid->getWorldTransform();
+    return {.position = FromBt(pose.getOrigin()),
+            .rotation = detail::FromBt(pose.getRotation()),
+            .sleeping = body->type == BodyType::Dynamic && !body->rigid->isActive()};
+}
+
 namespace
 {
 

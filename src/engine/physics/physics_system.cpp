@@ -255,12 +255,15 @@ void PhysicsSystem::OnSimulated()
     {
         body.m_previousPosition = body.m_lastPosition;
         body.m_previousRotation = body.m_lastRotation;
-        if (body.m_isKinematic || m_world.IsSleeping(body.m_body))
+        if (body.m_isKinematic)
         {
             continue;
         }
-        const Vec3 position = m_world.GetPosition(body.m_body);
-        const Quat rotation = m_world.GetRotation(body.m_body);
+        const auto [position, rotation, sleeping] = m_world.GetPose(body.m_body);
+        if (sleeping)
+        {
+            continue;
+        }
         core::Transform& transform = body.GetTransform();
         // A body that did not move, under a transform that did not either (a moved parent moves it), is skipped.
         if (position == body.m_lastPosition && rotation == body.m_lastRotation && transform.GetPosition() == position &&
@@ -274,6 +277,28 @@ void PhysicsSystem::OnSimulated()
     }
 }
 
+namespace
+{
+
+// The script callback an event calls.
+core::ContactHandlers HandlerOf(const ContactEvent& event)
+{
+    using enum core::ContactHandlers;
+    static constexpr core::ContactHandlers kTrigger[] = {TriggerEnter, TriggerStay, TriggerExit};
+    static constexpr core::ContactHandlers kCollision[] = {CollisionEnter, CollisionStay, CollisionExit};
+    return (event.isTrigger ? kTrigger : kCollision)[static_cast<size_t>(event.phase)];
+}
+
+// Whether any listener of the collider has the callback.
+bool AnyHandles(Collider& collider, core::ContactHandlers handler)
+{
+    bool found = false;
+    ForEachListener(collider, [&](core::Script& script) { found = found || script.HandlesContact(handler); });
+    return found;
+}
+
+} // namespace
+
 void PhysicsSystem::OnContact(const ContactEvent& event)
 {
     Collider* a = ColliderOf(event.shapeUserDataA);
@@ -282,6 +307,7 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
     {
         return; // a body made directly on the world, not by a component
     }
+    const core::ContactHandlers handler = HandlerOf(event);
     if (event.isTrigger)
     {
         const auto deliver = [&](Collider& self, Collider& other)
@@ -289,6 +315,10 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
             ForEachListener(self,
                             [&](core::Script& script)
                             {
+                                if (!script.HandlesContact(handler))
+                                {
+                                    return;
+                                }
                                 switch (event.phase)
                                 {
                                 case ContactPhase::Enter:
@@ -313,6 +343,10 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
         ForEachListener(self,
                         [&](core::Script& script)
                         {
+                            if (!script.HandlesContact(handler))
+                            {
+                                return;
+                            }
                             switch (event.phase)
                             {
                             case ContactPhase::Enter:
@@ -334,6 +368,10 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
                          .contacts = event.points,
                          .relativeVelocity = -event.relativeVelocity};
     deliver(*a, forA);
+    if (!AnyHandles(*b, handler))
+    {
+        return; // nobody on B would read the turned normals
+    }
     // A callback may cause a nested event (a deactivated body sends its exits at once): each nesting level
     // turns its normals round in a buffer of its own.
     if (m_flipped.size() <= m_contactDepth)
@@ -394,6 +432,24 @@ std::optional<ColliderHit> PhysicsSystem::Raycast(const Vec3& origin, const Vec3
                                                   const ColliderQuery& query) const
 {
     return ToColliderHit(m_world.Raycast(origin, direction, maxDistance, ToFilter(query)));
+}
+
+void PhysicsSystem::RaycastBatch(std::span<const ColliderRay> rays, std::vector<std::optional<ColliderHit>>& hits) const
+{
+    m_batchRays.clear();
+    for (const ColliderRay& ray : rays)
+    {
+        m_batchRays.push_back({.origin = ray.origin,
+                               .direction = ray.direction,
+                               .maxDistance = ray.maxDistance,
+                               .filter = ToFilter(ray.query)});
+    }
+    m_world.RaycastBatch(m_batchRays, m_batchHits);
+    hits.clear();
+    for (const std::optional<RaycastHit>& hit : m_batchHits)
+    {
+        hits.push_back(ToColliderHit(hit));
+    }
 }
 
 std::vector<ColliderHit> PhysicsSystem::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -2,8 +2,8 @@
 // PhysicsSystem: the engine subsystem that owns the PhysicsWorld of the Rigidbody and Collider components.
 // On every fixed step (after the scripts' FixedUpdate) it copies poses that scripts set on transforms into the
 // bodies, steps the world, writes the moved bodies back to their transforms, and calls the contact callbacks of
-// the scripts on both objects (OnTriggerEnter/Stay/Exit, OnCollisionEnter/Stay/Exit). Scripts reach it with
-// GetPhysics(engine) for queries that answer in colliders. Main thread only; SI units.
+// the scripts on both objects that override them (OnTriggerEnter/Stay/Exit, OnCollisionEnter/Stay/Exit). Scripts reach
+// it with GetPhysics(engine) for queries that answer in colliders. Main thread only; SI units.
 
 #include "engine/core/component_list.h"
 #include "engine/core/pool.h"
@@ -13,6 +13,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace sf::core
@@ -47,6 +48,15 @@ struct ColliderQuery
     const core::Component* ignore = nullptr; ///< A Rigidbody or Collider whose body is skipped.
 };
 
+/// One ray of a batch: as the arguments of PhysicsSystem::Raycast.
+struct ColliderRay
+{
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f};
+    float maxDistance = 0.0f;
+    ColliderQuery query{};
+};
+
 /// The physics of an engine.
 class PhysicsSystem final : public core::Subsystem, private ContactListener
 {
@@ -74,6 +84,9 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     /// Nearest collider on the ray within maxDistance (direction need not be unit length), or nothing.
     [[nodiscard]] std::optional<ColliderHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                      const ColliderQuery& query = {}) const;
+    /// Nearest collider on each ray, as Raycast gives it, at the ray's index in `hits` (resized to match); cheaper
+    /// than one call a ray when many are cast together (see PhysicsWorld::RaycastBatch).
+    void RaycastBatch(std::span<const ColliderRay> rays, std::vector<std::optional<ColliderHit>>& hits) const;
     /// Every collider on the ray, nearest first.
     [[nodiscard]] std::vector<ColliderHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                       const ColliderQuery& query = {}) const;
@@ -129,6 +142,8 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     core::ComponentList<Joint> m_joints;                        // active and enabled
     std::vector<std::vector<ContactPoint>> m_flipped;           // B's view of a contact's points, by nesting depth
     size_t m_contactDepth = 0;
+    mutable std::vector<RayQuery> m_batchRays; // scratch of RaycastBatch
+    mutable std::vector<std::optional<RaycastHit>> m_batchHits;
 };
 
 /// The engine's PhysicsSystem, or nullptr when it has none.

@@ -202,6 +202,23 @@ struct QueryFilter
     BodyHandle ignore{}; ///< This body is skipped (e.g. the caster itself).
 };
 
+/// Where a body is and whether it sleeps, read in one look-up.
+struct BodyPose
+{
+    Vec3 position{0.0f};
+    Quat rotation = core::QuatIdentity();
+    bool sleeping = false; ///< As PhysicsWorld::IsSleeping.
+};
+
+/// One ray of a batch: as the arguments of PhysicsWorld::Raycast.
+struct RayQuery
+{
+    Vec3 origin{0.0f};
+    Vec3 direction{0.0f}; ///< Need not be unit length.
+    float maxDistance = 0.0f;
+    QueryFilter filter{};
+};
+
 /// One hit of a ray or shape cast.
 struct RaycastHit
 {

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace sf::physics
@@ -56,6 +57,8 @@ class PhysicsWorld
     [[nodiscard]] Vec3 GetPosition(BodyHandle body) const;
     /// World rotation of the body; identity for an invalid handle.
     [[nodiscard]] Quat GetRotation(BodyHandle body) const;
+    /// Position, rotation and sleep state together; as the three calls for an invalid handle.
+    [[nodiscard]] BodyPose GetPose(BodyHandle body) const;
 
     /// Switches between static, kinematic and dynamic (the body re-enters the world; contacts are kept).
     void SetType(BodyHandle body, BodyType type);
@@ -156,6 +159,10 @@ class PhysicsWorld
     /// Nearest hit of a ray from origin along direction (normalised inside) within maxDistance, or nothing.
     [[nodiscard]] std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                     const QueryFilter& filter = {}) const;
+    /// Nearest hit of each ray, as Raycast gives it, at the ray's index in `hits` (resized to match). The rays are
+    /// cast in the order of their origins along a space-filling curve, so neighbours walk the trees while the
+    /// nodes they share are still in the cache.
+    void RaycastBatch(std::span<const RayQuery> rays, std::vector<std::optional<RaycastHit>>& hits) const;
     /// Every hit of the ray, nearest first.
     [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                      const QueryFilter& filter = {}) const;

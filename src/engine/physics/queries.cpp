@@ -277,10 +277,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
     std::vector<std::pair<const Body*, uint32_t>> hits;
 };
 
-} // namespace
-
-std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-                                                const QueryFilter& filter) const
+std::optional<RaycastHit> NearestOnRay(const detail::WorldState& s, const Vec3& origin, const Vec3& direction,
+                                       float maxDistance, const QueryFilter& filter)
 {
     const float length = glm::length(direction);
     if (length <= 0.0f || !(maxDistance > 0.0f))
@@ -288,14 +286,76 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
         return std::nullopt;
     }
     const Vec3 end = origin + direction * (maxDistance / length);
-    RayCallback callback(*m_state, filter, false, maxDistance);
-    TraceRay(*m_state, ToBt(origin), ToBt(end), callback);
+    RayCallback callback(s, filter, false, maxDistance);
+    TraceRay(s, ToBt(origin), ToBt(end), callback);
     if (!callback.hasHit())
     {
         return std::nullopt;
     }
     callback.nearest.point = origin + direction * (callback.nearest.distance / length);
     return callback.nearest;
+}
+
+// Spreads the low 10 bits of v to every third bit.
+uint32_t SpreadBits(uint32_t v)
+{
+    v &= 0x3ffu;
+    v = (v | (v << 16)) & 0x030000ffu;
+    v = (v | (v << 8)) & 0x0300f00fu;
+    v = (v | (v << 4)) & 0x030c30c3u;
+    v = (v | (v << 2)) & 0x09249249u;
+    return v;
+}
+
+// A grid coordinate in 0 .. 1023; what is not a number (an origin at infinity) lands in cell 0.
+uint32_t GridCell(float v)
+{
+    return v >= 0.0f ? static_cast<uint32_t>(std::min(v, 1023.0f)) : 0u;
+}
+
+} // namespace
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                const QueryFilter& filter) const
+{
+    return NearestOnRay(*m_state, origin, direction, maxDistance, filter);
+}
+
+void PhysicsWorld::RaycastBatch(std::span<const RayQuery> rays, std::vector<std::optional<RaycastHit>>& hits) const
+{
+    hits.assign(rays.size(), std::nullopt);
+    if (rays.empty())
+    {
+        return;
+    }
+    Vec3 low = rays[0].origin;
+    Vec3 high = rays[0].origin;
+    for (const RayQuery& ray : rays)
+    {
+        low = glm::min(low, ray.origin);
+        high = glm::max(high, ray.origin);
+    }
+    // Origins on a 1024³ grid over their bounds, ordered along the Morton curve (ties by index, so the order is
+    // the same every run).
+    const Vec3 span = high - low;
+    const Vec3 scale(span.x > 0.0f ? 1023.0f / span.x : 0.0f, span.y > 0.0f ? 1023.0f / span.y : 0.0f,
+                     span.z > 0.0f ? 1023.0f / span.z : 0.0f);
+    std::vector<detail::WorldState::BatchRay>& order = m_state->rayOrder;
+    order.clear();
+    for (uint32_t i = 0; i < rays.size(); ++i)
+    {
+        const Vec3 cell = (rays[i].origin - low) * scale;
+        const uint32_t key =
+            SpreadBits(GridCell(cell.x)) | (SpreadBits(GridCell(cell.y)) << 1) | (SpreadBits(GridCell(cell.z)) << 2);
+        order.push_back({key, i});
+    }
+    std::sort(order.begin(), order.end(),
+              [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    for (const detail::WorldState::BatchRay& entry : order)
+    {
+        const RayQuery& ray = rays[entry.index];
+        hits[entry.index] = NearestOnRay(*m_state, ray.origin, ray.direction, ray.maxDistance, ray.filter);
+    }
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,

@@ -185,6 +185,86 @@ TEST(PhysicsSystem, DeactivationAndDestructionSendTheOtherSideItsExit)
     EXPECT_EQ(scene.Physics().GetWorld().BodyCount(), 1u);
 }
 
+// Scripts that each handle a few contact callbacks and write them to one journal, to show that a script is
+// called for what its class overrides (itself, through a base class, or out of public reach) and nothing else.
+using Journal = std::vector<std::string>;
+
+class EntersOnly : public core::Script
+{
+  public:
+    Journal* journal = nullptr;
+    void OnCollisionEnter(const Collision& c) override
+    {
+        journal->push_back("EntersOnly enter " + c.gameObject->GetName());
+    }
+};
+
+class StaysOnly : public core::Script
+{
+  public:
+    Journal* journal = nullptr;
+    void OnCollisionStay(const Collision& c) override
+    {
+        journal->push_back(Name() + " stay " + c.gameObject->GetName());
+    }
+
+  protected:
+    virtual std::string Name() const { return "StaysOnly"; }
+};
+
+class StaysAndExits final : public StaysOnly
+{
+  public:
+    void OnCollisionExit(const Collision& c) override
+    {
+        journal->push_back("StaysAndExits exit " + c.gameObject->GetName());
+    }
+
+  private:
+    std::string Name() const override { return "StaysAndExits"; }
+};
+
+class HiddenEnter final : public core::Script
+{
+  public:
+    Journal* journal = nullptr;
+
+  private:
+    void OnCollisionEnter(const Collision& c) override
+    {
+        journal->push_back("HiddenEnter enter " + c.gameObject->GetName());
+    }
+};
+
+TEST(PhysicsSystem, ScriptsHearJustTheContactCallbacksTheyOverrideInOrder)
+{
+    PhysicsScene scene;
+    GameObject& ground = scene.Ground();
+    GameObject& ball = scene.Ball("Ball", Vec3(0.0f, 0.5f, 0.0f), 0.5f);
+    Journal journal;
+    ball.AddComponent<StaysAndExits>()->journal = &journal;
+    ball.AddComponent<EntersOnly>()->journal = &journal;
+    ball.AddComponent<HiddenEnter>()->journal = &journal;
+    ground.AddComponent<StaysOnly>()->journal = &journal;
+
+    scene.Run(5);
+    ASSERT_GE(journal.size(), 4u);
+    // The step it touches: enters on the ball in the order its scripts were added; the stays come later.
+    EXPECT_EQ(journal[0], "EntersOnly enter Ground");
+    EXPECT_EQ(journal[1], "HiddenEnter enter Ground");
+    // Every later step: the ground's staying script (the older body, side A of the pair), then the ball's.
+    for (size_t i = 2; i < journal.size(); ++i)
+    {
+        EXPECT_EQ(journal[i], i % 2 == 0 ? "StaysOnly stay Ball" : "StaysAndExits stay Ground") << i;
+    }
+    EXPECT_EQ(journal.size() % 2, 0u);
+
+    const size_t before = journal.size();
+    ground.SetActive(false);
+    ASSERT_EQ(journal.size(), before + 1);
+    EXPECT_EQ(journal.back(), "StaysAndExits exit Ground");
+}
+
 TEST(PhysicsSystem, TransformsMovedByScriptsMoveTheirBodies)
 {
     PhysicsScene scene;

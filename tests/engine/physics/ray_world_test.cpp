@@ -133,5 +133,89 @@ TEST(PhysicsRays, SeeEveryBodyWhereItIsNowThroughStepsAndChanges)
     EXPECT_GT(hits, checked / 6); // the scene is dense enough that many of the cases above test a hit
 }
 
+// A batch answers every ray exactly as the same ray cast alone: over a crowd of boxes and spheres, some turned,
+// some triggers, on several layers, with rays of every kind (filtered, ignoring a body, degenerate) and
+// repeated origins, before and after steps.
+TEST(PhysicsRays, BatchAnswersEachRayAsASingleRay)
+{
+    SimContext sim;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> across(-15.0f, 15.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> size(0.2f, 1.5f);
+    std::vector<BodyHandle> bodies{sim.ground};
+    for (int i = 0; i < 150; ++i)
+    {
+        const Vec3 position(across(random), size(random) * 4.0f, across(random));
+        BodyDesc desc{.type = i % 3 == 0 ? BodyType::Static : BodyType::Dynamic,
+                      .rotation = glm::normalize(Quat(unit(random), unit(random), unit(random), unit(random))),
+                      .isTrigger = i % 17 == 0,
+                      .layer = static_cast<uint32_t>(i % 4),
+                      .userData = static_cast<uint64_t>(i + 1)};
+        bodies.push_back(i % 2 == 0 ? sim.Box(position, Vec3(size(random), size(random), size(random)), desc)
+                                    : sim.Sphere(position, size(random), desc));
+    }
+
+    std::vector<RayQuery> rays;
+    for (int i = 0; i < 400; ++i)
+    {
+        RayQuery ray{.origin = Vec3(across(random), size(random) * 5.0f, across(random)),
+                     .direction = Vec3(unit(random), unit(random) * 0.3f, unit(random)) * size(random),
+                     .maxDistance = 40.0f * size(random)};
+        switch (i % 8)
+        {
+        case 1:
+            ray.filter.layerMask = 0b0101u;
+            break;
+        case 2:
+            ray.filter.triggers = TriggerQuery::Collide;
+            break;
+        case 3:
+            ray.filter.ignore = bodies[static_cast<size_t>(i) % bodies.size()];
+            break;
+        case 4:
+            ray.origin = rays.back().origin; // neighbours from one point
+            break;
+        case 5:
+            ray.direction = i % 16 == 5 ? Vec3(0.0f) : Vec3(0.0f, -1.0f, 0.0f);
+            ray.maxDistance = i % 16 == 5 ? 10.0f : 0.0f;
+            break;
+        default:
+            break;
+        }
+        rays.push_back(ray);
+    }
+
+    std::vector<std::optional<RaycastHit>> batch(3); // stale entries are replaced
+    int hits = 0;
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        sim.world.RaycastBatch(rays, batch);
+        ASSERT_EQ(batch.size(), rays.size());
+        for (size_t i = 0; i < rays.size(); ++i)
+        {
+            const std::optional<RaycastHit> single =
+                sim.world.Raycast(rays[i].origin, rays[i].direction, rays[i].maxDistance, rays[i].filter);
+            ASSERT_EQ(batch[i].has_value(), single.has_value()) << "ray " << i;
+            if (!single)
+            {
+                continue;
+            }
+            ++hits;
+            EXPECT_EQ(batch[i]->body, single->body) << "ray " << i;
+            EXPECT_EQ(batch[i]->userData, single->userData) << "ray " << i;
+            EXPECT_EQ(batch[i]->shapeUserData, single->shapeUserData) << "ray " << i;
+            EXPECT_EQ(batch[i]->point, single->point) << "ray " << i;
+            EXPECT_EQ(batch[i]->normal, single->normal) << "ray " << i;
+            EXPECT_EQ(batch[i]->distance, single->distance) << "ray " << i;
+        }
+        sim.Step(20);
+    }
+    EXPECT_GT(hits, 3 * 400 / 4);
+    sim.world.RaycastBatch({}, batch);
+    EXPECT_TRUE(batch.empty());
+}
+
 } // namespace
 } // namespace sf::physics

@@ -243,6 +243,12 @@ struct WorldState
         btScalar entry; // ray fraction where it enters the node's box
     };
     mutable std::vector<RayEntry> rayStack; // scratch of ray queries (main thread only)
+    struct BatchRay
+    {
+        uint32_t key; // place of the origin on the space-filling curve
+        uint32_t index;
+    };
+    mutable std::vector<BatchRay> rayOrder; // scratch of ray batches
 };
 
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
