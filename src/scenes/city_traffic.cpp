@@ -9,6 +9,7 @@
 #include "scenes/city_cars.h"
 #include "scenes/city_layout.h"
 #include "scenes/city_painter.h"
+#include "scenes/traffic_engines.h"
 #include "weapons/damage_manager.h"
 
 #include <fmt/format.h>
@@ -92,6 +93,7 @@ void BuildCityTraffic(CityPainter& painter, const CityLayout& layout)
     core::GameObject& root = painter.GetScene().CreateObject("Traffic", &painter.GetRoot());
     auto flow = std::make_unique<TrafficFlow>(layout);
     auto* driver = root.AddComponent<TrafficDriver>();
+    auto* engines = root.AddComponent<TrafficEngines>();
     const std::vector<TrafficCarState>& states = flow->GetCars();
     for (size_t i = 0; i < states.size(); ++i)
     {
@@ -111,6 +113,7 @@ void BuildCityTraffic(CityPainter& painter, const CityLayout& layout)
         body->SetUseGravity(false);
         body->SetInterpolate(true);
         car.AddComponent<weapons::DamageManager>();
+        AddTrafficEngine(car, *engines);
         driver->cars.emplace_back(&car);
     }
     driver->SetFlow(std::move(flow));

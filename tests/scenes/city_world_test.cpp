@@ -1,6 +1,10 @@
 // The city's looks by category and its layout: every category's first level loads in its own light, the layout is
 // the same at every load, and no building stands on a street.
 
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/engine_sound.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -21,6 +25,7 @@
 #include "scenes/city_traffic.h"
 #include "scenes/city_world.h"
 #include "scenes/the_city_1.h"
+#include "scenes/traffic_engines.h"
 #include "state/global_scripts.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +215,52 @@ TEST(CityWorld, TrafficSwervesRoundWhatStandsInItsLane)
         glm::dot(driver->cars.front()->GetTransform().GetPosition() - enemy.GetTransform().GetPosition(), forward),
         0.0f)
         << "and got past";
+}
+
+// The traffic is heard near the player only: the few nearest cars run their engines, on the effects bus, and the
+// choice follows the player when it moves to another street.
+TEST(CityWorld, TheNearestTrafficCarsAreHeardAndTheRestAreSilent)
+{
+    City city(0);
+    city.engine.RunFrame(kFrame); // the forms wake and take their tags
+    core::GameObject* player = city.engine.GetActiveScene().FindWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    const auto& engines = city.Find("City/Traffic")->GetComponent<TrafficEngines>()->engines;
+    ASSERT_GE(engines.size(), 20U);
+    const audio::ClipHandle carEngine =
+        audio::EngineClip(city.engine.GetSubsystem<audio::AudioSystem>()->GetMixer(), audio::EngineKind::Car);
+    for (const core::Vec3 at : {player->GetTransform().GetPosition(), core::Vec3(-336.0f, 0.6f, -280.0f)})
+    {
+        player->GetTransform().SetPosition(at);
+        for (int i = 0; i < 30; ++i)
+        {
+            city.engine.RunFrame(kFrame);
+        }
+        std::vector<float> heard;
+        std::vector<float> silent;
+        for (const core::Ref<audio::EngineSound>& engine : engines)
+        {
+            const float distance = glm::distance(engine->GetGameObject().GetTransform().GetPosition(), at);
+            const audio::AudioSource* source = engine->GetSource();
+            if (engine->IsEnabled())
+            {
+                ASSERT_NE(source, nullptr);
+                EXPECT_TRUE(source->IsPlaying());
+                EXPECT_EQ(source->clip, carEngine);
+                EXPECT_EQ(source->bus, audio::Bus::Effects);
+                heard.push_back(distance);
+            }
+            else
+            {
+                EXPECT_TRUE(source == nullptr || !source->IsPlaying());
+                silent.push_back(distance);
+            }
+        }
+        ASSERT_EQ(heard.size(), kAudibleTrafficCars);
+        // Chosen a moment ago: a car may have passed another since, so allow the few metres it drove.
+        EXPECT_LE(*std::max_element(heard.begin(), heard.end()),
+                  *std::min_element(silent.begin(), silent.end()) + 8.0f);
+    }
 }
 
 // Whatever the scene places for the levels (every level's enemies, the droids, the traffic) stands where a thing can
