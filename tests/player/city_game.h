@@ -5,6 +5,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/core/preference_store.h"
 #include "engine/modules/engine_modules.h"
 #include "engine/ui/button.h"
@@ -57,6 +59,14 @@ struct Game
         ui::Button* button = ui::FindButtonByBinding(engine, operation, argument);
         ASSERT_NE(button, nullptr) << "no active button bound to " << operation;
         ASSERT_TRUE(ui::ClickButton(engine, *button));
+    }
+
+    // The city's traffic parked out of the way: a sound test hears the player's machine alone.
+    void SilenceTraffic()
+    {
+        core::GameObject* traffic = engine.GetActiveScene().FindByPath("City/Traffic");
+        ASSERT_NE(traffic, nullptr);
+        traffic->SetActive(false);
     }
 
     void StartMission()

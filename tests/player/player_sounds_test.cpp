@@ -54,6 +54,7 @@ std::vector<audio::VoiceState> EngineVoices(const audio::Mixer& mixer)
 TEST(PlayerSounds, EachFormsEngineRisesWithItsSpeedAndOnlyThePlayedFormIsHeard)
 {
     Game game(5); // the second category: every form is open
+    game.SilenceTraffic();
     game.StartMission();
     audio::Mixer& mixer = game.audio->GetMixer();
     struct Row
@@ -97,6 +98,7 @@ TEST(PlayerSounds, EachFormsEngineRisesWithItsSpeedAndOnlyThePlayedFormIsHeard)
 TEST(PlayerSounds, AFormLeftAndTakenAgainStartsItsEngineAgain)
 {
     Game game(5);
+    game.SilenceTraffic();
     game.StartMission();
     audio::Mixer& mixer = game.audio->GetMixer();
     game.ChangeTo("robot");
@@ -114,6 +116,7 @@ TEST(PlayerSounds, AFormLeftAndTakenAgainStartsItsEngineAgain)
 TEST(PlayerSounds, TheRobotsFootfallsLandWithItsStride)
 {
     Game game(5);
+    game.SilenceTraffic();
     game.StartMission();
     game.ChangeTo("robot");
     game.Seconds(3.0f);
