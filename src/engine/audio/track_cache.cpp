@@ -2,6 +2,7 @@
 
 #include "engine/core/atomic_write.h"
 #include "engine/core/file_system.h"
+#include "engine/core/fnv_hash.h"
 
 #include <fmt/format.h>
 
@@ -35,33 +36,9 @@ struct Header
     uint64_t checksum = 0;
 };
 
-/// FNV-1a, 64 bits: enough to tell tracks and damaged files apart; nothing here needs to resist an attacker.
-class Hasher
-{
-  public:
-    Hasher& Bytes(std::span<const std::byte> bytes)
-    {
-        for (const std::byte b : bytes)
-        {
-            m_hash = (m_hash ^ static_cast<uint64_t>(b)) * 0x100000001b3ULL;
-        }
-        return *this;
-    }
-    template <typename T> Hasher& Value(const T& value) { return Bytes(std::as_bytes(std::span(&value, 1))); }
-    Hasher& Text(std::string_view text)
-    {
-        Value(text.size());
-        return Bytes(std::as_bytes(std::span(text.data(), text.size())));
-    }
-    uint64_t Get() const { return m_hash; }
-
-  private:
-    uint64_t m_hash = 0xcbf29ce484222325ULL;
-};
-
 uint64_t Checksum(const std::vector<float>& samples)
 {
-    return Hasher().Bytes(std::as_bytes(std::span(samples))).Get();
+    return core::Fnv1a().Bytes(std::as_bytes(std::span(samples))).Get();
 }
 
 Error Damaged(const std::filesystem::path& file, std::string_view fault)
@@ -99,7 +76,7 @@ std::optional<std::filesystem::path> TrackCacheFolder(const core::EnvironmentLoo
 
 uint64_t TrackCacheKey(const Sequence& sequence, const SequenceRenderDesc& desc, const std::filesystem::path& soundFont)
 {
-    Hasher hash;
+    core::Fnv1a hash;
     hash.Value(kSequenceRendererVersion).Value(desc.sampleRate).Value(desc.gain).Value(desc.tailSeconds);
     std::error_code error;
     const auto size = std::filesystem::file_size(soundFont, error);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <type_traits>
 
 namespace sf::core
@@ -29,6 +30,12 @@ class Fnv1a
     {
         static_assert(std::is_trivially_copyable_v<T>);
         return Bytes(std::as_bytes(std::span(&value, 1)));
+    }
+    /// Feeds a text, its length first, so that "ab" + "c" and "a" + "bc" differ.
+    Fnv1a& Text(std::string_view text)
+    {
+        Value(text.size());
+        return Bytes(std::as_bytes(std::span(text.data(), text.size())));
     }
     /// The hash of everything fed so far.
     std::uint64_t Get() const { return m_hash; }

@@ -1,5 +1,6 @@
 #include "engine/render/frame_plan.h"
 
+#include "engine/core/fnv_hash.h"
 #include "engine/render/asset_cache.h"
 
 #include <glm/geometric.hpp>
@@ -26,16 +27,6 @@ constexpr float kCasterMargin = 40.0f;
 /// of this share of its radius: the slice stays inside the map between steps.
 constexpr float kShadowRegionScale = 1.25f;
 constexpr float kShadowRegionStep = 0.1f;
-
-/// FNV-1a over the bytes of a value.
-template <typename T> void HashInto(uint64_t& hash, const T& value)
-{
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    for (size_t i = 0; i < sizeof(T); ++i)
-    {
-        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
-    }
-}
 
 /// The six planes of a view-projection (normal pointing inside), from the rows of the matrix.
 std::array<Vec4, 6> FrustumPlanes(const Mat4& m)
@@ -218,20 +209,20 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
         }
         plan->shadow.casters.push_back(i);
     }
-    uint64_t key = 0xcbf29ce484222325ull;
-    HashInto(key, plan->shadow.lightViewProjection);
+    core::Fnv1a key;
+    key.Value(plan->shadow.lightViewProjection);
     for (const uint32_t i : plan->shadow.casters)
     {
         const MeshDraw& d = frame.draws[i];
         if (d.still)
         {
-            HashInto(key, d.mesh);
-            HashInto(key, d.subMesh);
-            HashInto(key, d.chunk);
-            HashInto(key, d.localToWorld);
+            key.Value(d.mesh);
+            key.Value(d.subMesh);
+            key.Value(d.chunk);
+            key.Value(d.localToWorld);
         }
     }
-    plan->shadow.stillKey = key;
+    plan->shadow.stillKey = key.Get();
 }
 
 } // namespace
