@@ -441,7 +441,9 @@ void BuildTheCity1(core::SceneBuild& build)
     build.AddStage(
         [content, &scene, &controls, render, levelIndex]() mutable
         {
-            content.canvas = &ui::CreateCanvas(scene, "Canvas");
+            // The HUD is laid out on the 1280x720 reference; a narrower window shrinks it whole rather than
+            // crowding the stick into the form buttons.
+            content.canvas = &ui::CreateCanvas(scene, "Canvas", 0, {.mode = ui::ScaleMode::FitReference});
             content.BuildHud(levelIndex);
             content.BuildPlayer(scene, controls, render, levelIndex);
             BuildCityDroids(scene);

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "platform/virtual_joystick.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,12 @@ constexpr float kTolerancePx = 0.5f;
 ui::Rect ScreenRectOf(const core::GameObject& object)
 {
     return object.GetComponent<ui::RectTransform>()->GetScreenRect();
+}
+
+bool Apart(const ui::Rect& a, const ui::Rect& b)
+{
+    return a.x >= b.x + b.width - kTolerancePx || a.x + a.width <= b.x + kTolerancePx ||
+           a.y >= b.y + b.height - kTolerancePx || a.y + a.height <= b.y + kTolerancePx;
 }
 
 bool InsideScrollView(core::GameObject& object)
@@ -177,10 +184,45 @@ TEST_F(ScreenLayout, TheNoticeCoversNoButton)
             const ui::Rect notice = ScreenRectOf(*box);
             for (const ui::ButtonInfo& info : ui::ListButtons(game.engine))
             {
-                const ui::Rect rect = ScreenRectOf(info.button->GetGameObject());
-                const bool apart = rect.x >= notice.x + notice.width || rect.x + rect.width <= notice.x ||
-                                   rect.y >= notice.y + notice.height || rect.y + rect.height <= notice.y;
-                EXPECT_TRUE(apart) << info.path << " is under the notice";
+                EXPECT_TRUE(Apart(ScreenRectOf(info.button->GetGameObject()), notice))
+                    << info.path << " is under the notice";
+            }
+        }
+    }
+}
+
+// The city's on-screen controls (the stick, the form, fly and weapon buttons, pause) never lie on one another, on
+// any window shape: a thumb on one must not press another.
+TEST_F(ScreenLayout, TheCitysControlsStayApartOnEveryWindowShape)
+{
+    for (const WindowSize& size : kSizes)
+    {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        ResetStatics();
+        Game game(files);
+        Open(game, kScreens[std::size(kScreens) - 1], size); // the city
+        std::vector<std::pair<std::string, ui::Rect>> controls;
+        for (const ui::ButtonInfo& info : ui::ListButtons(game.engine))
+        {
+            controls.emplace_back(info.path, ScreenRectOf(info.button->GetGameObject()));
+        }
+        game.engine.GetActiveScene().ForEachObject(
+            [&](core::GameObject& object)
+            {
+                if (object.GetComponent<platform::VirtualJoystick>() != nullptr)
+                {
+                    controls.emplace_back(object.GetName(), ScreenRectOf(object));
+                }
+                return true;
+            },
+            false); // the sticks of the other forms wait switched off
+        ASSERT_GE(controls.size(), 8U);
+        for (size_t i = 0; i < controls.size(); ++i)
+        {
+            for (size_t j = i + 1; j < controls.size(); ++j)
+            {
+                EXPECT_TRUE(Apart(controls[i].second, controls[j].second))
+                    << controls[i].first << " lies on " << controls[j].first;
             }
         }
     }

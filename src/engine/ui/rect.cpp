@@ -78,6 +78,10 @@ float CanvasScaleFactor(const CanvasScalerDesc& desc, Vec2 screenPx)
     {
         return 1.0f;
     }
+    if (desc.mode == ScaleMode::FitReference)
+    {
+        return std::min(screenPx.x / desc.referenceResolution.x, screenPx.y / desc.referenceResolution.y);
+    }
     // Blending in log space makes a screen twice as wide and half as high come out at scale 1 with match 0.5.
     const float match = std::clamp(desc.matchWidthOrHeight, 0.0f, 1.0f);
     const float logW = std::log2(screenPx.x / desc.referenceResolution.x);

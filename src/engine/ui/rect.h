@@ -76,6 +76,7 @@ enum class ScaleMode
 {
     ConstantPixelSize,   ///< One canvas unit is `scaleFactor` pixels whatever the screen size.
     ScaleWithScreenSize, ///< Canvas units follow the screen relative to a reference resolution.
+    FitReference,        ///< Scaled so that the whole reference rect fits the screen, whatever its shape.
 };
 
 /// The canvas scaler's settings.

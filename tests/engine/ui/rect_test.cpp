@@ -139,6 +139,9 @@ TEST(CanvasScaler, BlendsWidthAndHeightInLogSpace)
         {"twice as wide, half match", {}, {2560.0f, 720.0f}, std::sqrt(2.0f)},
         {"twice as wide, match width", {.matchWidthOrHeight = 0.0f}, {2560.0f, 720.0f}, 2.0f},
         {"twice as wide, match height", {.matchWidthOrHeight = 1.0f}, {2560.0f, 720.0f}, 1.0f},
+        {"4:3, reference fits", {.mode = ScaleMode::FitReference}, {800.0f, 600.0f}, 0.625f},
+        {"21:9, reference fits", {.mode = ScaleMode::FitReference}, {2560.0f, 1080.0f}, 1.5f},
+        {"16:9, reference fits", {.mode = ScaleMode::FitReference}, {1920.0f, 1080.0f}, 1.5f},
         {"constant pixel size", {.mode = ScaleMode::ConstantPixelSize, .scaleFactor = 2.0f}, {1920.0f, 1080.0f}, 2.0f},
         {"no screen yet", {}, {0.0f, 0.0f}, 1.0f},
     };
