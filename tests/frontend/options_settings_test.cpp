@@ -142,6 +142,30 @@ TEST(OptionSettings, StepsStopAtTheEndsOfEveryRow)
     EXPECT_FALSE(StepOption(settings, "no.such_row", 1));
 }
 
+// The quality row starts on the machine's own choice and walks the three presets in order, each written as the
+// renderer reads it.
+TEST(OptionSettings, TheQualityRowWalksFromAutoThroughThePresets)
+{
+    sf::test::TempFolder folder;
+    PlayerFiles files(folder.Path());
+    Game game(files);
+    core::Settings& settings = game.engine.GetSettings();
+    EXPECT_EQ(settings.GetString(core::kSettingQuality), "");
+    EXPECT_EQ(DescribeOption(settings, core::kSettingQuality), "Auto");
+    const std::pair<const char*, const char*> steps[] = {{"low", "Low"}, {"medium", "Medium"}, {"high", "High"}};
+    for (const auto& [stored, shown] : steps)
+    {
+        ASSERT_TRUE(StepOption(settings, core::kSettingQuality, 1));
+        EXPECT_EQ(settings.GetString(core::kSettingQuality), stored);
+        EXPECT_EQ(DescribeOption(settings, core::kSettingQuality), shown);
+    }
+    for (int step = 0; step < 3; ++step)
+    {
+        ASSERT_TRUE(StepOption(settings, core::kSettingQuality, -1));
+    }
+    EXPECT_EQ(DescribeOption(settings, core::kSettingQuality), "Auto");
+}
+
 TEST(OptionSettings, CancelPutsBackWhatTheVisitChangedAndWhatItDrives)
 {
     sf::test::TempFolder folder;
