@@ -5,8 +5,10 @@
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace sf::nav::detail
 {
@@ -16,6 +18,16 @@ namespace
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Directions closer than this to parallel with a slab or the capsule axis are treated as parallel.
 constexpr float kParallel = 1e-6f;
+// How far inside a solid's bounds a column outside them is probed, m.
+constexpr float kInset = 1e-3f;
+
+/// Where the vertical line through (x, z) runs inside a solid.
+struct SolidInterval
+{
+    float bottom = 0.0f;
+    float top = 0.0f;
+    bool walkableTop = false; ///< The surface where the line leaves the solid is no steeper than the limit.
+};
 
 struct Range
 {
@@ -29,11 +41,36 @@ struct Range
     }
 };
 
-std::optional<SolidInterval> BoxInterval(const NavSolid& box, float x, float z, float minUp)
+// What stays the same over every column of one box: the vertical line's direction in the box frame, and whether the
+// face the line leaves through on each axis (chosen by the sign of that direction) is walkable.
+struct BoxProbe
+{
+    core::Vec3 direction{0.0f};
+    std::array<bool, 3> walkableExit{};
+};
+
+BoxProbe ProbeOf(const NavSolid& box, float minUp)
+{
+    BoxProbe probe;
+    probe.direction = core::Vec3(box.worldToLocal * core::Vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        // Normals map from the box frame to the world by the transpose of worldToLocal (the inverse transpose of
+        // the box's own transform).
+        core::Vec3 localNormal(0.0f);
+        localNormal[axis] = probe.direction[axis] > 0.0f ? 1.0f : -1.0f;
+        const core::Vec3 normal =
+            glm::normalize(core::Vec3(glm::transpose(box.worldToLocal) * core::Vec4(localNormal, 0.0f)));
+        probe.walkableExit[static_cast<std::size_t>(axis)] = normal.y >= minUp;
+    }
+    return probe;
+}
+
+std::optional<SolidInterval> BoxInterval(const NavSolid& box, const BoxProbe& probe, float x, float z)
 {
     // The line (x, t, z) in the box frame is origin + t * direction, and t is the world height.
     const core::Vec3 origin(box.worldToLocal * core::Vec4(x, 0.0f, z, 1.0f));
-    const core::Vec3 direction(box.worldToLocal * core::Vec4(0.0f, 1.0f, 0.0f, 0.0f));
+    const core::Vec3& direction = probe.direction;
     Range range;
     int exitAxis = -1;
     for (int axis = 0; axis < 3; ++axis)
@@ -58,11 +95,7 @@ std::optional<SolidInterval> BoxInterval(const NavSolid& box, float x, float z, 
     {
         return std::nullopt;
     }
-    // The face left through faces along the line's direction on that axis; normals map by the inverse transpose.
-    core::Vec3 localNormal(0.0f);
-    localNormal[exitAxis] = direction[exitAxis] > 0.0f ? 1.0f : -1.0f;
-    const core::Vec3 normal = glm::normalize(core::Vec3(glm::transpose(box.worldToLocal) * core::Vec4(localNormal, 0)));
-    return SolidInterval{range.low, range.high, normal.y >= minUp};
+    return SolidInterval{range.low, range.high, probe.walkableExit[static_cast<std::size_t>(exitAxis)]};
 }
 
 std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, float z, float minUp)
@@ -136,35 +169,34 @@ std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, f
 
 } // namespace
 
-std::optional<SolidInterval> VerticalInterval(const NavSolid& solid, float x, float z, float minUp)
-{
-    return solid.shape == NavSolidShape::Box ? BoxInterval(solid, x, z, minUp) : CapsuleInterval(solid, x, z, minUp);
-}
-
 bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
-                int flagMergeThreshold, float agentHeight)
+                int flagMergeThreshold)
 {
     auto column = [&field](float world, float origin, int count)
     { return std::clamp(static_cast<int>(std::floor((world - origin) / field.cs)), 0, count - 1); };
     for (const NavSolid& solid : solids)
     {
-        // A box lower than an agent has no room inside for a walkable island, and its faces were rasterised as
-        // triangles: filling it would only cost time (a level's ground slab covers the whole grid).
-        if (solid.shape == NavSolidShape::Box && solid.boundsMax.y - solid.boundsMin.y < agentHeight)
-        {
-            continue;
-        }
+        const BoxProbe probe = solid.shape == NavSolidShape::Box ? ProbeOf(solid, minUp) : BoxProbe{};
         const int x0 = column(solid.boundsMin.x, field.bmin[0], field.width);
         const int x1 = column(solid.boundsMax.x, field.bmin[0], field.width);
         const int z0 = column(solid.boundsMin.z, field.bmin[2], field.height);
         const int z1 = column(solid.boundsMax.z, field.bmin[2], field.height);
+        // Each column is probed at its centre moved into the solid's bounds (a hair inside), so that a post thinner
+        // than a cell still stands in the columns it touches, as the faces' rasterising would have it.
+        const core::Vec3 inset = glm::min(core::Vec3(kInset), (solid.boundsMax - solid.boundsMin) * 0.5f);
+        const core::Vec3 probeMin = solid.boundsMin + inset;
+        const core::Vec3 probeMax = solid.boundsMax - inset;
         for (int cz = z0; cz <= z1; ++cz)
         {
             for (int cx = x0; cx <= x1; ++cx)
             {
-                const float x = field.bmin[0] + (static_cast<float>(cx) + 0.5f) * field.cs;
-                const float z = field.bmin[2] + (static_cast<float>(cz) + 0.5f) * field.cs;
-                const std::optional<SolidInterval> inside = VerticalInterval(solid, x, z, minUp);
+                const float x =
+                    std::clamp(field.bmin[0] + (static_cast<float>(cx) + 0.5f) * field.cs, probeMin.x, probeMax.x);
+                const float z =
+                    std::clamp(field.bmin[2] + (static_cast<float>(cz) + 0.5f) * field.cs, probeMin.z, probeMax.z);
+                const std::optional<SolidInterval> inside = solid.shape == NavSolidShape::Box
+                                                                ? BoxInterval(solid, probe, x, z)
+                                                                : CapsuleInterval(solid, x, z, minUp);
                 if (!inside || inside->top < field.bmin[1] || inside->bottom > field.bmax[1])
                 {
                     continue;
