@@ -154,6 +154,58 @@ TEST(NavMesh, SolidsLeaveNoWalkableGroundInside)
     }
 }
 
+TEST(NavMesh, APostThinnerThanACellStillStandsInTheWay)
+{
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {8.0f, 0.05f, 8.0f});
+    // A tenth of a cell wide, between the cell centres of the default 0.2 m grid.
+    geometry.AddBox(core::Mat4(1.0f), {0.05f, 1.5f, 0.05f}, {0.01f, 1.5f, 0.01f});
+    Result<NavMesh> built = NavMesh::Build(geometry);
+    ASSERT_TRUE(built.IsOk()) << built.GetError().message;
+    EXPECT_FALSE(built.Value().FindNearestPoint({0.05f, 0.0f, 0.05f}, 0.3f).has_value());
+    const NavRaycastHit hit = built.Value().Raycast({-4.0f, 0.0f, 0.05f}, {4.0f, 0.0f, 0.05f});
+    EXPECT_TRUE(hit.hit);
+    EXPECT_LT(hit.position.x, -0.3f);
+}
+
+TEST(NavMesh, SurfacesOutsideTheWalkableHeightsAreLeftOut)
+{
+    // Ground at 0, a roof at 3 m on a block and a pit floor at -3 m beyond the ground's edge.
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {8.0f, 0.05f, 8.0f});
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f});
+    geometry.AddBox(core::Mat4(1.0f), {14.0f, -3.05f, 0.0f}, {5.0f, 0.05f, 8.0f});
+    const core::Vec3 ground(-6.0f, 0.0f, 0.0f);
+    const core::Vec3 roof(0.0f, 3.0f, 0.0f);
+    const core::Vec3 pit(14.0f, -3.0f, 0.0f);
+    struct Row
+    {
+        const char* name;
+        NavMeshDesc desc;
+        bool roofAndPitWalkable;
+    };
+    const Row rows[] = {
+        {"every height", {}, true},
+        {"from -1 m to 2 m", {.walkableMinY = -1.0f, .walkableMaxY = 2.0f}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Result<NavMesh> built = NavMesh::Build(geometry, row.desc);
+        ASSERT_TRUE(built.IsOk()) << built.GetError().message;
+        const NavMesh& mesh = built.Value();
+        EXPECT_TRUE(mesh.FindNearestPoint(ground, 0.3f).has_value());
+        EXPECT_EQ(mesh.FindNearestPoint(roof, 0.3f).has_value(), row.roofAndPitWalkable);
+        EXPECT_EQ(mesh.FindNearestPoint(pit, 0.3f).has_value(), row.roofAndPitWalkable);
+        // The block still stands in the way at ground level.
+        EXPECT_FALSE(mesh.FindNearestPoint({0.0f, 0.0f, 0.0f}, 0.5f).has_value());
+    }
+    const NavMeshDesc upsideDown{.walkableMinY = 2.0f, .walkableMaxY = -1.0f};
+    const Result<NavMesh> refused = NavMesh::Build(geometry, upsideDown);
+    ASSERT_FALSE(refused.IsOk());
+    EXPECT_NE(refused.GetError().message.find("walkableMinY"), std::string::npos);
+}
+
 TEST(NavMesh, NearestPointFindsTheClosestSurface)
 {
     const NavMesh mesh = BuildCourse();
