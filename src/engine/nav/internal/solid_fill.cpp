@@ -46,6 +46,7 @@ struct Range
 struct BoxProbe
 {
     core::Vec3 direction{0.0f};
+    core::Vec3 inverseDirection{0.0f}; ///< 1 / direction on the axes it is not parallel to.
     std::array<bool, 3> walkableExit{};
 };
 
@@ -55,6 +56,10 @@ BoxProbe ProbeOf(const NavSolid& box, float minUp)
     probe.direction = core::Vec3(box.worldToLocal * core::Vec4(0.0f, 1.0f, 0.0f, 0.0f));
     for (int axis = 0; axis < 3; ++axis)
     {
+        if (std::abs(probe.direction[axis]) >= kParallel)
+        {
+            probe.inverseDirection[axis] = 1.0f / probe.direction[axis];
+        }
         // Normals map from the box frame to the world by the transpose of worldToLocal (the inverse transpose of
         // the box's own transform).
         core::Vec3 localNormal(0.0f);
@@ -85,7 +90,8 @@ std::optional<SolidInterval> BoxInterval(const NavSolid& box, const BoxProbe& pr
             continue;
         }
         const float high = range.high;
-        range.Clip((-h - origin[axis]) / direction[axis], (h - origin[axis]) / direction[axis]);
+        range.Clip((-h - origin[axis]) * probe.inverseDirection[axis],
+                   (h - origin[axis]) * probe.inverseDirection[axis]);
         if (range.high < high)
         {
             exitAxis = axis;
