@@ -41,7 +41,7 @@ nav::NavMeshDesc CityNavMesh()
     desc.maxSearchNodes = 16384;
     // Every walkable surface is a plane (streets, pavements, lawns, decks, ramps): the polygons' own corners give
     // their heights, with no need to sample the height field for detail.
-    desc.detailSampleDistance = 6.0f;
+    desc.detailSampleDistance = 0.0f;
     // Nothing walks on the river bed or climbs onto a roof (the lowest building stands 11.5 m): leaving both out
     // spares the build most of the city's area.
     desc.walkableMinY = -1.0f;

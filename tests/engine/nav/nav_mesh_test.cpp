@@ -1,9 +1,12 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/obstacle_course.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace sf::nav
@@ -204,6 +207,27 @@ TEST(NavMesh, SurfacesOutsideTheWalkableHeightsAreLeftOut)
     const Result<NavMesh> refused = NavMesh::Build(geometry, upsideDown);
     ASSERT_FALSE(refused.IsOk());
     EXPECT_NE(refused.GetError().message.find("walkableMinY"), std::string::npos);
+}
+
+TEST(NavMesh, WithoutHeightDetailTheCornersGiveTheHeights)
+{
+    // Ground and a ramp up to a platform: plane surfaces that need no detail.
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {12.0f, 0.05f, 12.0f});
+    const float pitch = std::atan2(1.0f, 6.0f);
+    const core::Mat4 tilt = glm::rotate(core::Mat4(1.0f), pitch, core::Vec3(0.0f, 0.0f, 1.0f));
+    geometry.AddBox(glm::translate(core::Mat4(1.0f), {3.0f, 0.5f, 0.0f}) * tilt, {0.0f, -0.2f, 0.0f},
+                    {std::hypot(6.0f, 1.0f) * 0.5f, 0.2f, 2.0f});
+    for (const float detail : {0.0f, 6.0f})
+    {
+        SCOPED_TRACE(detail);
+        Result<NavMesh> built = NavMesh::Build(geometry, {.detailSampleDistance = detail});
+        ASSERT_TRUE(built.IsOk()) << built.GetError().message;
+        const std::optional<core::Vec3> onRamp = built.Value().FindNearestPoint({3.0f, 1.0f, 0.0f}, 1.0f);
+        ASSERT_TRUE(onRamp.has_value());
+        EXPECT_NEAR(onRamp->y, 0.5f, 0.25f) << "halfway up the ramp";
+        EXPECT_EQ(built.Value().FindPath({-8.0f, 0.0f, 0.0f}, {5.0f, 0.8f, 0.0f}).status, NavPathStatus::Complete);
+    }
 }
 
 TEST(NavMesh, NearestPointFindsTheClosestSurface)

@@ -415,12 +415,18 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     cfg.minRegionArea = static_cast<int>(desc.minRegionArea / (desc.cellSize * desc.cellSize));
     cfg.mergeRegionArea = static_cast<int>(desc.mergeRegionArea / (desc.cellSize * desc.cellSize));
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.detailSampleDist = desc.detailSampleDistance < 0.9f ? 0.0f : desc.cellSize * desc.detailSampleDistance;
+    cfg.detailSampleDist = desc.cellSize * desc.detailSampleDistance;
     cfg.detailSampleMaxError = desc.cellHeight * desc.detailSampleMaxError;
     cfg.tileSize = desc.tileSizeCells;
     cfg.borderSize = BorderCells(desc);
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.width;
+    // Without height detail each polygon is triangulated from its corners alone. Recast 1.6 crashes when asked for
+    // that with a sample distance of 0; one wider than the whole tile takes the same path without the fault.
+    if (desc.detailSampleDistance < 0.9f)
+    {
+        cfg.detailSampleDist = 2.0f * static_cast<float>(cfg.width) * cfg.cs;
+    }
     // The tile's own square, grown by the border: the build sees the neighbours' geometry up to there, and Recast
     // cuts the border off again, so the polygons of adjacent tiles meet edge to edge.
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
