@@ -173,6 +173,21 @@ std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, f
     return SolidInterval{hull.low, hull.high, walkable};
 }
 
+// Whether the vertical line through (x, z) passes through an upright box.
+bool IsInFootprint(const NavSolid& box, float x, float z)
+{
+    const core::Vec3 origin(box.worldToLocal * core::Vec4(x, 0.0f, z, 1.0f));
+    return std::abs(origin.x) <= box.halfExtents.x && std::abs(origin.z) <= box.halfExtents.z;
+}
+
+// A span as the height field stores it.
+struct SpanCells
+{
+    unsigned short low = 0;
+    unsigned short high = 0;
+    unsigned char area = 0;
+};
+
 } // namespace
 
 bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
@@ -180,9 +195,37 @@ bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> 
 {
     auto column = [&field](float world, float origin, int count)
     { return std::clamp(static_cast<int>(std::floor((world - origin) / field.cs)), 0, count - 1); };
+    // Quantised as the triangle rasteriser does, so a fill and the faces of other geometry line up; empty when the
+    // interval lies outside the field.
+    auto quantise = [&field](const std::optional<SolidInterval>& inside) -> std::optional<SpanCells>
+    {
+        if (!inside || inside->top < field.bmin[1] || inside->bottom > field.bmax[1])
+        {
+            return std::nullopt;
+        }
+        const int maxHeight = RC_SPAN_MAX_HEIGHT;
+        const int low =
+            std::clamp(static_cast<int>(std::floor((inside->bottom - field.bmin[1]) / field.ch)), 0, maxHeight);
+        const int high =
+            std::clamp(static_cast<int>(std::ceil((inside->top - field.bmin[1]) / field.ch)), low + 1, maxHeight);
+        return SpanCells{static_cast<unsigned short>(low), static_cast<unsigned short>(high),
+                         inside->walkableTop ? static_cast<unsigned char>(RC_WALKABLE_AREA)
+                                             : static_cast<unsigned char>(RC_NULL_AREA)};
+    };
     for (const NavSolid& solid : solids)
     {
-        const BoxProbe probe = solid.shape == NavSolidShape::Box ? ProbeOf(solid, minUp) : BoxProbe{};
+        const bool box = solid.shape == NavSolidShape::Box;
+        const BoxProbe probe = box ? ProbeOf(solid, minUp) : BoxProbe{};
+        // Every line through an upright box (turned about Y at most) enters and leaves it at the same heights, so
+        // its span is worked out once and each column only asks whether its line passes through the box.
+        const bool upright = box && std::abs(probe.direction.x) < kParallel && std::abs(probe.direction.z) < kParallel;
+        const core::Vec3 middle = (solid.boundsMin + solid.boundsMax) * 0.5f;
+        const std::optional<SpanCells> uprightSpan =
+            upright ? quantise(BoxInterval(solid, probe, middle.x, middle.z)) : std::nullopt;
+        if (upright && !uprightSpan)
+        {
+            continue;
+        }
         const int x0 = column(solid.boundsMin.x, field.bmin[0], field.width);
         const int x1 = column(solid.boundsMax.x, field.bmin[0], field.width);
         const int z0 = column(solid.boundsMin.z, field.bmin[2], field.height);
@@ -200,22 +243,16 @@ bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> 
                     std::clamp(field.bmin[0] + (static_cast<float>(cx) + 0.5f) * field.cs, probeMin.x, probeMax.x);
                 const float z =
                     std::clamp(field.bmin[2] + (static_cast<float>(cz) + 0.5f) * field.cs, probeMin.z, probeMax.z);
-                const std::optional<SolidInterval> inside = solid.shape == NavSolidShape::Box
-                                                                ? BoxInterval(solid, probe, x, z)
-                                                                : CapsuleInterval(solid, x, z, minUp);
-                if (!inside || inside->top < field.bmin[1] || inside->bottom > field.bmax[1])
+                std::optional<SpanCells> span;
+                if (upright)
                 {
-                    continue;
+                    span = IsInFootprint(solid, x, z) ? uprightSpan : std::nullopt;
                 }
-                // Quantised as the triangle rasteriser does, so a fill and the solid's own faces line up.
-                const int maxHeight = RC_SPAN_MAX_HEIGHT;
-                const int low =
-                    std::clamp(static_cast<int>(std::floor((inside->bottom - field.bmin[1]) / field.ch)), 0, maxHeight);
-                const int high = std::clamp(static_cast<int>(std::ceil((inside->top - field.bmin[1]) / field.ch)),
-                                            low + 1, maxHeight);
-                const unsigned char area = inside->walkableTop ? RC_WALKABLE_AREA : RC_NULL_AREA;
-                if (!rcAddSpan(&ctx, field, cx, cz, static_cast<unsigned short>(low), static_cast<unsigned short>(high),
-                               area, flagMergeThreshold))
+                else
+                {
+                    span = quantise(box ? BoxInterval(solid, probe, x, z) : CapsuleInterval(solid, x, z, minUp));
+                }
+                if (span && !rcAddSpan(&ctx, field, cx, cz, span->low, span->high, span->area, flagMergeThreshold))
                 {
                     return false;
                 }
