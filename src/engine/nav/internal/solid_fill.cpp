@@ -176,8 +176,11 @@ std::optional<SolidInterval> CapsuleInterval(const NavSolid& capsule, float x, f
 // Whether the vertical line through (x, z) passes through an upright box.
 bool IsInFootprint(const NavSolid& box, float x, float z)
 {
-    const core::Vec3 origin(box.worldToLocal * core::Vec4(x, 0.0f, z, 1.0f));
-    return std::abs(origin.x) <= box.halfExtents.x && std::abs(origin.z) <= box.halfExtents.z;
+    // The box frame's x and z of the world point (x, 0, z), written out: this runs for every column of the level.
+    const core::Mat4& m = box.worldToLocal;
+    const float localX = m[0][0] * x + m[2][0] * z + m[3][0];
+    const float localZ = m[0][2] * x + m[2][2] * z + m[3][2];
+    return std::abs(localX) <= box.halfExtents.x && std::abs(localZ) <= box.halfExtents.z;
 }
 
 // A span as the height field stores it.

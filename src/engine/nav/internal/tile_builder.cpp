@@ -421,12 +421,6 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     cfg.borderSize = BorderCells(desc);
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.width;
-    // Without height detail each polygon is triangulated from its corners alone. Recast 1.6 crashes when asked for
-    // that with a sample distance of 0; one wider than the whole tile takes the same path without the fault.
-    if (desc.detailSampleDistance < 0.9f)
-    {
-        cfg.detailSampleDist = 2.0f * static_cast<float>(cfg.width) * cfg.cs;
-    }
     // The tile's own square, grown by the border: the build sees the neighbours' geometry up to there, and Recast
     // cuts the border off again, so the polygons of adjacent tiles meet edge to edge.
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -505,11 +499,17 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     {
         return StepFailed(ctx, x, z, "building polygons");
     }
-    DetailPtr detail(rcAllocPolyMeshDetail());
-    if (!detail ||
-        !rcBuildPolyMeshDetail(&ctx, *poly, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+    // Without height detail Detour triangulates each polygon from its corners alone. (Recast 1.6 would crash if
+    // asked for a detail mesh with a sample distance of 0.)
+    DetailPtr detail;
+    if (desc.detailSampleDistance >= 0.9f)
     {
-        return StepFailed(ctx, x, z, "building the height detail");
+        detail.reset(rcAllocPolyMeshDetail());
+        if (!detail ||
+            !rcBuildPolyMeshDetail(&ctx, *poly, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+        {
+            return StepFailed(ctx, x, z, "building the height detail");
+        }
     }
     if (poly->npolys == 0)
     {
@@ -534,11 +534,14 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     params.polyFlags = poly->flags;
     params.polyCount = poly->npolys;
     params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
+    if (detail)
+    {
+        params.detailMeshes = detail->meshes;
+        params.detailVerts = detail->verts;
+        params.detailVertsCount = detail->nverts;
+        params.detailTris = detail->tris;
+        params.detailTriCount = detail->ntris;
+    }
     params.walkableHeight = desc.agentHeight;
     params.walkableRadius = desc.agentRadius;
     params.walkableClimb = desc.agentMaxClimb;
