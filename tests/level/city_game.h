@@ -59,10 +59,12 @@ struct Game
 
     void Open(const core::DataPaths& paths) { engine.OpenStorage(paths, fileSystem); }
 
-    void Play(int level)
+    /// Loads `level` starting at start position `start` (the middle crossing unless told).
+    void Play(int level, int start = 0)
     {
         GlobalScripts::CurrLevelIndex = level;
         scenes::RegisterScenes(engine);
+        scenes::RegisterTheCity1StartingAt(engine, start);
         ASSERT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
     }
 
