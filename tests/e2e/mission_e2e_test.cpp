@@ -12,10 +12,10 @@ namespace sf::test
 namespace
 {
 
-// The first level of "The City 1" with the mission started, as a player starts it.
+// The first level of "The City 1" with the mission started, as a player starts it; the seed fixes where it starts.
 struct MissionGame
 {
-    MissionGame() : game(data.Path(), {"--scene", "The City 1"})
+    MissionGame() : game(data.Path(), {"--scene", "The City 1", "--seed", "1"})
     {
         game.Expect("frames 1");
         game.Expect("press GameDialogs_KR41.PlayGame");
@@ -50,6 +50,9 @@ TEST(MissionProcess, DestroyingTheTargetNumberOfEnemiesWinsTheLevel)
     GameProcess& game = mission.game;
     const std::vector<std::string> enemies = mission.Tagged("Enemy", "Level 1 Enemies");
     ASSERT_EQ(enemies.size(), 3u) << game.Errors();
+    const int start = game.Send("get env.position")["value"];
+    EXPECT_GE(start, 0);
+    EXPECT_LT(start, 5);
     EXPECT_EQ(game.Send("invoke " + enemies[0] + " DamageManager.IsArmed")["value"], true);
     for (size_t i = 0; i < 2; ++i)
     {
