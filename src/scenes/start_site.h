@@ -44,8 +44,8 @@ float TurnYaw(float yawDeg, const SiteTurn& turn);
 /// post).
 SitePlacement PlaceAroundStart(const core::Vec3& start, const core::Vec3& offset, float yawDeg, const SiteFit& fits);
 
-/// True where a car-sized thing can stand on the road surface (bridges included): on the road, in the city, out
-/// of the water and the buildings.
+/// True where `point` (its height ignored) lies on the road surface a thing may stand on: a street, a crossing or a
+/// bridge, in the city, out of the water and the buildings.
 bool IsClearRoad(const core::Vec3& point);
 
 /// True when every point of `points` lies at least `gap` metres (across the ground) from every point of `taken`.
