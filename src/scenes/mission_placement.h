@@ -3,8 +3,8 @@
 // right-hand lanes 3 m off the street's centre line): the posts of the enemies (each level takes its enemies from the
 // posts in turn, starting at a different post), the spawn points and the stationary shooters, laid out with the
 // droids' posts round the start the level's `env` chose (see start_site.h), and the failure volumes along the city's
-// edge. The posts are
-// designed as offsets from a start crossing; moving the city's streets means moving these entries and nothing else.
+// edge. The posts are designed as offsets from a start crossing; moving the city's streets means moving these entries
+// and nothing else. Any thread; metres.
 
 #include "engine/core/math.h"
 #include "scenes/dev/droid_kit.h"
