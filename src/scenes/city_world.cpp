@@ -9,7 +9,6 @@
 #include "engine/render/material.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
-#include "level/env.h"
 #include "props/skyboxrotation.h"
 #include "scenes/city_blocks.h"
 #include "scenes/city_furniture.h"
@@ -98,16 +97,15 @@ const CityLayout& GetCityLayout()
     return layout;
 }
 
-void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render)
+void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render, const core::Vec3& start)
 {
     const CityLookDesc& look = DescribeCityLook(CityLookForLevel(state::GlobalScripts::CurrLevelIndex));
     const CityLayout& layout = GetCityLayout();
     CityPainter painter(build.GetScene(), render, "City");
     auto* navigation = painter.GetRoot().GetGameObject().AddComponent<nav::NavMeshSettings>();
     navigation->desc = CityNavMesh();
-    // The droids of a level stand near its start: the tiles there are built first.
-    const auto& starts = level::CityStartPositions();
-    navigation->buildFirstNear.assign(starts.begin(), starts.end());
+    // The droids of a level stand round its start: the tiles there are built first.
+    navigation->buildFirstNear = {start};
     Environment(painter, look, render.GetAssets());
     Sun(painter, look);
     // The meshes are the heavy part of a first load: a stage each, so that a background load's progress moves.
