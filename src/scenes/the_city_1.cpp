@@ -27,6 +27,7 @@
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
 #include "scenes/city_droids.h"
+#include "scenes/city_pickups.h"
 #include "scenes/city_world.h"
 #include "scenes/enemy_groups.h"
 #include "scenes/frontend_kit.h"
@@ -447,6 +448,7 @@ void BuildTheCity1(core::SceneBuild& build)
             content.BuildHud(levelIndex);
             content.BuildPlayer(scene, controls, render, levelIndex);
             BuildCityDroids(scene);
+            BuildCityPickups(scene, render, levelIndex);
             content.BuildBriefing(scene);
             content.BuildResults();
             content.BuildOffers();
