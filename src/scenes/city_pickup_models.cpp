@@ -126,6 +126,21 @@ render::MeshData AnimalModel(int index)
     return mesh;
 }
 
+render::MeshData RescueSignModel()
+{
+    const Vec4 white(0.95f, 0.95f, 0.92f, 1.0f);
+    const Vec4 orange(1.0f, 0.48f, 0.10f, 1.0f);
+    render::MeshData mesh;
+    mesh.Append(render::MakeRoundedBox(Vec3(1.5f, 0.12f, 1.5f), 0.05f), render::PartMatrix(Vec3(0.0f)), white);
+    for (const float side : {-1.0f, 1.0f})
+    {
+        const core::Mat4 face = render::PartMatrix(Vec3(0.0f, side * 0.07f, 0.0f));
+        mesh.Append(render::MakeBox(Vec3(1.1f, 0.02f, 0.36f)), face, orange);
+        mesh.Append(render::MakeBox(Vec3(0.36f, 0.02f, 1.1f)), face, orange);
+    }
+    return mesh;
+}
+
 render::MeshData PatientModel(int index)
 {
     const Vec4 clothes = kClothes[static_cast<size_t>(index) % kClothes.size()];

@@ -15,6 +15,9 @@ inline constexpr float kStretcherTop = 0.72f;
 [[nodiscard]] render::MeshData StretcherModel();
 /// Animal `index`: a few kinds (dog, sheep, deer, calf) in turn, each in its own shade.
 [[nodiscard]] render::MeshData AnimalModel(int index);
+/// The sign over a rescue's marker: a cross in its own X-Z plane, so that it turns about its X axis as a sign
+/// spun by the ambient motion script does.
+[[nodiscard]] render::MeshData RescueSignModel();
 /// Patient `index`: a figure lying on its back under a blanket, its clothes in a colour of its own.
 [[nodiscard]] render::MeshData PatientModel(int index);
 

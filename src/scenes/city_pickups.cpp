@@ -8,6 +8,7 @@
 #include "props/animals_handler.h"
 #include "props/demo_trigger.h"
 #include "props/patients_handler.h"
+#include "props/rotation.h"
 #include "scenes/city_layout.h"
 #include "scenes/city_pickup_models.h"
 #include "scenes/city_world.h"
@@ -37,6 +38,7 @@ constexpr int kAnimalEntries = 20;
 constexpr int kPatientEntries = 10;
 // The marker ring and the volume that notices the player reach it.
 constexpr float kRingRadius = 2.6f;
+constexpr float kSignHeight = 3.2f;
 constexpr Vec3 kTriggerSize{6.0f, 4.0f, 6.0f};
 
 bool Offers(std::span<const int> levels, int levelIndex)
@@ -51,7 +53,7 @@ Vec3 RescueSpot(const CityLayout& layout)
     const auto nearer = [](const CityPark& a, const CityPark& b)
     { return glm::length(Vec3(a.centre.x, 0.0f, a.centre.z)) < glm::length(Vec3(b.centre.x, 0.0f, b.centre.z)); };
     const auto park = std::min_element(layout.parks.begin(), layout.parks.end(), nearer);
-    return park == layout.parks.end() ? Vec3(0.0f) : park->centre + Vec3(7.5f, 0.0f, 7.5f);
+    return park == layout.parks.end() ? Vec3(0.0f) : park->centre + Vec3(5.0f, 0.0f, 5.0f);
 }
 
 struct RescueDesc
@@ -88,6 +90,18 @@ template <typename Picker> void BuildRescue(core::Scene& scene, ModelPainter& pa
         ring, "props/rescue-ring", [] { return render::MakeTorus(kRingRadius, 0.12f, 32, 6); },
         core::Vec4(1.0f, 0.48f, 0.10f, 1.0f), 0.6f);
     ring.GetTransform().SetLocalPosition(Vec3(0.0f, 0.1f, 0.0f));
+    // A sign turning over the ring shows the way from down the street.
+    core::GameObject& post = scene.CreateObject("Post", &ring.GetTransform());
+    painter.Draw(
+        post, "props/rescue-post", [] { return render::MakeCylinder(0.06f, kSignHeight, 8); },
+        core::Vec4(0.3f, 0.3f, 0.32f, 1.0f), 0.4f);
+    post.GetTransform().SetLocalPosition(Vec3(-kRingRadius, kSignHeight * 0.5f, 0.0f));
+    core::GameObject& sign = scene.CreateObject("Sign", &ring.GetTransform());
+    painter.Draw(sign, "props/rescue-sign", RescueSignModel, core::Vec4(1.0f), 0.5f);
+    sign.GetTransform().SetLocalPosition(Vec3(-kRingRadius, kSignHeight + 0.8f, 0.0f));
+    // Its own X axis stands upright, so that the spin about it turns the sign about the vertical.
+    sign.GetTransform().SetLocalRotation(core::Euler(0.0f, 0.0f, 90.0f));
+    sign.AddComponent<props::rotation>()->speed = 90;
 
     // The player reaching the ring is the level's event: the picker shows its prop and the ring goes.
     core::GameObject& area = scene.CreateObject("RescueTrigger", &root.GetTransform());
