@@ -49,16 +49,16 @@ struct TrafficFlowDesc
 {
     int carCount = 48;
     std::uint32_t seed = 7;
-    float cruiseSpeed = 11.0f;    ///< On a lane.
-    float turnSpeed = 6.0f;       ///< Through a crossing when turning.
-    float accel = 3.0f;           ///< Speeding up, m/s².
-    float brake = 6.0f;           ///< Slowing down, m/s².
-    float stopSeconds = 0.8f;     ///< Halt at each stop line of a crossing without signals.
-    float followGap = 7.0f;       ///< Centre to centre, to the car ahead, at a standstill.
-    float clearRadius = 3.2f;     ///< An obstacle's centre stays this far from a car's centre line.
-    float maxSwerve = 3.2f;       ///< Farthest a car leaves its lane's centre.
-    float startClearance = 60.0f; ///< No car starts this near `clearAround`.
-    core::Vec3 clearAround{0.0f}; ///< Where the player starts.
+    float cruiseSpeed = 11.0f;     ///< On a lane.
+    float turnSpeed = 6.0f;        ///< Through a crossing when turning.
+    float accel = 3.0f;            ///< Speeding up, m/s².
+    float brake = 6.0f;            ///< Slowing down, m/s².
+    float stopSeconds = 0.8f;      ///< Halt at each stop line of a crossing without signals.
+    float followGap = 7.0f;        ///< Centre to centre, to the car ahead, at a standstill.
+    float clearRadius = 3.2f;      ///< An obstacle's centre stays this far from a car's centre line.
+    float maxSwerve = 3.2f;        ///< Farthest a car leaves its lane's centre.
+    float startClearance = 60.0f;  ///< No car starts this near `clearAround`.
+    core::Vec3 clearAround{0.0f};  ///< Where the player starts.
     SignalTimetableDesc signals{}; ///< The crossings' signal cycle.
 };
 
