@@ -94,19 +94,26 @@ core::Quat YawOf(const SignalHead& head)
     return core::Euler(0.0f, head.yawDeg, 0.0f);
 }
 
-// The lens of `head` for `aspect`, as a disc on the head's face.
-core::Mat4 LensMatrix(const SignalHead& head, int aspect)
+// The lens of `head` for `aspect`: a square on the head's face, `proud` metres in front of it. A single quad keeps
+// the city's fourteen hundred heads cheap to build and to draw.
+core::Mat4 LensMatrix(const SignalHead& head, int aspect, float proud)
 {
-    const Vec3 face = YawOf(head) * Vec3(0.0f, kLensHeights[static_cast<size_t>(aspect)], kHousingSize.z * 0.5f);
+    const Vec3 face =
+        YawOf(head) * Vec3(0.0f, kLensHeights[static_cast<size_t>(aspect)], kHousingSize.z * 0.5f + proud);
     return render::PartMatrix(head.centre + face, core::Euler(90.0f, head.yawDeg, 0.0f));
+}
+
+render::MeshData Lens()
+{
+    return render::MakePlane(2.0f * kLensRadius, 2.0f * kLensRadius, 1);
 }
 
 // The poles and heads with their unlit lenses.
 render::MeshData PostsMesh(const SignalPlan& plan)
 {
-    const render::MeshData pole = render::MakeCylinder(0.09f, kPoleHeight, 8);
+    const render::MeshData pole = render::MakeCylinder(0.09f, kPoleHeight, 6);
     const render::MeshData housing = render::MakeBox(kHousingSize);
-    const render::MeshData lens = render::MakeCylinder(kLensRadius, 0.03f, 10);
+    const render::MeshData lens = Lens();
     render::MeshData mesh;
     for (const Vec3& foot : plan.poles)
     {
@@ -118,7 +125,7 @@ render::MeshData PostsMesh(const SignalPlan& plan)
         for (int aspect = 0; aspect < kAspects; ++aspect)
         {
             const Vec4 dark = kLampColours[static_cast<size_t>(aspect)] * 0.16f;
-            mesh.Append(lens, LensMatrix(head, aspect), Vec4(dark.x, dark.y, dark.z, 1.0f));
+            mesh.Append(lens, LensMatrix(head, aspect, 0.005f), Vec4(dark.x, dark.y, dark.z, 1.0f));
         }
     }
     return mesh;
@@ -127,13 +134,13 @@ render::MeshData PostsMesh(const SignalPlan& plan)
 // The lit lenses of one group, direction and aspect: a little proud of the unlit ones, so they cover them.
 render::MeshData LampsMesh(const SignalPlan& plan, int group, int axis, int aspect)
 {
-    const render::MeshData lens = render::MakeCylinder(kLensRadius * 1.05f, 0.05f, 10);
+    const render::MeshData lens = Lens();
     render::MeshData mesh;
     for (const SignalHead& head : plan.heads)
     {
         if (head.group == group && head.axis == axis)
         {
-            mesh.Append(lens, LensMatrix(head, aspect), kLampColours[static_cast<size_t>(aspect)]);
+            mesh.Append(lens, LensMatrix(head, aspect, 0.015f), kLampColours[static_cast<size_t>(aspect)]);
         }
     }
     return mesh;
