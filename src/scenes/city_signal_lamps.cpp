@@ -53,8 +53,23 @@ struct SignalPlan
     std::vector<SignalHead> heads;
 };
 
-// One pole a crossing, on its north-east corner (the north-west one beside the river), with a head facing each
-// approach.
+// The foot of a crossing's pole: its north-east corner, or the first other corner that is a pavement (beside the
+// river and along the city's edge the north-east one is water or open ground).
+Vec3 PoleFoot(const CityLayout& layout, const Vec3& crossing)
+{
+    for (const core::Vec2 corner :
+         {core::Vec2(1.0f, 1.0f), core::Vec2(-1.0f, 1.0f), core::Vec2(1.0f, -1.0f), core::Vec2(-1.0f, -1.0f)})
+    {
+        const Vec3 foot = crossing + Vec3(corner.x * kCornerOffset, kKerbHeight, corner.y * kCornerOffset);
+        if (layout.GroundHeight(foot) == kKerbHeight)
+        {
+            return foot;
+        }
+    }
+    return crossing + Vec3(kCornerOffset, kKerbHeight, kCornerOffset);
+}
+
+// One pole a crossing with a head facing each approach.
 SignalPlan PlanSignals(const CityLayout& layout)
 {
     const CitySignals signals(layout);
@@ -69,11 +84,7 @@ SignalPlan PlanSignals(const CityLayout& layout)
                 continue;
             }
             const RoadNode& crossing = layout.nodes[static_cast<size_t>(node)];
-            Vec3 foot = crossing.position + Vec3(kCornerOffset, kKerbHeight, kCornerOffset);
-            if (layout.IsInWater(foot))
-            {
-                foot.x = crossing.position.x - kCornerOffset;
-            }
+            const Vec3 foot = PoleFoot(layout, crossing.position);
             plan.poles.push_back(foot);
             for (const int link : crossing.links)
             {
