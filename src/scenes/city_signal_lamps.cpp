@@ -11,7 +11,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -29,7 +28,7 @@ constexpr float kPoleHeight = 3.6f;
 // The poles stand on the pavement corners, this far from the crossing's middle along X and Z.
 constexpr float kCornerOffset = kRoadWidth * 0.5f + 0.8f;
 constexpr Vec3 kHousingSize{0.44f, 1.2f, 0.3f};
-constexpr float kLensRadius = 0.15f;
+constexpr float kLensSize = 0.3f;
 constexpr float kLensSpacing = 0.37f;
 constexpr Vec4 kPoleColour{0.18f, 0.19f, 0.20f, 1.0f};
 constexpr Vec4 kHousingColour{0.10f, 0.10f, 0.11f, 1.0f};
@@ -116,7 +115,7 @@ core::Mat4 LensMatrix(const SignalHead& head, int aspect, float proud)
 
 render::MeshData Lens()
 {
-    return render::MakePlane(2.0f * kLensRadius, 2.0f * kLensRadius, 1);
+    return render::MakePlane(kLensSize, kLensSize, 1);
 }
 
 // The poles and heads with their unlit lenses.
