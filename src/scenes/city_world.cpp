@@ -38,9 +38,6 @@ nav::NavMeshDesc CityNavMesh()
     desc.tileSizeCells = 128;
     // A path across the whole city visits many polygons.
     desc.maxSearchNodes = 16384;
-    // Every walkable surface is a plane (streets, pavements, lawns, decks, ramps): the polygons' own corners give
-    // their heights, with no need to sample the height field for detail.
-    desc.detailSampleDistance = 0.0f;
     // Nothing walks on the river bed or climbs onto a roof (the lowest building stands 11.5 m): leaving both out
     // spares the build most of the city's area.
     desc.walkableMinY = -1.0f;
