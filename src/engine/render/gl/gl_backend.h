@@ -9,6 +9,7 @@
 #include "engine/core/result.h"
 #include "engine/render/render_backend.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct GlBackendDesc
     std::string boldItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
     int glyphAtlasSizePx = 2048;
     int msaaSamples = 0; ///< Antialiasing of the 3D view: 0 off, else 2..8 (capped by the driver).
+    /// Where linked shader programs are kept between runs; empty: they are compiled at every start.
+    std::filesystem::path programCacheFolder{};
 };
 
 /// Counters of the last frame, for the overlay and the benchmark.

@@ -1,0 +1,53 @@
+#pragma once
+// Draws the frame's 2D list with one program: all of its triangles go up in one buffer, then one draw call a batch
+// (see ui_batches.h), pictures on texture unit 0 and the glyph atlas on unit 1. The caller sets the target, the
+// viewport and alpha blending. Needs a current GL context; main thread only.
+
+#include "engine/core/math.h"
+#include "engine/core/result.h"
+#include "engine/render/gl/internal/gl_program.h"
+#include "engine/render/handle.h"
+#include "engine/render/ui_batches.h"
+
+#include <epoxy/gl.h>
+
+#include <functional>
+
+namespace sf::render
+{
+class AssetCache;
+class ProgramCache;
+class UiDrawList;
+} // namespace sf::render
+
+namespace sf::render::gl::detail
+{
+
+class FontAtlas;
+
+class UiPainter
+{
+  public:
+    UiPainter() = default;
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    /// Builds the program (through `cache` when given) and the vertex buffer; the error holds the info log.
+    [[nodiscard]] Status Init(ProgramCache* cache);
+
+    /// The GL texture of a picture, uploaded when needed; a white one for a null handle.
+    using TextureLookup = std::function<GLuint(TextureHandle)>;
+    /// Draws `list` over a screen of `screenPx`; returns the number of draw calls.
+    int Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas& fonts, core::Vec2 screenPx,
+             const TextureLookup& texture);
+
+  private:
+    Program m_program;
+    GLint m_screenSize = -1;
+    GLuint m_vao = 0;
+    GLuint m_vbo = 0;
+    UiGeometry m_geometry;
+};
+
+} // namespace sf::render::gl::detail

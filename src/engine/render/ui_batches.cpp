@@ -1,0 +1,228 @@
+#include "engine/render/ui_batches.h"
+
+#include "engine/render/asset_cache.h"
+
+#include <glm/common.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace sf::render
+{
+namespace
+{
+
+using core::Vec2;
+
+/// The vertex where the edge a..b crosses the line at which `side` is zero (a and b on either side).
+UiVertex Cut(const UiVertex& a, const UiVertex& b, float sideA, float sideB)
+{
+    const float t = sideA / (sideA - sideB);
+    return UiVertex{.position = glm::mix(a.position, b.position, t),
+                    .uv = glm::mix(a.uv, b.uv, t),
+                    .color = glm::mix(a.color, b.color, t),
+                    .glyphAtlas = a.glyphAtlas};
+}
+
+/// How far inside each edge of the clip a point lies (negative: outside).
+std::array<float, 4> Sides(const Rect& clip, Vec2 p)
+{
+    return {p.x - clip.x, clip.Right() - p.x, p.y - clip.y, clip.Bottom() - p.y};
+}
+
+/// Sutherland-Hodgman: the part of a triangle inside the clip, as a convex polygon, fanned into `out`.
+void ClipTriangle(const Rect& clip, const std::array<UiVertex, 3>& triangle, std::vector<UiVertex>* out)
+{
+    // A triangle cut by four edges has at most seven corners.
+    std::array<UiVertex, 8> polygon{};
+    std::array<UiVertex, 8> next{};
+    size_t count = 3;
+    std::copy(triangle.begin(), triangle.end(), polygon.begin());
+    for (size_t edge = 0; edge < 4 && count > 0; ++edge)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const UiVertex& a = polygon[i];
+            const UiVertex& b = polygon[(i + 1) % count];
+            const float sideA = Sides(clip, a.position)[edge];
+            const float sideB = Sides(clip, b.position)[edge];
+            if (sideA >= 0.0f)
+            {
+                next[kept++] = a;
+            }
+            if ((sideA >= 0.0f) != (sideB >= 0.0f))
+            {
+                next[kept++] = Cut(a, b, sideA, sideB);
+            }
+        }
+        polygon = next;
+        count = kept;
+    }
+    for (size_t i = 1; i + 1 < count; ++i)
+    {
+        out->insert(out->end(), {polygon[0], polygon[i], polygon[i + 1]});
+    }
+}
+
+/// Glyph quads of one text block; they sample the atlas.
+void AppendText(const UiText& text, UiGlyphSource& glyphs, std::vector<UiVertex>* out)
+{
+    for (const UiTextRun& run : text.runs)
+    {
+        float pen = run.position.x;
+        size_t i = 0;
+        while (i < run.text.size())
+        {
+            const UiGlyph& g = glyphs.GetGlyph(NextCodepoint(run.text, &i), run.sizePx, run.bold, run.italic);
+            if (g.size.x > 0.0f)
+            {
+                UiQuad glyph;
+                // Whole pixels: a glyph's bitmap is sampled texel for pixel.
+                glyph.rect = {std::round(pen + g.offset.x), std::round(run.position.y + g.offset.y), g.size.x,
+                              g.size.y};
+                glyph.uv = g.uv;
+                glyph.color = run.color;
+                AppendQuadTriangles(glyph, Vec2(0.0f), out);
+            }
+            pen += g.advance;
+        }
+    }
+}
+
+} // namespace
+
+char32_t NextCodepoint(std::string_view text, size_t* index)
+{
+    const auto b0 = static_cast<unsigned char>(text[*index]);
+    const size_t length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || *index + length > text.size())
+    {
+        ++*index;
+        return U'\uFFFD';
+    }
+    char32_t c = length == 1 ? b0 : (b0 & (0x7Fu >> length));
+    for (size_t k = 1; k < length; ++k)
+    {
+        const auto b = static_cast<unsigned char>(text[*index + k]);
+        if ((b >> 6) != 0x2)
+        {
+            ++*index;
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (b & 0x3Fu);
+    }
+    *index += length;
+    return c;
+}
+
+void ClipTriangles(const Rect& clip, size_t first, std::vector<UiVertex>* vertices)
+{
+    std::vector<UiVertex>& v = *vertices;
+    size_t write = first;
+    std::vector<UiVertex> cut;
+    for (size_t i = first; i + 2 < v.size(); i += 3)
+    {
+        const std::array<UiVertex, 3> triangle{v[i], v[i + 1], v[i + 2]};
+        bool inside = true;
+        bool outside = false;
+        for (size_t edge = 0; edge < 4; ++edge)
+        {
+            const float a = Sides(clip, triangle[0].position)[edge];
+            const float b = Sides(clip, triangle[1].position)[edge];
+            const float c = Sides(clip, triangle[2].position)[edge];
+            inside = inside && a >= 0.0f && b >= 0.0f && c >= 0.0f;
+            outside = outside || (a < 0.0f && b < 0.0f && c < 0.0f);
+        }
+        if (outside)
+        {
+            continue;
+        }
+        if (inside)
+        {
+            std::copy(triangle.begin(), triangle.end(), v.begin() + static_cast<std::ptrdiff_t>(write));
+            write += 3;
+            continue;
+        }
+        ClipTriangle(clip, triangle, &cut);
+    }
+    // Cut triangles go after the whole ones: an item's triangles never overlap each other, so their order within
+    // the item does not show.
+    v.resize(write);
+    v.insert(v.end(), cut.begin(), cut.end());
+}
+
+void BuildUiGeometry(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs, UiGeometry* out)
+{
+    out->vertices.clear();
+    out->batches.clear();
+    std::vector<UiVertex>& vertices = out->vertices;
+    // The open batch ends where the vertices of the item that needs another picture begin.
+    auto close = [out](size_t end)
+    {
+        UiBatch& last = out->batches.back();
+        last.vertexCount = static_cast<uint32_t>(end) - last.firstVertex;
+    };
+    out->batches.push_back({});
+    for (const UiDrawList::Item& item : list.GetItems())
+    {
+        const size_t first = vertices.size();
+        const Texture* picture = nullptr;
+        if (item.kind == UiDrawList::Kind::Text)
+        {
+            AppendText(list.GetTexts()[item.index], glyphs, &vertices);
+        }
+        else
+        {
+            const UiQuad& quad = list.GetQuads()[item.index];
+            picture = assets.GetTexture(quad.texture);
+            if (picture == nullptr)
+            {
+                UiQuad flat = quad;
+                flat.uv = {glyphs.GetSolidUv().x, glyphs.GetSolidUv().y, 0.0f, 0.0f};
+                flat.border = core::Vec4(0.0f);
+                AppendQuadTriangles(flat, Vec2(0.0f), &vertices);
+            }
+            else
+            {
+                const Vec2 size(static_cast<float>(picture->image.width), static_cast<float>(picture->image.height));
+                AppendQuadTriangles(quad, size, &vertices);
+            }
+        }
+        if (item.clipped)
+        {
+            ClipTriangles(item.clip, first, &vertices);
+        }
+        if (vertices.size() == first)
+        {
+            continue;
+        }
+        if (picture == nullptr)
+        {
+            for (size_t i = first; i < vertices.size(); ++i)
+            {
+                vertices[i].glyphAtlas = 1.0f;
+            }
+            continue;
+        }
+        const TextureHandle texture = list.GetQuads()[item.index].texture;
+        UiBatch& open = out->batches.back();
+        if (open.texture.IsNull())
+        {
+            open.texture = texture;
+        }
+        else if (!(open.texture == texture))
+        {
+            close(first);
+            out->batches.push_back({.texture = texture, .firstVertex = static_cast<uint32_t>(first), .vertexCount = 0});
+        }
+    }
+    close(vertices.size());
+    if (out->batches.back().vertexCount == 0)
+    {
+        out->batches.pop_back();
+    }
+}
+
+} // namespace sf::render
