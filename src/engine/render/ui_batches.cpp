@@ -21,8 +21,7 @@ UiVertex Cut(const UiVertex& a, const UiVertex& b, float sideA, float sideB)
     const float t = sideA / (sideA - sideB);
     return UiVertex{.position = glm::mix(a.position, b.position, t),
                     .uv = glm::mix(a.uv, b.uv, t),
-                    .color = glm::mix(a.color, b.color, t),
-                    .glyphAtlas = a.glyphAtlas};
+                    .color = glm::mix(a.color, b.color, t)};
 }
 
 /// How far inside each edge of the clip a point lies (negative: outside).
@@ -158,37 +157,28 @@ void BuildUiGeometry(const UiDrawList& list, const AssetCache& assets, UiGlyphSo
     out->vertices.clear();
     out->batches.clear();
     std::vector<UiVertex>& vertices = out->vertices;
-    // The open batch ends where the vertices of the item that needs another picture begin.
-    auto close = [out](size_t end)
-    {
-        UiBatch& last = out->batches.back();
-        last.vertexCount = static_cast<uint32_t>(end) - last.firstVertex;
-    };
-    out->batches.push_back({});
     for (const UiDrawList::Item& item : list.GetItems())
     {
         const size_t first = vertices.size();
-        const Texture* picture = nullptr;
+        // Null: the item samples the glyph atlas (text, flat colour).
+        TextureHandle texture;
         if (item.kind == UiDrawList::Kind::Text)
         {
             AppendText(list.GetTexts()[item.index], glyphs, &vertices);
         }
+        else if (const UiQuad& quad = list.GetQuads()[item.index];
+                 const Texture* picture = assets.GetTexture(quad.texture))
+        {
+            texture = quad.texture;
+            const Vec2 size(static_cast<float>(picture->image.width), static_cast<float>(picture->image.height));
+            AppendQuadTriangles(quad, size, &vertices);
+        }
         else
         {
-            const UiQuad& quad = list.GetQuads()[item.index];
-            picture = assets.GetTexture(quad.texture);
-            if (picture == nullptr)
-            {
-                UiQuad flat = quad;
-                flat.uv = {glyphs.GetSolidUv().x, glyphs.GetSolidUv().y, 0.0f, 0.0f};
-                flat.border = core::Vec4(0.0f);
-                AppendQuadTriangles(flat, Vec2(0.0f), &vertices);
-            }
-            else
-            {
-                const Vec2 size(static_cast<float>(picture->image.width), static_cast<float>(picture->image.height));
-                AppendQuadTriangles(quad, size, &vertices);
-            }
+            UiQuad flat = quad;
+            flat.uv = {glyphs.GetSolidUv().x, glyphs.GetSolidUv().y, 0.0f, 0.0f};
+            flat.border = core::Vec4(0.0f);
+            AppendQuadTriangles(flat, Vec2(0.0f), &vertices);
         }
         if (item.clipped)
         {
@@ -198,30 +188,11 @@ void BuildUiGeometry(const UiDrawList& list, const AssetCache& assets, UiGlyphSo
         {
             continue;
         }
-        if (picture == nullptr)
+        if (out->batches.empty() || !(out->batches.back().texture == texture))
         {
-            for (size_t i = first; i < vertices.size(); ++i)
-            {
-                vertices[i].glyphAtlas = 1.0f;
-            }
-            continue;
-        }
-        const TextureHandle texture = list.GetQuads()[item.index].texture;
-        UiBatch& open = out->batches.back();
-        if (open.texture.IsNull())
-        {
-            open.texture = texture;
-        }
-        else if (!(open.texture == texture))
-        {
-            close(first);
             out->batches.push_back({.texture = texture, .firstVertex = static_cast<uint32_t>(first), .vertexCount = 0});
         }
-    }
-    close(vertices.size());
-    if (out->batches.back().vertexCount == 0)
-    {
-        out->batches.pop_back();
+        out->batches.back().vertexCount = static_cast<uint32_t>(vertices.size()) - out->batches.back().firstVertex;
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // Turns the frame's 2D draw list into triangles and cuts them into as few draw calls as the drawing order allows.
-// Glyphs and flat-coloured quads sample the backend's glyph atlas (a fully covered spot of it for flat colour),
-// pictures their own texture; each vertex says which, so text, flat quads and one picture share a call, and only a
-// change of picture starts a new one. Clip rectangles are applied to the triangles here, not by the GL scissor, so
-// they break no batch either. Headless; main thread only.
+// Glyphs and flat-coloured quads sample the backend's glyph atlas (a fully covered spot of it for flat colour), so
+// text and flat quads share a call however they alternate; a picture starts a call of its own unless the item
+// before it showed the same one. Each pixel samples one texture, which a software rasteriser pays for per pixel.
+// Clip rectangles are applied to the triangles here, not by the GL scissor, so they break no batch either.
+// Headless; main thread only.
 
 #include "engine/core/math.h"
 #include "engine/render/handle.h"
@@ -41,7 +42,7 @@ class UiGlyphSource
     virtual core::Vec2 GetSolidUv() const = 0;
 };
 
-/// Vertices drawn by one call; the picture its textured quads sample (null when it has none).
+/// Vertices drawn by one call and the picture they sample; null: the glyph atlas.
 struct UiBatch
 {
     TextureHandle texture;

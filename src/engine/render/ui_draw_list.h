@@ -100,14 +100,12 @@ class UiDrawList
     std::vector<UiText> m_texts;
 };
 
-/// A 2D vertex of UI geometry: position in pixels, texture coordinate, colour, and which texture the coordinate
-/// points into.
+/// A 2D vertex of UI geometry: position in pixels, texture coordinate, colour.
 struct UiVertex
 {
     core::Vec2 position{0.0f};
     core::Vec2 uv{0.0f};
     core::Vec4 color{1.0f};
-    float glyphAtlas = 0.0f; ///< 1: the backend's glyph atlas (text, flat colour); 0: the quad's own texture.
 };
 
 /// Appends the triangles of a quad (three vertices each) with its fill or nine-slice applied; `textureSizePx` is

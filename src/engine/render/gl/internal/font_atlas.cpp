@@ -65,8 +65,10 @@ GLuint FontAtlas::GetTexture()
         glGenTextures(1, &m_texture);
         glBindTexture(GL_TEXTURE_2D, m_texture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m_side, m_side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Glyphs are drawn texel for pixel (whole-pixel places, bitmap-sized quads), where the nearest texel is what
+        // a linear filter would give, for less work a pixel.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Read as white with the coverage as alpha, so the UI shader treats glyphs like any picture.
@@ -79,7 +81,7 @@ GLuint FontAtlas::GetTexture()
 
 core::Vec2 FontAtlas::GetSolidUv() const
 {
-    // The middle of the covered block: the linear filter reads full coverage there.
+    // The middle of the covered block: full coverage whatever the filter.
     const float centre = (1.0f + static_cast<float>(kSolidBlockPx) * 0.5f) / static_cast<float>(m_side);
     return core::Vec2(centre);
 }
@@ -119,7 +121,7 @@ TTF_Font* FontAtlas::Font(int sizePx, int face)
 
 void FontAtlas::FillBlank()
 {
-    // A zeroed texture keeps stale glyphs from showing through the linear filter at glyph edges.
+    // A zeroed texture keeps stale glyphs from showing beside the new ones.
     std::vector<uint8_t> texels(static_cast<size_t>(m_side) * static_cast<size_t>(m_side), 0);
     for (int y = 1; y <= kSolidBlockPx; ++y)
     {

@@ -332,16 +332,13 @@ const char* const kUiVertex = SF_GLSL_VERSION R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-layout(location = 14) in float aGlyphAtlas;
 uniform vec2 uScreenSize;
 out vec2 vUv;
 out vec4 vColor;
-flat out float vGlyphAtlas;
 void main()
 {
     vUv = aUv;
     vColor = aColor;
-    vGlyphAtlas = aGlyphAtlas;
     // Pixels with y down to clip space with y up.
     gl_Position = vec4(aPosition.x / uScreenSize.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreenSize.y * 2.0, 0.0, 1.0);
 }
@@ -350,25 +347,9 @@ void main()
 const char* const kUiFragment = SF_GLSL_VERSION R"(
 in vec2 vUv;
 in vec4 vColor;
-flat in float vGlyphAtlas;
 out vec4 oColor;
-uniform sampler2D uPicture;
-uniform sampler2D uGlyphs;  // reads white with the coverage as alpha
-void main()
-{
-    // The choice is the same over a whole triangle, so each pixel samples one texture and the picture's mipmap
-    // level still comes from its neighbours.
-    vec4 t;
-    if (vGlyphAtlas > 0.5)
-    {
-        t = texture(uGlyphs, vUv);
-    }
-    else
-    {
-        t = texture(uPicture, vUv);
-    }
-    oColor = vColor * t;
-}
+uniform sampler2D uTexture;  // a picture, or the glyph atlas, which reads white with the coverage as alpha
+void main() { oColor = vColor * texture(uTexture, vUv); }
 )";
 
 } // namespace sf::render::gl::detail

@@ -18,8 +18,7 @@ enum AttributeLocation : unsigned
     kAttrInstanceB = 5,    ///< Particles: colour.
     kAttrInstanceC = 6,    ///< Particles: rotation in degrees (x).
     kAttrModel = 7,        ///< Surfaces and shadow casters: model matrix per instance (4 columns, 7..10).
-    kAttrNormalMatrix = 11, ///< Surfaces: normal matrix per instance (3 columns, 11..13).
-    kAttrGlyphAtlas = 14    ///< UI: 1 where the texture coordinate points into the glyph atlas.
+    kAttrNormalMatrix = 11 ///< Surfaces: normal matrix per instance (3 columns, 11..13).
 };
 
 /// Which surface shader variant to build: Standard (lit) or Unlit, how many lights, whether the first light casts

@@ -11,9 +11,6 @@ namespace sf::render::gl::detail
 namespace
 {
 
-constexpr GLint kUnitPicture = 0;
-constexpr GLint kUnitGlyphs = 1;
-
 void FloatAttribute(GLuint location, GLint components, size_t offset)
 {
     glEnableVertexAttribArray(location);
@@ -39,8 +36,7 @@ Status UiPainter::Init(ProgramCache* cache)
     m_program = std::move(built.Value());
     m_screenSize = m_program.Uniform("uScreenSize");
     glUseProgram(m_program.GetId());
-    glUniform1i(m_program.Uniform("uPicture"), kUnitPicture);
-    glUniform1i(m_program.Uniform("uGlyphs"), kUnitGlyphs);
+    glUniform1i(m_program.Uniform("uTexture"), 0);
     glUseProgram(0);
 
     glGenVertexArrays(1, &m_vao);
@@ -50,7 +46,6 @@ Status UiPainter::Init(ProgramCache* cache)
     FloatAttribute(kAttrPosition, 2, offsetof(UiVertex, position));
     FloatAttribute(kAttrUv, 2, offsetof(UiVertex, uv));
     FloatAttribute(kAttrColor, 4, offsetof(UiVertex, color));
-    FloatAttribute(kAttrGlyphAtlas, 1, offsetof(UiVertex, glyphAtlas));
     glBindVertexArray(0);
     return Ok{};
 }
@@ -75,9 +70,7 @@ int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas&
     }
     glUseProgram(m_program.GetId());
     glUniform2f(m_screenSize, screenPx.x, screenPx.y);
-    glActiveTexture(GL_TEXTURE0 + kUnitGlyphs);
-    glBindTexture(GL_TEXTURE_2D, fonts.GetTexture());
-    glActiveTexture(GL_TEXTURE0 + kUnitPicture);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
     const std::vector<UiVertex>& vertices = m_geometry.vertices;
@@ -85,7 +78,7 @@ int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas&
                  GL_STREAM_DRAW);
     for (const UiBatch& batch : m_geometry.batches)
     {
-        glBindTexture(GL_TEXTURE_2D, texture(batch.texture));
+        glBindTexture(GL_TEXTURE_2D, batch.texture.IsNull() ? fonts.GetTexture() : texture(batch.texture));
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
     }
     glBindVertexArray(0);

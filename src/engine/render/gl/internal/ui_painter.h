@@ -1,6 +1,6 @@
 #pragma once
 // Draws the frame's 2D list with one program: all of its triangles go up in one buffer, then one draw call a batch
-// (see ui_batches.h), pictures on texture unit 0 and the glyph atlas on unit 1. The caller sets the target, the
+// (see ui_batches.h) with its picture or the glyph atlas on texture unit 0. The caller sets the target, the
 // viewport and alpha blending. Needs a current GL context; main thread only.
 
 #include "engine/core/math.h"
@@ -36,7 +36,7 @@ class UiPainter
     /// Builds the program (through `cache` when given) and the vertex buffer; the error holds the info log.
     [[nodiscard]] Status Init(ProgramCache* cache);
 
-    /// The GL texture of a picture, uploaded when needed; a white one for a null handle.
+    /// The GL texture of a picture, uploaded when needed.
     using TextureLookup = std::function<GLuint(TextureHandle)>;
     /// Draws `list` over a screen of `screenPx`; returns the number of draw calls.
     int Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas& fonts, core::Vec2 screenPx,
