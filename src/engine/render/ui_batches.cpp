@@ -65,7 +65,32 @@ void ClipTriangle(const Rect& clip, const std::array<UiVertex, 3>& triangle, std
     }
 }
 
-/// Glyph quads of one text block; they sample the atlas.
+Rect BoundsOf(const std::vector<UiVertex>& vertices)
+{
+    Vec2 low(vertices.front().position);
+    Vec2 high(low);
+    for (const UiVertex& v : vertices)
+    {
+        low = glm::min(low, v.position);
+        high = glm::max(high, v.position);
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+Rect Union(const Rect& a, const Rect& b)
+{
+    const float left = std::min(a.x, b.x);
+    const float top = std::min(a.y, b.y);
+    return {left, top, std::max(a.Right(), b.Right()) - left, std::max(a.Bottom(), b.Bottom()) - top};
+}
+
+/// True when the two share an area; rectangles that only touch do not.
+bool Overlaps(const Rect& a, const Rect& b)
+{
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+/// Glyph quads of one text block.
 void AppendText(const UiText& text, UiGlyphSource& glyphs, std::vector<UiVertex>* out)
 {
     for (const UiTextRun& run : text.runs)
@@ -152,48 +177,92 @@ void ClipTriangles(const Rect& clip, size_t first, std::vector<UiVertex>* vertic
     v.insert(v.end(), cut.begin(), cut.end());
 }
 
-void BuildUiGeometry(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs, UiGeometry* out)
+UiBatcher::Open& UiBatcher::CallFor(UiBatchKind kind, TextureHandle texture, const Rect& bounds)
 {
-    out->vertices.clear();
-    out->batches.clear();
-    std::vector<UiVertex>& vertices = out->vertices;
+    // Back from the last call: the item may go into any call of its kind down to the latest one holding something
+    // it overlaps (into that one too, after what is there). The earliest such call leaves the most room for the
+    // items after it.
+    Open* chosen = nullptr;
+    for (size_t i = m_openCount; i-- > 0;)
+    {
+        Open& call = m_open[i];
+        if (call.batch.kind == kind && call.batch.texture == texture)
+        {
+            chosen = &call;
+        }
+        if (Overlaps(call.bounds, bounds) &&
+            std::any_of(call.items.begin(), call.items.end(), [&](const Rect& r) { return Overlaps(r, bounds); }))
+        {
+            break;
+        }
+    }
+    if (chosen != nullptr)
+    {
+        return *chosen;
+    }
+    if (m_openCount == m_open.size())
+    {
+        m_open.emplace_back();
+    }
+    Open& call = m_open[m_openCount++];
+    call.batch = {.kind = kind, .texture = texture, .firstVertex = 0, .vertexCount = 0};
+    call.vertices.clear();
+    call.items.clear();
+    call.bounds = bounds;
+    return call;
+}
+
+const UiGeometry& UiBatcher::Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs)
+{
+    m_openCount = 0;
     for (const UiDrawList::Item& item : list.GetItems())
     {
-        const size_t first = vertices.size();
-        // Null: the item samples the glyph atlas (text, flat colour).
+        m_item.clear();
+        UiBatchKind kind = UiBatchKind::Flat;
         TextureHandle texture;
         if (item.kind == UiDrawList::Kind::Text)
         {
-            AppendText(list.GetTexts()[item.index], glyphs, &vertices);
+            kind = UiBatchKind::Glyphs;
+            AppendText(list.GetTexts()[item.index], glyphs, &m_item);
         }
         else if (const UiQuad& quad = list.GetQuads()[item.index];
                  const Texture* picture = assets.GetTexture(quad.texture))
         {
+            kind = UiBatchKind::Picture;
             texture = quad.texture;
             const Vec2 size(static_cast<float>(picture->image.width), static_cast<float>(picture->image.height));
-            AppendQuadTriangles(quad, size, &vertices);
+            AppendQuadTriangles(quad, size, &m_item);
         }
         else
         {
-            UiQuad flat = quad;
-            flat.uv = {glyphs.GetSolidUv().x, glyphs.GetSolidUv().y, 0.0f, 0.0f};
-            flat.border = core::Vec4(0.0f);
-            AppendQuadTriangles(flat, Vec2(0.0f), &vertices);
+            AppendQuadTriangles(quad, Vec2(0.0f), &m_item);
         }
         if (item.clipped)
         {
-            ClipTriangles(item.clip, first, &vertices);
+            ClipTriangles(item.clip, 0, &m_item);
         }
-        if (vertices.size() == first)
+        if (m_item.empty())
         {
             continue;
         }
-        if (out->batches.empty() || !(out->batches.back().texture == texture))
-        {
-            out->batches.push_back({.texture = texture, .firstVertex = static_cast<uint32_t>(first), .vertexCount = 0});
-        }
-        out->batches.back().vertexCount = static_cast<uint32_t>(vertices.size()) - out->batches.back().firstVertex;
+        const Rect bounds = BoundsOf(m_item);
+        Open& call = CallFor(kind, texture, bounds);
+        call.vertices.insert(call.vertices.end(), m_item.begin(), m_item.end());
+        call.items.push_back(bounds);
+        call.bounds = Union(call.bounds, bounds);
     }
+    m_geometry.vertices.clear();
+    m_geometry.batches.clear();
+    for (size_t i = 0; i < m_openCount; ++i)
+    {
+        const Open& call = m_open[i];
+        UiBatch batch = call.batch;
+        batch.firstVertex = static_cast<uint32_t>(m_geometry.vertices.size());
+        batch.vertexCount = static_cast<uint32_t>(call.vertices.size());
+        m_geometry.batches.push_back(batch);
+        m_geometry.vertices.insert(m_geometry.vertices.end(), call.vertices.begin(), call.vertices.end());
+    }
+    return m_geometry;
 }
 
 } // namespace sf::render

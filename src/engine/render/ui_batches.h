@@ -1,10 +1,10 @@
 #pragma once
 // Turns the frame's 2D draw list into triangles and cuts them into as few draw calls as the drawing order allows.
-// Glyphs and flat-coloured quads sample the backend's glyph atlas (a fully covered spot of it for flat colour), so
-// text and flat quads share a call however they alternate; a picture starts a call of its own unless the item
-// before it showed the same one. Each pixel samples one texture, which a software rasteriser pays for per pixel.
-// Clip rectangles are applied to the triangles here, not by the GL scissor, so they break no batch either.
-// Headless; main thread only.
+// Three kinds of call: flat-coloured quads (which sample nothing: a software rasteriser pays for every texture
+// read), text (the backend's glyph atlas) and each picture. An item joins the earliest call of its kind that nothing
+// drawn after that call overlaps, so a menu of panels, labels and icons takes a call of each kind, however they
+// alternate in the list, and every pixel still ends up as the list order paints it. Clip rectangles are applied to
+// the triangles here, not by the GL scissor, so they split no call either. Headless; main thread only.
 
 #include "engine/core/math.h"
 #include "engine/render/handle.h"
@@ -38,28 +38,57 @@ class UiGlyphSource
     virtual ~UiGlyphSource() = default;
     /// The glyph at that size and face, packed into the atlas if it was not yet.
     virtual const UiGlyph& GetGlyph(char32_t codepoint, float sizePx, bool bold, bool italic) = 0;
-    /// A point of the atlas that is fully covered: flat-coloured quads sample it.
-    virtual core::Vec2 GetSolidUv() const = 0;
 };
 
-/// Vertices drawn by one call and the picture they sample; null: the glyph atlas.
+/// What a call samples.
+enum class UiBatchKind : uint8_t
+{
+    Flat,    ///< Nothing: vertex colours only.
+    Glyphs,  ///< The glyph atlas.
+    Picture, ///< The batch's texture.
+};
+
+/// Vertices drawn by one call and what they sample.
 struct UiBatch
 {
-    TextureHandle texture;
+    UiBatchKind kind = UiBatchKind::Flat;
+    TextureHandle texture{}; ///< The picture of a Picture call.
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
 };
 
-/// The frame's UI triangles and their batches, in drawing order.
+/// The frame's UI triangles and their calls, in drawing order.
 struct UiGeometry
 {
     std::vector<UiVertex> vertices;
     std::vector<UiBatch> batches;
 };
 
-/// Fills `out` (emptied first, memory kept) from the list: each item's triangles in list order, clipped to its
-/// rectangle, glyphs from `glyphs`; a quad whose texture is not in `assets` draws as a flat colour.
-void BuildUiGeometry(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs, UiGeometry* out);
+/// Builds UiGeometry frame after frame, keeping its memory.
+class UiBatcher
+{
+  public:
+    /// The geometry of `list`: each item's triangles clipped to its rectangle, glyphs from `glyphs`; a quad whose
+    /// texture is not in `assets` draws as a flat colour. Valid until the next call.
+    const UiGeometry& Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs);
+
+  private:
+    /// A call being gathered: its vertices and the bounds of each item in it.
+    struct Open
+    {
+        UiBatch batch;
+        std::vector<UiVertex> vertices;
+        std::vector<Rect> items;
+        Rect bounds;
+    };
+    /// The call the item of that kind and bounds goes into, opened at the end when no earlier one can take it.
+    Open& CallFor(UiBatchKind kind, TextureHandle texture, const Rect& bounds);
+
+    std::vector<Open> m_open;
+    size_t m_openCount = 0;
+    std::vector<UiVertex> m_item;
+    UiGeometry m_geometry;
+};
 
 /// Clips the triangles from `first` to the end of `vertices` to `clip`, in place; attributes are interpolated
 /// along the cut edges. Triangles wholly outside are dropped.

@@ -1,6 +1,6 @@
-// The UI's draw list cut into draw calls: text and flat quads share a call, a picture takes one of its own (shared
-// by the same picture's quads in a row), nothing is drawn out of list order, and clip rectangles cut the triangles
-// themselves.
+// The UI's draw list cut into draw calls: flat quads, text and each picture gather into a call of each kind however
+// they alternate, no item is drawn before one it overlaps that comes earlier in the list, and clip rectangles cut
+// the triangles themselves.
 
 #include "engine/render/asset_cache.h"
 #include "engine/render/ui_batches.h"
@@ -33,8 +33,6 @@ class BoxGlyphs final : public UiGlyphSource
                                               .uv = {bold ? 0.5f : 0.25f, 0.25f, 0.125f, 0.125f}};
         return m_glyph;
     }
-    Vec2 GetSolidUv() const override { return Vec2(0.001f); }
-
     int requests = 0;
 
   private:
@@ -73,81 +71,92 @@ class UiBatches : public testing::Test
         block.runs.push_back({.text = text, .position = at, .sizePx = 12.0f, .color = Vec4(1), .bold = true});
         m_list.AddText(block, clip);
     }
+    const UiGeometry& Build()
+    {
+        m_geometry = &m_batcher.Build(m_list, m_assets, m_glyphs);
+        return *m_geometry;
+    }
     std::span<const UiVertex> Of(const UiBatch& batch) const
     {
-        return std::span(m_geometry.vertices).subspan(batch.firstVertex, batch.vertexCount);
+        return std::span(m_geometry->vertices).subspan(batch.firstVertex, batch.vertexCount);
     }
-    UiGeometry Build()
+    /// The calls' kinds, textures and vertex counts, each call starting where the one before ended.
+    void ExpectCalls(const std::vector<UiBatch>& expected) const
     {
-        BuildUiGeometry(m_list, m_assets, m_glyphs, &m_geometry);
-        return m_geometry;
+        ASSERT_EQ(m_geometry->batches.size(), expected.size());
+        uint32_t next = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            const UiBatch& b = m_geometry->batches[i];
+            EXPECT_EQ(b.kind, expected[i].kind);
+            EXPECT_EQ(b.texture, expected[i].texture);
+            EXPECT_EQ(b.firstVertex, next);
+            EXPECT_EQ(b.vertexCount, expected[i].vertexCount);
+            next += b.vertexCount;
+        }
+        EXPECT_EQ(next, m_geometry->vertices.size());
     }
 
     AssetCache m_assets;
     BoxGlyphs m_glyphs;
     UiDrawList m_list;
-    UiGeometry m_geometry;
+    UiBatcher m_batcher;
+    const UiGeometry* m_geometry = nullptr;
 };
 
-TEST_F(UiBatches, TextAndFlatQuadsShareACallHoweverTheyAlternate)
+TEST_F(UiBatches, ButtonsAndTheirLabelsTakeOneCallOfEachKind)
 {
     AddQuad({0, 0, 100, 40});
     AddText("Go", Vec2(20, 12));
     AddQuad({10, 50, 80, 20});
     AddText("Back", Vec2(20, 52));
     AddQuad({0, 80, 100, 2});
-    const UiGeometry g = Build();
-    ASSERT_EQ(g.batches.size(), 1u);
-    EXPECT_TRUE(g.batches[0].texture.IsNull()) << "the glyph atlas";
-    EXPECT_EQ(g.batches[0].firstVertex, 0u);
-    // Three quads and six glyphs, two triangles each, in list order.
-    ASSERT_EQ(g.batches[0].vertexCount, (3u + 6u) * 6u);
-    ASSERT_EQ(g.vertices.size(), g.batches[0].vertexCount);
-    EXPECT_EQ(g.vertices[0].uv, m_glyphs.GetSolidUv()) << "a flat quad samples the covered spot of the atlas";
-    EXPECT_EQ(g.vertices[6].uv, Vec2(0.5f, 0.25f)) << "a glyph samples its own spot";
-    EXPECT_EQ(g.vertices[6].position, Vec2(21, 14));
-    EXPECT_EQ(g.vertices[3 * 6].position, Vec2(10, 50));
+    Build();
+    // Three quads and six glyphs, two triangles each.
+    ExpectCalls(
+        {{.kind = UiBatchKind::Flat, .vertexCount = 3 * 6}, {.kind = UiBatchKind::Glyphs, .vertexCount = 6 * 6}});
+    const std::span<const UiVertex> flat = Of(m_geometry->batches[0]);
+    EXPECT_EQ(flat[0].position, Vec2(0, 0)) << "in list order within the call";
+    EXPECT_EQ(flat[6].position, Vec2(10, 50));
+    EXPECT_EQ(flat[12].position, Vec2(0, 80));
+    const std::span<const UiVertex> glyphs = Of(m_geometry->batches[1]);
+    EXPECT_EQ(glyphs[0].position, Vec2(21, 14));
+    EXPECT_EQ(glyphs[0].uv, Vec2(0.5f, 0.25f)) << "a glyph samples its own spot of the atlas";
 }
 
-TEST_F(UiBatches, APictureTakesACallAndTheOrderHolds)
+TEST_F(UiBatches, AnItemNeverGoesUnderOneBeforeItThatItOverlaps)
 {
     const TextureHandle red = Picture(Vec4(1, 0, 0, 1));
     const TextureHandle green = Picture(Vec4(0, 1, 0, 1));
     AddQuad({0, 0, 50, 50}, red);
-    AddQuad({5, 5, 50, 50}, red);
     AddText("A", Vec2(0, 0));
     AddQuad({10, 10, 50, 50}, green);
-    AddQuad({20, 20, 50, 50}, red);
-    AddQuad({30, 30, 50, 50});
-    const UiGeometry g = Build();
-    // Red, the atlas, green, red again, the atlas: merging the two reds would draw the last one under the green.
-    ASSERT_EQ(g.batches.size(), 5u);
-    const std::vector<TextureHandle> textures{red, {}, green, red, {}};
-    const std::vector<uint32_t> counts{12, 6, 6, 6, 6};
-    uint32_t next = 0;
-    for (size_t i = 0; i < g.batches.size(); ++i)
-    {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(g.batches[i].texture, textures[i]);
-        EXPECT_EQ(g.batches[i].firstVertex, next);
-        EXPECT_EQ(g.batches[i].vertexCount, counts[i]);
-        next += g.batches[i].vertexCount;
-    }
-    EXPECT_EQ(next, g.vertices.size());
-    EXPECT_EQ(Of(g.batches[3]).front().position, Vec2(20, 20));
-    EXPECT_EQ(Of(g.batches[3]).front().uv, Vec2(0, 0)) << "a picture samples all of its texture";
+    AddQuad({20, 20, 50, 50});
+    AddQuad({30, 30, 50, 50}, red);
+    AddQuad({200, 0, 10, 10}, red); // overlaps nothing: joins the first red call
+    AddQuad({0, 0, 50, 50});        // over the second red: a flat call after it, not the earlier one
+    Build();
+    // Merging the two overlapping reds would draw the later one under the green.
+    ExpectCalls({{.kind = UiBatchKind::Picture, .texture = red, .vertexCount = 12},
+                 {.kind = UiBatchKind::Glyphs, .vertexCount = 6},
+                 {.kind = UiBatchKind::Picture, .texture = green, .vertexCount = 6},
+                 {.kind = UiBatchKind::Flat, .vertexCount = 6},
+                 {.kind = UiBatchKind::Picture, .texture = red, .vertexCount = 6},
+                 {.kind = UiBatchKind::Flat, .vertexCount = 6}});
+    EXPECT_EQ(Of(m_geometry->batches[0])[6].position, Vec2(200, 0));
+    EXPECT_EQ(Of(m_geometry->batches[4]).front().position, Vec2(30, 30));
+    EXPECT_EQ(Of(m_geometry->batches[4]).front().uv, Vec2(0, 0)) << "a picture samples all of its texture";
 }
 
 TEST_F(UiBatches, APictureMissingFromTheCacheDrawsFlat)
 {
     const TextureHandle gone = Picture(Vec4(1));
     ASSERT_TRUE(m_assets.DestroyTexture(gone));
-    AddText("A", Vec2(0, 0));
-    AddQuad({0, 0, 10, 10}, gone);
-    const UiGeometry g = Build();
-    ASSERT_EQ(g.batches.size(), 1u);
-    EXPECT_TRUE(g.batches[0].texture.IsNull());
-    EXPECT_EQ(g.vertices.back().uv, m_glyphs.GetSolidUv());
+    AddQuad({0, 0, 10, 10});
+    AddQuad({20, 0, 10, 10}, gone);
+    Build();
+    ExpectCalls({{.kind = UiBatchKind::Flat, .vertexCount = 12}});
 }
 
 TEST_F(UiBatches, ClipRectanglesCutTrianglesWithoutACall)
@@ -159,8 +168,8 @@ TEST_F(UiBatches, ClipRectanglesCutTrianglesWithoutACall)
     AddQuad({200, 200, 10, 10}, picture, &view); // wholly outside
     AddText("Hi", Vec2(95, 10), &view);          // the first glyph cut, the second gone
     AddQuad({10, 10, 20, 20}, {}, &other);       // wholly inside another clip
-    const UiGeometry g = Build();
-    ASSERT_EQ(g.batches.size(), 2u) << "the picture, then the glyph and the flat quad";
+    const UiGeometry& g = Build();
+    ASSERT_EQ(g.batches.size(), 3u) << "the picture, the glyph, the flat quad";
     for (const UiVertex& v : g.vertices)
     {
         EXPECT_TRUE(v.position.x >= view.x - 1e-4f && v.position.x <= view.Right() + 1e-4f &&
@@ -193,7 +202,7 @@ TEST_F(UiBatches, AListThatDrawsNothingHasNoCall)
     AddText("   ", Vec2(0));
     AddQuad({0, 0, 10, 10}, Picture(Vec4(1)), &nowhere);
     EXPECT_TRUE(Build().batches.empty());
-    EXPECT_EQ(m_geometry.vertices.size(), 0u);
+    EXPECT_TRUE(m_geometry->vertices.empty());
 }
 
 TEST(NextCodepoint, DecodesUtf8AndReplacesMalformedBytes)

@@ -10,14 +10,6 @@
 
 namespace sf::render::gl::detail
 {
-namespace
-{
-
-// Side of the fully covered block at the atlas's top-left corner that flat-coloured quads sample.
-constexpr int kSolidBlockPx = 4;
-
-} // namespace
-
 FontAtlas::~FontAtlas()
 {
     for (auto& [key, font] : m_fonts)
@@ -54,7 +46,7 @@ Status FontAtlas::Init(const FontFiles& files, int sidePx)
                          fmt::format("cannot read font {} (install fonts-dejavu-core)", m_paths[face])};
         }
     }
-    m_side = std::max(sidePx, 2 * kSolidBlockPx);
+    m_side = sidePx;
     return Ok{};
 }
 
@@ -77,13 +69,6 @@ GLuint FontAtlas::GetTexture()
         FillBlank();
     }
     return m_texture;
-}
-
-core::Vec2 FontAtlas::GetSolidUv() const
-{
-    // The middle of the covered block: full coverage whatever the filter.
-    const float centre = (1.0f + static_cast<float>(kSolidBlockPx) * 0.5f) / static_cast<float>(m_side);
-    return core::Vec2(centre);
 }
 
 int FontAtlas::Pixels(float sizePx)
@@ -122,17 +107,13 @@ TTF_Font* FontAtlas::Font(int sizePx, int face)
 void FontAtlas::FillBlank()
 {
     // A zeroed texture keeps stale glyphs from showing beside the new ones.
-    std::vector<uint8_t> texels(static_cast<size_t>(m_side) * static_cast<size_t>(m_side), 0);
-    for (int y = 1; y <= kSolidBlockPx; ++y)
-    {
-        std::fill_n(texels.begin() + y * m_side + 1, kSolidBlockPx, uint8_t{255});
-    }
+    const std::vector<uint8_t> zeros(static_cast<size_t>(m_side) * static_cast<size_t>(m_side), 0);
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_side, m_side, GL_RED, GL_UNSIGNED_BYTE, texels.data());
-    m_penX = kSolidBlockPx + 2;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_side, m_side, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
+    m_penX = 1;
     m_penY = 1;
-    m_shelfHeight = kSolidBlockPx;
+    m_shelfHeight = 0;
 }
 
 void FontAtlas::Clear()

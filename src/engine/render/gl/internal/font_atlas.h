@@ -1,9 +1,9 @@
 #pragma once
 // Glyphs of the regular, bold, italic and bold italic fonts rasterised by SDL2_ttf into one single-channel GL
 // texture, packed in shelves and uploaded as they are first used. The texture reads as white with the coverage as
-// alpha, and a small block of it is fully covered for flat-coloured UI quads. Nothing is opened or made before the
-// first glyph: each (size, face) opens its font on first use, the texture appears with the first glyph. Sizes are
-// whole pixels. When the atlas is full it is cleared and refilled. Needs a current GL context.
+// alpha, so the UI draws glyphs as it draws pictures. Nothing is opened or made before the first glyph: each
+// (size, face) opens its font on first use, the texture appears with the first glyph. Sizes are whole pixels. When
+// the atlas is full it is cleared and refilled. Needs a current GL context.
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
@@ -46,7 +46,6 @@ class FontAtlas final : public UiGlyphSource
     /// The glyph at that size (rounded, clamped to 4..256 px) and face; the replacement glyph for code points
     /// the font lacks.
     const UiGlyph& GetGlyph(char32_t codepoint, float sizePx, bool bold, bool italic) override;
-    core::Vec2 GetSolidUv() const override;
     /// Baseline to baseline.
     float GetLineHeight(float sizePx, bool bold);
     /// Sum of the advances of a UTF-8 string (kerning is off, as in drawing).
@@ -63,7 +62,7 @@ class FontAtlas final : public UiGlyphSource
     static int Face(bool bold, bool italic) { return (bold ? 1 : 0) + (italic ? 2 : 0); }
     _TTF_Font* Font(int sizePx, int face);
     static int Pixels(float sizePx);
-    /// Uploads the empty atlas (the covered block only) and starts packing at its top.
+    /// Uploads the empty atlas and starts packing at its top.
     void FillBlank();
     /// Empties the atlas and forgets its glyphs.
     void Clear();

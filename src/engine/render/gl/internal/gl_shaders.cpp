@@ -352,4 +352,10 @@ uniform sampler2D uTexture;  // a picture, or the glyph atlas, which reads white
 void main() { oColor = vColor * texture(uTexture, vUv); }
 )";
 
+const char* const kUiFlatFragment = SF_GLSL_VERSION R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 } // namespace sf::render::gl::detail

@@ -4,6 +4,7 @@
 #include "engine/render/gl/internal/gl_shaders.h"
 
 #include <cstddef>
+#include <tuple>
 #include <utility>
 
 namespace sf::render::gl::detail
@@ -28,15 +29,19 @@ UiPainter::~UiPainter()
 
 Status UiPainter::Init(ProgramCache* cache)
 {
-    Result<Program> built = Program::Build("ui", kUiVertex, kUiFragment, cache);
-    if (!built)
+    for (auto [pass, name, fragment] :
+         {std::tuple{&m_textured, "ui", kUiFragment}, std::tuple{&m_flat, "ui flat", kUiFlatFragment}})
     {
-        return built.GetError();
+        Result<Program> built = Program::Build(name, kUiVertex, fragment, cache);
+        if (!built)
+        {
+            return built.GetError();
+        }
+        pass->program = std::move(built.Value());
+        pass->screenSize = pass->program.Uniform("uScreenSize");
+        glUseProgram(pass->program.GetId());
+        glUniform1i(pass->program.Uniform("uTexture"), 0);
     }
-    m_program = std::move(built.Value());
-    m_screenSize = m_program.Uniform("uScreenSize");
-    glUseProgram(m_program.GetId());
-    glUniform1i(m_program.Uniform("uTexture"), 0);
     glUseProgram(0);
 
     glGenVertexArrays(1, &m_vao);
@@ -55,34 +60,44 @@ int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas&
 {
     // Glyphs are packed as the geometry is built; should the atlas fill up and be cleared on the way, a second
     // round packs this frame's glyphs alone, so no vertex points at a stale spot.
+    const UiGeometry* geometry = nullptr;
     for (int round = 0; round < 2; ++round)
     {
         const uint32_t epoch = fonts.GetEpoch();
-        BuildUiGeometry(list, assets, fonts, &m_geometry);
+        geometry = &m_batcher.Build(list, assets, fonts);
         if (fonts.GetEpoch() == epoch)
         {
             break;
         }
     }
-    if (m_geometry.batches.empty())
+    if (geometry->batches.empty())
     {
         return 0;
     }
-    glUseProgram(m_program.GetId());
-    glUniform2f(m_screenSize, screenPx.x, screenPx.y);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(m_vao);
     glBindBuffer(GL_ARRAY_BUFFER, m_vbo);
-    const std::vector<UiVertex>& vertices = m_geometry.vertices;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
-    for (const UiBatch& batch : m_geometry.batches)
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(geometry->vertices.size() * sizeof(UiVertex)),
+                 geometry->vertices.data(), GL_STREAM_DRAW);
+    const Pass* bound = nullptr;
+    for (const UiBatch& batch : geometry->batches)
     {
-        glBindTexture(GL_TEXTURE_2D, batch.texture.IsNull() ? fonts.GetTexture() : texture(batch.texture));
+        const Pass* pass = batch.kind == UiBatchKind::Flat ? &m_flat : &m_textured;
+        if (pass != bound)
+        {
+            glUseProgram(pass->program.GetId());
+            glUniform2f(pass->screenSize, screenPx.x, screenPx.y);
+            bound = pass;
+        }
+        if (batch.kind != UiBatchKind::Flat)
+        {
+            glBindTexture(GL_TEXTURE_2D,
+                          batch.kind == UiBatchKind::Glyphs ? fonts.GetTexture() : texture(batch.texture));
+        }
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.firstVertex), static_cast<GLsizei>(batch.vertexCount));
     }
     glBindVertexArray(0);
-    return static_cast<int>(m_geometry.batches.size());
+    return static_cast<int>(geometry->batches.size());
 }
 
 } // namespace sf::render::gl::detail

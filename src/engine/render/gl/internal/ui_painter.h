@@ -1,7 +1,8 @@
 #pragma once
-// Draws the frame's 2D list with one program: all of its triangles go up in one buffer, then one draw call a batch
-// (see ui_batches.h) with its picture or the glyph atlas on texture unit 0. The caller sets the target, the
-// viewport and alpha blending. Needs a current GL context; main thread only.
+// Draws the frame's 2D list: all of its triangles go up in one buffer, then one draw call a batch (see
+// ui_batches.h), flat ones with a program that samples nothing, the others with their picture or the glyph atlas on
+// texture unit 0. The caller sets the target, the viewport and alpha blending. Needs a current GL context; main
+// thread only.
 
 #include "engine/core/math.h"
 #include "engine/core/result.h"
@@ -33,7 +34,7 @@ class UiPainter
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    /// Builds the program (through `cache` when given) and the vertex buffer; the error holds the info log.
+    /// Builds the programs (through `cache` when given) and the vertex buffer; the error holds the info log.
     [[nodiscard]] Status Init(ProgramCache* cache);
 
     /// The GL texture of a picture, uploaded when needed.
@@ -43,11 +44,16 @@ class UiPainter
              const TextureLookup& texture);
 
   private:
-    Program m_program;
-    GLint m_screenSize = -1;
+    struct Pass
+    {
+        Program program;
+        GLint screenSize = -1;
+    };
+    Pass m_textured;
+    Pass m_flat;
     GLuint m_vao = 0;
     GLuint m_vbo = 0;
-    UiGeometry m_geometry;
+    UiBatcher m_batcher;
 };
 
 } // namespace sf::render::gl::detail
