@@ -4,6 +4,7 @@
 // program's sources and of the driver (vendor, renderer, version). A file is checked as it is read (magic,
 // version, key, driver, sizes, checksum); one that fails is logged once and replaced by the program built anew.
 // Files are written whole or not at all. It holds no GL: the backend hands it the driver's bytes. Main thread only.
+// FIXME: files made by an earlier driver stay in the folder (about 12 kB a program); nothing prunes them yet.
 
 #include "engine/core/result.h"
 

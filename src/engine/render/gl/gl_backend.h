@@ -46,8 +46,9 @@ struct GlFrameStats
 class GlBackend final : public RenderBackend
 {
   public:
-    /// Builds the programs, shadow map, glyph atlas and target. Needs a current GL 3.3 core context; fails with
-    /// Unsupported naming what is missing (GL version, a shader's info log) or NotFound for a font file.
+    /// Builds the programs (linking those kept in the program cache folder), the shadow map and the target; the
+    /// glyph atlas comes with the first glyph. Needs a current GL 3.3 core context; fails with Unsupported naming
+    /// what is missing (GL version, a shader's info log) or NotFound for a font file that cannot be read.
     [[nodiscard]] static Result<std::unique_ptr<GlBackend>> Create(const GlBackendDesc& desc = {});
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;
