@@ -1,6 +1,7 @@
 #include "engine/render/ui_batches.h"
 
 #include "engine/render/asset_cache.h"
+#include "engine/render/ui_occlusion.h"
 
 #include <glm/common.hpp>
 
@@ -215,9 +216,14 @@ UiBatcher::Open& UiBatcher::CallFor(UiBatchKind kind, TextureHandle texture, con
 const UiGeometry& UiBatcher::Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs)
 {
     m_openCount = 0;
-    for (const UiDrawList::Item& item : list.GetItems())
+    const std::vector<UiOccluder> occluders = FindOccluders(list, assets);
+    const std::vector<UiDrawList::Item>& items = list.GetItems();
+    for (size_t i = 0; i < items.size(); ++i)
     {
+        const UiDrawList::Item& item = items[i];
         m_item.clear();
+        // False while the item's clip rectangle still has to cut its triangles.
+        bool clipApplied = !item.clipped;
         UiBatchKind kind = UiBatchKind::Flat;
         TextureHandle texture;
         if (item.kind == UiDrawList::Kind::Text)
@@ -233,11 +239,23 @@ const UiGeometry& UiBatcher::Build(const UiDrawList& list, const AssetCache& ass
             const Vec2 size(static_cast<float>(picture->image.width), static_cast<float>(picture->image.height));
             AppendQuadTriangles(quad, size, &m_item);
         }
+        else if (quad.fillPolygon.empty())
+        {
+            // A flat rectangle: only the parts no later opaque quad paints over.
+            UiQuad part = quad;
+            for (const Rect& visible :
+                 VisibleParts(i, item.clipped ? quad.rect.Intersect(item.clip) : quad.rect, occluders))
+            {
+                part.rect = visible;
+                AppendQuadTriangles(part, Vec2(0.0f), &m_item);
+            }
+            clipApplied = true;
+        }
         else
         {
             AppendQuadTriangles(quad, Vec2(0.0f), &m_item);
         }
-        if (item.clipped)
+        if (!clipApplied)
         {
             ClipTriangles(item.clip, 0, &m_item);
         }
@@ -246,6 +264,10 @@ const UiGeometry& UiBatcher::Build(const UiDrawList& list, const AssetCache& ass
             continue;
         }
         const Rect bounds = BoundsOf(m_item);
+        if (IsHidden(i, bounds, occluders))
+        {
+            continue;
+        }
         Open& call = CallFor(kind, texture, bounds);
         call.vertices.insert(call.vertices.end(), m_item.begin(), m_item.end());
         call.items.push_back(bounds);

@@ -4,7 +4,8 @@
 // read), text (the backend's glyph atlas) and each picture. An item joins the earliest call of its kind that nothing
 // drawn after that call overlaps, so a menu of panels, labels and icons takes a call of each kind, however they
 // alternate in the list, and every pixel still ends up as the list order paints it. Clip rectangles are applied to
-// the triangles here, not by the GL scissor, so they split no call either. Headless; main thread only.
+// the triangles here, not by the GL scissor, so they split no call either, and what a later opaque quad paints over
+// is left out (ui_occlusion.h). Headless; main thread only.
 
 #include "engine/core/math.h"
 #include "engine/render/handle.h"
@@ -68,8 +69,9 @@ struct UiGeometry
 class UiBatcher
 {
   public:
-    /// The geometry of `list`: each item's triangles clipped to its rectangle, glyphs from `glyphs`; a quad whose
-    /// texture is not in `assets` draws as a flat colour. Valid until the next call.
+    /// The geometry of `list`: each item's triangles clipped to its rectangle, less what later opaque quads hide,
+    /// glyphs from `glyphs`; a quad whose texture is not in `assets` draws as a flat colour. Valid until the next
+    /// call.
     const UiGeometry& Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs);
 
   private:

@@ -58,11 +58,12 @@ class UiBatches : public testing::Test
     {
         return m_assets.CreateTexture(Image::Solid(4, 4, color), {.smooth = false});
     }
-    void AddQuad(const Rect& rect, TextureHandle texture = {}, const Rect* clip = nullptr)
+    void AddQuad(const Rect& rect, TextureHandle texture = {}, const Rect* clip = nullptr, float alpha = 1.0f)
     {
         UiQuad quad;
         quad.rect = rect;
         quad.texture = texture;
+        quad.color.w = alpha;
         m_list.AddQuad(quad, clip);
     }
     void AddText(const std::string& text, Vec2 at, const Rect* clip = nullptr)
@@ -135,7 +136,7 @@ TEST_F(UiBatches, AnItemNeverGoesUnderOneBeforeItThatItOverlaps)
     AddQuad({20, 20, 50, 50});
     AddQuad({30, 30, 50, 50}, red);
     AddQuad({200, 0, 10, 10}, red); // overlaps nothing: joins the first red call
-    AddQuad({0, 0, 50, 50});        // over the second red: a flat call after it, not the earlier one
+    AddQuad({0, 0, 50, 50}, {}, nullptr, 0.5f); // over the second red: a flat call after it, not the earlier one
     Build();
     // Merging the two overlapping reds would draw the later one under the green.
     ExpectCalls({{.kind = UiBatchKind::Picture, .texture = red, .vertexCount = 12},
