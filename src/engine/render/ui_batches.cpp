@@ -96,6 +96,10 @@ void AppendText(const UiText& text, UiGlyphSource& glyphs, std::vector<UiVertex>
 {
     for (const UiTextRun& run : text.runs)
     {
+        if (run.color.w <= 0.0f)
+        {
+            continue;
+        }
         float pen = run.position.x;
         size_t i = 0;
         while (i < run.text.size())
@@ -221,6 +225,11 @@ const UiGeometry& UiBatcher::Build(const UiDrawList& list, const AssetCache& ass
     for (size_t i = 0; i < items.size(); ++i)
     {
         const UiDrawList::Item& item = items[i];
+        // Fully transparent: alpha blending leaves every pixel as it was (a button's clear sheet).
+        if (item.kind == UiDrawList::Kind::Quad && list.GetQuads()[item.index].color.w <= 0.0f)
+        {
+            continue;
+        }
         m_item.clear();
         // False while the item's clip rectangle still has to cut its triangles.
         bool clipApplied = !item.clipped;

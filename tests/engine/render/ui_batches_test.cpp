@@ -200,7 +200,11 @@ TEST_F(UiBatches, AListThatDrawsNothingHasNoCall)
 {
     const Rect nowhere{500, 500, 10, 10};
     AddQuad({0, 0, 0, 10});
+    AddQuad({0, 0, 10, 10}, Picture(Vec4(1)), nullptr, 0.0f); // clear: blends to nothing
     AddText("   ", Vec2(0));
+    UiText clear;
+    clear.runs.push_back({.text = "Hidden", .position = Vec2(0), .sizePx = 12.0f, .color = Vec4(1, 1, 1, 0)});
+    m_list.AddText(clear);
     AddQuad({0, 0, 10, 10}, Picture(Vec4(1)), &nowhere);
     EXPECT_TRUE(Build().batches.empty());
     EXPECT_TRUE(m_geometry->vertices.empty());
