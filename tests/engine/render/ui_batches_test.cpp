@@ -135,7 +135,7 @@ TEST_F(UiBatches, AnItemNeverGoesUnderOneBeforeItThatItOverlaps)
     AddQuad({10, 10, 50, 50}, green);
     AddQuad({20, 20, 50, 50});
     AddQuad({30, 30, 50, 50}, red);
-    AddQuad({200, 0, 10, 10}, red); // overlaps nothing: joins the first red call
+    AddQuad({200, 0, 10, 10}, red);             // overlaps nothing: joins the first red call
     AddQuad({0, 0, 50, 50}, {}, nullptr, 0.5f); // over the second red: a flat call after it, not the earlier one
     Build();
     // Merging the two overlapping reds would draw the later one under the green.
