@@ -149,8 +149,8 @@ char32_t NextCodepoint(std::string_view text, size_t* index)
 void ClipTriangles(const Rect& clip, size_t first, std::vector<UiVertex>* vertices)
 {
     std::vector<UiVertex>& v = *vertices;
-    size_t write = first;
-    std::vector<UiVertex> cut;
+    // In the triangles' own order: glyph boxes of one text may overlap at their blank margins.
+    std::vector<UiVertex> kept;
     for (size_t i = first; i + 2 < v.size(); i += 3)
     {
         const std::array<UiVertex, 3> triangle{v[i], v[i + 1], v[i + 2]};
@@ -164,22 +164,17 @@ void ClipTriangles(const Rect& clip, size_t first, std::vector<UiVertex>* vertic
             inside = inside && a >= 0.0f && b >= 0.0f && c >= 0.0f;
             outside = outside || (a < 0.0f && b < 0.0f && c < 0.0f);
         }
-        if (outside)
-        {
-            continue;
-        }
         if (inside)
         {
-            std::copy(triangle.begin(), triangle.end(), v.begin() + static_cast<std::ptrdiff_t>(write));
-            write += 3;
-            continue;
+            kept.insert(kept.end(), triangle.begin(), triangle.end());
         }
-        ClipTriangle(clip, triangle, &cut);
+        else if (!outside)
+        {
+            ClipTriangle(clip, triangle, &kept);
+        }
     }
-    // Cut triangles go after the whole ones: an item's triangles never overlap each other, so their order within
-    // the item does not show.
-    v.resize(write);
-    v.insert(v.end(), cut.begin(), cut.end());
+    v.resize(first);
+    v.insert(v.end(), kept.begin(), kept.end());
 }
 
 UiBatcher::Open& UiBatcher::CallFor(UiBatchKind kind, TextureHandle texture, const Rect& bounds)
