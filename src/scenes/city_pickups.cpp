@@ -46,14 +46,15 @@ bool Offers(std::span<const int> levels, int levelIndex)
     return std::find(levels.begin(), levels.end(), levelIndex) != levels.end();
 }
 
-// On the lawn of the park nearest the middle crossing, off its centre line so that its ramp (if any) stays clear,
-// and inside its ring of trees.
-Vec3 RescueSpot(const CityLayout& layout)
+// On the lawn of the park nearest the level's start, off its centre line so that its ramp (if any) stays clear, and
+// inside its ring of trees.
+Vec3 RescueSpot(const CityLayout& layout, const Vec3& start)
 {
-    const auto nearer = [](const CityPark& a, const CityPark& b)
-    { return glm::length(Vec3(a.centre.x, 0.0f, a.centre.z)) < glm::length(Vec3(b.centre.x, 0.0f, b.centre.z)); };
-    const auto park = std::min_element(layout.parks.begin(), layout.parks.end(), nearer);
-    return park == layout.parks.end() ? Vec3(0.0f) : park->centre + Vec3(5.0f, 0.0f, 5.0f);
+    const auto away = [&start](const CityPark& park)
+    { return glm::length(Vec3(park.centre.x - start.x, 0.0f, park.centre.z - start.z)); };
+    const auto park = std::min_element(layout.parks.begin(), layout.parks.end(),
+                                       [&away](const CityPark& a, const CityPark& b) { return away(a) < away(b); });
+    return park == layout.parks.end() ? start : park->centre + Vec3(5.0f, 0.0f, 5.0f);
 }
 
 struct RescueDesc
@@ -65,10 +66,11 @@ struct RescueDesc
     render::MeshData (*model)(int) = nullptr;
 };
 
-template <typename Picker> void BuildRescue(core::Scene& scene, ModelPainter& painter, const RescueDesc& desc)
+template <typename Picker>
+void BuildRescue(core::Scene& scene, ModelPainter& painter, const RescueDesc& desc, const Vec3& start)
 {
     core::GameObject& root = scene.CreateObject(desc.name);
-    root.GetTransform().SetPosition(RescueSpot(GetCityLayout()));
+    root.GetTransform().SetPosition(RescueSpot(GetCityLayout(), start));
     auto* picker = root.AddComponent<Picker>();
 
     core::GameObject& stretcher = scene.CreateObject("Stretcher", &root.GetTransform());
@@ -116,7 +118,7 @@ template <typename Picker> void BuildRescue(core::Scene& scene, ModelPainter& pa
 
 } // namespace
 
-void BuildCityPickups(core::Scene& scene, render::RenderSystem* render, int levelIndex)
+void BuildCityPickups(core::Scene& scene, render::RenderSystem* render, int levelIndex, const core::Vec3& start)
 {
     const bool animals = Offers(kAnimalLevels, levelIndex);
     if (!animals && !Offers(kPatientLevels, levelIndex))
@@ -127,13 +129,14 @@ void BuildCityPickups(core::Scene& scene, render::RenderSystem* render, int leve
     if (animals)
     {
         BuildRescue<props::Animals_Handler>(
-            scene, painter, {"AnimalRescue", "Animal", "Animals_Handler.PickAnimals", kAnimalEntries, AnimalModel});
+            scene, painter, {"AnimalRescue", "Animal", "Animals_Handler.PickAnimals", kAnimalEntries, AnimalModel},
+            start);
     }
     else
     {
         BuildRescue<props::Patients_Handler>(
-            scene, painter,
-            {"PatientRescue", "Patient", "Patients_Handler.PickAnimals", kPatientEntries, PatientModel});
+            scene, painter, {"PatientRescue", "Patient", "Patients_Handler.PickAnimals", kPatientEntries, PatientModel},
+            start);
     }
 }
 

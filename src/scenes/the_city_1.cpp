@@ -456,7 +456,7 @@ void BuildTheCity1(core::SceneBuild& build, std::optional<int> pinnedStart)
             content.BuildPlayer(scene, controls, render, levelIndex);
             startPositions.Player = content.startForm;
             BuildCityDroids(scene, content.site.droids);
-            BuildCityPickups(scene, render, levelIndex);
+            BuildCityPickups(scene, render, levelIndex, content.site.start);
             content.BuildBriefing(scene);
             content.BuildResults();
             content.BuildOffers();

@@ -5,8 +5,11 @@
 #include "city_game.h"
 
 #include "engine/core/transform.h"
+#include "level/env.h"
 #include "props/level_prop_picker.h"
+#include "scenes/city_world.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -78,6 +81,27 @@ TEST(CityRescue, TheLevelsThatOfferOneShowTheirPropWhenThePlayerReachesTheMarker
         EXPECT_TRUE(stretcher->IsActiveSelf());
         EXPECT_EQ(shownProps(), row.shown);
         EXPECT_FALSE(ring->IsActiveSelf()) << "the marker goes once the rescue is made";
+    }
+}
+
+TEST(CityRescue, WaitsInTheParkNearestTheLevelsStart)
+{
+    const scenes::CityLayout& layout = scenes::GetCityLayout();
+    for (const int start : {0, 3})
+    {
+        SCOPED_TRACE(start);
+        Game game(1, 0, start);
+        const core::Vec3 from = level::CityStartPositions()[static_cast<size_t>(start)];
+        const core::GameObject* rescue = game.engine.GetActiveScene().Find("AnimalRescue");
+        ASSERT_NE(rescue, nullptr);
+        const core::Vec3 at = rescue->GetTransform().GetPosition();
+        const auto flat = [&from](const core::Vec3& p)
+        { return glm::length(core::Vec3(p.x - from.x, 0.0f, p.z - from.z)); };
+        for (const scenes::CityPark& park : layout.parks)
+        {
+            EXPECT_LE(flat(at), flat(park.centre) + 8.0f)
+                << "a park nearer the start at " << park.centre.x << ", " << park.centre.z;
+        }
     }
 }
 
