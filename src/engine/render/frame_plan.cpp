@@ -56,6 +56,22 @@ bool BoxInFrustum(const std::array<Vec4, 6>& planes, const Bounds& box)
     return true;
 }
 
+/// Whether a draw's detail range holds a camera at `eye`. Nothing shrinks with distance in an orthographic view (a
+/// map): all of it counts as seen from where a view of the reference field of view shows as much.
+bool WithinDetail(const MeshDraw& d, const MeshData& mesh, const CameraView& camera, const Vec3& eye, float scale)
+{
+    if (d.detail.IsUnlimited())
+    {
+        return true;
+    }
+    if (camera.orthographic)
+    {
+        return d.detail.Holds(camera.orthographicSize / std::tan(0.5f * kDetailFovDeg * core::kDeg2Rad), scale);
+    }
+    const Bounds box = mesh.GetDetailBounds(d.chunk).Transformed(d.localToWorld);
+    return d.detail.Holds(glm::length(glm::clamp(eye, box.min, box.max) - eye), scale);
+}
+
 float Luminance(const Vec3& c)
 {
     return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
@@ -196,13 +212,16 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
     plan->shadow.lightViewProjection = projection * view;
 
     const std::array<Vec4, 6> planes = FrustumPlanes(plan->shadow.lightViewProjection);
+    const Vec3 eye(camera.cameraToWorld[3]);
     for (uint32_t i = 0; i < frame.draws.size(); ++i)
     {
         const MeshDraw& d = frame.draws[i];
         const Mesh* mesh = assets.GetMesh(d.mesh);
         const Material* material = assets.GetMaterial(d.material);
+        // What the camera does not draw throws no shadow either, and a cheap far mesh throws its own.
         if (!d.castShadows || mesh == nullptr || material == nullptr ||
             material->GetEffectiveBlendMode() != BlendMode::Opaque ||
+            !WithinDetail(d, mesh->data, camera, eye, frame.settings.detailDistanceScale) ||
             !BoxInFrustum(planes, mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld)))
         {
             continue;
@@ -274,6 +293,10 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             const Mesh* mesh = assets.GetMesh(d.mesh);
             const Material* material = assets.GetMaterial(d.material);
             if (mesh == nullptr || material == nullptr || d.subMesh >= mesh->data.GetSubMeshes().size())
+            {
+                continue;
+            }
+            if (!WithinDetail(d, mesh->data, camera, eye, frame.settings.detailDistanceScale))
             {
                 continue;
             }

@@ -5,6 +5,7 @@
 // Plain data, rebuilt every frame; main thread only.
 
 #include "engine/core/math.h"
+#include "engine/render/detail_range.h"
 #include "engine/render/handle.h"
 #include "engine/render/mesh.h"
 #include "engine/render/ui_draw_list.h"
@@ -52,6 +53,7 @@ struct MeshDraw
     bool castShadows = true;
     bool receiveShadows = true;
     bool still = false; ///< Posed alike for the last few frames: its shadow may come from a cached map.
+    DetailRange detail{}; ///< How far from the camera it is drawn (and casts its shadow).
 };
 
 /// The kind of a light.
@@ -125,6 +127,7 @@ struct FrameSettings
     float shadowDistance = 60.0f; ///< Shadows are drawn this far from the first camera, metres.
     int shadowMapSizePx = 2048;   ///< Side of the directional shadow map (the quality's).
     int shadowFilterTaps = 4;     ///< Bilinear shadow comparisons per pixel: 1 or 4 (the quality's).
+    float detailDistanceScale = 1.0f; ///< Times every draw's detail range (the quality's).
 };
 
 /// Everything one frame draws.
