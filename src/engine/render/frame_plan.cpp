@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace sf::render
 {
@@ -95,11 +96,31 @@ float LightScore(const LightDesc& light, const Bounds& box)
     return strength * falloff * falloff;
 }
 
-void PickLights(const RenderFrame& frame, const Bounds& box, uint32_t layerBit, int limit, PlannedDraw* outDraw)
+/// The lights that can reach what a camera sees: every directional one, and the point lights whose reach touches its
+/// view. A street full of lamps keeps only the few in sight.
+std::vector<uint32_t> LightsInView(const RenderFrame& frame, const std::array<Vec4, 6>& planes)
+{
+    std::vector<uint32_t> lights;
+    for (uint32_t i = 0; i < frame.lights.size(); ++i)
+    {
+        const LightDesc& light = frame.lights[i];
+        const bool reaches = light.type == LightType::Directional ||
+                             std::all_of(planes.begin(), planes.end(), [&light](const Vec4& p)
+                                         { return glm::dot(Vec3(p), light.position) + p.w > -light.range; });
+        if (reaches)
+        {
+            lights.push_back(i);
+        }
+    }
+    return lights;
+}
+
+void PickLights(const RenderFrame& frame, std::span<const uint32_t> candidates, const Bounds& box, uint32_t layerBit,
+                int limit, PlannedDraw* outDraw)
 {
     std::array<std::pair<float, uint32_t>, 64> best{};
     size_t count = 0;
-    for (uint32_t i = 0; i < frame.lights.size(); ++i)
+    for (const uint32_t i : candidates)
     {
         const LightDesc& light = frame.lights[i];
         if ((light.cullingMask & layerBit) == 0)
@@ -150,7 +171,22 @@ const CameraPass* MainPass(const FramePlan& plan, const RenderFrame& frame)
     return plan.passes.empty() ? nullptr : &plan.passes.front();
 }
 
-void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* plan)
+/// Each draw's box in world space (empty for a draw whose mesh is gone), shared by every camera and the shadow.
+std::vector<Bounds> WorldBounds(const RenderFrame& frame, const AssetCache& assets)
+{
+    std::vector<Bounds> boxes(frame.draws.size());
+    for (size_t i = 0; i < frame.draws.size(); ++i)
+    {
+        const MeshDraw& d = frame.draws[i];
+        if (const Mesh* mesh = assets.GetMesh(d.mesh))
+        {
+            boxes[i] = mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld);
+        }
+    }
+    return boxes;
+}
+
+void PlanShadow(const RenderFrame& frame, const AssetCache& assets, const std::vector<Bounds>& boxes, FramePlan* plan)
 {
     int best = -1;
     for (size_t i = 0; i < frame.lights.size(); ++i)
@@ -222,7 +258,7 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
         if (!d.castShadows || mesh == nullptr || material == nullptr ||
             material->GetEffectiveBlendMode() != BlendMode::Opaque ||
             !WithinDetail(d, mesh->data, camera, eye, frame.settings.detailDistanceScale) ||
-            !BoxInFrustum(planes, mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld)))
+            !BoxInFrustum(planes, boxes[i]))
         {
             continue;
         }
@@ -259,6 +295,7 @@ Mat4 CameraProjection(const CameraView& camera, float aspect)
 FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widthPx, int heightPx)
 {
     FramePlan plan;
+    const std::vector<Bounds> boxes = WorldBounds(frame, assets);
     std::vector<uint32_t> order(frame.cameras.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
@@ -279,6 +316,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
         pass.aspect = w / h;
         pass.projection = CameraProjection(camera, pass.aspect);
         const std::array<Vec4, 6> planes = FrustumPlanes(pass.projection * pass.view);
+        const std::vector<uint32_t> lights = LightsInView(frame, planes);
         const Vec3 eye(camera.cameraToWorld[3]);
         const Vec3 forward = glm::normalize(Vec3(camera.cameraToWorld[2]));
 
@@ -300,7 +338,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             {
                 continue;
             }
-            const Bounds box = mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld);
+            const Bounds& box = boxes[i];
             if (!BoxInFrustum(planes, box))
             {
                 continue;
@@ -310,7 +348,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             planned.viewDepth = glm::dot(box.Center() - eye, forward);
             if (material->GetShader() == ShaderKind::Standard)
             {
-                PickLights(frame, box, layerBit, frame.settings.pixelLightCount, &planned);
+                PickLights(frame, lights, box, layerBit, frame.settings.pixelLightCount, &planned);
             }
             (material->GetEffectiveBlendMode() == BlendMode::Opaque ? pass.opaque : pass.transparent)
                 .push_back(planned);
@@ -336,7 +374,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
         }
         plan.passes.push_back(std::move(pass));
     }
-    PlanShadow(frame, assets, &plan);
+    PlanShadow(frame, assets, boxes, &plan);
     return plan;
 }
 

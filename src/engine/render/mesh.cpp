@@ -2,6 +2,7 @@
 
 #include "engine/core/assert.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
@@ -44,11 +45,15 @@ Bounds Bounds::Transformed(const core::Mat4& m) const
     {
         return out;
     }
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const core::Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
-        out.Add(core::Vec3(m * core::Vec4(p, 1.0f)));
-    }
+    // The box around the eight transformed corners, from the centre and the half size: each axis of the result
+    // spans the absolute projections of the box's half extents (the matrix is affine).
+    const core::Vec3 centre = (min + max) * 0.5f;
+    const core::Vec3 half = (max - min) * 0.5f;
+    const core::Vec3 newCentre(m * core::Vec4(centre, 1.0f));
+    const core::Vec3 newHalf = glm::abs(core::Vec3(m[0])) * half.x + glm::abs(core::Vec3(m[1])) * half.y +
+                               glm::abs(core::Vec3(m[2])) * half.z;
+    out.min = newCentre - newHalf;
+    out.max = newCentre + newHalf;
     return out;
 }
 

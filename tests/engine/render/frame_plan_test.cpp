@@ -145,6 +145,23 @@ TEST_F(FramePlanTest, PixelLightCountKeepsTheStrongestLightsThatReach)
         << "only four lights reach the box";
 }
 
+TEST_F(FramePlanTest, APointLightLightsWhatIsSeenOnlyWhereItsReachIsInView)
+{
+    // A wall 22 m wide, 10 m ahead, running out of the view's right edge (about 7.7 m right of the middle there).
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 0, -10)));
+    m_frame.draws.push_back(
+        {.mesh = m_assets.CreateMesh(MakeBox(Vec3(22, 1, 1))), .material = m_opaque, .localToWorld = PartMatrix(Vec3(9, 0, 0))});
+    m_frame.settings.pixelLightCount = 4;
+    // Just out of sight, its light falls on the wall's visible end; further out it lights only the hidden end.
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(11, 0, 0), .intensity = 1.0f, .range = 5});
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(16, 0, 0), .intensity = 9.0f, .range = 5});
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_EQ(plan.passes[0].opaque.size(), 1u);
+    const PlannedDraw& d = plan.passes[0].opaque[0];
+    ASSERT_EQ(d.lightCount, 1);
+    EXPECT_EQ(d.lights[0], 0);
+}
+
 TEST_F(FramePlanTest, ShadowComesFromStrongestShadowedDirectionalLightWithCastersOnly)
 {
     m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
