@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/modules/engine_modules.h"
+#include "engine/render/asset_cache.h"
 #include "engine/render/frame_plan.h"
 #include "engine/render/render_system.h"
 #include "level/game_dialogs_kr41.h"
@@ -14,8 +15,12 @@
 #include "scenes/the_city_1.h"
 #include "state/global_scripts.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -30,6 +35,38 @@ constexpr float kFrame = 1.0f / 60.0f;
 double MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// Where the main camera's opaque draws and triangles go, by mesh name (largest share first), as CSV after a blank
+/// line.
+void PrintMeshShares(const render::RenderFrame& frame, const render::AssetCache& assets)
+{
+    const render::FramePlan plan = render::PlanFrame(frame, assets, 1280, 720);
+    // The main camera is the one that draws the most (the minimap draws a corner of the city).
+    const auto main = std::max_element(plan.passes.begin(), plan.passes.end(),
+                                       [](const auto& a, const auto& b) { return a.opaque.size() < b.opaque.size(); });
+    if (main == plan.passes.end())
+    {
+        return;
+    }
+    std::map<std::string, std::pair<size_t, size_t>> shares; // draws, triangles
+    for (const render::PlannedDraw& planned : main->opaque)
+    {
+        const render::MeshDraw& d = frame.draws[planned.drawIndex];
+        const render::Mesh* mesh = assets.GetMesh(d.mesh);
+        auto& [draws, triangles] = shares[mesh->name.empty() ? "(unnamed)" : mesh->name];
+        ++draws;
+        triangles += mesh->data.GetRange(d.subMesh, d.chunk).indexCount / 3;
+    }
+    std::vector<std::pair<std::string, std::pair<size_t, size_t>>> sorted(shares.begin(), shares.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+    std::printf("\nmesh,draws,triangles\n");
+    for (const auto& [name, share] : sorted)
+    {
+        std::printf("%s,%zu,%zu\n", name.c_str(), share.first, share.second);
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -81,6 +118,7 @@ int main()
         }
         const double planMs = MillisecondsSince(start) / kRepeats;
         std::printf("%d,%zu,%zu,%zu,%.3f,%.3f\n", level, frame.draws.size(), cameraDraws, casters, collectMs, planMs);
+        PrintMeshShares(frame, render->GetAssets());
         engine.GetInput().QueueKey(core::Key::W, false);
     }
     return 0;
