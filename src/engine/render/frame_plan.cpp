@@ -116,7 +116,7 @@ std::vector<uint32_t> LightsInView(const RenderFrame& frame, const std::array<Ve
 }
 
 void PickLights(const RenderFrame& frame, std::span<const uint32_t> candidates, const Bounds& box, uint32_t layerBit,
-                int limit, PlannedDraw* outDraw)
+                int limit, const Vec3& eye, PlannedDraw* outDraw)
 {
     std::array<std::pair<float, uint32_t>, 64> best{};
     size_t count = 0;
@@ -145,10 +145,20 @@ void PickLights(const RenderFrame& frame, std::span<const uint32_t> candidates, 
             }
         }
     }
-    // Stable order for equal scores: the light listed first wins.
+    // Equal scores (lights within a large box all reach it fully): the one nearer the camera wins, where its light
+    // is seen best; then the light listed first.
+    auto eyeDistance = [&](uint32_t i) { return glm::length(frame.lights[i].position - eye); };
     std::sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const auto& a, const auto& b)
-              { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+              [&](const auto& a, const auto& b)
+              {
+                  if (a.first != b.first)
+                  {
+                      return a.first > b.first;
+                  }
+                  const float da = eyeDistance(a.second);
+                  const float db = eyeDistance(b.second);
+                  return da != db ? da < db : a.second < b.second;
+              });
     const size_t n = std::min(count, static_cast<size_t>(std::clamp(limit, 0, kMaxLightsPerDraw)));
     outDraw->lightCount = static_cast<uint8_t>(n);
     for (size_t k = 0; k < n; ++k)
@@ -348,7 +358,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             planned.viewDepth = glm::dot(box.Center() - eye, forward);
             if (material->GetShader() == ShaderKind::Standard)
             {
-                PickLights(frame, lights, box, layerBit, frame.settings.pixelLightCount, &planned);
+                PickLights(frame, lights, box, layerBit, frame.settings.pixelLightCount, eye, &planned);
             }
             (material->GetEffectiveBlendMode() == BlendMode::Opaque ? pass.opaque : pass.transparent)
                 .push_back(planned);

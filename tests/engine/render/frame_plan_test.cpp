@@ -162,6 +162,23 @@ TEST_F(FramePlanTest, APointLightLightsWhatIsSeenOnlyWhereItsReachIsInView)
     EXPECT_EQ(d.lights[0], 0);
 }
 
+TEST_F(FramePlanTest, OfLightsThatReachAWholeCellAlikeTheOneNearestTheCameraWins)
+{
+    // A 40 m cell of street under two lamps of one strength, both inside it: the nearer lamp's pool is the one
+    // the player sees, whichever lamp the scene listed first.
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox(Vec3(40, 1, 40))),
+                             .material = m_opaque,
+                             .localToWorld = PartMatrix(Vec3(0, 0, 20))});
+    m_frame.settings.pixelLightCount = 1;
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(0, 0, 35), .intensity = 1.0f, .range = 18});
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(0, 0, 5), .intensity = 1.0f, .range = 18});
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_EQ(plan.passes[0].opaque.size(), 1u);
+    ASSERT_EQ(plan.passes[0].opaque[0].lightCount, 1);
+    EXPECT_EQ(plan.passes[0].opaque[0].lights[0], 1);
+}
+
 TEST_F(FramePlanTest, ShadowComesFromStrongestShadowedDirectionalLightWithCastersOnly)
 {
     m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
