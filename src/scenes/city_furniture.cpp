@@ -76,10 +76,11 @@ render::MeshData LampHeadsMesh(const CityLayout& layout)
     return mesh;
 }
 
-render::MeshData TreesMesh(const CityLayout& layout)
+// Trees near the camera, or (`simple`) with four-sided trunks and coarser crowns of the same size for far off.
+render::MeshData TreesMesh(const CityLayout& layout, bool simple)
 {
-    const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, 8);
-    const render::MeshData crown = render::MakeSphere(1.8f, 8, 5);
+    const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, simple ? 4 : 8);
+    const render::MeshData crown = simple ? render::MakeSphere(1.8f, 6, 4) : render::MakeSphere(1.8f, 8, 5);
     render::MeshData mesh;
     for (size_t i = 0; i < layout.trees.size(); ++i)
     {
@@ -99,9 +100,10 @@ render::MeshData TreesMesh(const CityLayout& layout)
 // How far the props are drawn: while the part that tells them apart still covers a few pixels (the distances
 // grow and shrink with the quality preset). A lamp post is a line one pixel wide at its end; a parked car keeps its
 // round tyres while they are large on screen, plain ones while they are a few pixels, and blocks for wheels out to
-// where the whole car is a few pixels long.
+// where the whole car is a few pixels long; a tree turns coarser once its crown is under fifty pixels across.
 const float kLampPostsTo = render::DetailDistance(0.24f, 1.0f);
 const float kLitLampHeadsTo = render::DetailDistance(1.4f, 3.0f);
+const float kFullTreesTo = render::DetailDistance(3.6f, 48.0f);
 const float kTreesTo = render::DetailDistance(3.6f, 6.0f);
 const float kFullCarsTo = render::DetailDistance(0.72f, 14.0f);
 const float kSimpleCarsTo = render::DetailDistance(0.72f, 4.0f);
@@ -171,7 +173,9 @@ void BuildCityFurniture(CityPainter& painter, const CityLayout& layout, const Ci
                             Vec3(0.3f, kPoleHeight, 0.3f));
     }
 
-    const PropDetail treeDetail[] = {{painter.Mesh("city/trees", [&] { return TreesMesh(layout); }), kTreesTo}};
+    const PropDetail treeDetail[] = {
+        {painter.Mesh("city/trees", [&] { return TreesMesh(layout, false); }), kFullTreesTo},
+        {painter.Mesh("city/trees-simple", [&] { return TreesMesh(layout, true); }), kTreesTo}};
     core::GameObject& trees = painter.DrawProps("Trees", treeDetail, Vec4(1.0f), 0.15f);
     for (const Vec3& foot : layout.trees)
     {
