@@ -142,8 +142,9 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr,
-                     "usage: frame_cost [--rounds N] [--threads default,2] [--only NAME,...] [--scenes FILE] [--game PATH]\n");
+        std::fprintf(
+            stderr,
+            "usage: frame_cost [--rounds N] [--threads default,2] [--only NAME,...] [--scenes FILE] [--game PATH]\n");
         return 2;
     }
     const SceneFile read = ReadScenes(options.scenesFile);

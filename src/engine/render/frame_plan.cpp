@@ -104,9 +104,10 @@ std::vector<uint32_t> LightsInView(const RenderFrame& frame, const std::array<Ve
     for (uint32_t i = 0; i < frame.lights.size(); ++i)
     {
         const LightDesc& light = frame.lights[i];
-        const bool reaches = light.type == LightType::Directional ||
-                             std::all_of(planes.begin(), planes.end(), [&light](const Vec4& p)
-                                         { return glm::dot(Vec3(p), light.position) + p.w > -light.range; });
+        const bool reaches =
+            light.type == LightType::Directional ||
+            std::all_of(planes.begin(), planes.end(),
+                        [&light](const Vec4& p) { return glm::dot(Vec3(p), light.position) + p.w > -light.range; });
         if (reaches)
         {
             lights.push_back(i);

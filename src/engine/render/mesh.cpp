@@ -50,8 +50,8 @@ Bounds Bounds::Transformed(const core::Mat4& m) const
     const core::Vec3 centre = (min + max) * 0.5f;
     const core::Vec3 half = (max - min) * 0.5f;
     const core::Vec3 newCentre(m * core::Vec4(centre, 1.0f));
-    const core::Vec3 newHalf = glm::abs(core::Vec3(m[0])) * half.x + glm::abs(core::Vec3(m[1])) * half.y +
-                               glm::abs(core::Vec3(m[2])) * half.z;
+    const core::Vec3 newHalf =
+        glm::abs(core::Vec3(m[0])) * half.x + glm::abs(core::Vec3(m[1])) * half.y + glm::abs(core::Vec3(m[2])) * half.z;
     out.min = newCentre - newHalf;
     out.max = newCentre + newHalf;
     return out;

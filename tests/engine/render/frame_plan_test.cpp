@@ -149,8 +149,9 @@ TEST_F(FramePlanTest, APointLightLightsWhatIsSeenOnlyWhereItsReachIsInView)
 {
     // A wall 22 m wide, 10 m ahead, running out of the view's right edge (about 7.7 m right of the middle there).
     m_frame.cameras.push_back(CameraAt(Vec3(0, 0, -10)));
-    m_frame.draws.push_back(
-        {.mesh = m_assets.CreateMesh(MakeBox(Vec3(22, 1, 1))), .material = m_opaque, .localToWorld = PartMatrix(Vec3(9, 0, 0))});
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox(Vec3(22, 1, 1))),
+                             .material = m_opaque,
+                             .localToWorld = PartMatrix(Vec3(9, 0, 0))});
     m_frame.settings.pixelLightCount = 4;
     // Just out of sight, its light falls on the wall's visible end; further out it lights only the hidden end.
     m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(11, 0, 0), .intensity = 1.0f, .range = 5});
