@@ -1415,6 +1415,9 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
+    // Flushed here as a swap would: nothing swaps an offscreen window or target, and unflushed, a software rasteriser
+    // holds on to every frame's vertices and never lets them go.
+    glFlush();
 }
 
 Result<Image> GlBackend::ReadPixels()
