@@ -123,8 +123,10 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
         return window.GetError();
     }
     const core::Vec2 size = window.Value()->GetDrawableSize();
-    auto backend = render::gl::GlBackend::Create(
-        {.widthPx = static_cast<int>(size.x), .heightPx = static_cast<int>(size.y), .present = !desc.offscreen});
+    auto backend = render::gl::GlBackend::Create({.widthPx = static_cast<int>(size.x),
+                                                  .heightPx = static_cast<int>(size.y),
+                                                  .present = !desc.offscreen,
+                                                  .releaseMeshCopies = true});
     if (!backend)
     {
         return backend.GetError();

@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 
+#include <malloc.h>
+
 namespace sf::render
 {
 namespace
@@ -48,6 +50,23 @@ MeshHandle AssetCache::FindMesh(std::string_view name) const
 bool AssetCache::DestroyMesh(MeshHandle h)
 {
     return m_meshes.Destroy(h);
+}
+
+void AssetCache::ReleaseMeshGeometry(std::span<const MeshHandle> meshes)
+{
+    bool released = false;
+    for (const MeshHandle h : meshes)
+    {
+        if (Mesh* mesh = m_meshes.Get(h))
+        {
+            mesh->data.ReleaseGeometry();
+            released = true;
+        }
+    }
+    if (released)
+    {
+        malloc_trim(0);
+    }
 }
 
 TextureHandle AssetCache::CreateTexture(Image image, const TextureDesc& desc, std::string_view name)

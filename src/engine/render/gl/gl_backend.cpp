@@ -215,6 +215,7 @@ struct GlBackend::State
     core::Vec3 passCameraPosition{0.0f};
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::vector<MeshHandle> uploaded; // this frame's new GPU meshes whose CPU copies go at the end of the frame
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint white = 0;
 
@@ -537,7 +538,8 @@ const GpuMesh* GlBackend::State::Mesh(const AssetCache& assets, MeshHandle h)
         return &it->second;
     }
     const render::Mesh* mesh = assets.GetMesh(h);
-    if (mesh == nullptr)
+    // A mesh another backend took to the GPU has no CPU copy left to upload.
+    if (mesh == nullptr || !mesh->data.HasGeometry())
     {
         return nullptr;
     }
@@ -567,6 +569,10 @@ const GpuMesh* GlBackend::State::Mesh(const AssetCache& assets, MeshHandle h)
         glVertexAttribDivisor(detail::kAttrNormalMatrix + c, 1);
     }
     glBindVertexArray(0);
+    if (desc.releaseMeshCopies)
+    {
+        uploaded.push_back(h);
+    }
     return &meshes.emplace(Key(h), gpu).first->second;
 }
 
@@ -1373,7 +1379,7 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(const GlBackendDesc& desc)
     return std::unique_ptr<GlBackend>(new GlBackend(std::move(state)));
 }
 
-void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
+void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
 {
     State& s = *m_state;
     s.stats = {};
@@ -1415,6 +1421,8 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
+    assets.ReleaseMeshGeometry(s.uploaded);
+    s.uploaded.clear();
     // Flushed here as a swap would: nothing swaps an offscreen window or target, and unflushed, a software rasteriser
     // holds on to every frame's vertices and never lets them go.
     glFlush();
