@@ -1,8 +1,7 @@
 #include "engine/render/asset_cache.h"
 
+#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
-
-#include <malloc.h>
 
 namespace sf::render
 {
@@ -65,7 +64,7 @@ void AssetCache::ReleaseMeshGeometry(std::span<const MeshHandle> meshes)
     }
     if (released)
     {
-        malloc_trim(0);
+        core::ReturnFreedMemory();
     }
 }
 

@@ -4,6 +4,7 @@
 // [SECTION] GPU copies of meshes and textures
 // [SECTION] Frame: shadow pass, cameras (sky, surfaces, particles, lines), UI, present
 
+#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
 #include "engine/render/asset_cache.h"
 #include "engine/render/frame_plan.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sf::render::gl
@@ -216,6 +218,7 @@ struct GlBackend::State
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::vector<MeshHandle> uploaded; // this frame's new GPU meshes whose CPU copies go at the end of the frame
+    bool releasedSinceTick = false;
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint white = 0;
 
@@ -1386,6 +1389,11 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     if (++s.frameIndex % 120 == 0)
     {
         s.DropStale(assets);
+        // The driver compiles and frees most for the frames that follow new meshes; what it freed goes back too.
+        if (std::exchange(s.releasedSinceTick, false))
+        {
+            core::ReturnFreedMemory();
+        }
     }
     const FramePlan plan = PlanFrame(frame, assets, s.width, s.height);
     s.ShadowPass(frame, assets, plan);
@@ -1421,8 +1429,12 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
-    assets.ReleaseMeshGeometry(s.uploaded);
-    s.uploaded.clear();
+    if (!s.uploaded.empty())
+    {
+        assets.ReleaseMeshGeometry(s.uploaded);
+        s.uploaded.clear();
+        s.releasedSinceTick = true;
+    }
     // Flushed here as a swap would: nothing swaps an offscreen window or target, and unflushed, a software rasteriser
     // holds on to every frame's vertices and never lets them go.
     glFlush();
