@@ -219,6 +219,7 @@ struct GlBackend::State
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::vector<MeshHandle> uploaded; // this frame's new GPU meshes whose CPU copies go at the end of the frame
     bool releasedSinceTick = false;
+    GLsync lastFrame = nullptr; // completes when the previous frame is drawn
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint white = 0;
 
@@ -294,6 +295,7 @@ struct GlBackend::State
     void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     void LineDraw(const RenderFrame& frame, const CameraPass& pass);
     void UiDraw(const RenderFrame& frame, const AssetCache& assets);
+    void PaceFrames();
 };
 
 GlBackend::State::~State()
@@ -318,6 +320,22 @@ GlBackend::State::~State()
     glDeleteVertexArrays(4, vaos);
     const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo, surfaceInstanceVbo};
     glDeleteBuffers(5, buffers);
+    glDeleteSync(lastFrame);
+}
+
+// At most one frame waits for the GPU, as a swap chain allows: the previous frame is finished before this one is sent.
+// Nothing else paces an offscreen window or target, and a software rasteriser would queue frames, and the memory
+// they hold, for as long as the game outruns it.
+void GlBackend::State::PaceFrames()
+{
+    if (lastFrame != nullptr)
+    {
+        constexpr GLuint64 kFrameTimeoutNs = 1'000'000'000;
+        (void)glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameTimeoutNs);
+        glDeleteSync(lastFrame);
+    }
+    lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 Status GlBackend::State::Init()
@@ -1435,9 +1453,7 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
         s.uploaded.clear();
         s.releasedSinceTick = true;
     }
-    // Flushed here as a swap would: nothing swaps an offscreen window or target, and unflushed, a software rasteriser
-    // holds on to every frame's vertices and never lets them go.
-    glFlush();
+    s.PaceFrames();
 }
 
 Result<Image> GlBackend::ReadPixels()
