@@ -107,8 +107,14 @@ class MusicLibrary
     void Forget()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_queue.empty() && !m_rendering; });
+        WaitIdle(lock);
         m_done.clear();
+    }
+
+    void WaitIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        WaitIdle(lock);
     }
 
     void Wait(std::span<const Track> tracks)
@@ -138,6 +144,11 @@ class MusicLibrary
         {
             m_worker.join();
         }
+    }
+
+    void WaitIdle(std::unique_lock<std::mutex>& lock)
+    {
+        m_changed.wait(lock, [&] { return m_queue.empty() && !m_rendering; });
     }
 
     // True when the track's samples are where the job wants them, or cannot be had.
@@ -279,6 +290,11 @@ void ForgetRenderedMusic()
 void WaitForMusic(std::span<const Track> tracks)
 {
     MusicLibrary::Get().Wait(tracks);
+}
+
+void WaitUntilMusicIdle()
+{
+    MusicLibrary::Get().WaitIdle();
 }
 
 } // namespace sf::scenes

@@ -38,4 +38,7 @@ void ForgetRenderedMusic();
 /// music in place before they build a scene.
 void WaitForMusic(std::span<const Track> tracks);
 
+/// Waits until the worker has no track queued or in hand. Blocks: for tests that look at what was rendered ahead.
+void WaitUntilMusicIdle();
+
 } // namespace sf::scenes
