@@ -165,6 +165,7 @@ void MeshData::MakeWhole()
 
 void MeshData::SplitIntoCells(float cellSize)
 {
+    SF_ASSERT(!m_released, "a mesh whose geometry was released cannot be split");
     MakeWhole();
     const core::Vec3 size = m_bounds.Size();
     if (!(cellSize > 0.0f) || (size.x <= 2.0f * cellSize && size.z <= 2.0f * cellSize))

@@ -101,7 +101,7 @@ class MeshData
     std::span<const MeshChunk> GetChunks() const { return m_chunks; }
 
     /// Frees the vertices and indices, keeping the bounds, sub-meshes and chunks: for a mesh whose only reader, the
-    /// drawing backend, holds its own copy. Nothing may be added afterwards.
+    /// drawing backend, holds its own copy. Nothing may be added, appended from it or split afterwards.
     void ReleaseGeometry();
     /// False once the geometry is released.
     bool HasGeometry() const { return !m_released; }
