@@ -28,6 +28,7 @@ constexpr std::array kRows = {
     OptionRow{core::kSettingFrameCap, "Frame rate limit", FrameCap},
     OptionRow{core::kSettingUiScale, "Interface size", Percent},
     OptionRow{core::kSettingQuality, "Quality", Quality},
+    OptionRow{core::kSettingRenderScale, "Render scale", RenderScale},
     OptionRow{core::kSettingDeadZone, "Stick dead zone", DeadZone},
     OptionRow{core::kSettingCameraSensitivity, "Camera speed", Sensitivity},
     OptionRow{core::kSettingCameraInvertX, "Invert camera left-right", Toggle},
@@ -77,15 +78,16 @@ float StepFloat(float value, float step, int direction)
     return next * step;
 }
 
+// The next entry of an ascending list up or down from `value`, which a hand edit may have put between two.
 int StepInList(std::span<const int> list, int value, int direction)
 {
-    const auto at = std::find(list.begin(), list.end(), value);
-    if (at == list.end())
+    if (direction > 0)
     {
-        return list.front();
+        const auto above = std::upper_bound(list.begin(), list.end(), value);
+        return above != list.end() ? *above : list.back();
     }
-    const auto index = static_cast<int>(at - list.begin()) + (direction > 0 ? 1 : -1);
-    return list[static_cast<size_t>(std::clamp(index, 0, static_cast<int>(list.size()) - 1))];
+    const auto below = std::lower_bound(list.begin(), list.end(), value);
+    return below != list.begin() ? *(below - 1) : list.front();
 }
 
 } // namespace
@@ -123,6 +125,9 @@ bool StepOption(core::Settings& settings, std::string_view key, int direction)
     case FrameCap:
         settings.SetInt(key, StepInList(kFrameCaps, settings.GetInt(key), direction));
         break;
+    case RenderScale:
+        settings.SetInt(key, StepInList(core::kRenderScaleSteps, settings.GetInt(key), direction));
+        break;
     case Quality:
     {
         const std::string current = settings.GetString(key);
@@ -158,6 +163,11 @@ std::string DescribeOption(const core::Settings& settings, std::string_view key)
         return settings.GetBool(key) ? "On" : "Off";
     case Percent:
         return fmt::format("{} %", settings.GetInt(key));
+    case RenderScale:
+    {
+        const int scale = settings.GetInt(key);
+        return scale == core::kRenderScaleAuto ? std::string("Auto") : fmt::format("{} %", scale);
+    }
     case FrameCap:
     {
         const int cap = settings.GetInt(key);

@@ -23,6 +23,7 @@ enum class OptionKind
     Percent,     ///< A whole percentage in steps (the UI scale).
     FrameCap,    ///< Frames a second from a short list; 0 reads "Display rate".
     Quality,     ///< "low", "medium", "high".
+    RenderScale, ///< The 3D view's resolution in percent from a short list; 0 reads "Auto".
     DeadZone,    ///< 0..0.6 in twentieths, read as a percentage.
     Sensitivity, ///< A factor in quarters, read "x1.25".
 };

@@ -203,6 +203,7 @@ void BuildDisplayPage(PanelBuilder& b, core::GameObject& card)
     b.SettingRow(page, 4, core::kSettingFrameCap);
     b.SettingRow(page, 5, core::kSettingUiScale);
     b.SettingRow(page, 6, core::kSettingQuality);
+    b.SettingRow(page, 7, core::kSettingRenderScale);
 }
 
 void BuildControlsPages(PanelBuilder& b, core::GameObject& card)

@@ -867,6 +867,8 @@ class Commands
         answer.fields["triangles"] = counters->triangles;
         answer.fields["shadow_casters"] = counters->shadowCasters;
         answer.fields["particles"] = counters->particles;
+        answer.fields["view_width"] = counters->viewWidthPx;
+        answer.fields["view_height"] = counters->viewHeightPx;
         return answer;
     }
 

@@ -26,6 +26,8 @@ struct FrameCounters
     int triangles = 0;
     int shadowCasters = 0;
     int particles = 0;
+    int viewWidthPx = 0; ///< The 3D view's size (below the window's at a render scale under 100 %).
+    int viewHeightPx = 0;
 };
 
 /// What the session needs from the presentation side (screenshots exist only with a renderer).

@@ -18,6 +18,7 @@
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/image.h"
 #include "engine/render/quality.h"
+#include "engine/render/render_scale.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_render.h"
 #include "engine/ui/ui_system.h"
@@ -26,6 +27,7 @@
 #include "scenes/frontend_kit.h"
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -94,6 +96,21 @@ struct WindowPresenter::State
         renderer->SetQuality(render::PresetOf(used));
         Log(LogLevel::Info, "app.quality", "drawing quality {}", render::QualityName(used));
         appliedQuality = std::move(name);
+    }
+
+    // Draws the 3D view at the scale the settings name, or at the one that suits this machine and the window's size;
+    // follows the options screen and the window's size as they change.
+    void FollowRenderScale()
+    {
+        const float scale = render::ChooseRenderScale(engine.GetSettings().GetInt(core::kSettingRenderScale),
+                                                      backend->IsSoftwareRasteriser(), backend->GetTargetWidth(),
+                                                      backend->GetTargetHeight());
+        if (scale != backend->GetRenderScale())
+        {
+            backend->SetRenderScale(scale);
+            Log(LogLevel::Info, "app.render-scale", "drawing the 3D view at {} %",
+                static_cast<int>(std::lround(scale * 100.0f)));
+        }
     }
 
     [[nodiscard]] Status WritePng(const std::filesystem::path& file);
@@ -205,6 +222,7 @@ void WindowPresenter::Present()
     }
     s.notice.Update(s.engine.GetTime().unscaledDeltaTime);
     s.FollowQuality();
+    s.FollowRenderScale();
     auto* renderer = s.engine.GetSubsystem<render::RenderSystem>();
     // Nothing is drawn while the window is minimised: nobody could see it.
     if (renderer == nullptr || (s.minimized && s.drawn))
@@ -235,7 +253,9 @@ FrameCounters WindowPresenter::GetLastFrameCounters() const
     return {.drawCalls = stats.drawCalls,
             .triangles = stats.triangles,
             .shadowCasters = stats.shadowCasters,
-            .particles = stats.particles};
+            .particles = stats.particles,
+            .viewWidthPx = stats.viewWidthPx,
+            .viewHeightPx = stats.viewHeightPx};
 }
 
 void WindowPresenter::State::SaveScreenshot()

@@ -17,6 +17,7 @@ void DeclarePlayerOptions(Settings& settings)
     settings.DeclareInt(kSettingFrameCap, 0, 0, kMaxFrameCap);
     settings.DeclareInt(kSettingUiScale, 100, kMinUiScale, kMaxUiScale);
     settings.DeclareString(kSettingQuality, "");
+    settings.DeclareInt(kSettingRenderScale, kRenderScaleAuto, kRenderScaleAuto, kMaxRenderScale);
     settings.DeclareBool(kSettingPauseOnFocusLoss, true);
     settings.DeclareBool(kSettingColourSafeHud, false);
     settings.DeclareBool(kSettingCaptions, false);
@@ -29,6 +30,15 @@ void DeclarePlayerOptions(Settings& settings)
             "settings '{}' = \"{}\" is not low, medium or high; using the one that suits this machine", kSettingQuality,
             CutForLog(quality));
         settings.ResetToDefault(kSettingQuality);
+    }
+    // The range the file is clamped to keeps 0 for the automatic choice, so the gap up to the smallest scale is
+    // closed here.
+    const int renderScale = settings.GetInt(kSettingRenderScale);
+    if (renderScale != kRenderScaleAuto && renderScale < kMinRenderScale)
+    {
+        Log(LogLevel::Warning, kLogSettingsClamped, "settings '{}' = {} is below {} %; using {}", kSettingRenderScale,
+            renderScale, kMinRenderScale, kMinRenderScale);
+        settings.SetInt(kSettingRenderScale, kMinRenderScale);
     }
 }
 

@@ -22,6 +22,9 @@ inline constexpr std::string_view kSettingFrameCap = "display.fps_cap";
 inline constexpr std::string_view kSettingUiScale = "display.ui_scale";
 /// "low", "medium" or "high" (what each draws is the renderer's business), or empty: the one that suits the machine.
 inline constexpr std::string_view kSettingQuality = "display.quality";
+/// The 3D view's resolution in percent of the window's along each edge (the interface stays at the window's), or 0:
+/// the renderer picks what suits the machine and the window's size.
+inline constexpr std::string_view kSettingRenderScale = "display.render_scale";
 inline constexpr std::string_view kSettingPauseOnFocusLoss = "display.pause_on_focus_loss";
 /// HUD colours that stay apart for players who cannot tell red from green (or blue from yellow).
 inline constexpr std::string_view kSettingColourSafeHud = "accessibility.colour_safe_hud";
@@ -39,10 +42,19 @@ inline constexpr int kMaxUiScale = 200;
 /// The quality choices in the order the options screen steps through them; empty is the machine's choice.
 inline constexpr std::array<std::string_view, 4> kQualityPresets = {"", "low", "medium", "high"};
 
+/// The render scale the renderer picks itself.
+inline constexpr int kRenderScaleAuto = 0;
+inline constexpr int kMinRenderScale = 50;
+inline constexpr int kMaxRenderScale = 100;
+/// The render scale's choices in the order the options screen steps through them (percent); a hand edit may hold
+/// any whole percent from kMinRenderScale to kMaxRenderScale.
+inline constexpr std::array<int, 6> kRenderScaleSteps = {kRenderScaleAuto, kMinRenderScale, 67, 75, 85, kMaxRenderScale};
+
 /// Log id: a string option holds a value outside its choices; the default is used.
 inline constexpr std::string_view kLogOptionInvalidChoice = "settings.invalid-choice";
 
-/// Declares the keys above in `settings` and replaces a quality outside kQualityPresets by the default, saying so.
+/// Declares the keys above in `settings`, replaces a quality outside kQualityPresets by the default and lifts a
+/// render scale between 0 and its smallest scale to that scale, saying so.
 void DeclarePlayerOptions(Settings& settings);
 
 } // namespace sf::core

@@ -578,6 +578,73 @@ TEST_F(GlRender, CamerasDrawByDepthIntoTheirViewports)
     EXPECT_EQ(Render("viewports_swapped").GetPixel(kWidth - 10, 10), Vec4(0, 0, 1, 1));
 }
 
+// At a render scale below 1 the full-screen camera draws fewer pixels and its edges come up soft, while the UI and
+// a camera over a corner keep the window's own pixels.
+TEST_F(GlRender, ALowerRenderScaleSoftensTheViewAndKeepsTheInterfaceAndTheCornerCameraSharp)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    Material white(ShaderKind::Unlit);
+    // A bar 0.3 m wide, about 17 pixels of the window, upright in the middle of the view.
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()),
+                             .material = m_assets.CreateMaterial(white),
+                             .localToWorld = glm::scale(core::Mat4(1.0f), Vec3(0.3f, 2.0f, 0.1f))});
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[1].backgroundColor = Vec4(1, 1, 0, 1);
+    m_frame.cameras[1].viewport = {0.75f, 0.75f, 0.25f, 0.25f};
+    m_frame.cameras[1].depth = 1.0f;
+    // A UI line one window pixel wide, across the bar's row.
+    UiQuad line;
+    line.rect = {20.0f, 180.0f, 280.0f, 1.0f};
+    line.color = Vec4(1, 0, 0, 1);
+    m_frame.ui.AddQuad(line);
+
+    // Pixels of the bar's row (y = 120) that are neither background nor bar.
+    const auto softEdge = [](const Image& image)
+    {
+        int count = 0;
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const float l = Luminance(image.GetPixel(x, kHeight / 2));
+            count += (l > 0.05f && l < 0.95f) ? 1 : 0;
+        }
+        return count;
+    };
+    const auto checkSharp = [](const Image& image)
+    {
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        for (int x = 20; x < 300; x += 7)
+        {
+            EXPECT_EQ(image.GetPixel(x, 180), Vec4(1, 0, 0, 1)) << x;
+            EXPECT_EQ(image.GetPixel(x, 179).x, image.GetPixel(x, 181).x) << "the line's neighbours show the view";
+            EXPECT_LT(image.GetPixel(x, 179).y + image.GetPixel(x, 181).y, 0.01f) << "and none of its red";
+        }
+        // The corner camera's edge falls on its own pixel, unblended.
+        EXPECT_EQ(image.GetPixel(240, 30), Vec4(1, 1, 0, 1));
+        EXPECT_EQ(image.GetPixel(239, 30), Vec4(0, 0, 0, 1));
+        EXPECT_EQ(image.GetPixel(300, 59), Vec4(1, 1, 0, 1));
+        EXPECT_EQ(image.GetPixel(300, 60), Vec4(0, 0, 0, 1));
+    };
+
+    const Image full = Render("render_scale_full");
+    EXPECT_EQ(m_backend->GetLastFrameStats().viewWidthPx, kWidth);
+    EXPECT_EQ(softEdge(full), 0) << "at full scale a pixel is in the bar or out of it";
+    checkSharp(full);
+
+    m_backend->SetRenderScale(0.5f);
+    const Image half = Render("render_scale_half");
+    EXPECT_EQ(m_backend->GetLastFrameStats().viewWidthPx, kWidth / 2);
+    EXPECT_EQ(m_backend->GetLastFrameStats().viewHeightPx, kHeight / 2);
+    EXPECT_GE(softEdge(half), 2) << "the bar's edges are blended by the upscale";
+    EXPECT_GT(Luminance(At(half, Vec2(kWidth / 2, kHeight / 2))), 0.95f) << "its middle stays lit";
+    checkSharp(half);
+
+    // Back at full scale the view is drawn straight into the target again, as sharp as before.
+    m_backend->SetRenderScale(1.0f);
+    EXPECT_EQ(softEdge(Render("render_scale_back")), 0);
+}
+
 TEST_F(GlRender, ParticlesAndLinesDrawCameraFacing)
 {
     LookAt(Vec3(0, 0, -5), Vec3(0));

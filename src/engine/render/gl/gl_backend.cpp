@@ -13,10 +13,12 @@
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
+#include "engine/render/gl/internal/scaled_view.h"
 #include "engine/render/gl/internal/ui_painter.h"
 #include "engine/render/program_cache.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/render_scale.h"
 
 #include <epoxy/gl.h>
 #include <fmt/format.h>
@@ -205,6 +207,10 @@ struct GlBackend::State
     GLuint msaaDepth = 0;
     int width = 0;
     int height = 0;
+    // Below 1 the full-screen cameras draw into scaledView, at this fraction of the target's size, scaled up to it
+    // before the rest of the cameras and the UI.
+    float renderScale = 1.0f;
+    detail::ScaledView scaledView;
 
     GLuint emptyVao = 0;
     GLuint particleVao = 0;
@@ -231,6 +237,8 @@ struct GlBackend::State
     /// Binds the variant and gives it this camera pass's uniforms if it lacks them.
     void UseSurface(SurfaceVariant& variant, const RenderFrame& frame, const FramePlan& plan);
     void ResizeTarget(int w, int h);
+    /// Sizes the scaled view and the multisampled buffers to the 3D view: the target's size times the render scale.
+    void ResizeView();
     const GpuMesh* Mesh(const AssetCache& assets, MeshHandle h);
     GLuint Texture(const AssetCache& assets, TextureHandle h);
     void DropStale(const AssetCache& assets);
@@ -238,8 +246,9 @@ struct GlBackend::State
     void ResizeShadowMap(int sizePx);
     void DrawCasters(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan, bool still);
     void ShadowPass(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan);
+    /// Draws one camera into its viewport of the bound framebuffer, which is targetW × targetH pixels.
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
-                        const CameraPass& pass);
+                        const CameraPass& pass, int targetW, int targetH);
     void SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     /// Uploads the batches' instances, then points the mesh's per-instance attributes at a batch's first.
     void UploadInstances(const RenderFrame& frame);
@@ -487,17 +496,27 @@ void GlBackend::State::ResizeTarget(int w, int h)
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ResizeView();
+}
+
+void GlBackend::State::ResizeView()
+{
+    const bool scaled = renderScale < 1.0f;
+    const int viewW = scaled ? ScaledEdgePx(width, renderScale) : width;
+    const int viewH = scaled ? ScaledEdgePx(height, renderScale) : height;
+    scaledView.Resize(scaled ? viewW : 0, scaled ? viewH : 0);
     if (samples > 1)
     {
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, viewW, viewH);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, viewW, viewH);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -1090,14 +1109,14 @@ void GlBackend::State::LineDraw(const RenderFrame& frame, const CameraPass& pass
 }
 
 void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
-                                      const CameraPass& pass)
+                                      const CameraPass& pass, int targetW, int targetH)
 {
     const CameraView& camera = frame.cameras[pass.cameraIndex];
     const Rect& v = camera.viewport;
-    const auto x = static_cast<GLint>(v.x * static_cast<float>(width));
-    const auto y = static_cast<GLint>(v.y * static_cast<float>(height));
-    const auto w = static_cast<GLsizei>(v.width * static_cast<float>(width));
-    const auto h = static_cast<GLsizei>(v.height * static_cast<float>(height));
+    const auto x = static_cast<GLint>(v.x * static_cast<float>(targetW));
+    const auto y = static_cast<GLint>(v.y * static_cast<float>(targetH));
+    const auto w = static_cast<GLsizei>(v.width * static_cast<float>(targetW));
+    const auto h = static_cast<GLsizei>(v.height * static_cast<float>(targetH));
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -1233,25 +1252,50 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     s.ShadowPass(frame, assets, plan);
 
     const GLuint outputFbo = s.drawToWindow ? 0 : s.targetFbo;
-    const GLuint sceneFbo = s.samples > 1 ? s.msaaFbo : outputFbo;
+    // Without a full-screen camera there is nothing to scale: every camera draws at the target's size.
+    const size_t scaledPasses = s.scaledView.IsActive() ? ScaledPassCount(plan, frame) : 0;
+    const bool scaled = scaledPasses > 0;
+    const GLuint viewFbo = scaled ? s.scaledView.GetFramebuffer() : outputFbo;
+    const int viewW = scaled ? s.scaledView.GetWidth() : s.width;
+    const int viewH = scaled ? s.scaledView.GetHeight() : s.height;
+    const GLuint sceneFbo = s.samples > 1 ? s.msaaFbo : viewFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    glViewport(0, 0, s.width, s.height);
+    glViewport(0, 0, viewW, viewH);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const CameraPass& pass : plan.passes)
+    const size_t viewPasses = scaled ? scaledPasses : plan.passes.size();
+    for (size_t i = 0; i < viewPasses; ++i)
     {
-        s.CameraPassDraw(frame, assets, plan, pass);
+        s.CameraPassDraw(frame, assets, plan, plan.passes[i], viewW, viewH);
     }
     glDisable(GL_SCISSOR_TEST);
-    if (sceneFbo != outputFbo)
+    if (sceneFbo != viewFbo)
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
-        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, viewFbo);
+        glBlitFramebuffer(0, 0, viewW, viewH, 0, 0, viewW, viewH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, viewFbo);
     }
+    if (scaled)
+    {
+        s.scaledView.Upscale(outputFbo, s.width, s.height);
+        // The cameras over a part of the screen (the minimap) keep the window's resolution; they start from an
+        // empty depth buffer, as the view's depth stayed at the lower resolution.
+        if (viewPasses < plan.passes.size())
+        {
+            glViewport(0, 0, s.width, s.height);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        for (size_t i = viewPasses; i < plan.passes.size(); ++i)
+        {
+            s.CameraPassDraw(frame, assets, plan, plan.passes[i], s.width, s.height);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    s.stats.viewWidthPx = viewW;
+    s.stats.viewHeightPx = viewH;
     s.UiDraw(frame, assets);
 
     if (s.desc.present && !s.drawToWindow)
@@ -1308,6 +1352,21 @@ void GlBackend::SetTargetSize(int widthPx, int heightPx)
     {
         m_state->ResizeTarget(widthPx, heightPx);
     }
+}
+
+void GlBackend::SetRenderScale(float scale)
+{
+    const float clamped = std::clamp(scale, 0.25f, 1.0f);
+    if (clamped != m_state->renderScale)
+    {
+        m_state->renderScale = clamped;
+        m_state->ResizeView();
+    }
+}
+
+float GlBackend::GetRenderScale() const
+{
+    return m_state->renderScale;
 }
 
 int GlBackend::GetTargetWidth() const

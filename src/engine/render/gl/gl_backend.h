@@ -44,6 +44,8 @@ struct GlFrameStats
     int triangles = 0;
     int shadowCasters = 0;
     int particles = 0;
+    int viewWidthPx = 0; ///< Size of the 3D view drawn (the target's, or smaller at a render scale below 1).
+    int viewHeightPx = 0;
 };
 
 /// The OpenGL 3.3 backend.
@@ -65,6 +67,12 @@ class GlBackend final : public RenderBackend
     [[nodiscard]] Result<Image> ReadPixels() override;
     /// Reallocates the offscreen target (call on window resize).
     void SetTargetSize(int widthPx, int heightPx) override;
+    /// Draws the full-screen cameras at `scale` (0.25..1, clamped) of the target's size along each edge and scales
+    /// them up to it, linearly filtered; the cameras drawn after the last full-screen one and the UI keep the
+    /// target's resolution. 1 draws straight into the target as without a scale.
+    void SetRenderScale(float scale);
+    /// The render scale the backend draws at.
+    float GetRenderScale() const;
     int GetTargetWidth() const override;
     int GetTargetHeight() const override;
 
