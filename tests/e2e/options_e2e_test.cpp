@@ -140,6 +140,72 @@ TEST(OptionsScreen, GamepadAloneChangesCancelsAndKeepsAnOption)
     ChangeVolumeAndKeepIt(data.Path(), kGamepad);
 }
 
+// Steps the Display page's render scale from the paused city with the keys or the pad alone: the city's next frame
+// is drawn at that scale while the shot keeps the window's size; Back puts Auto back, and a scale picked with the
+// mouse and kept is saved.
+void StepRenderScale(const std::filesystem::path& data, const Hands& hands)
+{
+    OptionsScreen menu(data, "The City 1");
+    GameProcess& game = menu.Game();
+    game.Expect("frames 1");
+    game.Expect("press GameDialogs_KR41.PlayGame");
+    game.Expect("frames 1");
+    game.Expect("press startmission_KR41.StartMission");
+    game.Expect("advance 1");
+    game.Expect("press TimeController.Pasue");
+    game.Expect("frames 2");
+    const std::string value = std::string(kCard) + "/Page1/Value7";
+    const std::filesystem::path shot = data / "shot.png";
+    const auto drawnWidth = [&]
+    {
+        game.Expect("screenshot \"" + shot.string() + "\"");
+        return game.Expect("frame-stats")["view_width"].get<int>();
+    };
+    ASSERT_TRUE(menu.MoveTo(hands.up, "/PausePanel/Card/OptionsButton", 3)) << menu.Focused();
+    menu.Tap(hands.press);
+    ASSERT_TRUE(menu.MoveTo(hands.down, "/TabDisplay")) << menu.Focused();
+    menu.Tap(hands.press);
+    menu.Tap(hands.right);
+    ASSERT_TRUE(menu.MoveTo(hands.down, "/Page1/Less7")) << menu.Focused();
+    EXPECT_EQ(menu.Text(value), "Auto");
+    ASSERT_TRUE(menu.MoveTo(hands.right, "/Page1/More7")) << menu.Focused();
+    menu.Tap(hands.press);
+    EXPECT_EQ(menu.Text(value), "50 %");
+    EXPECT_EQ(drawnWidth(), 640) << "half of the 1280 pixels wide window";
+    for (int step = 0; step < 4; ++step)
+    {
+        menu.Tap(hands.press);
+    }
+    EXPECT_EQ(menu.Text(value), "100 %");
+    EXPECT_EQ(drawnWidth(), 1280);
+
+    menu.Tap(hands.back);
+    EXPECT_FALSE(menu.Active(kPanel));
+    game.Expect("press OptionsMenu.Open");
+    game.Expect("press OptionsMenu.ShowPage 1");
+    game.Expect("frames 2");
+    EXPECT_EQ(menu.Text(value), "Auto");
+    game.Expect("click \"" + std::string(kCard) + "/Page1/More7\"");
+    game.Expect("click \"" + std::string(kCard) + "/Page1/More7\"");
+    game.Expect("frames 1");
+    EXPECT_EQ(menu.Text(value), "67 %");
+    EXPECT_EQ(drawnWidth(), 858);
+    game.Expect("press OptionsMenu.Done");
+    EXPECT_NE(ReadSettings(data).find("render_scale = 67"), std::string::npos) << ReadSettings(data);
+}
+
+TEST(OptionsScreen, KeyboardAloneStepsTheRenderScale)
+{
+    TempFolder data;
+    StepRenderScale(data.Path(), kKeyboard);
+}
+
+TEST(OptionsScreen, GamepadAloneStepsTheRenderScale)
+{
+    TempFolder data;
+    StepRenderScale(data.Path(), kGamepad);
+}
+
 TEST(OptionsScreen, GamepadRemapRefusesATakenButtonAndTakesAFreeOne)
 {
     TempFolder data;

@@ -44,6 +44,7 @@ const ClampCase kClampCases[] = {
     {"input.dead_zone", "2", core::kMaxStickDeadZone},
     {"camera.sensitivity", "0", core::kMinCameraSensitivity},
     {"display.quality", "\"ultra\"", std::string("")},
+    {"display.render_scale", "30", core::kMinRenderScale}, // 0 is Auto; the scales start at 50
 };
 
 core::SettingValue Read(const core::Settings& settings, const char* key, const core::SettingValue& like)
@@ -164,6 +165,29 @@ TEST(OptionSettings, TheQualityRowWalksFromAutoThroughThePresets)
         ASSERT_TRUE(StepOption(settings, core::kSettingQuality, -1));
     }
     EXPECT_EQ(DescribeOption(settings, core::kSettingQuality), "Auto");
+}
+
+// The render scale row steps from Auto through the scales; a hand edit between two steps moves to the next one.
+TEST(OptionSettings, TheRenderScaleRowWalksFromAutoThroughItsScales)
+{
+    sf::test::TempFolder folder;
+    PlayerFiles files(folder.Path());
+    Game game(files);
+    core::Settings& settings = game.engine.GetSettings();
+    EXPECT_EQ(DescribeOption(settings, core::kSettingRenderScale), "Auto");
+    for (const char* shown : {"50 %", "67 %", "75 %", "85 %", "100 %"})
+    {
+        ASSERT_TRUE(StepOption(settings, core::kSettingRenderScale, 1));
+        EXPECT_EQ(DescribeOption(settings, core::kSettingRenderScale), shown);
+    }
+    settings.SetInt(core::kSettingRenderScale, 60);
+    StepOption(settings, core::kSettingRenderScale, 1);
+    EXPECT_EQ(settings.GetInt(core::kSettingRenderScale), 67);
+    settings.SetInt(core::kSettingRenderScale, 60);
+    StepOption(settings, core::kSettingRenderScale, -1);
+    EXPECT_EQ(settings.GetInt(core::kSettingRenderScale), 50);
+    StepOption(settings, core::kSettingRenderScale, -1);
+    EXPECT_EQ(DescribeOption(settings, core::kSettingRenderScale), "Auto");
 }
 
 TEST(OptionSettings, CancelPutsBackWhatTheVisitChangedAndWhatItDrives)

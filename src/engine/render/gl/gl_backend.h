@@ -2,6 +2,8 @@
 // GlBackend: draws RenderFrames with OpenGL 3.3 core (through libepoxy) into an offscreen colour + depth target of
 // the requested size, then (when presenting) copies it to the window's back buffer; on a software rasteriser
 // (llvmpipe, softpipe) a presenting backend draws straight into the back buffer instead, as the copy would stall.
+// At a render scale below 1 the full-screen cameras draw into a smaller target first, which one linear blit scales up
+// to the target before the cameras over a part of the screen and the UI are drawn at its own resolution.
 // It owns the GPU copies of the AssetCache's meshes and textures, made on first use and dropped when their asset
 // goes. Text comes from a TrueType font rasterised into a glyph atlas. Create it with the GL context current; main
 // thread only.
