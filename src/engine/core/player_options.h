@@ -48,7 +48,8 @@ inline constexpr int kMinRenderScale = 50;
 inline constexpr int kMaxRenderScale = 100;
 /// The render scale's choices in the order the options screen steps through them (percent); a hand edit may hold
 /// any whole percent from kMinRenderScale to kMaxRenderScale.
-inline constexpr std::array<int, 6> kRenderScaleSteps = {kRenderScaleAuto, kMinRenderScale, 67, 75, 85, kMaxRenderScale};
+inline constexpr std::array<int, 6> kRenderScaleSteps = {kRenderScaleAuto, kMinRenderScale, 67, 75, 85,
+                                                         kMaxRenderScale};
 
 /// Log id: a string option holds a value outside its choices; the default is used.
 inline constexpr std::string_view kLogOptionInvalidChoice = "settings.invalid-choice";

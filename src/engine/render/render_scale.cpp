@@ -11,8 +11,10 @@ namespace sf::render
 namespace
 {
 
-// Pixels of 3D view a software rasteriser on this machine shades within a 60 frames a second frame in the city on
-// the preset it starts on ("medium"): measured with bench/frame_cost (docs/render.md, Render scale).
+// Pixels of 3D view a software rasteriser shades in the city (medium preset) before its pixel work, spread over
+// two rasteriser threads, outlasts the main thread's own share of the frame (bench/frame_cost, docs/render.md): a
+// 1280 x 720 window gets 50 %, 800 x 600 67 %. Fewer pixels buy little more there, as the main thread then sets
+// the frame; with many threads it does at any scale.
 constexpr double kSoftwarePixelBudget = 640.0 * 360.0;
 
 } // namespace
