@@ -153,6 +153,9 @@ class PhysicsWorld
     /// Wall time spent inside Bullet's own simulation step (broadphase, narrowphase, solver, integration) over
     /// every Step() so far, seconds: what the rest of Step() and its callers cost is measured against it.
     [[nodiscard]] double GetSimulationSeconds() const;
+    /// Counts the changes a query can see (bodies made, destroyed, moved, reshaped, retyped, put on another layer,
+    /// given other user data; steps): two queries between which it stayed the same see the same world.
+    [[nodiscard]] uint64_t GetQueryChanges() const;
 
     // Queries --------------------------------------------------------------------------------------
 

@@ -221,4 +221,9 @@ double PhysicsWorld::GetSimulationSeconds() const
     return m_state->simulationSeconds;
 }
 
+uint64_t PhysicsWorld::GetQueryChanges() const
+{
+    return m_state->queryChanges;
+}
+
 } // namespace sf::physics

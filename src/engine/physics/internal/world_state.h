@@ -228,6 +228,7 @@ struct WorldState
     bool stepping = false;
     int dispatchDepth = 0;
     double simulationSeconds = 0.0; // inside stepSimulation, summed over the steps
+    uint64_t queryChanges = 0;      // see PhysicsWorld::GetQueryChanges
 
     std::vector<Pair> pairs;          // touching at the end of the last step, sorted by key
     std::vector<ContactPoint> points; // the points of `pairs`
