@@ -215,6 +215,18 @@ struct RayPacket
     // The lane's nearest hit may have come closer.
     void Reached(size_t lane) { limit.lane[lane] = callbacks[lane]->nearestFraction + kOpenSlack; }
 
+    // The lanes whose entry lies within their limit, four at a time.
+    uint32_t Within(const RayLanes& entry) const
+    {
+        uint32_t lanes = 0;
+        for (size_t at = 0; at < count; at += 4)
+        {
+            const __m128 within = _mm_cmple_ps(_mm_load_ps(&entry.lane[at]), _mm_load_ps(&limit.lane[at]));
+            lanes |= static_cast<uint32_t>(_mm_movemask_ps(within)) << at;
+        }
+        return lanes;
+    }
+
     // The lanes whose rays enter the box no farther than their limit, and where each enters, four at a time.
     uint32_t Enter(const btDbvtVolume& box, RayLanes& entry) const
     {
@@ -280,12 +292,7 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         const detail::WorldState::RayEntry top = stack.back();
         stack.pop_back();
         // Rays that found a nearer hit since the box was entered leave it.
-        uint32_t lanes = 0;
-        for (uint32_t open = top.lanes; open != 0; open &= open - 1)
-        {
-            const size_t lane = LowestLane(open);
-            lanes |= top.entry.lane[lane] <= packet.limit.lane[lane] ? 1u << lane : 0u;
-        }
+        uint32_t lanes = top.lanes & packet.Within(top.entry);
         if (lanes == 0)
         {
             continue;
