@@ -300,13 +300,14 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         const btDbvtNode* node = top.node;
         if (node->isleaf())
         {
-            auto* proxy = static_cast<btBroadphaseProxy*>(node->data);
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
             const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            const Body* body = detail::BodyOf(&object); // once for the whole packet
             for (; lanes != 0; lanes &= lanes - 1)
             {
                 const size_t lane = LowestLane(lanes);
                 RayCallback& callback = *packet.callbacks[lane];
-                if (callback.needsCollision(proxy))
+                if (s.QueryAccepts(body, callback.filter))
                 {
                     RayVsObject(packet.from[lane], packet.to[lane], object, callback);
                     packet.Reached(lane);

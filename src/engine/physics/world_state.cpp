@@ -24,7 +24,11 @@ WorldState::WorldState(const WorldDesc& worldDesc)
 
 bool WorldState::QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const
 {
-    const Body* body = BodyOf(object);
+    return QueryAccepts(BodyOf(object), query);
+}
+
+bool WorldState::QueryAccepts(const Body* body, const QueryFilter& query) const
+{
     if (body == nullptr || !body->alive || body->handle == query.ignore)
     {
         return false;

@@ -182,6 +182,8 @@ struct WorldState
     }
 
     bool QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const;
+    // As above, for an object whose body was already looked up (nullptr: not ours, or gone).
+    bool QueryAccepts(const Body* body, const QueryFilter& query) const;
 
     uint32_t ShapeIndex(const Body& body, int childIndex) const
     {
