@@ -22,7 +22,6 @@ namespace
 namespace droids = Boltforge::IronMites;
 
 // What a touching object of the player's does to a droid: a rocket or a launcher projectile; nothing else.
-// FIXME: an explosive projectile's blast reaches DamageManagers only, so a droid takes its direct hit alone.
 std::optional<float> PlayerShotDamage(const core::GameObject& shot)
 {
     if (const auto* projectile = shot.GetComponent<weapons::WeaponProjectile>())
@@ -34,6 +33,13 @@ std::optional<float> PlayerShotDamage(const core::GameObject& shot)
         return DroidWeaponTarget::kRocketDamage;
     }
     return std::nullopt;
+}
+
+// The way a hit travels from where it came to where it lands; straight down when the two meet.
+core::Vec3 TravelTo(const core::Vec3& at, const core::Vec3& from)
+{
+    const core::Vec3 travel = at - from;
+    return glm::dot(travel, travel) > 0.0f ? glm::normalize(travel) : core::Vec3(0.0f, -1.0f, 0.0f);
 }
 
 } // namespace
@@ -88,11 +94,22 @@ void DroidWeaponTarget::OnCollisionEnter(const physics::Collision& collision)
     }
     // The shot strikes the droid: a hit of its own, which a part passes on to the droid (a blast would not be).
     const core::Vec3 from = collision.gameObject->GetTransform().GetPosition();
-    core::Vec3 travel = GetTransform().GetPosition() - from;
-    travel = glm::dot(travel, travel) > 0.0f ? glm::normalize(travel) : core::Vec3(0.0f, -1.0f, 0.0f);
-    droids::DamageInfo damage(droids::DamageType::Bullet, *amount, travel);
+    droids::DamageInfo damage(droids::DamageType::Bullet, *amount, TravelTo(GetTransform().GetPosition(), from));
     damage.point = collision.contacts.empty() ? from : collision.contacts.front().point;
     health->OnDamage(damage);
+}
+
+void DroidWeaponTarget::OnBlast(int damage, const core::Vec3& centre)
+{
+    droids::IHealth* health = droids::HealthOn(GetGameObject());
+    if (health == nullptr || damage <= 0)
+    {
+        return;
+    }
+    droids::DamageInfo blast(droids::DamageType::Explosion, static_cast<float>(damage),
+                             TravelTo(GetTransform().GetPosition(), centre));
+    blast.point = centre;
+    health->OnDamage(blast);
 }
 
 // A droid's death switches its body off as its debris takes over: that is when it counts.

@@ -2,11 +2,12 @@
 // Where the droids' damage records meet the player's hit points. PlayerDroidDamage sits on each of the player's forms
 // and hands what droid weapons do to the form's DamageManager, so that the player's destruction fails the level as
 // any other. DroidWeaponTarget sits on a droid's body and on each of its damageable parts: the player's rockets and
-// launcher projectiles that touch it become damage records for the health there, and a droid destroyed counts one
-// of the level's hits, once. Main thread only.
+// launcher projectiles that touch it, and the blasts of those bursting near it, become damage records for the health
+// there, and a droid destroyed counts one of the level's hits, once. Main thread only.
 
 #include "droids/damage.h"
 #include "engine/core/script.h"
+#include "weapons/blast_target.h"
 
 namespace sf::scenes
 {
@@ -29,13 +30,16 @@ class PlayerDroidDamage final : public core::Script, public Boltforge::IronMites
 };
 
 /// The player's weapons on a droid.
-class DroidWeaponTarget final : public core::Script
+class DroidWeaponTarget final : public core::Script, public weapons::BlastTarget
 {
     SF_CLASS(DroidWeaponTarget, core::Script)
 
   public:
     /// Damage of one player rocket: it wrecks an ordinary droid, as it wrecks an enemy car.
     static constexpr float kRocketDamage = 100.0f;
+
+    /// An explosive projectile burst nearby: explosion damage for the health here, which a part keeps to itself.
+    void OnBlast(int damage, const core::Vec3& centre) override;
 
   protected:
     void OnCollisionEnter(const physics::Collision& collision) override;

@@ -20,6 +20,7 @@
 #include "level/start_game.h"
 #include "level/startmission_kr41.h"
 #include "level/time_controller.h"
+#include "platform/camera_shake.h"
 #include "platform/minimap.h"
 #include "platform/orbit_camera.h"
 #include "platform/virtual_joystick.h"
@@ -150,6 +151,7 @@ struct CityBuilder
         camera->AddComponent<player::SmoothFollow>();
         camera->AddComponent<platform::OrbitCamera>()->SetEnabled(false);
         camera->AddComponent<platform::BikeChaseCamera>()->SetEnabled(false);
+        camera->AddComponent<platform::CameraShake>(); // after the followers: it trembles what they placed
     }
 
     // The player's machine, its HUD and the level's enemies, handed to the transformation controller on `controls`.

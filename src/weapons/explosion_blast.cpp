@@ -9,6 +9,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/light.h"
+#include "platform/camera_shake.h"
 
 #include <algorithm>
 #include <vector>
@@ -22,6 +23,7 @@ void ExplosionBlast::Describe(Builder& c)
 {
     c.Field("Radius", &ExplosionBlast::Radius);
     c.Field("Force", &ExplosionBlast::Force);
+    c.Field("ShakeReach", &ExplosionBlast::ShakeReach);
     c.Field("MusicLevel", &ExplosionBlast::MusicLevel);
     c.Field("MusicSeconds", &ExplosionBlast::MusicSeconds);
     c.Field("FlashSeconds", &ExplosionBlast::FlashSeconds);
@@ -38,6 +40,7 @@ void ExplosionBlast::Start()
     {
         Destroy(GetGameObject(), Lifetime);
     }
+    platform::ShakeForBlast(GetEngine(), GetTransform().GetPosition(), ShakeReach);
     auto* audioSystem = GetEngine().GetSubsystem<audio::AudioSystem>();
     if (audioSystem != nullptr && MusicSeconds > 0.0f)
     {

@@ -6,6 +6,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "weapons/blast_target.h"
 #include "weapons/damage_manager.h"
 
 #include <algorithm>
@@ -13,6 +14,18 @@
 
 namespace sf::weapons
 {
+namespace
+{
+
+template <typename T> void AddOnce(std::vector<T*>& list, T* item)
+{
+    if (item != nullptr && std::find(list.begin(), list.end(), item) == list.end())
+    {
+        list.push_back(item);
+    }
+}
+
+} // namespace
 
 SF_DEFINE_CLASS(WeaponProjectile)
 
@@ -58,19 +71,26 @@ void WeaponProjectile::Explode(core::GameObject* hit)
         if (auto* physics = GetEngine().GetSubsystem<physics::PhysicsSystem>())
         {
             // One hit per object, however many of its colliders the blast touches.
-            std::vector<DamageManager*> reached;
+            std::vector<DamageManager*> hitPoints;
+            std::vector<BlastTarget*> targets;
             for (physics::Collider* collider : physics->OverlapSphere(at, ExplosionRadius))
             {
-                auto* damage = collider->GetGameObject().GetComponent<DamageManager>();
-                if (damage != nullptr && &damage->GetGameObject() != hit &&
-                    std::find(reached.begin(), reached.end(), damage) == reached.end())
+                core::GameObject& object = collider->GetGameObject();
+                if (&object == hit)
                 {
-                    reached.push_back(damage);
+                    continue;
                 }
+                AddOnce(hitPoints, object.GetComponent<DamageManager>());
+                // A part's collider may sit below the object that takes the blast.
+                AddOnce(targets, object.GetComponentInParent<BlastTarget>());
             }
-            for (DamageManager* damage : reached)
+            for (DamageManager* damage : hitPoints)
             {
                 damage->ApplyDamage(Damage);
+            }
+            for (BlastTarget* target : targets)
+            {
+                target->OnBlast(Damage, at);
             }
         }
     }

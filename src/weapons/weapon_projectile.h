@@ -1,7 +1,8 @@
 #pragma once
 // WeaponProjectile: a launcher's projectile. It flies along its forward axis; on touching an object whose tag is
 // neither "Particle" nor its own it damages that object's DamageManager and explodes, an explosive one also damaging
-// every DamageManager within its radius. It goes after its lifetime if it touches nothing. Main thread only.
+// every DamageManager and BlastTarget within its radius. It goes after its lifetime if it touches nothing. Main thread
+// only.
 
 #include "engine/core/prefab.h"
 #include "engine/core/ref.h"

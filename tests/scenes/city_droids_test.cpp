@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/modules/engine_modules.h"
 #include "engine/nav/navigation_system.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "player/robo_transform_controler_kr41.h"
@@ -262,6 +263,35 @@ TEST_F(CityDroids, ThePlayersShotsDestroyADroidIntoBurningDebrisThatCountsOneHit
     body->SetActive(false);
     Seconds(1.0f);
     EXPECT_EQ(player::RoboTransformControler_KR41::carshitcount, 1);
+}
+
+TEST_F(CityDroids, AnExplosiveProjectileBurstingBesideADroidHarmsItByItsBlast)
+{
+    const dev::DroidPost& post = PostNamed("Street Roller E");
+    Approach(post, 10.0f);
+    Seconds(1.5f);
+    auto& health = *Droid(post.name)->GetComponent<droids::DroidHealth>();
+    const float before = health.health;
+
+    // A crate 3 m to the droid's side takes the shot; the droid is inside the blast, not touched by the shot.
+    const Vec3 droidAt = health.GetTransform().GetPosition();
+    const Vec3 formAt = Form().GetTransform().GetPosition();
+    const Vec3 towards = glm::normalize(Vec3(droidAt.x - formAt.x, 0.0f, droidAt.z - formAt.z));
+    const Vec3 side(-towards.z, 0.0f, towards.x);
+    core::GameObject& crate = engine.CreateObject("Crate");
+    crate.SetTag("Crate"); // a shot ignores what shares its tag
+    crate.GetTransform().SetPosition(droidAt + side * 3.0f);
+    crate.AddComponent<physics::BoxCollider>()->SetSize(Vec3(1.2f, 2.0f, 1.2f));
+    Seconds(0.1f);
+    Shoot(crate.GetTransform().GetPosition(),
+          [](core::GameObject& shot)
+          {
+              auto& projectile = *shot.AddComponent<weapons::WeaponProjectile>();
+              projectile.Damage = 30;
+              projectile.Explosive = true;
+              projectile.ExplosionRadius = 6.0f;
+          });
+    EXPECT_FLOAT_EQ(health.health, before - 30.0f) << "the blast takes the projectile's damage, once";
 }
 
 } // namespace
