@@ -227,9 +227,12 @@ struct RayPacket
         return lanes;
     }
 
-    // The lanes whose rays enter the box no farther than their limit, and where each enters, four at a time.
-    uint32_t Enter(const btDbvtVolume& box, RayLanes& entry) const
+    // The lanes whose rays enter the box no farther than their limit, where each enters and where the first of
+    // them does, four at a time.
+    uint32_t Enter(const btDbvtVolume& box, RayLanes& entry, btScalar& first) const
     {
+        const __m128 far = _mm_set1_ps(BT_LARGE_FLOAT);
+        __m128 nearest = far;
         const btVector3& low = box.Mins();
         const btVector3& high = box.Maxs();
         const auto slab = [](float bound, const RayLanes& origin, const RayLanes& inverse, size_t at) {
@@ -252,21 +255,14 @@ struct RayPacket
             const __m128 opens =
                 _mm_and_ps(_mm_cmple_ps(enter, leave), _mm_cmple_ps(enter, _mm_load_ps(&limit.lane[at])));
             lanes |= static_cast<uint32_t>(_mm_movemask_ps(opens)) << at;
+            nearest = _mm_min_ps(nearest, _mm_or_ps(_mm_and_ps(opens, enter), _mm_andnot_ps(opens, far)));
         }
+        nearest = _mm_min_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(2, 3, 0, 1)));
+        nearest = _mm_min_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(1, 0, 3, 2)));
+        first = _mm_cvtss_f32(nearest);
         return lanes;
     }
 };
-
-// The smallest entry among the lanes.
-btScalar FirstEntry(uint32_t lanes, const RayLanes& entry)
-{
-    btScalar first = BT_LARGE_FLOAT;
-    for (; lanes != 0; lanes &= lanes - 1)
-    {
-        first = std::min(first, entry.lane[LowestLane(lanes)]);
-    }
-    return first;
-}
 
 // Walks both broadphase trees with the packet, the box its rays enter first first, and cuts each ray at its
 // nearest hit so far, so that a ray that meets a wall early never looks at the crowd behind it.
@@ -279,25 +275,24 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         if (tree.m_root != nullptr)
         {
             detail::WorldState::RayEntry root{.node = tree.m_root, .lanes = 0, .entry = RayLanes{}};
-            root.lanes = packet.Enter(tree.m_root->volume, root.entry);
+            btScalar first = 0;
+            root.lanes = packet.Enter(tree.m_root->volume, root.entry, first);
             if (root.lanes != 0)
             {
                 stack.push_back(root);
             }
         }
     }
-    detail::WorldState::RayEntry children[2];
     while (!stack.empty())
     {
-        const detail::WorldState::RayEntry top = stack.back();
-        stack.pop_back();
         // Rays that found a nearer hit since the box was entered leave it.
-        uint32_t lanes = top.lanes & packet.Within(top.entry);
+        uint32_t lanes = stack.back().lanes & packet.Within(stack.back().entry);
+        const btDbvtNode* node = stack.back().node;
+        stack.pop_back();
         if (lanes == 0)
         {
             continue;
         }
-        const btDbvtNode* node = top.node;
         if (node->isleaf())
         {
             const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
@@ -315,22 +310,22 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
             }
             continue;
         }
+        // Both children go on the stack, the one the packet enters first on top, so that it is opened first.
+        const size_t below = stack.size();
+        btScalar first[2] = {0, 0};
         for (int c = 0; c < 2; ++c)
         {
-            children[c].node = node->childs[c];
-            children[c].lanes = packet.Enter(node->childs[c]->volume, children[c].entry) & lanes;
-        }
-        // The farther child goes on the stack first, so the nearer one is opened first.
-        const bool secondFirst =
-            children[1].lanes != 0 && (children[0].lanes == 0 || FirstEntry(children[1].lanes, children[1].entry) <
-                                                                     FirstEntry(children[0].lanes, children[0].entry));
-        for (const detail::WorldState::RayEntry& child :
-             {secondFirst ? children[0] : children[1], secondFirst ? children[1] : children[0]})
-        {
-            if (child.lanes != 0)
+            detail::WorldState::RayEntry& child = stack.emplace_back();
+            child.node = node->childs[c];
+            child.lanes = packet.Enter(child.node->volume, child.entry, first[c]) & lanes;
+            if (child.lanes == 0)
             {
-                stack.push_back(child);
+                stack.pop_back();
             }
+        }
+        if (stack.size() == below + 2 && first[1] > first[0])
+        {
+            std::swap(stack[below], stack[below + 1]);
         }
     }
 }
