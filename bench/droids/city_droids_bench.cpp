@@ -11,6 +11,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/modules/engine_modules.h"
+#include "level/env.h"
 #include "scenes/city_droids.h"
 #include "scenes/the_city_1.h"
 #include "weapons/damage_manager.h"
@@ -50,7 +51,8 @@ int main()
 {
     core::Engine engine;
     modules::InstallEngineModules(engine);
-    scenes::RegisterTheCity1(engine);
+    // The middle crossing, so that runs compare with one another.
+    scenes::RegisterTheCity1StartingAt(engine, 0);
     if (!engine.LoadSceneNow(scenes::kTheCity1))
     {
         std::fprintf(stderr, "city_droids_bench: the city did not load\n");
@@ -66,5 +68,6 @@ int main()
         return 1;
     }
     hitPoints->HP = std::numeric_limits<int32_t>::max(); // the hunt goes on for the whole run
-    return bench::RunDroidBench(engine, static_cast<int>(scenes::CityDroidPosts().size()));
+    return bench::RunDroidBench(engine,
+                                static_cast<int>(scenes::CityDroidPosts(level::CityStartPositions()[0]).size()));
 }

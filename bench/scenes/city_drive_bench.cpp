@@ -36,6 +36,7 @@ int main()
     modules::InstallEngineModules(engine);
     state::GlobalScripts::CurrLevelIndex = 5;
     scenes::RegisterScenes(engine);
+    scenes::RegisterTheCity1StartingAt(engine, 0); // on the main street
     if (!engine.LoadSceneNow(scenes::kTheCity1))
     {
         std::fprintf(stderr, "city_drive_bench: the scene %s did not build\n", scenes::kTheCity1.data());

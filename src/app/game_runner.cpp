@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -256,7 +257,10 @@ int RunGame(const LaunchOptions& options)
     // The music renders on its own thread while the window opens and the first screens build.
     scenes::PrepareSoundtrack();
 
-    core::Engine engine({.seed = options.seed});
+    // A run with no seed given differs from the last; the log keeps the seed so that the run can be repeated.
+    const uint32_t seed = options.seed.value_or(std::random_device{}());
+    Log(LogLevel::Info, "app.seed", "random seed {} (repeat the run with --seed {})", seed, seed);
+    core::Engine engine({.seed = seed});
     engine.OpenStorage(paths.Value(), fileSystem);
     AssembleEngine(engine, fileSystem,
                    paths.Value().HasDataFolder() ? paths.Value().GetDataDir() : std::filesystem::path());

@@ -125,7 +125,7 @@ ParseOutcome ParseLaunchOptions(std::span<const char* const> args)
                        "droid-arena: every kind of droid; dev/physics-stack and the other dev/ scenes)");
     auto* levelOption =
         cli.add_option("--level", level, "Level index 0-19 set before the first scene")->check(WholeNumberIn(0, 19));
-    cli.add_option("--seed", options.seed, "Seed of the random source")
+    cli.add_option("--seed", options.seed, "Seed of the random source (a fresh one every run when not given)")
         ->check(WholeNumberIn(uint32_t{0}, std::numeric_limits<uint32_t>::max()));
     auto* dataDirOption = cli.add_option("--data-dir", dataDir, "Keep progress, settings and screenshots under DIR");
     auto* frameTimeOption = cli.add_option("--frame-time", frameTime, "Fixed frame time in seconds (headless: 1/60)")

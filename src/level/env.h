@@ -1,6 +1,7 @@
 #pragma once
 // env: puts the player at one of the five start positions, chosen at random each time the level starts; the
-// player keeps its heading. Main thread only.
+// player keeps its heading. A scene that lays its level out round the start has env choose while the scene is being
+// built; otherwise the choice is made as the level starts. Main thread only.
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -30,8 +31,15 @@ class env final : public core::Script
     int32_t position = 0;                                     ///< The index chosen at this start, 0 to 4.
     core::Ref<core::GameObject> Player;                       ///< The player object placed.
 
+    /// Chooses `position` from the scene's random source, uniformly from the five, unless this level has chosen
+    /// already: once per load of the scene.
+    void Choose();
+
   protected:
     void Start() override;
+
+  private:
+    bool m_chosen = false;
 };
 
 } // namespace sf::level

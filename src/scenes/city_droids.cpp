@@ -5,6 +5,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "scenes/city_droids_damage.h"
+#include "scenes/city_layout.h"
+#include "scenes/start_site.h"
 #include "weapons/damage_manager.h"
 
 #include <array>
@@ -22,28 +24,42 @@ using dev::DroidPost;
 constexpr float kNotice = 18.0f;
 constexpr float kWake = 60.0f;
 constexpr float kHover = 3.0f;
-// From the middle of a crossing to its corner nearest the middle of the city, on both axes.
+// Two droids never stand in one another's way.
+constexpr float kDroidGap = 10.0f;
+// From the middle of a crossing to its corner nearest the start, on both axes.
 constexpr float kCorner = 5.0f;
 
-// Patrols up and down a block of their street.
-constexpr std::array<Vec3, 2> kAlongX = {Vec3(0.0f), Vec3(56.0f, 0.0f, 0.0f)};
-constexpr std::array<Vec3, 2> kAlongZ = {Vec3(0.0f), Vec3(0.0f, 0.0f, 56.0f)};
+// Patrols up and down a block of their street, by the heading they set out on (up, right, down, left).
+constexpr std::array<std::array<Vec3, 2>, 4> kBlockRoutes = {{
+    {Vec3(0.0f), Vec3(0.0f, 0.0f, kBlockPitch)},
+    {Vec3(0.0f), Vec3(kBlockPitch, 0.0f, 0.0f)},
+    {Vec3(0.0f), Vec3(0.0f, 0.0f, -kBlockPitch)},
+    {Vec3(0.0f), Vec3(-kBlockPitch, 0.0f, 0.0f)},
+}};
+constexpr int kUp = 0;
+constexpr int kRight = 1;
+constexpr int kNoPatrol = -1;
 
-constexpr DroidPost Post(std::string_view name, DroidKind kind, Vec3 position, float yawDeg,
-                         std::span<const Vec3> route = {})
+// A droid's post round the start crossing; a patroller walks the block ahead of it in `patrol`'s direction.
+struct DroidSpot
 {
-    return {.name = name,
-            .kind = kind,
-            .position = position,
-            .yawDeg = yawDeg,
-            .noticeRadius = kNotice,
-            .activateRadius = kWake,
-            .route = route};
+    DroidPost post;
+    int patrol = kNoPatrol;
+};
+
+constexpr DroidSpot Post(std::string_view name, DroidKind kind, Vec3 position, float yawDeg, int patrol = kNoPatrol)
+{
+    return {.post = {.name = name,
+                     .kind = kind,
+                     .position = position,
+                     .yawDeg = yawDeg,
+                     .noticeRadius = kNotice,
+                     .activateRadius = kWake},
+            .patrol = patrol};
 }
 
-// Every post more than a wake radius from the start crossing at the origin, so that the level opens in peace. The
-// coordinator re-checks these against the road grid whenever the city grows.
-constexpr std::array<DroidPost, 20> kPosts = {{
+// Every post more than a wake radius from the start crossing, so that the level opens in peace.
+constexpr std::array<DroidSpot, 20> kPosts = {{
     // Turrets in a corner of a crossing, out of the traffic, each watching four ways.
     Post("Crossing Turret NE", DroidKind::TurretLaser, Vec3(56.0f - kCorner, 0.0f, 56.0f - kCorner), 225.0f),
     Post("Crossing Turret NW", DroidKind::TurretLaser, Vec3(-56.0f + kCorner, 0.0f, 112.0f - kCorner), 135.0f),
@@ -67,9 +83,35 @@ constexpr std::array<DroidPost, 20> kPosts = {{
     Post("Rocket Walker S", DroidKind::WalkerRockets, Vec3(0.0f, 0.0f, -140.0f), 0.0f),
     Post("Rocket Walker E", DroidKind::WalkerRockets, Vec3(140.0f, 0.0f, 0.0f), 270.0f),
     // Patrols up and down a block.
-    Post("Patrol East", DroidKind::Patroller, Vec3(112.0f, 0.0f, -28.0f), 0.0f, kAlongZ),
-    Post("Patrol South West", DroidKind::Patroller, Vec3(-140.0f, 0.0f, -56.0f), 90.0f, kAlongX),
+    Post("Patrol East", DroidKind::Patroller, Vec3(112.0f, 0.0f, -28.0f), 0.0f, kUp),
+    Post("Patrol South West", DroidKind::Patroller, Vec3(-140.0f, 0.0f, -56.0f), 90.0f, kRight),
 }};
+
+// The direction a patroller sets out in once its post is moved to the start.
+int TurnedPatrol(int patrol, const SiteTurn& turn)
+{
+    if (patrol == kNoPatrol)
+    {
+        return kNoPatrol;
+    }
+    const int mirrored = turn.mirrored ? (4 - patrol) % 4 : patrol;
+    return (mirrored + turn.quarterTurns) % 4;
+}
+
+// The post on the road and, for a patroller, the whole block it walks.
+bool DroidFits(const Vec3& at, int patrol)
+{
+    if (!IsClearRoad(at))
+    {
+        return false;
+    }
+    if (patrol == kNoPatrol)
+    {
+        return true;
+    }
+    const Vec3 block = kBlockRoutes[static_cast<size_t>(patrol)][1];
+    return IsClearRoad(at + block * 0.5f) && IsClearRoad(at + block);
+}
 
 // The form takes the droids' fire in its hit points (the ones its DamageManager gives it by its tag).
 void FitPlayerForm(core::GameObject& form)
@@ -92,12 +134,34 @@ void FitDroid(core::GameObject& body)
 
 } // namespace
 
-std::span<const DroidPost> CityDroidPosts()
+std::vector<DroidPost> CityDroidPosts(const Vec3& start)
 {
-    return kPosts;
+    std::vector<DroidPost> posts;
+    std::vector<Vec3> taken;
+    for (const DroidSpot& spot : kPosts)
+    {
+        const SitePlacement placed =
+            PlaceAroundStart(start, spot.post.position, spot.post.yawDeg,
+                             [&](const SitePlacement& at)
+                             {
+                                 return DroidFits(at.position, TurnedPatrol(spot.patrol, at.turn)) &&
+                                        IsClearOf(taken, {&at.position, 1}, kDroidGap);
+                             });
+        DroidPost post = spot.post;
+        post.position = placed.position;
+        post.yawDeg = placed.yawDeg;
+        const int patrol = TurnedPatrol(spot.patrol, placed.turn);
+        if (patrol != kNoPatrol)
+        {
+            post.route = kBlockRoutes[static_cast<size_t>(patrol)];
+        }
+        taken.push_back(post.position);
+        posts.push_back(post);
+    }
+    return posts;
 }
 
-void BuildCityDroids(core::Scene& scene)
+void BuildCityDroids(core::Scene& scene, std::span<const DroidPost> posts)
 {
     (void)PlayerDroidDamage::StaticClass();
     (void)DroidWeaponTarget::StaticClass();
@@ -111,7 +175,7 @@ void BuildCityDroids(core::Scene& scene)
             return true;
         },
         true);
-    for (const DroidPost& post : kPosts)
+    for (const DroidPost& post : posts)
     {
         FitDroid(dev::BuildDroid(scene, post));
     }

@@ -99,7 +99,8 @@ Vec4 EnemyHue(int levelIndex)
     return kHues[static_cast<size_t>(state::CategoryOf(state::ClampLevel(levelIndex)) - 1)];
 }
 
-std::vector<core::GameObject*> BuildEnemyGroups(core::Scene& scene, render::RenderSystem* render)
+std::vector<core::GameObject*> BuildEnemyGroups(core::Scene& scene, render::RenderSystem* render,
+                                                std::span<const EnemyPost> posts)
 {
     ModelPainter painter(scene, render, "EnemyMaterials");
     std::vector<core::GameObject*> groups;
@@ -113,7 +114,7 @@ std::vector<core::GameObject*> BuildEnemyGroups(core::Scene& scene, render::Rend
                                      : EnemyLook{fmt::format("enemy/car{}", category), Vec3(2.2f, 2.4f, 4.6f)};
         for (int i = 0; i < EnemiesInGroup(level); ++i)
         {
-            const EnemyPost& post = EnemyPostFor(level, i);
+            const EnemyPost& post = EnemyPostFor(posts, level, i);
             core::GameObject& enemy =
                 scene.CreateObject(fmt::format("{}{}", tanks ? "EnemyTank" : "EnemyCar", i + 1), &group.GetTransform());
             enemy.SetTag("Enemy");

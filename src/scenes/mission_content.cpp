@@ -227,7 +227,7 @@ class MissionBuilder
                                            root.AddComponent<weapons::DamageManager>();
                                        });
         const auto enemies = static_cast<float>(EnemiesInGroup(m_frame.levelIndex));
-        for (const SpawnPost& post : SpawnPosts())
+        for (const SpawnPost& post : m_frame.site.spawns)
         {
             GameObject& point = m_frame.scene.CreateObject("SpawnPoint");
             point.GetTransform().SetPosition(post.position);
@@ -247,7 +247,7 @@ class MissionBuilder
                               ui::Anchored({0.0f, 1.0f}, {20.0f, -250.0f}, {330.0f, 60.0f}));
         const std::vector<core::Ref<GameObject>> targets = {m_frame.forms[0], m_frame.forms[1]};
         int index = 0;
-        for (const ShooterPost& post : ShooterPosts())
+        for (const ShooterPost& post : m_frame.site.shooters)
         {
             GameObject& shooter = m_frame.scene.CreateObject(fmt::format("Shooter{}", index + 1));
             shooter.SetTag("Enemy");

@@ -21,6 +21,7 @@ namespace sf::scenes
 {
 
 struct LevelSounds;
+struct MissionSite;
 struct WeaponHud;
 
 /// What the mission is built around.
@@ -32,6 +33,7 @@ struct MissionFrame
     std::array<core::GameObject*, 5> forms{}; ///< robot, car, bike, helicopter, plane.
     const WeaponHud& hud;
     const LevelSounds& sounds;
+    const MissionSite& site; ///< Where the spawn points and shooters stand.
     int levelIndex = 0;
 };
 

@@ -1,12 +1,16 @@
 #pragma once
-// Where the mission's content stands in "The City 1", as plain lists on the road grid of city_layout.h (streets
-// every 56 m, their right-hand lanes 3 m off the street's centre line): the posts of the enemies (each level takes its
-// enemies from the posts in turn, starting at a different post), the spawn points, the stationary shooters and
-// the failure volumes along the city's edge. Moving the city's streets means moving these entries and nothing else.
+// Where the mission's content stands in "The City 1", on the road grid of city_layout.h (streets every 56 m, their
+// right-hand lanes 3 m off the street's centre line): the posts of the enemies (each level takes its enemies from the
+// posts in turn, starting at a different post), the spawn points and the stationary shooters, laid out with the
+// droids' posts round the start the level's `env` chose (see start_site.h), and the failure volumes along the city's
+// edge. The posts are designed as offsets from a start crossing; moving the city's streets means moving these entries
+// and nothing else. Any thread; metres.
 
 #include "engine/core/math.h"
+#include "scenes/dev/droid_kit.h"
 
 #include <span>
+#include <vector>
 
 namespace sf::scenes
 {
@@ -42,13 +46,28 @@ struct FailureVolume
 
 /// How far a driving enemy goes before it turns about, metres; every driving post has this much street ahead.
 inline constexpr float kEnemyDriveDistance = 30.0f;
+/// Stationary shooters in every level.
+inline constexpr int kShooterCount = 2;
 
-std::span<const EnemyPost> EnemyPosts();
-std::span<const SpawnPost> SpawnPosts();
-std::span<const ShooterPost> ShooterPosts();
+/// Everything of the mission laid out round one start.
+struct MissionSite
+{
+    core::Vec3 start{0.0f};
+    std::vector<dev::DroidPost> droids;
+    std::vector<EnemyPost> enemies; ///< The twelve posts the levels take their enemies from.
+    std::vector<SpawnPost> spawns;
+    std::vector<ShooterPost> shooters; ///< kShooterCount of them.
+};
+
+/// The mission round the start crossing `start`: the droids' posts (city_droids.h) first, then the enemies' posts
+/// clear of them and of one another along the streets they drive, the spawn points clear of both, and the shooters
+/// on pavement corners of crossings of their own.
+MissionSite MissionSiteAt(const core::Vec3& start);
+/// The slabs just past the city's edge streets, wherever the level starts.
 std::span<const FailureVolume> FailureVolumes();
 
-/// The post of enemy `index` of level `levelIndex`: each level starts its round of the posts at its own place.
-const EnemyPost& EnemyPostFor(int levelIndex, int index);
+/// The post of enemy `index` of level `levelIndex` among `posts` (not empty): each level starts its round of the
+/// posts at its own place.
+const EnemyPost& EnemyPostFor(std::span<const EnemyPost> posts, int levelIndex, int index);
 
 } // namespace sf::scenes

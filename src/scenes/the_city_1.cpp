@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
 #include "level/developer_result_keys.h"
+#include "level/env.h"
 #include "level/game_dialogs_kr41.h"
 #include "level/start_game.h"
 #include "level/startmission_kr41.h"
@@ -28,6 +29,7 @@
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
 #include "scenes/city_droids.h"
+#include "scenes/city_start.h"
 #include "scenes/city_world.h"
 #include "scenes/enemy_groups.h"
 #include "scenes/frontend_kit.h"
@@ -35,6 +37,7 @@
 #include "scenes/loading_bar.h"
 #include "scenes/mission_content.h"
 #include "scenes/mission_opening.h"
+#include "scenes/mission_placement.h"
 #include "scenes/music_arrival.h"
 #include "scenes/options_panel.h"
 #include "scenes/panel_input.h"
@@ -48,6 +51,7 @@
 
 #include <fmt/format.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +66,6 @@ using level::TimeController;
 
 constexpr ui::Vec2 kResultCard{660.0f, 400.0f};
 constexpr float kBodyTop = -80.0f; // below the title bar
-// The player starts on the crossing at the middle of the city, facing up the street.
-const core::Vec3 kPlayerStart(0.0f, 0.05f, 0.0f);
 // The mission statement of each category.
 const std::vector<std::string> kStatements = {"Wreck the red raider cars", "Stop the amber smugglers",
                                               "Hunt the violet night prowlers", "Destroy the green storm raiders"};
@@ -103,6 +105,7 @@ struct CityBuilder
 {
     core::Engine& engine;
     LevelSounds sounds;
+    MissionSite site; ///< The crossing the level starts on (facing up the street) and its content round it.
     core::GameObject* camera = nullptr;
     core::GameObject* canvas = nullptr;
     TimeController* timer = nullptr;
@@ -119,8 +122,8 @@ struct CityBuilder
         camera = &scene.CreateObject("Main Camera");
         camera->SetTag("MainCamera");
         // Behind and above the start crossing, looking up the street; the follow camera takes over from here.
-        camera->GetTransform().SetPosition({0.0f, 18.0f, -40.0f});
-        camera->GetTransform().LookAt({0.0f, 2.0f, 10.0f});
+        camera->GetTransform().SetPosition(site.start + core::Vec3(0.0f, 18.0f, -40.0f));
+        camera->GetTransform().LookAt(site.start + core::Vec3(0.0f, 2.0f, 10.0f));
         auto* view = camera->AddComponent<render::Camera>();
         view->SetFieldOfView(60.0f);
         view->SetFarClipPlane(900.0f);
@@ -158,7 +161,7 @@ struct CityBuilder
     void BuildPlayer(core::Scene& scene, core::GameObject& controls, render::RenderSystem* render, int levelIndex)
     {
         auto* animation = engine.GetSubsystem<anim::AnimationSystem>();
-        const PlayerForms forms = BuildPlayerForms(scene, render, animation, kPlayerStart);
+        const PlayerForms forms = BuildPlayerForms(scene, render, animation, site.start);
         startForm = forms.players[1];
         const PlayerHud hud = BuildPlayerHud(*gameControls, controls, render);
         (void)BuildMinimapCamera(scene);
@@ -179,7 +182,7 @@ struct CityBuilder
         controller->EnemyDisplayImage = hud.enemyPicture;
         controller->LevelWiseImages = hud.enemyPictures;
         controller->LevelWiseTargets = kStatements;
-        for (core::GameObject* group : BuildEnemyGroups(scene, render))
+        for (core::GameObject* group : BuildEnemyGroups(scene, render, site.enemies))
         {
             controller->Enemies.emplace_back(group);
         }
@@ -202,6 +205,7 @@ struct CityBuilder
                       .forms = forms.players,
                       .hud = weapons,
                       .sounds = sounds,
+                      .site = site,
                       .levelIndex = levelIndex});
     }
 
@@ -267,8 +271,8 @@ struct CityBuilder
             object.GetTransform().LookAt(lookAt);
             return &object;
         };
-        shots.cam2 = view("IntroView1", kPlayerStart + core::Vec3(0.0f, 8.0f, 30.0f), kPlayerStart);
-        shots.cam3 = view("IntroView2", kPlayerStart + core::Vec3(-6.0f, 1.5f, 5.0f), kPlayerStart);
+        shots.cam2 = view("IntroView1", site.start + core::Vec3(0.0f, 8.0f, 30.0f), site.start);
+        shots.cam3 = view("IntroView2", site.start + core::Vec3(-6.0f, 1.5f, 5.0f), site.start);
         shots.maincam = startForm;
         shots.metalsound = sounds.debris;
         auto* voice = intro.AddComponent<audio::AudioSource>();
@@ -416,7 +420,7 @@ struct CityBuilder
     }
 };
 
-void BuildTheCity1(core::SceneBuild& build)
+void BuildTheCity1(core::SceneBuild& build, std::optional<int> pinnedStart)
 {
     core::Engine& engine = build.GetEngine();
     core::Scene& scene = build.GetScene();
@@ -428,7 +432,8 @@ void BuildTheCity1(core::SceneBuild& build)
         sounds = MakeLevelSounds(audioSystem->GetMixer(), state::CategoryOf(levelIndex) - 1);
     }
     front::StopMenuMusic(engine);
-    CityBuilder content{engine, sounds};
+    level::env& startPositions = BuildCityStart(scene, pinnedStart);
+    CityBuilder content{engine, sounds, MissionSiteAt(ChosenStart(startPositions))};
     content.BuildCamera(scene);
     auto* render = engine.GetSubsystem<render::RenderSystem>();
     if (render != nullptr)
@@ -441,14 +446,15 @@ void BuildTheCity1(core::SceneBuild& build)
 
     // The player and the level's screens last, as one stage: they hang off the camera made above.
     build.AddStage(
-        [content, &scene, &controls, render, levelIndex]() mutable
+        [content, &scene, &controls, &startPositions, render, levelIndex]() mutable
         {
             // The HUD is laid out on the 1280x720 reference; a narrower window shrinks it whole rather than
             // crowding the stick into the form buttons.
             content.canvas = &ui::CreateCanvas(scene, "Canvas", 0, {.mode = ui::ScaleMode::FitReference});
             content.BuildHud(levelIndex);
             content.BuildPlayer(scene, controls, render, levelIndex);
-            BuildCityDroids(scene);
+            startPositions.Player = content.startForm;
+            BuildCityDroids(scene, content.site.droids);
             content.BuildBriefing(scene);
             content.BuildResults();
             content.BuildOffers();
@@ -465,7 +471,13 @@ void BuildTheCity1(core::SceneBuild& build)
 
 void RegisterTheCity1(core::Engine& engine)
 {
-    engine.RegisterScene(std::string(kTheCity1), BuildTheCity1);
+    engine.RegisterScene(std::string(kTheCity1), [](core::SceneBuild& build) { BuildTheCity1(build, std::nullopt); });
+}
+
+void RegisterTheCity1StartingAt(core::Engine& engine, int startIndex)
+{
+    engine.RegisterScene(std::string(kTheCity1),
+                         [startIndex](core::SceneBuild& build) { BuildTheCity1(build, startIndex); });
 }
 
 } // namespace sf::scenes

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 
 namespace sf::test
@@ -24,6 +28,37 @@ TEST(AutomationProcess, AnswersOnStandardOutputOnlyAndQuitsCleanlyAtEndOfInput)
     EXPECT_EQ(game.Send("frames 10")["frames"], 10);
     EXPECT_EQ(game.Send("no-such-command")["ok"], false);
     EXPECT_EQ(game.CloseAndWait(), 0) << game.Errors();
+}
+
+// What the game wrote to standard error in a short headless run from `dataDir`.
+std::string ShortRunErrors(const std::filesystem::path& dataDir)
+{
+    const std::string command =
+        std::string(SF_GAME_BINARY) + " --headless --frames 1 --data-dir '" + dataDir.string() + "' 2>&1 >/dev/null";
+    std::string errors;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        std::array<char, 256> chunk{};
+        while (fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr)
+        {
+            errors += chunk.data();
+        }
+        pclose(pipe);
+    }
+    return errors;
+}
+
+TEST(AutomationProcess, WithoutASeedEveryRunDrawsItsOwnAndSaysHowToRepeatIt)
+{
+    TempFolder data;
+    const std::regex seedLine("random seed ([0-9]+) \\(repeat the run with --seed \\1\\)");
+    std::smatch first;
+    std::smatch second;
+    const std::string one = ShortRunErrors(data.Path());
+    const std::string two = ShortRunErrors(data.Path());
+    ASSERT_TRUE(std::regex_search(one, first, seedLine)) << one;
+    ASSERT_TRUE(std::regex_search(two, second, seedLine)) << two;
+    EXPECT_NE(first[1].str(), second[1].str()) << "two runs, two seeds (the odds of a tie are one in 4 billion)";
 }
 
 TEST(AutomationProcess, QuitSavesPreferencesForTheNextStart)

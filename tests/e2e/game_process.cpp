@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -33,6 +34,11 @@ GameProcess::GameProcess(const std::filesystem::path& dataDir, const std::vector
     }
     std::vector<std::string> args = {SF_GAME_BINARY, "--headless", "--automation", "--data-dir", dataDir.string()};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    // Runs repeat exactly unless a test picks its own seed.
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--seed") == extraArgs.end())
+    {
+        args.insert(args.end(), {"--seed", "1"});
+    }
     m_pid = fork();
     if (m_pid == 0)
     {

@@ -12,10 +12,10 @@ namespace sf::test
 namespace
 {
 
-// The first level of "The City 1" with the mission started, as a player starts it.
+// The first level of "The City 1" with the mission started, as a player starts it; the seed fixes where it starts.
 struct MissionGame
 {
-    MissionGame() : game(data.Path(), {"--scene", "The City 1"})
+    MissionGame() : game(data.Path(), {"--scene", "The City 1", "--seed", "1"})
     {
         game.Expect("frames 1");
         game.Expect("press GameDialogs_KR41.PlayGame");
@@ -50,6 +50,16 @@ TEST(MissionProcess, DestroyingTheTargetNumberOfEnemiesWinsTheLevel)
     GameProcess& game = mission.game;
     const std::vector<std::string> enemies = mission.Tagged("Enemy", "Level 1 Enemies");
     ASSERT_EQ(enemies.size(), 3u) << game.Errors();
+    // The car stands on the start position env chose.
+    const int start = game.Send("get env.position")["value"];
+    ASSERT_GE(start, 0);
+    ASSERT_LT(start, 5);
+    const nlohmann::json spot = game.Send("pose StartPositions/StartPosition" + std::to_string(start + 1))["position"];
+    const nlohmann::json car = game.Send("pose " + mission.Tagged("Player")[0])["position"];
+    for (size_t axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(car[axis].get<double>(), spot[axis].get<double>(), 0.1) << "axis " << axis;
+    }
     EXPECT_EQ(game.Send("invoke " + enemies[0] + " DamageManager.IsArmed")["value"], true);
     for (size_t i = 0; i < 2; ++i)
     {

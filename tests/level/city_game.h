@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,10 +60,16 @@ struct Game
 
     void Open(const core::DataPaths& paths) { engine.OpenStorage(paths, fileSystem); }
 
-    void Play(int level)
+    /// Loads `level` starting at start position `start` (the middle crossing unless told; none: where the level's
+    /// `env` chooses, as in the game).
+    void Play(int level, std::optional<int> start = 0)
     {
         GlobalScripts::CurrLevelIndex = level;
         scenes::RegisterScenes(engine);
+        if (start)
+        {
+            scenes::RegisterTheCity1StartingAt(engine, *start);
+        }
         ASSERT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
     }
 

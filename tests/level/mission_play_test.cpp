@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "level/city_game.h"
+#include "level/env.h"
 #include "level/player_health.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,10 +108,12 @@ class CityMission : public TheCity1
     {
         TheCity1::SetUp();
         RoboTransformControler_KR41::carshitcount = 0;
-        game.Play(0);
+        game.Play(Level(), StartIndex());
         game.StartMission();
         game.Frames(2);
     }
+    virtual int Level() const { return 0; }
+    virtual int StartIndex() const { return 0; }
 
     RoboTransformControler_KR41& Controller() const
     {
@@ -120,7 +124,7 @@ class CityMission : public TheCity1
     std::vector<core::GameObject*> LevelEnemies() const
     {
         std::vector<core::GameObject*> enemies;
-        for (core::Transform* child : Controller().Enemies[0]->GetTransform().GetChildren())
+        for (core::Transform* child : Controller().Enemies[static_cast<size_t>(Level())]->GetTransform().GetChildren())
         {
             enemies.push_back(&child->GetGameObject());
         }
@@ -136,6 +140,28 @@ class CityMission : public TheCity1
         behind.y = 0.05f;
         Car().GetTransform().SetPositionAndRotation(behind, at.GetRotation());
         game.Frames(2);
+    }
+
+    // Holds the fire key with the car 30 m behind `enemy` until the cannon has wrecked it (three seconds of fire, and
+    // the cannon's reloading when it runs dry); the car keeps behind a driving one as a player chasing it would.
+    void WreckWithTheCannon(const core::GameObject& enemy) const
+    {
+        const auto& cannon = *game.engine.Find("Cannon")->GetComponent<weapons::WeaponLauncher>();
+        const bool drives = enemy.GetComponent<weapons::EnemyDrive>() != nullptr;
+        AimCarAt(enemy, 30.0f);
+        game.engine.GetInput().QueueKey(core::Key::F, true);
+        int firing = 0;
+        for (int frame = 0; enemy.IsActiveSelf() && firing < 3 * kFramesPerSecond; ++frame)
+        {
+            if (drives && frame % (kFramesPerSecond / 2) == 0)
+            {
+                AimCarAt(enemy, 20.0f);
+            }
+            game.Frames(1);
+            firing += cannon.IsReloading() ? 0 : 1;
+        }
+        game.engine.GetInput().QueueKey(core::Key::F, false);
+        game.Frames(1);
     }
 
     mutable Game game;
@@ -171,14 +197,7 @@ TEST_F(CityMission, DestroyingTheTargetNumberOfEnemiesWinsTheLevelEachCountedOnc
     game.engine.GetInput().QueueKey(core::Key::F, true);
     game.Frames(3);
     EXPECT_TRUE(Plays(Mixer(), "level/launcher", audio::Bus::Effects)) << "the cannon is heard on the effects bus";
-    int frames = 0;
-    while (standing->IsActiveSelf() && frames < 3 * kFramesPerSecond)
-    {
-        game.Frames(1);
-        ++frames;
-    }
-    game.engine.GetInput().QueueKey(core::Key::F, false);
-    game.Frames(1);
+    WreckWithTheCannon(*standing);
     ASSERT_FALSE(standing->IsActiveSelf()) << "the cannon wrecked it";
     EXPECT_EQ(RoboTransformControler_KR41::carshitcount, 2);
     EXPECT_LT(cannon->Ammo, fullAmmo);
@@ -195,6 +214,39 @@ TEST_F(CityMission, DestroyingTheTargetNumberOfEnemiesWinsTheLevelEachCountedOnc
     EXPECT_EQ(RoboTransformControler_KR41::carshitcount, 2);
     EXPECT_EQ(Controller().TotalCarstext->GetText(), "2/2");
 }
+
+// Each start position plays a level of its own (the start's index), its enemies laid out round it: the cannon wrecks
+// the target number of them, one after another, from the street behind each, and the level is won.
+class CityMissionAtEachStart : public CityMission, public testing::WithParamInterface<int>
+{
+  protected:
+    int Level() const override { return GetParam(); }
+    int StartIndex() const override { return GetParam(); }
+};
+
+TEST_P(CityMissionAtEachStart, TheCannonWinsTheLevel)
+{
+    const core::Vec3 start = CityStartPositions()[static_cast<size_t>(GetParam())];
+    EXPECT_LT(glm::distance(Car().GetTransform().GetPosition(), start), 0.5f) << "the car starts at the start";
+    std::vector<core::GameObject*> enemies = LevelEnemies();
+    const int target = Controller().TotalCarHit();
+    ASSERT_EQ(enemies.size(), static_cast<size_t>(target + 1));
+    // The ones that stand first: a driver may come back down its street at the car.
+    std::stable_partition(enemies.begin(), enemies.end(),
+                          [](const core::GameObject* enemy)
+                          { return enemy->GetComponent<weapons::EnemyDrive>() == nullptr; });
+    for (int i = 0; i < target; ++i)
+    {
+        SCOPED_TRACE("enemy " + std::to_string(i));
+        WreckWithTheCannon(*enemies[static_cast<size_t>(i)]);
+        ASSERT_FALSE(enemies[static_cast<size_t>(i)]->IsActiveSelf()) << "the cannon wrecked it";
+    }
+    EXPECT_EQ(RoboTransformControler_KR41::carshitcount, target);
+    game.Seconds(6.5f);
+    EXPECT_TRUE(game.Shown(game.Dialogs().success));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, CityMissionAtEachStart, testing::Range(0, kStartPositionCount));
 
 TEST_F(CityMission, RunningOutOfHitPointsFailsTheLevelOnceWithTheDeathEffect)
 {

@@ -41,6 +41,7 @@ struct Game
         engine.GetPrefs().SetInt("Robot", robotChoice);
         state::GlobalScripts::CurrLevelIndex = level;
         scenes::RegisterScenes(engine);
+        scenes::RegisterTheCity1StartingAt(engine, 0); // the middle crossing
         EXPECT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
         Frames(2);
     }

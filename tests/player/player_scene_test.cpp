@@ -52,7 +52,7 @@ TEST(PlayerInTheCity, EachLevelStartsInTheCarWithItsEnemiesAndTexts)
         EXPECT_EQ(controller.Enemies[static_cast<size_t>(row.level)]->GetTransform().GetChildCount(),
                   static_cast<size_t>(controller.TotalCarHit() + 1));
         EXPECT_EQ(game.engine.FindAllWithTag("Enemy").size(),
-                  static_cast<size_t>(controller.TotalCarHit() + 1) + scenes::ShooterPosts().size());
+                  static_cast<size_t>(controller.TotalCarHit() + 1) + static_cast<size_t>(scenes::kShooterCount));
         EXPECT_EQ(controller.TotalCarstext->GetText(), row.counter);
         EXPECT_EQ(controller.totalstatementtext->GetText(), row.target);
         EXPECT_EQ(controller.leveltext->GetText(), row.statement);

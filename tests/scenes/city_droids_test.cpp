@@ -16,6 +16,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "level/env.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "scenes/city_droids.h"
 #include "scenes/city_layout.h"
@@ -42,6 +43,13 @@ using core::Vec3;
 namespace droids = Boltforge::IronMites;
 
 constexpr float kFrame = 1.0f / 64.0f;
+// The hunts play at the start across the river from the middle.
+constexpr int kStart = 4;
+
+Vec3 StartAt(int index)
+{
+    return level::CityStartPositions()[static_cast<size_t>(index)];
+}
 
 class CityDroids : public ::testing::Test
 {
@@ -51,7 +59,7 @@ class CityDroids : public ::testing::Test
         state::GlobalScripts::CurrLevelIndex = 0;
         player::RoboTransformControler_KR41::carshitcount = 0;
         modules::InstallEngineModules(engine);
-        RegisterTheCity1(engine);
+        RegisterTheCity1StartingAt(engine, kStart);
         EXPECT_TRUE(engine.LoadSceneNow(kTheCity1));
         engine.GetSubsystem<nav::NavigationSystem>()->WaitUntilTilesBuilt();
         Seconds(0.5f);
@@ -86,13 +94,14 @@ class CityDroids : public ::testing::Test
     /// The player's current form.
     core::GameObject& Form() { return *engine.GetActiveScene().FindWithTag("Player"); }
 
-    /// Stands the current form `metres` from the droid's post, along its street towards the city's middle.
+    /// Stands the current form `metres` from the droid's post, along its street on the side of the start, where the
+    /// player comes from.
     void Approach(const dev::DroidPost& post, float metres)
     {
         Vec3 at = post.position;
         for (const Vec3 along : {Vec3(1.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f)})
         {
-            const Vec3 inwards = glm::dot(along, post.position) > 0.0f ? -along : along;
+            const Vec3 inwards = glm::dot(along, post.position - StartAt(kStart)) > 0.0f ? -along : along;
             if (GetCityLayout().IsOnRoad(post.position + inwards * metres))
             {
                 at = post.position + inwards * metres;
@@ -138,9 +147,10 @@ class CityDroids : public ::testing::Test
     core::Engine engine;
 };
 
-const dev::DroidPost& PostNamed(std::string_view name)
+// The post of the droid `name` at the start the fixture plays.
+dev::DroidPost PostNamed(std::string_view name)
 {
-    for (const dev::DroidPost& post : CityDroidPosts())
+    for (const dev::DroidPost& post : CityDroidPosts(StartAt(kStart)))
     {
         if (post.name == name)
         {
@@ -148,21 +158,38 @@ const dev::DroidPost& PostNamed(std::string_view name)
         }
     }
     ADD_FAILURE() << "no post " << name;
-    return CityDroidPosts().front();
+    return CityDroidPosts(StartAt(kStart)).front();
 }
 
-TEST_F(CityDroids, EveryPostIsOnAStreetOutOfReachOfTheStartAndHasItsDroid)
+TEST_F(CityDroids, AtEveryStartEveryPostIsOnAStreetOutOfReachOfTheStart)
 {
-    ASSERT_EQ(CityDroidPosts().size(), 20U);
-    for (const dev::DroidPost& post : CityDroidPosts())
+    for (int start = 0; start < level::kStartPositionCount; ++start)
     {
-        const Vec3& at = post.position;
-        EXPECT_TRUE(GetCityLayout().IsOnRoad(at)) << post.name << " stands off the streets";
-        EXPECT_EQ(GetCityLayout().CheckPlacement(Vec3(at.x, 0.0f, at.z)), PlacementFault::None) << post.name;
-        EXPECT_GT(glm::length(Vec3(at.x, 0.0f, at.z)), post.activateRadius + 1.0f)
-            << post.name << " would wake while the player reads the mission";
+        SCOPED_TRACE("start " + std::to_string(start));
+        const std::vector<dev::DroidPost> posts = CityDroidPosts(StartAt(start));
+        ASSERT_EQ(posts.size(), 20U);
+        for (const dev::DroidPost& post : posts)
+        {
+            const Vec3 foot(post.position.x, 0.0f, post.position.z);
+            EXPECT_TRUE(GetCityLayout().IsOnRoad(foot)) << post.name << " stands off the streets";
+            EXPECT_EQ(GetCityLayout().CheckPlacement(foot), PlacementFault::None) << post.name;
+            EXPECT_GT(glm::distance(foot, StartAt(start)), post.activateRadius + 1.0f)
+                << post.name << " would wake while the player reads the mission";
+            for (const Vec3& point : post.route)
+            {
+                EXPECT_TRUE(GetCityLayout().IsOnRoad(foot + point)) << post.name << " patrols off the streets";
+            }
+        }
+    }
+}
+
+TEST_F(CityDroids, EveryPostHasItsDroidParked)
+{
+    for (const dev::DroidPost& post : CityDroidPosts(StartAt(kStart)))
+    {
         const core::GameObject* body = Droid(post.name);
         ASSERT_NE(body, nullptr) << post.name;
+        EXPECT_LT(glm::distance(body->GetTransform().GetPosition(), post.position), 0.5f) << post.name;
         EXPECT_FALSE(body->IsActiveInHierarchy()) << post.name << " is parked while the player is far";
     }
 }
@@ -206,7 +233,7 @@ class CityDroidHunts : public CityDroids, public ::testing::WithParamInterface<H
 
 TEST_P(CityDroidHunts, WakesAttacksAndHurtsThePlayersFormWithTheSoundOfItsWeapon)
 {
-    const dev::DroidPost& post = PostNamed(GetParam().post);
+    const dev::DroidPost post = PostNamed(GetParam().post);
     Approach(post, 10.0f);
     const int32_t full = Form().GetComponent<weapons::DamageManager>()->HP;
     const uint64_t before = Plays(GetParam().clip);
@@ -233,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CityDroidHunts,
 
 TEST_F(CityDroids, ThePlayersShotsDestroyADroidIntoBurningDebrisThatCountsOneHit)
 {
-    const dev::DroidPost& post = PostNamed("Street Roller E");
+    const dev::DroidPost post = PostNamed("Street Roller E");
     Approach(post, 10.0f);
     Seconds(1.5f);
     core::GameObject* droid = Droid(post.name);

@@ -24,6 +24,7 @@
 #include "scenes/city_looks.h"
 #include "scenes/city_traffic.h"
 #include "scenes/city_world.h"
+#include "scenes/mission_placement.h"
 #include "scenes/the_city_1.h"
 #include "scenes/traffic_engines.h"
 #include "state/global_scripts.h"
@@ -43,11 +44,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct City
 {
-    explicit City(int levelIndex)
+    /// The city of `levelIndex` starting at start position `start`.
+    explicit City(int levelIndex, int start = 0)
     {
         state::GlobalScripts::CurrLevelIndex = levelIndex;
         modules::InstallEngineModules(engine);
-        RegisterTheCity1(engine);
+        RegisterTheCity1StartingAt(engine, start);
         EXPECT_TRUE(engine.LoadSceneNow(kTheCity1));
     }
     ~City() { state::GlobalScripts::CurrLevelIndex = 0; }
@@ -263,33 +265,57 @@ TEST(CityWorld, TheNearestTrafficCarsAreHeardAndTheRestAreSilent)
     }
 }
 
-// Whatever the scene places for the levels (every level's enemies, the droids, the traffic) stands where a thing can
-// stand: enemies and traffic on the ground, droids (some hover) at least over it, none in a building or the river.
-TEST(CityWorld, EveryPlacedEnemyDroidAndCarStandsOnTheGroundOfTheCity)
+// Whatever the scene places for the levels (every level's enemies, shown or not, the droids, parked or not, the
+// traffic) stands where a thing can stand at every start: enemies and traffic on the ground, droids (some hover) at
+// least over it, none in a building or the river; and the enemies and droids stand round the start the level has.
+TEST(CityWorld, AtEveryStartEveryPlacedEnemyDroidAndCarStandsOnTheGroundOfTheCity)
 {
-    City city(0);
-    struct Kind
+    for (int start = 0; start < level::kStartPositionCount; ++start)
     {
-        const char* tag;
-        float tolerance; // metres above or below the ground
-    };
-    const Kind kinds[] = {{"Enemy", 0.6f}, {"TrafficCar", 0.6f}, {"Droid", 40.0f}};
-    for (const Kind& kind : kinds)
-    {
-        SCOPED_TRACE(kind.tag);
-        std::vector<core::Vec3> placed;
-        city.engine.GetActiveScene().ForEachObject(
-            [&](core::GameObject& object)
-            {
-                if (object.CompareTag(kind.tag))
-                {
-                    placed.push_back(object.GetTransform().GetPosition());
-                }
-                return true;
-            });
-        for (const auto& [point, fault] : FindBadPlacements(GetCityLayout(), placed, kind.tolerance))
+        SCOPED_TRACE("start " + std::to_string(start));
+        City city(0, start);
+        const core::Vec3 at = level::CityStartPositions()[static_cast<size_t>(start)];
+        struct Kind
         {
-            ADD_FAILURE() << point.x << ", " << point.y << ", " << point.z << ": fault " << static_cast<int>(fault);
+            const char* tag;
+            float tolerance; // metres above or below the ground
+            float reach;     // from the start, across the ground; 0: anywhere
+        };
+        const Kind kinds[] = {{"Enemy", 0.6f, 250.0f}, {"TrafficCar", 0.6f, 0.0f}, {"Droid", 40.0f, 250.0f}};
+        for (const Kind& kind : kinds)
+        {
+            SCOPED_TRACE(kind.tag);
+            std::vector<core::Vec3> placed;
+            city.engine.GetActiveScene().ForEachObject(
+                [&](core::GameObject& object)
+                {
+                    if (object.CompareTag(kind.tag))
+                    {
+                        placed.push_back(object.GetTransform().GetPosition());
+                    }
+                    return true;
+                },
+                true);
+            ASSERT_FALSE(placed.empty());
+            for (const auto& [point, fault] : FindBadPlacements(GetCityLayout(), placed, kind.tolerance))
+            {
+                ADD_FAILURE() << point.x << ", " << point.y << ", " << point.z << ": fault " << static_cast<int>(fault);
+            }
+            for (const core::Vec3& point : placed)
+            {
+                EXPECT_TRUE(kind.reach == 0.0f ||
+                            glm::distance(core::Vec2(point.x, point.z), core::Vec2(at.x, at.z)) < kind.reach)
+                    << point.x << ", " << point.z << " is far from the start";
+            }
+        }
+        // The city's edge fails the level wherever it starts.
+        const core::GameObject* edge = city.Find("CityEdge");
+        ASSERT_NE(edge, nullptr);
+        ASSERT_EQ(edge->GetTransform().GetChildCount(), FailureVolumes().size());
+        int slab = 0;
+        for (const FailureVolume& volume : FailureVolumes())
+        {
+            EXPECT_EQ(edge->GetTransform().GetChild(slab++)->GetPosition(), volume.centre);
         }
     }
 }
