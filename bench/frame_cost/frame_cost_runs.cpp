@@ -238,8 +238,8 @@ std::filesystem::path MakeDataDir()
 std::vector<std::string> GameArgs(const RunPrograms& programs, const std::vector<std::string>& options,
                                   const std::filesystem::path& dataDir)
 {
-    std::vector<std::string> args = {programs.game, "--automation", "--seed", "1", "--frame-time",
-                                     kFrameTime,    "--data-dir",   dataDir.string()};
+    std::vector<std::string> args = {programs.game,  "--automation", "--seed",     "1",
+                                     "--frame-time", kFrameTime,     "--data-dir", dataDir.string()};
     args.insert(args.end(), options.begin(), options.end());
     return args;
 }

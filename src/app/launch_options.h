@@ -21,7 +21,7 @@ struct LaunchOptions
     std::optional<int64_t> frames;    ///< Stop after this many frames.
     std::optional<std::string> scene; ///< Name or build number of the first scene.
     std::optional<int> level;         ///< Level index (0-19) set before the first scene starts.
-    std::optional<uint32_t> seed; ///< Seed of the random source; a fresh one every run when not given.
+    std::optional<uint32_t> seed;     ///< Seed of the random source; a fresh one every run when not given.
     std::optional<std::filesystem::path> dataDir;
     std::optional<float> frameTime;                  ///< Fixed frame time in seconds; headless runs default to 1/60.
     std::optional<std::filesystem::path> screenshot; ///< PNG written after the last frame.

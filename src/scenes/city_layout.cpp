@@ -292,14 +292,29 @@ bool CityLayout::IsOnRoad(const Vec3& point) const
     return HasSegmentAlongX(*this, ix, alongX.index);
 }
 
+float CityRiver::DeckHeight(float x) const
+{
+    const float fromQuay = std::min(x - westX, eastX - x);
+    return fromQuay <= 0.0f ? 0.0f : bridgeRise * std::min(fromQuay / bridgeRamp, 1.0f);
+}
+
 bool CityLayout::IsInWater(const Vec3& point) const
 {
     if (point.x <= river.westX || point.x >= river.eastX || std::fabs(point.z) > kCityHalfSize + kCityMargin)
     {
         return false;
     }
+    return !IsOnBridge(point);
+}
+
+bool CityLayout::IsOnBridge(const Vec3& point) const
+{
+    if (point.x <= river.westX || point.x >= river.eastX)
+    {
+        return false;
+    }
     const NearLine street = NearestLine(point.z);
-    return street.offset > kHalfRoad || !IsBridge(bridges, street.index);
+    return street.offset <= kHalfRoad && IsBridge(bridges, street.index);
 }
 
 bool CityLayout::IsInsideBuilding(const Vec3& point, float margin) const
@@ -318,6 +333,10 @@ std::optional<float> CityLayout::GroundHeight(const Vec3& point) const
     if (IsInWater(point))
     {
         return river.waterY;
+    }
+    if (IsOnBridge(point))
+    {
+        return river.DeckHeight(point.x);
     }
     const bool inCity =
         std::fabs(point.x) < kCityHalfSize + kHalfRoad && std::fabs(point.z) < kCityHalfSize + kHalfRoad;

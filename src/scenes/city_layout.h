@@ -72,8 +72,14 @@ struct CityRiver
 {
     float westX = 0.0f; ///< The quays.
     float eastX = 0.0f;
-    float waterY = -1.6f; ///< Surface of the water.
-    float bedY = -6.0f;   ///< Top of the river bed.
+    float waterY = -1.6f;     ///< Surface of the water.
+    float bedY = -6.0f;       ///< Top of the river bed.
+    float bridgeRise = 2.2f;  ///< Height of the bridge decks' level middle above the road.
+    float bridgeRamp = 13.0f; ///< Length, along X, of the ramp up from each quay to the level middle.
+
+    /// Height of a bridge's road surface at `x` across the river: up a ramp from each quay to the level middle; 0
+    /// on the banks.
+    float DeckHeight(float x) const;
 };
 
 /// A street lamp on a kerb; its head leans over the road towards `side` (−1 or +1 along X).
@@ -147,10 +153,12 @@ class CityLayout
     bool IsOnRoad(const core::Vec3& point) const;
     /// True over the river's channel, except on a bridge deck.
     bool IsInWater(const core::Vec3& point) const;
+    /// True over a bridge's deck, between the quays (whatever the height).
+    bool IsOnBridge(const core::Vec3& point) const;
     /// True inside a building grown by `margin` metres.
     bool IsInsideBuilding(const core::Vec3& point, float margin = 0.0f) const;
-    /// Height of the walkable surface under `point` (road 0, pavements and parks the kerb, river its water), or empty
-    /// outside the city.
+    /// Height of the walkable surface under `point` (road 0, pavements and parks the kerb, a bridge its deck, the river
+    /// its water), or empty outside the city.
     std::optional<float> GroundHeight(const core::Vec3& point) const;
     /// What is wrong with standing something at `point` (a foot point: within `tolerance` of the ground).
     PlacementFault CheckPlacement(const core::Vec3& point, float tolerance = 0.6f) const;

@@ -10,6 +10,7 @@
 #include "scenes/city_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -71,6 +72,48 @@ render::MeshData ChannelMesh(const CityLayout& layout)
     return mesh;
 }
 
+// One straight piece of a bridge: a slab whose top runs along X from `x0` to `x1` at the deck's height, turned to
+// its slope, with the railings on both sides following it.
+struct DeckPiece
+{
+    core::Quat rotation;
+    Vec3 top; ///< Middle of the slab's top face, on the bridge's centre line.
+    float length;
+};
+
+// The deck rises from each quay up a ramp to its level middle. The ramps reach on under the road of the banks, so
+// that no seam opens at the quay.
+std::array<DeckPiece, 3> DeckPieces(const CityRiver& river, float z)
+{
+    const float slope = river.bridgeRise / river.bridgeRamp;
+    const float up = river.westX + river.bridgeRamp;
+    const float down = river.eastX - river.bridgeRamp;
+    const auto piece = [z](float x0, float y0, float x1, float y1)
+    {
+        const float pitchDeg = glm::degrees(std::atan2(y1 - y0, x1 - x0));
+        return DeckPiece{core::AngleAxis(pitchDeg, Vec3(0.0f, 0.0f, 1.0f)), Vec3((x0 + x1) * 0.5f, (y0 + y1) * 0.5f, z),
+                         std::hypot(x1 - x0, y1 - y0)};
+    };
+    return {piece(river.westX - kDeckOverlap, -slope * kDeckOverlap, up, river.bridgeRise),
+            piece(up, river.bridgeRise, down, river.bridgeRise),
+            piece(down, river.bridgeRise, river.eastX + kDeckOverlap, -slope * kDeckOverlap)};
+}
+
+// The slab of a deck piece: its centre and size.
+std::pair<Vec3, Vec3> SlabOf(const DeckPiece& piece)
+{
+    const Vec3 up = piece.rotation * Vec3(0.0f, 1.0f, 0.0f);
+    return {piece.top - up * (kDeckThickness * 0.5f), Vec3(piece.length, kDeckThickness, kRoadWidth + 1.0f)};
+}
+
+// The railing of a deck piece on `side` (−1 or +1 along Z): its centre and size.
+std::pair<Vec3, Vec3> RailingOf(const DeckPiece& piece, float side)
+{
+    const Vec3 up = piece.rotation * Vec3(0.0f, 1.0f, 0.0f);
+    return {piece.top + up * (kRailHeight * 0.5f) + Vec3(0.0f, 0.0f, side * (kRoadWidth * 0.5f + 0.3f)),
+            Vec3(piece.length, kRailHeight, kRailWidth)};
+}
+
 // Every bridge deck with its railings and two piers, and the railings along the quays between the bridges.
 render::MeshData BridgesMesh(const CityLayout& layout)
 {
@@ -82,18 +125,23 @@ render::MeshData BridgesMesh(const CityLayout& layout)
     for (const int line : layout.bridges)
     {
         const float z = BridgeZ(line);
-        mesh.Append(box,
-                    render::PartMatrix(Vec3(middle, -kDeckThickness * 0.5f + 0.01f, z), core::QuatIdentity(),
-                                       Vec3(span, kDeckThickness, kRoadWidth + 1.0f)),
-                    Vec4(0.24f, 0.24f, 0.26f, 1.0f));
+        for (const DeckPiece& piece : DeckPieces(river, z))
+        {
+            const auto [centre, size] = SlabOf(piece);
+            mesh.Append(box, render::PartMatrix(centre, piece.rotation, size), Vec4(0.24f, 0.24f, 0.26f, 1.0f));
+            for (const float side : {-1.0f, 1.0f})
+            {
+                const auto [railCentre, railSize] = RailingOf(piece, side);
+                mesh.Append(box, render::PartMatrix(railCentre, piece.rotation, railSize), kSteel);
+            }
+        }
+        // The piers stand under the ramps' upper ends and carry the deck's underside.
         for (const float side : {-1.0f, 1.0f})
         {
-            mesh.Append(box,
-                        render::PartMatrix(Vec3(middle, kRailHeight * 0.5f, z + side * (kRoadWidth * 0.5f + 0.3f)),
-                                           core::QuatIdentity(), Vec3(span, kRailHeight, kRailWidth)),
-                        kSteel);
-            mesh.Append(render::MakeCylinder(1.2f, -river.bedY, 12),
-                        render::PartMatrix(Vec3(middle + side * span * 0.22f, river.bedY * 0.5f, z)), kStone);
+            const float x = middle + side * span * 0.22f;
+            const float height = river.DeckHeight(x) - kDeckThickness - river.bedY;
+            mesh.Append(render::MakeCylinder(1.2f, height, 12),
+                        render::PartMatrix(Vec3(x, river.bedY + height * 0.5f, z)), kStone);
         }
     }
     for (const float x : {river.westX - kRailWidth * 0.5f, river.eastX + kRailWidth * 0.5f})
@@ -140,18 +188,19 @@ void BuildCityRiver(CityPainter& painter, const CityLayout& layout)
     core::GameObject& bridges =
         painter.Draw("Bridges", painter.Mesh("city/bridges", [&] { return BridgesMesh(layout); }), Vec4(1.0f), 0.3f,
                      render::ShaderKind::Standard, &parent);
-    const float span = width + 2.0f * kDeckOverlap;
     for (const int line : layout.bridges)
     {
-        const float z = BridgeZ(line);
         core::GameObject& deck =
-            painter.Solid("Bridge" + std::to_string(line), bridges.GetTransform(),
-                          Vec3(middle, -kDeckThickness * 0.5f, z), Vec3(span, kDeckThickness, kRoadWidth + 1.0f));
-        for (const float side : {-1.0f, 1.0f})
+            painter.GetScene().CreateObject("Bridge" + std::to_string(line), &bridges.GetTransform());
+        for (const DeckPiece& piece : DeckPieces(river, BridgeZ(line)))
         {
-            (void)painter.Solid("Railing", deck.GetTransform(),
-                                Vec3(middle, kRailHeight * 0.5f, z + side * (kRoadWidth * 0.5f + 0.3f)),
-                                Vec3(span, kRailHeight, kRailWidth));
+            const auto [centre, size] = SlabOf(piece);
+            (void)painter.Solid("Deck", deck.GetTransform(), centre, size, piece.rotation);
+            for (const float side : {-1.0f, 1.0f})
+            {
+                const auto [railCentre, railSize] = RailingOf(piece, side);
+                (void)painter.Solid("Railing", deck.GetTransform(), railCentre, railSize, piece.rotation);
+            }
         }
     }
     for (const float x : {river.westX - kRailWidth * 0.5f, river.eastX + kRailWidth * 0.5f})

@@ -9,6 +9,7 @@
 #include "scenes/city_cars.h"
 #include "scenes/city_layout.h"
 #include "scenes/city_painter.h"
+#include "scenes/city_signal_lamps.h"
 #include "scenes/traffic_engines.h"
 #include "weapons/damage_manager.h"
 
@@ -84,7 +85,7 @@ void TrafficDriver::FixedUpdate()
             continue;
         }
         body->MovePosition(states[i].position);
-        body->MoveRotation(core::Euler(0.0f, states[i].headingDeg, 0.0f));
+        body->MoveRotation(core::Euler(-states[i].pitchDeg, states[i].headingDeg, 0.0f));
     }
 }
 
@@ -104,7 +105,7 @@ void BuildCityTraffic(CityPainter& painter, const CityLayout& layout)
                          core::Vec4(1.0f), 0.5f, render::ShaderKind::Standard, &root.GetTransform());
         car.SetTag("TrafficCar");
         car.GetTransform().SetPosition(states[i].position);
-        car.GetTransform().SetRotation(core::Euler(0.0f, states[i].headingDeg, 0.0f));
+        car.GetTransform().SetRotation(core::Euler(-states[i].pitchDeg, states[i].headingDeg, 0.0f));
         auto* box = car.AddComponent<physics::BoxCollider>();
         box->SetSize(kCivilianCarSize);
         box->SetCenter(core::Vec3(0.0f, kCivilianCarSize.y * 0.5f, 0.0f));
@@ -117,6 +118,7 @@ void BuildCityTraffic(CityPainter& painter, const CityLayout& layout)
         driver->cars.emplace_back(&car);
     }
     driver->SetFlow(std::move(flow));
+    BuildCitySignals(painter, layout, *driver);
 }
 
 } // namespace sf::scenes

@@ -29,6 +29,7 @@
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
 #include "scenes/city_droids.h"
+#include "scenes/city_pickups.h"
 #include "scenes/city_start.h"
 #include "scenes/city_world.h"
 #include "scenes/enemy_groups.h"
@@ -455,6 +456,7 @@ void BuildTheCity1(core::SceneBuild& build, std::optional<int> pinnedStart)
             content.BuildPlayer(scene, controls, render, levelIndex);
             startPositions.Player = content.startForm;
             BuildCityDroids(scene, content.site.droids);
+            BuildCityPickups(scene, render, levelIndex, content.site.start);
             content.BuildBriefing(scene);
             content.BuildResults();
             content.BuildOffers();

@@ -75,6 +75,17 @@ struct CrossingCurve
     }
 };
 
+// A car rides the road's surface, up and over the bridges, pitched to its slope.
+void FollowRoad(const CityLayout& layout, TrafficCarState& car, const Vec3& forward)
+{
+    constexpr float kHalfWheelbase = 1.3f;
+    const auto height = [&layout](const Vec3& at) { return layout.GroundHeight(at).value_or(0.0f); };
+    const Vec3 flat(forward.x, 0.0f, forward.z);
+    car.position.y = height(car.position);
+    const float rise = height(car.position + flat * kHalfWheelbase) - height(car.position - flat * kHalfWheelbase);
+    car.pitchDeg = glm::degrees(std::atan2(rise, 2.0f * kHalfWheelbase));
+}
+
 bool InTheWay(const Vec3& obstacle, const Vec3& at)
 {
     return std::fabs(obstacle.y - at.y) < kObstacleHeight;
@@ -83,7 +94,7 @@ bool InTheWay(const Vec3& obstacle, const Vec3& at)
 } // namespace
 
 TrafficFlow::TrafficFlow(const CityLayout& layout, const TrafficFlowDesc& desc)
-    : m_layout(&layout), m_desc(desc), m_random(desc.seed)
+    : m_layout(&layout), m_desc(desc), m_signals(layout, desc.signals), m_random(desc.seed)
 {
     const int nodes = static_cast<int>(layout.nodes.size());
     std::uniform_int_distribution<int> pickNode(0, nodes - 1);
@@ -206,7 +217,7 @@ bool TrafficFlow::CanEnterCrossing(size_t index, std::span<const Vec3> obstacles
 void TrafficFlow::Drive(TrafficCarState& car, float dt, std::span<const Vec3> obstacles, float gap) const
 {
     const LaneFrame lane = FrameOf(*m_layout, car.from, car.to);
-    const Vec3 at = lane.start + lane.forward * car.along;
+    const Vec3 at = lane.start + lane.forward * car.along + Vec3(0.0f, car.position.y, 0.0f);
     float target = std::min(m_desc.cruiseSpeed, StoppingSpeed(gap - m_desc.followGap));
     // Creep up to the stop line rather than stall short of it.
     target = std::min(target, std::max(1.0f, StoppingSpeed(lane.length - car.along)));
@@ -248,7 +259,8 @@ void TrafficFlow::Drive(TrafficCarState& car, float dt, std::span<const Vec3> ob
         car.along = lane.length;
         car.speed = 0.0f;
         car.phase = TrafficPhase::Stopped;
-        car.wait = m_desc.stopSeconds;
+        // A signalled crossing is entered on green without a halt first.
+        car.wait = m_signals.HasSignals(car.to) ? 0.0f : m_desc.stopSeconds;
     }
 }
 
@@ -289,13 +301,16 @@ void TrafficFlow::Place(TrafficCarState& car) const
     if (car.phase == TrafficPhase::Crossing)
     {
         const CrossingCurve curve = CrossingCurve::Of(*m_layout, car);
+        const Vec3 forward = curve.Tangent(car.along);
         car.position = curve.At(car.along);
-        car.headingDeg = HeadingOf(curve.Tangent(car.along));
+        car.headingDeg = HeadingOf(forward);
+        FollowRoad(*m_layout, car, glm::normalize(forward));
         return;
     }
     const LaneFrame lane = FrameOf(*m_layout, car.from, car.to);
     car.position = lane.start + lane.forward * car.along + lane.right * car.swerve;
     car.headingDeg = HeadingOf(lane.forward);
+    FollowRoad(*m_layout, car, lane.forward);
 }
 
 void TrafficFlow::Step(float dt, std::span<const Vec3> obstacles)
@@ -310,7 +325,7 @@ void TrafficFlow::Step(float dt, std::span<const Vec3> obstacles)
             break;
         case TrafficPhase::Stopped:
             car.wait -= dt;
-            if (car.wait <= 0.0f && CanEnterCrossing(i, obstacles))
+            if (car.wait <= 0.0f && IsGreenFor(car) && CanEnterCrossing(i, obstacles))
             {
                 car.phase = TrafficPhase::Crossing;
                 car.along = 0.0f;
@@ -324,6 +339,12 @@ void TrafficFlow::Step(float dt, std::span<const Vec3> obstacles)
         }
         Place(car);
     }
+    m_clock += dt;
+}
+
+bool TrafficFlow::IsGreenFor(const TrafficCarState& car) const
+{
+    return m_signals.AspectAt(car.to, m_signals.AxisOf(car.from, car.to), m_clock) == SignalAspect::Green;
 }
 
 void TrafficFlow::Remove(int index)

@@ -1,11 +1,13 @@
 #pragma once
 // TrafficFlow: the city's traffic as plain motion on the road graph, stepped at a fixed time step. Every car keeps
-// to the right lane of its street, halts at the stop line of each crossing, enters when the crossing is clear and its
-// exit lane has room, turns or goes straight on at random (never back), keeps its distance from the car ahead, and
-// swerves round an obstacle in its lane (the player) or stops short of one it cannot pass. Deterministic for a seed.
-// Pure data on a CityLayout that must outlive it; any one thread. Metres, seconds, degrees.
+// to the right lane of its street, rides up and over the bridges, halts at the stop line of each crossing (at a
+// signalled one until its signal shows green), enters when the crossing is clear and its exit lane has room, turns or
+// goes straight on at random (never back), keeps its distance from the car ahead, and swerves round an obstacle in its
+// lane (the player) or stops short of one it cannot pass. Deterministic for a seed. Pure data on a CityLayout that must
+// outlive it; any one thread. Metres, seconds, degrees.
 
 #include "engine/core/math.h"
+#include "scenes/city_signals.h"
 
 #include <cstdint>
 #include <random>
@@ -39,6 +41,7 @@ struct TrafficCarState
     float wait = 0.0f;   ///< Seconds left to halt at the stop line.
     core::Vec3 position{0.0f};
     float headingDeg = 0.0f; ///< About Y; 0 drives along +Z.
+    float pitchDeg = 0.0f;   ///< Nose up (positive) on the ramps of a bridge.
 };
 
 /// Tuning of the traffic; the defaults make town traffic.
@@ -46,16 +49,17 @@ struct TrafficFlowDesc
 {
     int carCount = 48;
     std::uint32_t seed = 7;
-    float cruiseSpeed = 11.0f;    ///< On a lane.
-    float turnSpeed = 6.0f;       ///< Through a crossing when turning.
-    float accel = 3.0f;           ///< Speeding up, m/s².
-    float brake = 6.0f;           ///< Slowing down, m/s².
-    float stopSeconds = 0.8f;     ///< Halt at each stop line.
-    float followGap = 7.0f;       ///< Centre to centre, to the car ahead, at a standstill.
-    float clearRadius = 3.2f;     ///< An obstacle's centre stays this far from a car's centre line.
-    float maxSwerve = 3.2f;       ///< Farthest a car leaves its lane's centre.
-    float startClearance = 60.0f; ///< No car starts this near `clearAround`.
-    core::Vec3 clearAround{0.0f}; ///< Where the player starts.
+    float cruiseSpeed = 11.0f;     ///< On a lane.
+    float turnSpeed = 6.0f;        ///< Through a crossing when turning.
+    float accel = 3.0f;            ///< Speeding up, m/s².
+    float brake = 6.0f;            ///< Slowing down, m/s².
+    float stopSeconds = 0.8f;      ///< Halt at each stop line of a crossing without signals.
+    float followGap = 7.0f;        ///< Centre to centre, to the car ahead, at a standstill.
+    float clearRadius = 3.2f;      ///< An obstacle's centre stays this far from a car's centre line.
+    float maxSwerve = 3.2f;        ///< Farthest a car leaves its lane's centre.
+    float startClearance = 60.0f;  ///< No car starts this near `clearAround`.
+    core::Vec3 clearAround{0.0f};  ///< Where the player starts.
+    SignalTimetableDesc signals{}; ///< The crossings' signal cycle.
 };
 
 /// The traffic of one city.
@@ -70,11 +74,17 @@ class TrafficFlow
     void Remove(int index);
 
     const std::vector<TrafficCarState>& GetCars() const { return m_cars; }
+    /// The signals the cars obey.
+    const CitySignals& GetSignals() const { return m_signals; }
+    /// Seconds stepped so far: the signals' clock.
+    float GetClock() const { return m_clock; }
 
   private:
     int PickNext(int from, int to);
     // Metres to the car ahead of `car` on its lane, or on the lane it is crossing onto (a large value when none).
     float GapAhead(size_t car) const;
+    // True when the signal at the crossing ahead of `car` lets it in (always, where there are none).
+    bool IsGreenFor(const TrafficCarState& car) const;
     bool CanEnterCrossing(size_t car, std::span<const core::Vec3> obstacles) const;
     void Drive(TrafficCarState& car, float dt, std::span<const core::Vec3> obstacles, float gap) const;
     void Cross(TrafficCarState& car, float dt, std::span<const core::Vec3> obstacles, float gap);
@@ -84,6 +94,8 @@ class TrafficFlow
 
     const CityLayout* m_layout;
     TrafficFlowDesc m_desc;
+    CitySignals m_signals;
+    float m_clock = 0.0f;
     std::mt19937 m_random;
     std::vector<TrafficCarState> m_cars;
 };

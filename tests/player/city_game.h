@@ -32,7 +32,8 @@ inline constexpr float kFrame = 1.0f / 64.0f;
 /// One level of the city with its player.
 struct Game
 {
-    explicit Game(int level, int robotChoice = 0)
+    /// Level `level` from start position `start` (0: the middle crossing).
+    explicit Game(int level, int robotChoice = 0, int start = 0)
     {
         state::StartMissionStatics::again = true;
         modules::InstallEngineModules(engine);
@@ -41,7 +42,7 @@ struct Game
         engine.GetPrefs().SetInt("Robot", robotChoice);
         state::GlobalScripts::CurrLevelIndex = level;
         scenes::RegisterScenes(engine);
-        scenes::RegisterTheCity1StartingAt(engine, 0); // the middle crossing
+        scenes::RegisterTheCity1StartingAt(engine, start);
         EXPECT_TRUE(engine.LoadSceneNow(scenes::kTheCity1));
         Frames(2);
     }

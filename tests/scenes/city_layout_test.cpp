@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <queue>
 #include <string>
 #include <vector>
@@ -157,7 +158,10 @@ TEST(CityLayout, PlacementCheckTellsWhereAPointStands)
         {"a lane between crossings", Vec3(kLaneOffset, 0.0f, 30.0f), PlacementFault::None},
         {"a pavement", Vec3(kRoadWidth * 0.5f + 0.4f, kKerbHeight, 20.0f), PlacementFault::None},
         {"a park's lawn", park.centre + Vec3(3.0f, 0.0f, 3.0f), PlacementFault::None},
-        {"a bridge", Vec3(riverMiddle, 0.0f, bridge), PlacementFault::None},
+        {"the level middle of a bridge", Vec3(riverMiddle, river.bridgeRise, bridge), PlacementFault::None},
+        {"halfway up a bridge's ramp", Vec3(river.westX + river.bridgeRamp * 0.5f, river.bridgeRise * 0.5f, bridge),
+         PlacementFault::None},
+        {"under a bridge's deck", Vec3(riverMiddle, 0.0f, bridge), PlacementFault::NotOnGround},
         {"inside a building", tower.box.centre + Vec3(0.0f, 2.0f, 0.0f), PlacementFault::InsideBuilding},
         {"the river", Vec3(riverMiddle, river.waterY, 20.0f), PlacementFault::InWater},
         {"the river under a street that has no bridge", Vec3(riverMiddle, 0.0f, unbridged), PlacementFault::InWater},
@@ -183,6 +187,35 @@ TEST(CityLayout, PlacementCheckTellsWhereAPointStands)
     for (size_t i = 0; i < bad.size(); ++i)
     {
         EXPECT_EQ(bad[i].second, expectedBad[i]) << i;
+    }
+}
+
+TEST(CityLayout, BridgesRiseFromTheQuaysToALevelMiddle)
+{
+    const CityLayout& layout = Layout();
+    const CityRiver& river = layout.river;
+    ASSERT_GT(river.bridgeRise, 1.0f);
+    for (const int line : layout.bridges)
+    {
+        SCOPED_TRACE(line);
+        const float z = static_cast<float>(line) * kBlockPitch;
+        const auto height = [&](float x, float side = 0.0f) { return layout.GroundHeight(Vec3(x, 0.0f, z + side)); };
+        EXPECT_EQ(height(river.westX - 1.0f), 0.0f) << "the road before the west quay";
+        EXPECT_EQ(height(river.eastX + 1.0f), 0.0f) << "the road after the east quay";
+        float last = 0.0f;
+        for (float x = river.westX + 0.5f; x < river.eastX; x += 0.5f)
+        {
+            const float h = *height(x);
+            EXPECT_TRUE(layout.IsOnRoad(Vec3(x, h, z)));
+            EXPECT_FALSE(layout.IsInWater(Vec3(x, h, z)));
+            // Gentle enough for every road vehicle: no step and no slope steeper than one in five.
+            EXPECT_LE(std::fabs(h - last), 0.5f * 0.2f + 1e-4f) << x;
+            EXPECT_NEAR(h, *height(river.westX + river.eastX - x), 1e-4f) << "the two ramps mirror each other";
+            EXPECT_NEAR(*height(x, kLaneOffset), h, 1e-4f) << "the deck is level across";
+            last = h;
+        }
+        EXPECT_FLOAT_EQ(*height((river.westX + river.eastX) * 0.5f), river.bridgeRise);
+        EXPECT_EQ(height((river.westX + river.eastX) * 0.5f, kRoadWidth), river.waterY) << "beside the deck: water";
     }
 }
 

@@ -22,6 +22,8 @@
 #include "level/mission_fail.h"
 #include "props/rotation.h"
 #include "scenes/city_looks.h"
+#include "scenes/city_signal_lamps.h"
+#include "scenes/city_signals.h"
 #include "scenes/city_traffic.h"
 #include "scenes/city_world.h"
 #include "scenes/mission_placement.h"
@@ -154,6 +156,60 @@ TEST(CityWorld, TheLayoutIsTheSameAtEveryLoadAndOffTheStreets)
     {
         EXPECT_FALSE(onStreet(centre.x, size.x * 0.5f) || onStreet(centre.z, size.z * 0.5f))
             << centre.x << ", " << centre.z;
+    }
+}
+
+TEST(CityWorld, SignalPolesStandOnThePavementsAndTheirLampsShowTheTimetable)
+{
+    City city(0);
+    const CityLayout& layout = GetCityLayout();
+    core::GameObject* signals = city.Find("City/TrafficSignals");
+    ASSERT_NE(signals, nullptr);
+    int poles = 0;
+    for (const core::Transform* child : signals->GetTransform().GetChildren())
+    {
+        if (child->GetGameObject().GetName() != "SignalPole")
+        {
+            continue;
+        }
+        ++poles;
+        ASSERT_NE(child->GetGameObject().GetComponent<physics::BoxCollider>(), nullptr) << "a pole is solid";
+        const core::Vec3 foot = child->GetPosition() - core::Vec3(0.0f, child->GetPosition().y - kKerbHeight, 0.0f);
+        EXPECT_FALSE(layout.IsOnRoad(foot)) << foot.x << ", " << foot.z;
+        EXPECT_FALSE(layout.IsInWater(foot)) << foot.x << ", " << foot.z;
+        EXPECT_FALSE(layout.IsInsideBuilding(foot, 0.3f)) << foot.x << ", " << foot.z;
+        EXPECT_EQ(layout.GroundHeight(foot), kKerbHeight) << foot.x << ", " << foot.z;
+    }
+    EXPECT_EQ(poles, static_cast<int>(layout.nodes.size()) - 4) << "one at every crossing but the corner bends";
+
+    // Over a whole cycle, each set of lit lamps is on exactly while the timetable shows its aspect.
+    const auto* lamps = signals->GetComponent<SignalLamps>();
+    const TrafficFlow& flow = *city.Find("City/Traffic")->GetComponent<TrafficDriver>()->GetFlow();
+    ASSERT_EQ(lamps->lamps.size(), static_cast<size_t>(CitySignals::kGroups * 2 * 3));
+    std::vector<int> litFrames(lamps->lamps.size(), 0);
+    const int frames = static_cast<int>(flow.GetSignals().CycleSeconds() / kFrame) + 2;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        city.engine.RunFrame(kFrame);
+        for (int group = 0; group < CitySignals::kGroups; ++group)
+        {
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                const SignalAspect shown =
+                    flow.GetSignals().GroupAspect(group, static_cast<SignalAxis>(axis), flow.GetClock());
+                for (int aspect = 0; aspect < 3; ++aspect)
+                {
+                    const size_t index = SignalLamps::LampIndex(group, axis, aspect);
+                    ASSERT_EQ(lamps->lamps[index]->IsActiveSelf(), static_cast<int>(shown) == aspect)
+                        << "group " << group << " axis " << axis << " aspect " << aspect;
+                    litFrames[index] += lamps->lamps[index]->IsActiveSelf() ? 1 : 0;
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < litFrames.size(); ++i)
+    {
+        EXPECT_GT(litFrames[i], 0) << "lamp set " << i << " lights in every cycle";
     }
 }
 

@@ -1,12 +1,15 @@
-// The city's traffic on its own, stepped at the physics step: cars keep to the roads for ten minutes of game time
-// without sticking or passing through buildings, halt at every stop line, keep their distance, and swerve round an
-// obstacle in their lane or stop short of one that blocks the street.
+// The city's traffic on its own, stepped at the physics step: cars keep to the roads (up and over the bridges) for
+// ten minutes of game time without sticking or passing through buildings, wait at the stop lines for green, keep
+// their distance, and swerve round an obstacle in their lane or stop short of one that blocks the street.
 
 #include "scenes/city_layout.h"
+#include "scenes/city_signals.h"
 #include "scenes/traffic_flow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace sf::scenes
@@ -55,9 +58,12 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
         windowStart[i] = cars[i].position;
         lastPhase[i] = cars[i].phase;
     }
+    const CitySignals& signals = flow.GetSignals();
     float nearestToPlayer = 1e9f;
+    float highestOnABridge = 0.0f;
     for (int step = 1; step <= kSteps; ++step)
     {
+        const float clock = flow.GetClock();
         flow.Step(kStep, obstacles);
         for (size_t i = 0; i < cars.size(); ++i)
         {
@@ -66,7 +72,7 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
             ASSERT_LT(glm::distance(car.position, last[i]), 15.0f * kStep) << "car " << i << " jumped";
             last[i] = car.position;
             nearestToPlayer = std::min(nearestToPlayer, glm::distance(car.position, player));
-            // Into a crossing only from a halt at its stop line.
+            // Into a crossing only from its stop line: on green where it has signals, after a halt where it has none.
             if (car.phase == TrafficPhase::Stopped)
             {
                 stoppedFor[i] += kStep;
@@ -74,7 +80,15 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
             if (car.phase == TrafficPhase::Crossing && lastPhase[i] != TrafficPhase::Crossing)
             {
                 ASSERT_EQ(lastPhase[i], TrafficPhase::Stopped) << "car " << i;
-                ASSERT_GE(stoppedFor[i], 0.8f - 1e-3f) << "car " << i;
+                if (signals.HasSignals(car.to))
+                {
+                    ASSERT_EQ(signals.AspectAt(car.to, signals.AxisOf(car.from, car.to), clock), SignalAspect::Green)
+                        << "car " << i;
+                }
+                else
+                {
+                    ASSERT_GE(stoppedFor[i], 0.8f - 1e-3f) << "car " << i;
+                }
                 ++crossings[i];
             }
             if (car.phase != TrafficPhase::Stopped)
@@ -91,6 +105,11 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
                 ASSERT_TRUE(Layout().IsOnRoad(at)) << "car " << i << " at " << at.x << ", " << at.z;
                 ASSERT_FALSE(Layout().IsInWater(at)) << "car " << i << " at " << at.x << ", " << at.z;
                 ASSERT_FALSE(Layout().IsInsideBuilding(at, 1.0f)) << "car " << i << " at " << at.x << ", " << at.z;
+                ASSERT_NEAR(at.y, *Layout().GroundHeight(at), 1e-4f) << "car " << i << " rides the road's surface";
+                if (Layout().IsOnBridge(at))
+                {
+                    highestOnABridge = std::max(highestOnABridge, at.y);
+                }
                 for (size_t j = i + 1; j < cars.size(); ++j)
                 {
                     ASSERT_GT(glm::distance(at, cars[j].position), 3.0f) << "cars " << i << " and " << j << " met";
@@ -109,10 +128,50 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
         }
     }
     EXPECT_GT(nearestToPlayer, 2.8f) << "cars pass the player with room to spare";
+    EXPECT_NEAR(highestOnABridge, Layout().river.bridgeRise, 0.01f) << "cars ride over the top of the bridges";
     for (size_t i = 0; i < cars.size(); ++i)
     {
         EXPECT_GT(crossings[i], 20) << "car " << i;
     }
+}
+
+TEST(TrafficFlow, CarsHaltOnRedAndLeaveOnGreen)
+{
+    TrafficFlow flow(Layout(), {.carCount = 1});
+    const TrafficCarState& car = flow.GetCars().front();
+    const CitySignals& signals = flow.GetSignals();
+    int crossings = 0;
+    int redWaits = 0;
+    float waited = 0.0f;
+    for (int step = 0; step < static_cast<int>(300.0f / kStep); ++step)
+    {
+        const float clock = flow.GetClock();
+        const TrafficPhase before = car.phase;
+        const float alongBefore = car.along;
+        flow.Step(kStep);
+        if (before == TrafficPhase::Crossing && car.phase == TrafficPhase::Crossing)
+        {
+            ASSERT_GT(car.along, alongBefore) << "a car inside the crossing clears it, whatever its signal shows";
+        }
+        if (before != TrafficPhase::Stopped || !signals.HasSignals(car.to))
+        {
+            continue;
+        }
+        const SignalAspect shown = signals.AspectAt(car.to, signals.AxisOf(car.from, car.to), clock);
+        if (shown != SignalAspect::Green)
+        {
+            ASSERT_EQ(car.phase, TrafficPhase::Stopped) << "it halts at the stop line on amber and red";
+            waited += kStep;
+            continue;
+        }
+        // Alone in the city nothing else holds it: it leaves as the signal turns green.
+        ASSERT_EQ(car.phase, TrafficPhase::Crossing) << "at " << clock << " s";
+        redWaits += waited > 1.0f ? 1 : 0;
+        waited = 0.0f;
+        ++crossings;
+    }
+    EXPECT_GE(crossings, 15);
+    EXPECT_GE(redWaits, 3);
 }
 
 TEST(TrafficFlow, ACarSwervesRoundAnObstacleAndStopsShortOfABlockedStreet)
