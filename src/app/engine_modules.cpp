@@ -1,6 +1,6 @@
 #include "app/engine_modules.h"
 
-#include "engine/audio/track_cache.h"
+#include "engine/core/cache_folder.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/engine.h"
 #include "engine/modules/engine_modules.h"
@@ -17,7 +17,7 @@ void AssembleEngine(core::Engine& engine, core::FileSystem& fileSystem, const st
     // Built navigation tiles are kept in the cache folder, so that a level's mesh is built once, not at every load.
     modules::ModulesDesc modulesDesc;
     modulesDesc.navigation.cacheFolder =
-        audio::TrackCacheFolder(core::DataPaths::ReadProcessEnvironment).value_or(std::filesystem::path());
+        core::CacheFolder(core::DataPaths::ReadProcessEnvironment).value_or(std::filesystem::path());
     modules::InstallEngineModules(engine, modulesDesc);
     engine.AddSubsystem(std::make_unique<platform::HouseAdvertService>(
         engine, platform::HouseAdvertDesc{.fileSystem = &fileSystem,

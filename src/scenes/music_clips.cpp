@@ -2,6 +2,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/track_cache.h"
+#include "engine/core/cache_folder.h"
 #include "engine/core/data_paths.h"
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
@@ -103,7 +104,7 @@ class MusicLibrary
     void Work(const std::stop_token& stop)
     {
         core::PosixFileSystem fs;
-        audio::TrackCache cache(audio::TrackCacheFolder(core::DataPaths::ReadProcessEnvironment), fs);
+        audio::TrackCache cache(core::CacheFolder(core::DataPaths::ReadProcessEnvironment), fs);
         std::unique_lock lock(m_mutex);
         while (true)
         {

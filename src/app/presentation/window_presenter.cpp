@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/sdl/sdl_mixer_backend.h"
+#include "engine/core/cache_folder.h"
 #include "engine/core/default_actions.h"
 #include "engine/core/engine.h"
 #include "engine/core/input_bindings.h"
@@ -123,8 +124,12 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
         return window.GetError();
     }
     const core::Vec2 size = window.Value()->GetDrawableSize();
-    auto backend = render::gl::GlBackend::Create(
-        {.widthPx = static_cast<int>(size.x), .heightPx = static_cast<int>(size.y), .present = !desc.offscreen});
+    // Linked shader programs are kept in the cache folder, so a later start links them instead of compiling.
+    const std::optional<std::filesystem::path> cache = core::CacheFolder(core::DataPaths::ReadProcessEnvironment);
+    auto backend = render::gl::GlBackend::Create({.widthPx = static_cast<int>(size.x),
+                                                  .heightPx = static_cast<int>(size.y),
+                                                  .present = !desc.offscreen,
+                                                  .programCacheFolder = cache ? *cache / "programs" : ""});
     if (!backend)
     {
         return backend.GetError();

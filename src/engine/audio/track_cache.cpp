@@ -1,6 +1,6 @@
 #include "engine/audio/track_cache.h"
 
-#include "engine/core/atomic_write.h"
+#include "engine/core/cache_folder.h"
 #include "engine/core/file_system.h"
 #include "engine/core/fnv_hash.h"
 
@@ -12,7 +12,6 @@
 #include <fstream>
 #include <span>
 #include <string>
-#include <unistd.h>
 
 namespace sf::audio
 {
@@ -47,32 +46,6 @@ Error Damaged(const std::filesystem::path& file, std::string_view fault)
 }
 
 } // namespace
-
-std::optional<std::filesystem::path> TrackCacheFolder(const core::EnvironmentLookup& environment)
-{
-    const auto absolute = [&](std::string_view variable) -> std::optional<std::filesystem::path>
-    {
-        const std::optional<std::string> value = environment(variable);
-        if (value && !value->empty() && std::filesystem::path(*value).is_absolute())
-        {
-            return std::filesystem::path(*value);
-        }
-        return std::nullopt;
-    };
-    if (std::optional<std::filesystem::path> chosen = absolute("SF_CACHE_DIR"))
-    {
-        return chosen;
-    }
-    if (std::optional<std::filesystem::path> xdg = absolute("XDG_CACHE_HOME"))
-    {
-        return *xdg / "shiftframe";
-    }
-    if (std::optional<std::filesystem::path> home = absolute("HOME"))
-    {
-        return *home / ".cache" / "shiftframe";
-    }
-    return std::nullopt;
-}
 
 uint64_t TrackCacheKey(const Sequence& sequence, const SequenceRenderDesc& desc, const std::filesystem::path& soundFont)
 {
@@ -146,10 +119,6 @@ Result<SampleBuffer> ReadCachedTrack(const std::filesystem::path& file, uint64_t
 Status WriteCachedTrack(core::FileSystem& fs, const std::filesystem::path& file, uint64_t key,
                         const SampleBuffer& buffer)
 {
-    if (Status folder = fs.CreateFolders(file.parent_path()); !folder)
-    {
-        return folder;
-    }
     const Header header{.sampleRate = buffer.sampleRate,
                         .channels = buffer.channels,
                         .key = key,
@@ -158,19 +127,7 @@ Status WriteCachedTrack(core::FileSystem& fs, const std::filesystem::path& file,
     std::string bytes(sizeof header + buffer.samples.size() * sizeof(float), '\0');
     std::memcpy(bytes.data(), &header, sizeof header);
     std::memcpy(bytes.data() + sizeof header, buffer.samples.data(), buffer.samples.size() * sizeof(float));
-    // Staged under a name of this process's own: two games (or test processes) keeping the same track at once must
-    // not write into one temporary file. Either rename lands a whole file.
-    const std::filesystem::path staged = fmt::format("{}.{}", file.string(), getpid());
-    if (Status written = core::ReplaceFile(fs, staged, bytes); !written)
-    {
-        return written;
-    }
-    Status moved = fs.Rename(staged, file);
-    if (!moved)
-    {
-        (void)fs.Remove(staged);
-    }
-    return moved;
+    return core::WriteCacheFile(fs, file, bytes);
 }
 
 TrackCache::TrackCache(std::optional<std::filesystem::path> folder, core::FileSystem& fs, SequenceRenderDesc desc)

@@ -26,10 +26,6 @@ class FileSystem;
 namespace sf::audio
 {
 
-/// The folder of the cache: $SF_CACHE_DIR when set (tests point it into the build tree), else
-/// $XDG_CACHE_HOME/shiftframe, else ~/.cache/shiftframe; nullopt when none of them is an absolute path.
-[[nodiscard]] std::optional<std::filesystem::path> TrackCacheFolder(const core::EnvironmentLookup& environment);
-
 /// The key of a sequence rendered with `desc` on the soundfont at `soundFont`: changes whenever the samples would.
 [[nodiscard]] uint64_t TrackCacheKey(const Sequence& sequence, const SequenceRenderDesc& desc,
                                      const std::filesystem::path& soundFont);

@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
 
 namespace sf::audio
 {
@@ -153,32 +152,6 @@ TEST_F(TrackCacheTest, AFolderThatCannotBeWrittenIsReportedOnceAndTheMusicStillR
     }
     EXPECT_EQ(Noted("audio.music-cache-unwritable"), 1);
     EXPECT_EQ(m_fs.Calls(test::FileOp::Open), 1);
-}
-
-TEST(TrackCacheFolder, FollowsTheOverrideThenTheXdgCacheThenHome)
-{
-    struct Row
-    {
-        std::map<std::string, std::string> environment;
-        std::optional<std::filesystem::path> folder;
-    };
-    const std::vector<Row> rows{
-        {{{"SF_CACHE_DIR", "/build/cache"}, {"XDG_CACHE_HOME", "/xdg"}, {"HOME", "/home/p"}}, "/build/cache"},
-        {{{"SF_CACHE_DIR", "relative"}, {"XDG_CACHE_HOME", "/xdg"}}, "/xdg/shiftframe"},
-        {{{"XDG_CACHE_HOME", ""}, {"HOME", "/home/p"}}, "/home/p/.cache/shiftframe"},
-        {{{"XDG_CACHE_HOME", "cache"}, {"HOME", "/home/p"}}, "/home/p/.cache/shiftframe"},
-        {{{"HOME", "home"}}, std::nullopt},
-        {{}, std::nullopt},
-    };
-    for (const Row& row : rows)
-    {
-        const auto lookup = [&](std::string_view name) -> std::optional<std::string>
-        {
-            const auto found = row.environment.find(std::string(name));
-            return found != row.environment.end() ? std::optional(found->second) : std::nullopt;
-        };
-        EXPECT_EQ(TrackCacheFolder(lookup), row.folder);
-    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 # CMakeLists.txt into sf_core_tests); their test doubles are in tests/support.
 set(SF_STORAGE_TEST_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/atomic_write_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cache_folder_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/data_paths_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_system_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preference_store_crash_test.cpp

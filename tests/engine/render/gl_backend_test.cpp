@@ -4,13 +4,19 @@
 #include "engine/render/gl/gl_window.h"
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/render_frame.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -400,6 +406,60 @@ TEST_F(GlRender, TexturedQuadShowsItsTextureAndLaterUpdates)
     EXPECT_EQ(Render("ui_texture_updated").GetPixel(10, kHeight / 2), Vec4(0, 1, 0, 1));
 }
 
+TEST_F(GlRender, UiTextQuadsAndPicturesDrawInListOrderWithTheirOwnTextures)
+{
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    m_frame.cameras[0].backgroundColor = Vec4(0, 0, 0, 1);
+    const TextureHandle red = m_assets.CreateTexture(Image::Solid(2, 2, Vec4(1, 0, 0, 1)), {.smooth = false});
+    const TextureHandle green = m_assets.CreateTexture(Image::Solid(2, 2, Vec4(0, 1, 0, 1)), {.smooth = false});
+    auto quad = [&](const Rect& rect, TextureHandle texture, const Vec4& color, const Rect* clip = nullptr)
+    {
+        UiQuad q;
+        q.rect = rect;
+        q.texture = texture;
+        q.color = color;
+        m_frame.ui.AddQuad(q, clip);
+    };
+    // Red picture, white text over it, a flat blue quad over part of both, the green picture over its corner,
+    // red again over the green's corner, and a flat yellow quad cut by a clip rectangle.
+    quad({20, 20, 160, 80}, red, Vec4(1));
+    UiText text;
+    text.runs.push_back({.text = "MMMM", .position = Vec2(30, 40), .sizePx = 32.0f, .color = Vec4(1), .bold = true});
+    m_frame.ui.AddText(text);
+    quad({120, 30, 100, 60}, {}, Vec4(0, 0, 1, 1));
+    quad({200, 70, 80, 80}, green, Vec4(1));
+    quad({260, 130, 40, 40}, red, Vec4(1));
+    const Rect clip{20, 180, 50, 30};
+    quad({0, 170, 300, 60}, {}, Vec4(1, 1, 0, 1), &clip);
+    const Image image = Render("ui_order");
+
+    EXPECT_EQ(image.GetPixel(25, 95), Vec4(1, 0, 0, 1)) << "the first picture";
+    EXPECT_EQ(image.GetPixel(215, 40), Vec4(0, 0, 1, 1)) << "the flat quad takes no picture's colour";
+    EXPECT_EQ(image.GetPixel(210, 80), Vec4(0, 1, 0, 1)) << "the green picture over the flat quad";
+    EXPECT_EQ(image.GetPixel(270, 140), Vec4(1, 0, 0, 1)) << "red again, over the green";
+    EXPECT_EQ(image.GetPixel(240, 120), Vec4(0, 1, 0, 1));
+    EXPECT_EQ(image.GetPixel(40, 190), Vec4(1, 1, 0, 1)) << "inside the clip";
+    EXPECT_EQ(image.GetPixel(100, 190), Vec4(0, 0, 0, 1)) << "outside the clip";
+    EXPECT_EQ(image.GetPixel(10, 175), Vec4(0, 0, 0, 1));
+    int white = 0;
+    int blueOverText = 0;
+    for (int y = 40; y < 80; ++y)
+    {
+        for (int x = 30; x < 120; ++x)
+        {
+            white += image.GetPixel(x, y) == Vec4(1) ? 1 : 0;
+        }
+        for (int x = 125; x < 180; ++x)
+        {
+            blueOverText += image.GetPixel(x, y) == Vec4(0, 0, 1, 1) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 300) << "glyphs drawn white over the red picture";
+    EXPECT_EQ(blueOverText, 55 * 40) << "the flat quad covers the text drawn before it";
+    EXPECT_EQ(m_backend->GetLastFrameStats().drawCalls, 5)
+        << "red, the text with the flat quad, green, red, the clipped quad";
+}
+
 TEST_F(GlRender, SurfaceTextureTilesByMainTexSt)
 {
     // Looking straight down at a 2 x 2 plane that fills the view.
@@ -514,6 +574,48 @@ TEST_F(GlRender, VisibleWindowWithoutADisplayFailsWithTheFix)
     ASSERT_FALSE(window.IsOk());
     EXPECT_EQ(window.GetError().code, ErrorCode::Unsupported);
     EXPECT_NE(window.GetError().message.find("--headless"), std::string::npos);
+}
+
+TEST_F(GlRender, LinkedProgramsAreKeptAndADamagedOneIsBuiltAgain)
+{
+    test::TempFolder folder;
+    test::LogCapture log;
+    const gl::GlBackendDesc desc{
+        .widthPx = kWidth, .heightPx = kHeight, .present = false, .programCacheFolder = folder.Path()};
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    UiText text;
+    text.runs.push_back({.text = "Kept", .position = Vec2(20, 20), .sizePx = 40.0f, .color = Vec4(1)});
+    m_frame.ui.AddText(text);
+    auto draw = [&]
+    {
+        Result<std::unique_ptr<gl::GlBackend>> backend = gl::GlBackend::Create(desc);
+        EXPECT_TRUE(backend.IsOk()) << backend.GetError().message;
+        m_backend = std::move(backend.Value());
+        return Render("ui_kept_programs");
+    };
+    const Image compiled = draw();
+    std::map<std::filesystem::path, std::filesystem::file_time_type> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+    {
+        kept[entry.path()] = entry.last_write_time();
+    }
+    if (kept.empty())
+    {
+        GTEST_SKIP() << "the GL driver offers no program binary formats: every start compiles";
+    }
+    // One file loses its last byte: it is reported, built again and kept anew; the others are linked as kept.
+    const std::filesystem::path damaged = kept.begin()->first;
+    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) - 1);
+    EXPECT_EQ(draw().pixels, compiled.pixels);
+    EXPECT_EQ(log.Count(kLogProgramCacheDamaged), 1);
+    kept[damaged] = std::filesystem::last_write_time(damaged);
+    // Every program comes from its file now: none is compiled, so none is written again.
+    EXPECT_EQ(draw().pixels, compiled.pixels);
+    EXPECT_EQ(log.Count(kLogProgramCacheDamaged), 1);
+    for (const auto& [file, written] : kept)
+    {
+        EXPECT_EQ(std::filesystem::last_write_time(file), written) << file;
+    }
 }
 
 TEST_F(GlRender, BrokenShaderReportsItsNameAndInfoLog)

@@ -4,12 +4,15 @@
 // [SECTION] GPU copies of meshes and textures
 // [SECTION] Frame: shadow pass, cameras (sky, surfaces, particles, lines), UI, present
 
+#include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/render/asset_cache.h"
 #include "engine/render/frame_plan.h"
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
+#include "engine/render/gl/internal/ui_painter.h"
+#include "engine/render/program_cache.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_frame.h"
 
@@ -201,14 +204,16 @@ void SetFloatAttribute(GLuint location, GLint components, GLsizei stride, size_t
 struct GlBackend::State
 {
     GlBackendDesc desc;
+    core::PosixFileSystem cacheFiles;
+    std::unique_ptr<ProgramCache> programCache;
     std::array<std::unique_ptr<SurfaceVariant>, kSurfaceVariants> surfaces;
     std::array<bool, kSurfaceVariants> surfaceFailed{}; ///< Logged once, not rebuilt every draw.
     Program shadow;
     Program sky;
     Program particle;
     Program line;
-    Program ui;
     detail::FontAtlas fonts;
+    detail::UiPainter uiPainter;
     // The camera pass being drawn, for the surface programs' per-pass uniforms.
     uint64_t passSerial = 0;
     core::Mat4 passViewProjection{1.0f};
@@ -247,13 +252,10 @@ struct GlBackend::State
     GLuint instanceVbo = 0;
     GLuint lineVao = 0;
     GLuint lineVbo = 0;
-    GLuint uiVao = 0;
-    GLuint uiVbo = 0;
     GLuint surfaceInstanceVbo = 0;
 
     std::vector<LineVertex> lineScratch;
     std::vector<ParticleInstance> particleScratch;
-    std::vector<UiVertex> uiScratch;
     std::vector<SurfaceInstance> instanceScratch;
     std::vector<SurfaceBatch> batchScratch;
     std::vector<uint32_t> batchOrder;
@@ -272,7 +274,6 @@ struct GlBackend::State
     const GpuMesh* Mesh(const AssetCache& assets, MeshHandle h);
     GLuint Texture(const AssetCache& assets, TextureHandle h);
     void DropStale(const AssetCache& assets);
-    void PrepareGlyphs(const RenderFrame& frame);
 
     void ResizeShadowMap(int sizePx);
     void DrawCasters(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan, bool still);
@@ -310,10 +311,10 @@ GlBackend::State::~State()
     glDeleteRenderbuffers(3, renderbuffers);
     const GLuint fbos[] = {shadowFbo, stillShadowFbo, targetFbo, msaaFbo};
     glDeleteFramebuffers(4, fbos);
-    const GLuint vaos[] = {emptyVao, particleVao, lineVao, uiVao};
-    glDeleteVertexArrays(4, vaos);
-    const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, uiVbo, surfaceInstanceVbo};
-    glDeleteBuffers(5, buffers);
+    const GLuint vaos[] = {emptyVao, particleVao, lineVao};
+    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, surfaceInstanceVbo};
+    glDeleteBuffers(4, buffers);
 }
 
 Status GlBackend::State::Init()
@@ -330,16 +331,20 @@ Status GlBackend::State::Init()
         {&sky, "sky", detail::kSkyVertex, detail::kSkyFragment},
         {&particle, "particle", detail::kParticleVertex, detail::kParticleFragment},
         {&line, "line", detail::kLineVertex, detail::kLineFragment},
-        {&ui, "ui", detail::kUiVertex, detail::kUiFragment},
     };
+    programCache = detail::OpenProgramCache(desc.programCacheFolder, cacheFiles);
     for (const ProgramSource& p : programs)
     {
-        Result<Program> built = Program::Build(p.name, p.vs, p.fs);
+        Result<Program> built = Program::Build(p.name, p.vs, p.fs, programCache.get());
         if (!built)
         {
             return built.GetError();
         }
         *p.program = std::move(built.Value());
+    }
+    if (Status ui = uiPainter.Init(programCache.get()); !ui)
+    {
+        return ui;
     }
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
     for (const detail::SurfaceFeatures& f :
@@ -457,14 +462,6 @@ Status GlBackend::State::Init()
     SetFloatAttribute(detail::kAttrColor, 4, sizeof(LineVertex), offsetof(LineVertex, color));
 
     glGenBuffers(1, &surfaceInstanceVbo);
-
-    glGenVertexArrays(1, &uiVao);
-    glBindVertexArray(uiVao);
-    glGenBuffers(1, &uiVbo);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-    SetFloatAttribute(detail::kAttrPosition, 2, sizeof(UiVertex), offsetof(UiVertex, position));
-    SetFloatAttribute(detail::kAttrUv, 2, sizeof(UiVertex), offsetof(UiVertex, uv));
-    SetFloatAttribute(detail::kAttrColor, 4, sizeof(UiVertex), offsetof(UiVertex, color));
     glBindVertexArray(0);
 
     const GLenum error = glGetError();
@@ -485,7 +482,7 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
                                              features.lights, features.shadow, features.softShadow, features.burn);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
-                           detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str());
+                           detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str(), programCache.get());
         if (!built)
         {
             Log(LogLevel::Error, "render.gl-shader", "{}", built.GetError().message);
@@ -1222,8 +1219,7 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
 
 void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets)
 {
-    const UiDrawList& list = frame.ui;
-    if (list.IsEmpty())
+    if (frame.ui.IsEmpty())
     {
         return;
     }
@@ -1232,120 +1228,9 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     SetBlend(BlendMode::Alpha);
-    glUseProgram(ui.GetId());
-    glUniform2f(ui.Uniform("uScreenSize"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(ui.Uniform("uTexture"), kUnitMain);
-    const GLint alphaOnly = ui.Uniform("uAlphaOnly");
-    glActiveTexture(GL_TEXTURE0 + kUnitMain);
-    glBindVertexArray(uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-
-    // Consecutive items with the same texture, kind and clip go out as one draw call.
-    GLuint batchTexture = 0;
-    bool batchText = false;
-    bool batchClipped = false;
-    Rect batchClip;
-    auto flush = [&]
-    {
-        if (uiScratch.empty())
-        {
-            return;
-        }
-        if (batchClipped)
-        {
-            glEnable(GL_SCISSOR_TEST);
-            // Pixels with y down to GL's window coordinates with y up.
-            glScissor(static_cast<GLint>(batchClip.x),
-                      static_cast<GLint>(static_cast<float>(height) - batchClip.Bottom()),
-                      static_cast<GLsizei>(batchClip.width), static_cast<GLsizei>(batchClip.height));
-        }
-        else
-        {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        glBindTexture(GL_TEXTURE_2D, batchTexture);
-        glUniform1i(alphaOnly, batchText ? 1 : 0);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiScratch.size() * sizeof(UiVertex)), uiScratch.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(uiScratch.size()));
-        ++stats.drawCalls;
-        uiScratch.clear();
-    };
-    for (const UiDrawList::Item& item : list.GetItems())
-    {
-        const bool text = item.kind == UiDrawList::Kind::Text;
-        GLuint texture = fonts.GetTexture();
-        const UiQuad* quad = nullptr;
-        if (!text)
-        {
-            quad = &list.GetQuads()[item.index];
-            texture = Texture(assets, quad->texture);
-        }
-        if (texture != batchTexture || text != batchText || item.clipped != batchClipped ||
-            (item.clipped && !(item.clip == batchClip)))
-        {
-            flush();
-            batchTexture = texture;
-            batchText = text;
-            batchClipped = item.clipped;
-            batchClip = item.clip;
-        }
-        if (!text)
-        {
-            const render::Texture* t = assets.GetTexture(quad->texture);
-            const Vec2 size =
-                t ? Vec2(static_cast<float>(t->image.width), static_cast<float>(t->image.height)) : Vec2(0);
-            AppendQuadTriangles(*quad, size, &uiScratch);
-            continue;
-        }
-        for (const UiTextRun& run : list.GetTexts()[item.index].runs)
-        {
-            float pen = run.position.x;
-            size_t i = 0;
-            while (i < run.text.size())
-            {
-                const char32_t c = detail::NextCodepoint(run.text, &i);
-                const detail::AtlasGlyph& g = fonts.GetGlyph(c, run.sizePx, run.bold, run.italic);
-                if (g.size.x > 0.0f)
-                {
-                    UiQuad glyph;
-                    glyph.rect = {std::round(pen + g.offset.x), std::round(run.position.y + g.offset.y), g.size.x,
-                                  g.size.y};
-                    glyph.uv = {g.uv.x, g.uv.y, g.uv.z - g.uv.x, g.uv.w - g.uv.y};
-                    glyph.color = run.color;
-                    AppendQuadTriangles(glyph, Vec2(0.0f), &uiScratch);
-                }
-                pen += g.advance;
-            }
-        }
-    }
-    flush();
-    glDisable(GL_SCISSOR_TEST);
-}
-
-void GlBackend::State::PrepareGlyphs(const RenderFrame& frame)
-{
-    // Every glyph of the frame goes into the atlas before any is drawn; should the atlas fill up and be cleared
-    // on the way, a second round packs this frame's glyphs alone, so no quad points at a stale spot.
-    for (int round = 0; round < 2; ++round)
-    {
-        const uint32_t epoch = fonts.GetEpoch();
-        for (const UiText& text : frame.ui.GetTexts())
-        {
-            for (const UiTextRun& run : text.runs)
-            {
-                size_t i = 0;
-                while (i < run.text.size())
-                {
-                    fonts.GetGlyph(detail::NextCodepoint(run.text, &i), run.sizePx, run.bold, run.italic);
-                }
-            }
-        }
-        if (fonts.GetEpoch() == epoch)
-        {
-            return;
-        }
-    }
+    stats.drawCalls +=
+        uiPainter.Draw(frame.ui, assets, fonts, Vec2(static_cast<float>(width), static_cast<float>(height)),
+                       [&](TextureHandle h) { return Texture(assets, h); });
 }
 
 GlBackend::GlBackend(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -1404,7 +1289,6 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
         glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
     }
-    s.PrepareGlyphs(frame);
     s.UiDraw(frame, assets);
 
     if (s.desc.present && !s.drawToWindow)

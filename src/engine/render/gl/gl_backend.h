@@ -9,6 +9,7 @@
 #include "engine/core/result.h"
 #include "engine/render/render_backend.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct GlBackendDesc
     std::string boldItalicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf";
     int glyphAtlasSizePx = 2048;
     int msaaSamples = 0; ///< Antialiasing of the 3D view: 0 off, else 2..8 (capped by the driver).
+    /// Where linked shader programs are kept between runs; empty: they are compiled at every start.
+    std::filesystem::path programCacheFolder{};
 };
 
 /// Counters of the last frame, for the overlay and the benchmark.
@@ -43,8 +46,9 @@ struct GlFrameStats
 class GlBackend final : public RenderBackend
 {
   public:
-    /// Builds the programs, shadow map, glyph atlas and target. Needs a current GL 3.3 core context; fails with
-    /// Unsupported naming what is missing (GL version, a shader's info log) or NotFound for a font file.
+    /// Builds the programs (linking those kept in the program cache folder), the shadow map and the target; the
+    /// glyph atlas comes with the first glyph. Needs a current GL 3.3 core context; fails with Unsupported naming
+    /// what is missing (GL version, a shader's info log) or NotFound for a font file that cannot be read.
     [[nodiscard]] static Result<std::unique_ptr<GlBackend>> Create(const GlBackendDesc& desc = {});
     ~GlBackend() override;
     GlBackend(const GlBackend&) = delete;

@@ -6,33 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace sf::render::gl::detail
 {
-char32_t NextCodepoint(std::string_view text, size_t* index)
-{
-    const auto b0 = static_cast<unsigned char>(text[*index]);
-    const size_t length = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || *index + length > text.size())
-    {
-        ++*index;
-        return U'\uFFFD';
-    }
-    char32_t c = length == 1 ? b0 : (b0 & (0x7Fu >> length));
-    for (size_t k = 1; k < length; ++k)
-    {
-        const auto b = static_cast<unsigned char>(text[*index + k]);
-        if ((b >> 6) != 0x2)
-        {
-            ++*index;
-            return U'\uFFFD';
-        }
-        c = (c << 6) | (b & 0x3Fu);
-    }
-    *index += length;
-    return c;
-}
-
 FontAtlas::~FontAtlas()
 {
     for (auto& [key, font] : m_fonts)
@@ -60,24 +37,38 @@ Status FontAtlas::Init(const FontFiles& files, int sidePx)
     m_paths[1] = files.bold;
     m_paths[2] = files.italic;
     m_paths[3] = files.boldItalic;
+    // The fonts open at their first use; a missing file is still said at start-up.
     for (int face = 0; face < 2; ++face)
     {
-        if (Font(16, face) == nullptr)
+        if (!std::ifstream(m_paths[face], std::ios::binary))
         {
-            return Error{ErrorCode::NotFound, fmt::format("cannot open font {}: {} (install fonts-dejavu-core)",
-                                                          m_paths[face], TTF_GetError())};
+            return Error{ErrorCode::NotFound,
+                         fmt::format("cannot read font {} (install fonts-dejavu-core)", m_paths[face])};
         }
     }
     m_side = sidePx;
-    glGenTextures(1, &m_texture);
-    glBindTexture(GL_TEXTURE_2D, m_texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m_side, m_side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    Clear();
     return Ok{};
+}
+
+GLuint FontAtlas::GetTexture()
+{
+    if (m_texture == 0)
+    {
+        glGenTextures(1, &m_texture);
+        glBindTexture(GL_TEXTURE_2D, m_texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m_side, m_side, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        // Glyphs are drawn texel for pixel (whole-pixel places, bitmap-sized quads), where the nearest texel is what
+        // a linear filter would give, for less work a pixel.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Read as white with the coverage as alpha, so the UI shader treats glyphs like any picture.
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        FillBlank();
+    }
+    return m_texture;
 }
 
 int FontAtlas::Pixels(float sizePx)
@@ -113,21 +104,26 @@ TTF_Font* FontAtlas::Font(int sizePx, int face)
     return font;
 }
 
-void FontAtlas::Clear()
+void FontAtlas::FillBlank()
 {
-    // A zeroed texture keeps stale glyphs from showing through the linear filter at glyph edges.
+    // A zeroed texture keeps stale glyphs from showing beside the new ones.
     const std::vector<uint8_t> zeros(static_cast<size_t>(m_side) * static_cast<size_t>(m_side), 0);
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, m_side, m_side, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
-    m_glyphs.clear();
     m_penX = 1;
     m_penY = 1;
     m_shelfHeight = 0;
+}
+
+void FontAtlas::Clear()
+{
+    FillBlank();
+    m_glyphs.clear();
     ++m_epoch;
 }
 
-const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bold, bool italic)
+const UiGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bold, bool italic)
 {
     const int px = Pixels(sizePx);
     const Key key{codepoint, px, Face(bold, italic)};
@@ -136,7 +132,7 @@ const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bol
     {
         return found->second;
     }
-    AtlasGlyph glyph;
+    UiGlyph glyph;
     TTF_Font* font = Font(px, Face(bold, italic));
     char32_t c = codepoint;
     if (font != nullptr && TTF_GlyphIsProvided32(font, c) == 0)
@@ -184,6 +180,7 @@ const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bol
     {
         const int w = x1 - x0 + 1;
         const int h = y1 - y0 + 1;
+        glBindTexture(GL_TEXTURE_2D, GetTexture());
         if (m_penX + w + 1 > m_side)
         {
             m_penX = 1;
@@ -203,15 +200,14 @@ const AtlasGlyph& FontAtlas::GetGlyph(char32_t codepoint, float sizePx, bool bol
                 coverage[static_cast<size_t>(y * w + x)] = pixels[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
             }
         }
-        glBindTexture(GL_TEXTURE_2D, m_texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, m_penX, m_penY, w, h, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
         // The surface's left edge sits at the glyph's minimum x when that reaches left of the pen.
         glyph.offset = core::Vec2(static_cast<float>(std::min(minX, 0) + x0), static_cast<float>(y0));
         glyph.size = core::Vec2(static_cast<float>(w), static_cast<float>(h));
         const float side = static_cast<float>(m_side);
-        glyph.uv = core::Vec4(static_cast<float>(m_penX) / side, static_cast<float>(m_penY) / side,
-                              static_cast<float>(m_penX + w) / side, static_cast<float>(m_penY + h) / side);
+        glyph.uv = {static_cast<float>(m_penX) / side, static_cast<float>(m_penY) / side, static_cast<float>(w) / side,
+                    static_cast<float>(h) / side};
         m_penX += w + 1;
         m_shelfHeight = std::max(m_shelfHeight, h);
     }
@@ -231,7 +227,7 @@ float FontAtlas::MeasureAdvance(std::string_view utf8, float sizePx, bool bold, 
     size_t i = 0;
     while (i < utf8.size())
     {
-        width += GetGlyph(NextCodepoint(utf8, &i), sizePx, bold, italic).advance;
+        width += GetGlyph(render::NextCodepoint(utf8, &i), sizePx, bold, italic).advance;
     }
     return width;
 }

@@ -348,13 +348,14 @@ const char* const kUiFragment = SF_GLSL_VERSION R"(
 in vec2 vUv;
 in vec4 vColor;
 out vec4 oColor;
-uniform sampler2D uTexture;
-uniform int uAlphaOnly;  // glyph atlas: the red channel is coverage
-void main()
-{
-    vec4 t = texture(uTexture, vUv);
-    oColor = uAlphaOnly != 0 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
-}
+uniform sampler2D uTexture;  // a picture, or the glyph atlas, which reads white with the coverage as alpha
+void main() { oColor = vColor * texture(uTexture, vUv); }
+)";
+
+const char* const kUiFlatFragment = SF_GLSL_VERSION R"(
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
 )";
 
 } // namespace sf::render::gl::detail
