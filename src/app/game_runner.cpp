@@ -259,7 +259,10 @@ int RunGame(const LaunchOptions& options)
 
     // A run with no seed given differs from the last; the log keeps the seed so that the run can be repeated.
     const uint32_t seed = options.seed.value_or(std::random_device{}());
-    Log(LogLevel::Info, "app.seed", "random seed {} (repeat the run with --seed {})", seed, seed);
+    if (!options.seed)
+    {
+        Log(LogLevel::Info, "app.seed", "random seed {} (repeat the run with --seed {})", seed, seed);
+    }
     core::Engine engine({.seed = seed});
     engine.OpenStorage(paths.Value(), fileSystem);
     AssembleEngine(engine, fileSystem,

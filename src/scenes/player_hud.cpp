@@ -56,6 +56,7 @@ ui::Text& Hint(core::GameObject& parent, std::string_view name, const ui::RectLa
 {
     ui::Text& hint = kit::CreateBodyText(parent, name, layout, text, 18.0f);
     hint.SetColor({0.85f, 0.88f, 0.92f, 0.95f});
+    hint.SetShadow(true); // readable over a bright street or sky
     return hint;
 }
 

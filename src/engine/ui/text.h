@@ -25,6 +25,7 @@ struct TextDesc
     bool richText = true;
     bool wrap = true;
     float lineSpacing = 1.0f;
+    bool shadow = false; ///< A soft dark copy under the text, down and right, for labels over a busy picture.
 };
 
 /// A label.
@@ -57,6 +58,10 @@ class Text final : public Graphic
     /// Whether lines break at spaces to fit the rect's width.
     bool GetWrap() const { return m_desc.wrap; }
     void SetWrap(bool wrap) { m_desc.wrap = wrap; }
+
+    /// Whether a dark copy is drawn under the text (see TextDesc::shadow).
+    bool HasShadow() const { return m_desc.shadow; }
+    void SetShadow(bool shadow) { m_desc.shadow = shadow; }
 
     /// The styled runs in canvas units, colours tinted as drawn.
     std::vector<TextRun> GetRuns() const;

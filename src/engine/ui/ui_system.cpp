@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sf::ui
 {
@@ -40,6 +41,20 @@ void VisitTree(core::GameObject& object, const UiSystem::VisitNode& node,
         child.screenRect = child.node.ScreenRect(screen);
         VisitTree(childObject, child, visit, screen);
     }
+}
+
+// A text's shadow: the same runs in a see-through black, a step down and right (about 1.5 canvas units).
+UiDrawItem ShadowOf(const UiDrawItem& text)
+{
+    constexpr float kOpacity = 0.7f;
+    const float step = std::max(1.0f, std::round(1.5f * text.canvasScale));
+    UiDrawItem shadow = text;
+    for (PlacedRun& run : shadow.runs)
+    {
+        run.position += Vec2(step);
+        run.style.color = Color(0.0f, 0.0f, 0.0f, run.style.color.w * kOpacity);
+    }
+    return shadow;
 }
 
 } // namespace
@@ -152,6 +167,10 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const
                     item.screenRect = visit.screenRect;
                     item.color = text->GetDrawColor();
                     item.runs = text->LayoutInRect(visit.screenRect, visit.canvasScale, metrics).runs;
+                    if (text->HasShadow())
+                    {
+                        items.push_back(ShadowOf(item));
+                    }
                     items.push_back(std::move(item));
                 }
             }

@@ -253,5 +253,26 @@ TEST_F(UiTest, DrawListCarriesScreenRectsColoursFillAndTextRuns)
     EXPECT_FLOAT_EQ(text.runs[1].position.x, 150.0f + 14.0f * 1.5f * 0.6f);
 }
 
+TEST_F(UiTest, AShadowedTextDrawsADarkCopyUnderItselfAStepDownAndRight)
+{
+    ui.SetScreenSize({1920.0f, 1080.0f}); // 1.5 pixels per canvas unit: a 2-pixel step
+    Text& label = *AddObject(*canvas, "Label", kFill)
+                       .AddComponent<Text>(TextDesc{.text = "R", .color = {0.9f, 0.9f, 0.9f, 0.8f}, .shadow = true});
+
+    std::vector<UiDrawItem> items = ui.BuildDrawList();
+    ASSERT_EQ(items.size(), 2u);
+    const PlacedRun& shadow = items[0].runs.at(0);
+    const PlacedRun& text = items[1].runs.at(0);
+    EXPECT_EQ(text.style.color, Color(0.9f, 0.9f, 0.9f, 0.8f)) << "the text comes last, on top";
+    EXPECT_EQ(shadow.text, text.text);
+    EXPECT_EQ(shadow.position, text.position + Vec2(2.0f));
+    EXPECT_EQ(shadow.style.color, Color(0.0f, 0.0f, 0.0f, 0.8f * 0.7f));
+
+    label.SetShadow(false);
+    items = ui.BuildDrawList();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].runs.at(0).style.color, Color(0.9f, 0.9f, 0.9f, 0.8f));
+}
+
 } // namespace
 } // namespace sf::ui
