@@ -27,16 +27,21 @@ using core::Vec3;
 
 constexpr float kEdgeWallHeight = 600.0f;
 
-// The droids walk the streets, the pavements and the parks of a square kilometre: half-metre cells keep its mesh
-// quick to build, and the streets are wide enough that nothing finer is needed.
+// The droids walk the streets, the pavements and the parks of a square kilometre. The build's cost grows with the
+// number of cells: one-metre cells keep it quick, and the streets (14 m) and pavements are wide enough that nothing
+// finer is needed; a droid keeps a cell (1 m, more than its 0.6 m radius) from walls and posts.
 nav::NavMeshDesc CityNavMesh()
 {
     nav::NavMeshDesc desc;
-    desc.cellSize = 0.5f;
+    desc.cellSize = 1.0f;
     desc.cellHeight = 0.2f;
     desc.tileSizeCells = 128;
     // A path across the whole city visits many polygons.
     desc.maxSearchNodes = 16384;
+    // Nothing walks on the river bed or climbs onto a roof (the lowest building stands 11.5 m): leaving both out
+    // spares the build most of the city's area.
+    desc.walkableMinY = -1.0f;
+    desc.walkableMaxY = 8.0f;
     return desc;
 }
 
@@ -89,12 +94,15 @@ const CityLayout& GetCityLayout()
     return layout;
 }
 
-void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render)
+void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render, const core::Vec3& start)
 {
     const CityLookDesc& look = DescribeCityLook(CityLookForLevel(state::GlobalScripts::CurrLevelIndex));
     const CityLayout& layout = GetCityLayout();
     CityPainter painter(build.GetScene(), render, "City");
-    painter.GetRoot().GetGameObject().AddComponent<nav::NavMeshSettings>()->desc = CityNavMesh();
+    auto* navigation = painter.GetRoot().GetGameObject().AddComponent<nav::NavMeshSettings>();
+    navigation->desc = CityNavMesh();
+    // The droids of a level stand round its start: the tiles there are built first.
+    navigation->buildFirstNear = {start};
     Environment(painter, look, render.GetAssets());
     Sun(painter, look);
     // The meshes are the heavy part of a first load: a stage each, so that a background load's progress moves.

@@ -24,7 +24,8 @@ namespace sf::scenes
 const CityLayout& GetCityLayout();
 
 /// Builds the city's objects under a root named "City": the root, sky and sun now; the ground, streets and river,
-/// the street furniture, the buildings and the traffic as four stages of `build`.
-void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render);
+/// the street furniture, the buildings and the traffic as four stages of `build`. The navigation tiles round `start`
+/// (where the level starts, its droids about it) are built first.
+void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render, const core::Vec3& start);
 
 } // namespace sf::scenes

@@ -439,7 +439,7 @@ void BuildTheCity1(core::SceneBuild& build, std::optional<int> pinnedStart)
     auto* render = engine.GetSubsystem<render::RenderSystem>();
     if (render != nullptr)
     {
-        BuildCityWorld(build, *render);
+        BuildCityWorld(build, *render, content.site.start);
     }
 
     core::GameObject& controls = scene.CreateObject("Controls");

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -63,19 +65,31 @@ TEST_F(TheCity1Load, BackgroundLoadProgressRisesOverSeveralFrames)
     EXPECT_NE(engine.GetActiveScene().FindByPath("Canvas/LoadingPanel"), nullptr);
 }
 
-TEST_F(TheCity1Load, NavigationMeshJoinsEveryStreetCrossing)
+// Loads the city and waits for its whole navigation mesh; null when it is missing.
+const nav::NavMesh* LoadCityMesh(core::Engine& engine)
 {
-    ASSERT_TRUE(engine.LoadSceneNow(kTheCity1));
+    if (!engine.LoadSceneNow(kTheCity1))
+    {
+        return nullptr;
+    }
     auto* navigation = engine.GetSubsystem<nav::NavigationSystem>();
-    ASSERT_NE(navigation, nullptr);
+    if (navigation == nullptr)
+    {
+        return nullptr;
+    }
     EXPECT_TRUE(navigation->IsBuilding()) << "the city opens at once; its mesh follows";
     navigation->WaitUntilTilesBuilt();
     for (int frame = 0; frame < 120 && navigation->IsBuilding(); ++frame)
     {
         engine.RunFrame(kFrame);
     }
-    ASSERT_FALSE(navigation->IsBuilding());
-    const nav::NavMesh* mesh = navigation->GetNavMesh();
+    EXPECT_FALSE(navigation->IsBuilding());
+    return navigation->GetNavMesh();
+}
+
+TEST_F(TheCity1Load, NavigationMeshJoinsEveryStreetCrossing)
+{
+    const nav::NavMesh* mesh = LoadCityMesh(engine);
     ASSERT_NE(mesh, nullptr);
     EXPECT_GT(mesh->GetTileCount(), 1);
 
@@ -98,6 +112,59 @@ TEST_F(TheCity1Load, NavigationMeshJoinsEveryStreetCrossing)
     }
     const core::Vec3 eastBank(kCityHalfSize, 0.0f, kCityHalfSize);
     EXPECT_EQ(mesh->FindPath(-eastBank, eastBank).status, nav::NavPathStatus::Complete) << "corner to corner";
+}
+
+TEST_F(TheCity1Load, DroidsCrossTheRiverOnlyOnABridgeAndNeverWalkInsideABuildingOrOnItsRoof)
+{
+    const nav::NavMesh* mesh = LoadCityMesh(engine);
+    ASSERT_NE(mesh, nullptr);
+    const CityLayout& layout = GetCityLayout();
+    // The crossings on the streets along the two quays.
+    const float west = layout.river.westX - kRoadWidth * 0.5f;
+    const float east = layout.river.eastX + kRoadWidth * 0.5f;
+    const auto bridged = [&layout](int line)
+    { return std::find(layout.bridges.begin(), layout.bridges.end(), line) != layout.bridges.end(); };
+    const int withBridge = layout.bridges.front();
+    int withoutBridge = -kStreetsPerSide;
+    while (bridged(withoutBridge))
+    {
+        ++withoutBridge;
+    }
+    for (const int line : {withBridge, withoutBridge})
+    {
+        const float z = static_cast<float>(line) * kBlockPitch;
+        SCOPED_TRACE("street at z = " + std::to_string(z));
+        const nav::NavPath path = mesh->FindPath({west, 0.0f, z}, {east, 0.0f, z});
+        ASSERT_EQ(path.status, nav::NavPathStatus::Complete);
+        for (size_t i = 1; i < path.corners.size(); ++i)
+        {
+            const core::Vec3 from = path.corners[i - 1];
+            const core::Vec3 to = path.corners[i];
+            const int steps = static_cast<int>(glm::distance(from, to)) + 1;
+            for (int step = 0; step <= steps; ++step)
+            {
+                const core::Vec3 point = glm::mix(from, to, static_cast<float>(step) / static_cast<float>(steps));
+                ASSERT_FALSE(layout.IsInWater(point)) << "walks into the river at " << point.x << ", " << point.z;
+            }
+        }
+        if (line == withBridge)
+        {
+            EXPECT_LT(path.Length(), east - west + 2.0f) << "straight over the deck";
+        }
+        else
+        {
+            EXPECT_GT(path.Length(), east - west + kBlockPitch) << "round by a bridge at least a block away";
+        }
+    }
+    for (size_t i = 0; i < layout.buildings.size(); ++i)
+    {
+        const CityBox& box = layout.buildings[i].box;
+        SCOPED_TRACE("building " + std::to_string(i));
+        const std::optional<core::Vec3> floor = mesh->FindNearestPoint(box.centre, 1.0f);
+        EXPECT_FALSE(floor.has_value() && layout.IsInsideBuilding(*floor));
+        EXPECT_FALSE(mesh->FindNearestPoint(box.centre + core::Vec3(0.0f, box.size.y, 0.0f), 2.0f).has_value())
+            << "on the roof";
+    }
 }
 
 } // namespace

@@ -31,6 +31,8 @@ void NavGeometry::AddBox(const core::Mat4& localToWorld, const core::Vec3& cente
         0, 1, 4, 1, 5, 4, // -y
         2, 6, 3, 3, 6, 7, // +y
     };
+    solid.firstTriangle = static_cast<std::uint32_t>(TriangleCount());
+    solid.triangleCount = static_cast<std::uint32_t>(kFaces.size() / 3);
     AddTriangles(localToWorld, corners, kFaces);
     // The box frame has its origin at `center`, so the fill only needs the half extents.
     const core::Mat4 boxToWorld = localToWorld * core::Mat4(core::Vec4(1, 0, 0, 0), core::Vec4(0, 1, 0, 0),

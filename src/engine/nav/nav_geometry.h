@@ -30,6 +30,9 @@ struct NavSolid
     float radius = 0.0f;           ///< Sphere and capsule.
     core::Vec3 boundsMin{0.0f};    ///< World-space bounds.
     core::Vec3 boundsMax{0.0f};
+    /// Box only: its own surface triangles in the geometry, which a build leaves out (the fill stands for them).
+    std::uint32_t firstTriangle = 0;
+    std::uint32_t triangleCount = 0;
 };
 
 /// World-space geometry for NavMesh::Build.
@@ -40,7 +43,7 @@ struct NavGeometry
     std::vector<NavSolid> solids;
 
     /// Adds a solid box of half size `halfExtents` centred on `center` in the local frame of `localToWorld` (which
-    /// may scale, rotate and shear), as its 12 surface triangles plus a solid fill.
+    /// may scale, rotate and shear), as its 12 surface triangles plus the solid, which a build fills in their stead.
     void AddBox(const core::Mat4& localToWorld, const core::Vec3& center, const core::Vec3& halfExtents);
     /// Adds a solid sphere, world space.
     void AddSphere(const core::Vec3& center, float radius);

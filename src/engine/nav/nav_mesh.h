@@ -9,6 +9,7 @@
 #include "engine/nav/nav_geometry.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,6 +35,12 @@ struct NavMeshDesc
     float detailSampleMaxError = 1.0f;   ///< Allowed height error of the detail mesh, in cells.
     int maxSearchNodes = 4096;           ///< Size of the path search's node pool; long paths in big levels need more.
     int tileSizeCells = 128;             ///< Side of one tile in cells, 16 to 1024; tiles are built one at a time.
+    /// Surfaces below this height (world Y, m) are not walkable, and geometry wholly below it is left out of the
+    /// build: a level's pits and river beds that no agent is meant to reach.
+    float walkableMinY = -std::numeric_limits<float>::max();
+    /// Surfaces above this height (world Y, m) are not walkable, and geometry wholly above it (and the agent's head)
+    /// is left out of the build: the roofs of a town whose agents never climb onto them.
+    float walkableMaxY = std::numeric_limits<float>::max();
 };
 
 /// Whether a path reaches the requested end.

@@ -6,6 +6,8 @@
 #include "engine/core/component.h"
 #include "engine/nav/nav_mesh.h"
 
+#include <vector>
+
 namespace sf::nav
 {
 
@@ -14,6 +16,9 @@ class NavMeshSettings final : public core::Component
 {
   public:
     NavMeshDesc desc; ///< Used for the scene's next background build.
+    /// Where the scene's agents start, world space: the build makes the tiles nearest these first, so the agents
+    /// there walk before the rest of the mesh is in. Empty: from the middle of the scene outwards.
+    std::vector<core::Vec3> buildFirstNear;
 };
 
 } // namespace sf::nav

@@ -44,7 +44,7 @@ Status NavigationSystem::StartBuild(NavGeometry geometry)
     return StartBuild(std::move(geometry), m_desc.mesh);
 }
 
-Status NavigationSystem::StartBuild(NavGeometry geometry, const NavMeshDesc& desc)
+Status NavigationSystem::StartBuild(NavGeometry geometry, const NavMeshDesc& desc, std::vector<core::Vec3> firstNear)
 {
     const std::size_t triangles = geometry.TriangleCount();
     const std::size_t solids = geometry.solids.size();
@@ -62,7 +62,8 @@ Status NavigationSystem::StartBuild(NavGeometry geometry, const NavMeshDesc& des
     m_failedTiles = 0;
     m_firstFailure.clear();
     m_lastBuildCached = false;
-    m_build = std::make_unique<detail::TileBuildJob>(std::move(builder.Value()), m_desc.cacheFolder);
+    m_build =
+        std::make_unique<detail::TileBuildJob>(std::move(builder.Value()), m_desc.cacheFolder, std::move(firstNear));
     return Ok{};
 }
 
@@ -75,7 +76,11 @@ Status NavigationSystem::StartBuildFromScene(const core::Scene& scene)
         return Ok{};
     }
     const auto* settings = scene.FindObjectOfType<NavMeshSettings>();
-    return StartBuild(std::move(geometry), settings != nullptr ? settings->desc : m_desc.mesh);
+    if (settings == nullptr)
+    {
+        return StartBuild(std::move(geometry), m_desc.mesh);
+    }
+    return StartBuild(std::move(geometry), settings->desc, settings->buildFirstNear);
 }
 
 bool NavigationSystem::IsBuilding() const

@@ -63,7 +63,8 @@ class NavigationSystem : public core::Subsystem
     /// (logged "nav.build-failed", the current mesh kept); a tile that fails later is logged once when the build ends.
     [[nodiscard]] Status StartBuild(NavGeometry geometry);
     /// Starts a background build from the static colliders of `scene` on the layers of the mask (see
-    /// GatherStaticGeometry; gathered now, on the main thread), with the scene's NavMeshSettings when it has one. A
+    /// GatherStaticGeometry; gathered now, on the main thread), with the scene's NavMeshSettings when it has one (its
+    /// settings, and where to build first). A
     /// scene without any static collider has no mesh: the current one is dropped, nothing is logged, and the result is
     /// success.
     [[nodiscard]] Status StartBuildFromScene(const core::Scene& scene);
@@ -95,8 +96,9 @@ class NavigationSystem : public core::Subsystem
     NavCrowd* GetCrowd() { return m_crowd ? &*m_crowd : nullptr; }
     /// Makes `mesh` current, with a new crowd, and puts every agent into it.
     void Adopt(NavMesh mesh);
-    /// StartBuild with the mesh settings `desc`.
-    [[nodiscard]] Status StartBuild(NavGeometry geometry, const NavMeshDesc& desc);
+    /// StartBuild with the mesh settings `desc`, the tiles nearest `firstNear` first.
+    [[nodiscard]] Status StartBuild(NavGeometry geometry, const NavMeshDesc& desc,
+                                    std::vector<core::Vec3> firstNear = {});
     /// Adds the tiles the worker has finished, up to the frame's share; ends the build when all are in.
     void AddFinishedTiles();
     void FinishBuild();

@@ -1,9 +1,12 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/obstacle_course.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace sf::nav
@@ -151,6 +154,79 @@ TEST(NavMesh, SolidsLeaveNoWalkableGroundInside)
         const NavPath around = mesh.FindPath({-8.0f, 0.0f, 0.0f}, {8.0f, 0.0f, 0.0f});
         EXPECT_EQ(around.status, NavPathStatus::Complete);
         EXPECT_GT(around.Length(), 16.5f);
+    }
+}
+
+TEST(NavMesh, APostThinnerThanACellStillStandsInTheWay)
+{
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {8.0f, 0.05f, 8.0f});
+    // A tenth of a cell wide, between the cell centres of the default 0.2 m grid.
+    geometry.AddBox(core::Mat4(1.0f), {0.05f, 1.5f, 0.05f}, {0.01f, 1.5f, 0.01f});
+    Result<NavMesh> built = NavMesh::Build(geometry);
+    ASSERT_TRUE(built.IsOk()) << built.GetError().message;
+    EXPECT_FALSE(built.Value().FindNearestPoint({0.05f, 0.0f, 0.05f}, 0.3f).has_value());
+    const NavRaycastHit hit = built.Value().Raycast({-4.0f, 0.0f, 0.05f}, {4.0f, 0.0f, 0.05f});
+    EXPECT_TRUE(hit.hit);
+    EXPECT_LT(hit.position.x, -0.3f);
+}
+
+TEST(NavMesh, SurfacesOutsideTheWalkableHeightsAreLeftOut)
+{
+    // Ground at 0, a roof at 3 m on a block and a pit floor at -3 m beyond the ground's edge.
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {8.0f, 0.05f, 8.0f});
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, 1.5f, 0.0f}, {2.0f, 1.5f, 2.0f});
+    geometry.AddBox(core::Mat4(1.0f), {14.0f, -3.05f, 0.0f}, {5.0f, 0.05f, 8.0f});
+    const core::Vec3 ground(-6.0f, 0.0f, 0.0f);
+    const core::Vec3 roof(0.0f, 3.0f, 0.0f);
+    const core::Vec3 pit(14.0f, -3.0f, 0.0f);
+    struct Row
+    {
+        const char* name;
+        NavMeshDesc desc;
+        bool roofAndPitWalkable;
+    };
+    const Row rows[] = {
+        {"every height", {}, true},
+        {"from -1 m to 2 m", {.walkableMinY = -1.0f, .walkableMaxY = 2.0f}, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Result<NavMesh> built = NavMesh::Build(geometry, row.desc);
+        ASSERT_TRUE(built.IsOk()) << built.GetError().message;
+        const NavMesh& mesh = built.Value();
+        EXPECT_TRUE(mesh.FindNearestPoint(ground, 0.3f).has_value());
+        EXPECT_EQ(mesh.FindNearestPoint(roof, 0.3f).has_value(), row.roofAndPitWalkable);
+        EXPECT_EQ(mesh.FindNearestPoint(pit, 0.3f).has_value(), row.roofAndPitWalkable);
+        // The block still stands in the way at ground level.
+        EXPECT_FALSE(mesh.FindNearestPoint({0.0f, 0.0f, 0.0f}, 0.5f).has_value());
+    }
+    const NavMeshDesc upsideDown{.walkableMinY = 2.0f, .walkableMaxY = -1.0f};
+    const Result<NavMesh> refused = NavMesh::Build(geometry, upsideDown);
+    ASSERT_FALSE(refused.IsOk());
+    EXPECT_NE(refused.GetError().message.find("walkableMinY"), std::string::npos);
+}
+
+TEST(NavMesh, WithoutHeightDetailTheCornersGiveTheHeights)
+{
+    // Ground and a ramp up to a platform: plane surfaces that need no detail.
+    NavGeometry geometry;
+    geometry.AddBox(core::Mat4(1.0f), {0.0f, -0.05f, 0.0f}, {12.0f, 0.05f, 12.0f});
+    const float pitch = std::atan2(1.0f, 6.0f);
+    const core::Mat4 tilt = glm::rotate(core::Mat4(1.0f), pitch, core::Vec3(0.0f, 0.0f, 1.0f));
+    geometry.AddBox(glm::translate(core::Mat4(1.0f), {3.0f, 0.5f, 0.0f}) * tilt, {0.0f, -0.2f, 0.0f},
+                    {std::hypot(6.0f, 1.0f) * 0.5f, 0.2f, 2.0f});
+    for (const float detail : {0.0f, 6.0f})
+    {
+        SCOPED_TRACE(detail);
+        Result<NavMesh> built = NavMesh::Build(geometry, {.detailSampleDistance = detail});
+        ASSERT_TRUE(built.IsOk()) << built.GetError().message;
+        const std::optional<core::Vec3> onRamp = built.Value().FindNearestPoint({3.0f, 1.0f, 0.0f}, 1.0f);
+        ASSERT_TRUE(onRamp.has_value());
+        EXPECT_NEAR(onRamp->y, 0.5f, 0.25f) << "halfway up the ramp";
+        EXPECT_EQ(built.Value().FindPath({-8.0f, 0.0f, 0.0f}, {5.0f, 0.8f, 0.0f}).status, NavPathStatus::Complete);
     }
 }
 

@@ -12,9 +12,10 @@
 namespace sf::nav::detail
 {
 
-TileBuildJob::TileBuildJob(TileBuilder builder, std::filesystem::path cacheFolder)
+TileBuildJob::TileBuildJob(TileBuilder builder, std::filesystem::path cacheFolder, std::vector<core::Vec3> firstNear)
     : m_builder(std::move(builder)), m_tileCount(m_builder.GetLayout().TileCount()),
-      m_cacheFolder(std::move(cacheFolder)), m_worker([this](const std::stop_token& stop) { Run(stop); })
+      m_cacheFolder(std::move(cacheFolder)), m_firstNear(std::move(firstNear)),
+      m_worker([this](const std::stop_token& stop) { Run(stop); })
 {
 }
 
@@ -31,7 +32,7 @@ void TileBuildJob::Run(const std::stop_token& stop)
     }
     TileCacheImage image;
     bool complete = true;
-    for (const auto& [x, z] : m_builder.TileOrder())
+    for (const auto& [x, z] : m_builder.TileOrder(m_firstNear))
     {
         if (stop.stop_requested())
         {

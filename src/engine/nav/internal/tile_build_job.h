@@ -1,10 +1,10 @@
 #pragma once
 // A navigation mesh built in the background: a worker thread builds the tiles of a TileBuilder one after another,
-// nearest the middle first, and queues them; the main thread takes finished tiles and adds them to its mesh. The
-// worker touches nothing but the builder (which owns its copy of the geometry), the tile cache's file and the queue,
-// under one mutex. With a cache folder the worker first reads the tiles kept for the same geometry and settings, and
-// keeps them there once it has built them all. The job is made and destroyed on the main thread; destroying it stops
-// the worker after the tile it is on.
+// nearest where the agents start first, and queues them; the main thread takes finished tiles and adds them to its
+// mesh. The worker touches nothing but the builder (which owns its copy of the geometry), the tile cache's file and the
+// queue, under one mutex. With a cache folder the worker first reads the tiles kept for the same geometry and settings,
+// and keeps them there once it has built them all. The job is made and destroyed on the main thread; destroying it
+// stops the worker after the tile it is on.
 
 #include "engine/core/result.h"
 #include "engine/nav/internal/tile_builder.h"
@@ -23,8 +23,10 @@ namespace sf::nav::detail
 class TileBuildJob
 {
   public:
-    /// Starts the worker; an empty `cacheFolder` keeps no tiles on disk.
-    explicit TileBuildJob(TileBuilder builder, std::filesystem::path cacheFolder = {});
+    /// Starts the worker, which builds the tiles nearest `firstNear` first (see TileBuilder::TileOrder); an empty
+    /// `cacheFolder` keeps no tiles on disk.
+    explicit TileBuildJob(TileBuilder builder, std::filesystem::path cacheFolder = {},
+                          std::vector<core::Vec3> firstNear = {});
     /// Stops the worker after its current tile and waits for it.
     ~TileBuildJob();
     TileBuildJob(const TileBuildJob&) = delete;
@@ -60,6 +62,7 @@ class TileBuildJob
     bool m_fromCache = false;                 // guarded by m_mutex
     std::vector<std::string> m_cacheNotes;    // guarded by m_mutex
     const std::filesystem::path m_cacheFolder;
+    const std::vector<core::Vec3> m_firstNear;
     // Last, so that the worker is joined before the members it uses go.
     std::jthread m_worker;
 };

@@ -101,6 +101,11 @@ std::optional<Error> CheckDesc(const NavMeshDesc& d)
     {
         return Invalid(fmt::format("navigation mesh tileSizeCells {} must lie in [16, 1024]", d.tileSizeCells));
     }
+    if (!(d.walkableMinY <= d.walkableMaxY))
+    {
+        return Invalid(fmt::format("navigation mesh walkableMinY {} must not lie above walkableMaxY {}", d.walkableMinY,
+                                   d.walkableMaxY));
+    }
     return std::nullopt;
 }
 
@@ -189,6 +194,31 @@ int Cells(float metres, float cell)
     return static_cast<int>(std::ceil(metres / cell));
 }
 
+// Cells around a tile that its build sees of the neighbours' geometry.
+int BorderCells(const NavMeshDesc& desc)
+{
+    return Cells(desc.agentRadius, desc.cellSize) + kBorderPadCells;
+}
+
+// Surfaces outside the walkable heights take no further part in the build: no region, outline or polygon is made
+// of them. Spans are compared by their top, where an agent would stand.
+void ClearOutsideHeights(rcHeightfield& field, float minY, float maxY)
+{
+    const float low = (minY - field.bmin[1]) / field.ch;
+    const float high = (maxY - field.bmin[1]) / field.ch;
+    for (int i = 0; i < field.width * field.height; ++i)
+    {
+        for (rcSpan* span = field.spans[i]; span != nullptr; span = span->next)
+        {
+            const auto top = static_cast<float>(span->smax);
+            if (top < low || top > high)
+            {
+                span->area = RC_NULL_AREA;
+            }
+        }
+    }
+}
+
 bool Overlaps(const core::Vec3& aMin, const core::Vec3& aMax, const float* bMin, const float* bMax)
 {
     return aMin.x <= bMax[0] && aMax.x >= bMin[0] && aMin.z <= bMax[2] && aMax.z >= bMin[2];
@@ -243,29 +273,128 @@ TileBuilder::TileBuilder(NavGeometry geometry, const NavMeshDesc& desc, const Ti
     : m_geometry(std::move(geometry)), m_desc(desc), m_layout(layout), m_boundsMin(boundsMin), m_boundsMax(boundsMax),
       m_walkable(WalkableAreas(m_geometry, desc.walkableSlopeDeg))
 {
+    FileByTile();
 }
 
-std::vector<std::pair<int, int>> TileBuilder::TileOrder() const
+void TileBuilder::FileByTile()
 {
-    std::vector<std::pair<int, int>> order;
-    order.reserve(static_cast<std::size_t>(m_layout.TileCount()));
+    const auto tiles = static_cast<std::size_t>(m_layout.TileCount());
+    m_tileTriangles.resize(tiles);
+    m_tileSolids.resize(tiles);
+    const float border = static_cast<float>(BorderCells(m_desc)) * m_desc.cellSize;
+    // Below the lowest walkable height less a climb, or above the highest plus an agent's head, nothing is stood on
+    // and nothing stands in an agent's way.
+    const float low = m_desc.walkableMinY - m_desc.agentMaxClimb;
+    const float high = m_desc.walkableMaxY + m_desc.agentHeight;
+    auto file = [&](const core::Vec3& min, const core::Vec3& max, std::uint32_t item,
+                    std::vector<std::vector<std::uint32_t>>& lists)
+    {
+        if (max.y < low || min.y > high)
+        {
+            return;
+        }
+        auto first = [&](float world, float origin, int count)
+        { return std::clamp(static_cast<int>(std::floor((world - origin) / m_layout.tileSize)) - 1, 0, count - 1); };
+        const int x0 = first(min.x - border, m_layout.origin.x, m_layout.tilesX);
+        const int z0 = first(min.z - border, m_layout.origin.z, m_layout.tilesZ);
+        for (int z = z0; z < m_layout.tilesZ; ++z)
+        {
+            const float tileMinZ = m_layout.origin.z + static_cast<float>(z) * m_layout.tileSize - border;
+            if (tileMinZ > max.z)
+            {
+                break;
+            }
+            for (int x = x0; x < m_layout.tilesX; ++x)
+            {
+                const float tileMinX = m_layout.origin.x + static_cast<float>(x) * m_layout.tileSize - border;
+                if (tileMinX > max.x)
+                {
+                    break;
+                }
+                const float tileMin[3] = {tileMinX, 0.0f, tileMinZ};
+                const float tileMax[3] = {tileMinX + m_layout.tileSize + 2.0f * border, 0.0f,
+                                          tileMinZ + m_layout.tileSize + 2.0f * border};
+                if (Overlaps(min, max, tileMin, tileMax))
+                {
+                    lists[static_cast<std::size_t>(x + z * m_layout.tilesX)].push_back(item);
+                }
+            }
+        }
+    };
+    // A box's faces are filled with the box, which is cheaper than rasterising them and marks the same columns.
+    std::vector<bool> filled(m_walkable.size(), false);
+    for (const NavSolid& solid : m_geometry.solids)
+    {
+        const std::size_t end =
+            std::min<std::size_t>(filled.size(), std::size_t{solid.firstTriangle} + solid.triangleCount);
+        for (std::size_t t = solid.firstTriangle; t < end; ++t)
+        {
+            filled[t] = true;
+        }
+    }
+    const std::vector<core::Vec3>& v = m_geometry.vertices;
+    const std::vector<std::uint32_t>& idx = m_geometry.indices;
+    for (std::size_t t = 0; t < m_walkable.size(); ++t)
+    {
+        if (filled[t])
+        {
+            continue;
+        }
+        const core::Vec3& a = v[idx[t * 3]];
+        const core::Vec3& b = v[idx[t * 3 + 1]];
+        const core::Vec3& c = v[idx[t * 3 + 2]];
+        file(glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)), static_cast<std::uint32_t>(t), m_tileTriangles);
+    }
+    for (std::size_t i = 0; i < m_geometry.solids.size(); ++i)
+    {
+        const NavSolid& solid = m_geometry.solids[i];
+        file(solid.boundsMin, solid.boundsMax, static_cast<std::uint32_t>(i), m_tileSolids);
+    }
+}
+
+std::vector<std::pair<int, int>> TileBuilder::TileOrder(std::span<const core::Vec3> firstNear) const
+{
+    // Distances in tiles, from tile centres.
+    std::vector<core::Vec2> near;
+    for (const core::Vec3& point : firstNear)
+    {
+        near.emplace_back((point.x - m_layout.origin.x) / m_layout.tileSize - 0.5f,
+                          (point.z - m_layout.origin.z) / m_layout.tileSize - 0.5f);
+    }
+    if (near.empty())
+    {
+        near.emplace_back(static_cast<float>(m_layout.tilesX - 1) * 0.5f,
+                          static_cast<float>(m_layout.tilesZ - 1) * 0.5f);
+    }
+    struct Entry
+    {
+        float distance2;
+        std::pair<int, int> tile;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(m_layout.TileCount()));
     for (int z = 0; z < m_layout.tilesZ; ++z)
     {
         for (int x = 0; x < m_layout.tilesX; ++x)
         {
-            order.emplace_back(x, z);
+            float nearest = std::numeric_limits<float>::max();
+            for (const core::Vec2& point : near)
+            {
+                const float dx = static_cast<float>(x) - point.x;
+                const float dz = static_cast<float>(z) - point.y;
+                nearest = std::min(nearest, dx * dx + dz * dz);
+            }
+            entries.push_back({nearest, {x, z}});
         }
     }
-    const float midX = static_cast<float>(m_layout.tilesX - 1) * 0.5f;
-    const float midZ = static_cast<float>(m_layout.tilesZ - 1) * 0.5f;
-    auto distance2 = [&](const std::pair<int, int>& tile)
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.distance2 < b.distance2; });
+    std::vector<std::pair<int, int>> order;
+    order.reserve(entries.size());
+    for (const Entry& entry : entries)
     {
-        const float dx = static_cast<float>(tile.first) - midX;
-        const float dz = static_cast<float>(tile.second) - midZ;
-        return dx * dx + dz * dz;
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](const auto& a, const auto& b) { return distance2(a) < distance2(b); });
+        order.push_back(entry.tile);
+    }
     return order;
 }
 
@@ -286,10 +415,10 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     cfg.minRegionArea = static_cast<int>(desc.minRegionArea / (desc.cellSize * desc.cellSize));
     cfg.mergeRegionArea = static_cast<int>(desc.mergeRegionArea / (desc.cellSize * desc.cellSize));
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-    cfg.detailSampleDist = desc.detailSampleDistance < 0.9f ? 0.0f : desc.cellSize * desc.detailSampleDistance;
+    cfg.detailSampleDist = desc.cellSize * desc.detailSampleDistance;
     cfg.detailSampleMaxError = desc.cellHeight * desc.detailSampleMaxError;
     cfg.tileSize = desc.tileSizeCells;
-    cfg.borderSize = cfg.walkableRadius + kBorderPadCells;
+    cfg.borderSize = BorderCells(desc);
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.width;
     // The tile's own square, grown by the border: the build sees the neighbours' geometry up to there, and Recast
@@ -303,29 +432,21 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     cfg.bmax[2] = cfg.bmin[2] + m_layout.tileSize + 2.0f * border;
 
     TileData tile{.x = x, .z = z, .data = {}, .size = 0, .polygonCount = 0};
+    const auto tileIndex = static_cast<std::size_t>(x + z * m_layout.tilesX);
     std::vector<int> tris;
     std::vector<unsigned char> areas;
     const std::vector<core::Vec3>& v = m_geometry.vertices;
     const std::vector<std::uint32_t>& idx = m_geometry.indices;
-    for (std::size_t t = 0; t < m_walkable.size(); ++t)
+    for (const std::uint32_t t : m_tileTriangles[tileIndex])
     {
-        const core::Vec3& a = v[idx[t * 3]];
-        const core::Vec3& b = v[idx[t * 3 + 1]];
-        const core::Vec3& c = v[idx[t * 3 + 2]];
-        if (Overlaps(glm::min(a, glm::min(b, c)), glm::max(a, glm::max(b, c)), cfg.bmin, cfg.bmax))
-        {
-            tris.insert(tris.end(), {static_cast<int>(idx[t * 3]), static_cast<int>(idx[t * 3 + 1]),
-                                     static_cast<int>(idx[t * 3 + 2])});
-            areas.push_back(m_walkable[t]);
-        }
+        tris.insert(tris.end(),
+                    {static_cast<int>(idx[t * 3]), static_cast<int>(idx[t * 3 + 1]), static_cast<int>(idx[t * 3 + 2])});
+        areas.push_back(m_walkable[t]);
     }
     std::vector<NavSolid> solids;
-    for (const NavSolid& solid : m_geometry.solids)
+    for (const std::uint32_t i : m_tileSolids[tileIndex])
     {
-        if (Overlaps(solid.boundsMin, solid.boundsMax, cfg.bmin, cfg.bmax))
-        {
-            solids.push_back(solid);
-        }
+        solids.push_back(m_geometry.solids[i]);
     }
     if (tris.empty() && solids.empty())
     {
@@ -344,11 +465,11 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     {
         return StepFailed(ctx, x, z, "rasterising triangles");
     }
-    if (!FillSolids(ctx, *solid, solids, std::cos(desc.walkableSlopeDeg * core::kDeg2Rad), cfg.walkableClimb,
-                    desc.agentHeight))
+    if (!FillSolids(ctx, *solid, solids, std::cos(desc.walkableSlopeDeg * core::kDeg2Rad), cfg.walkableClimb))
     {
         return StepFailed(ctx, x, z, "filling solids");
     }
+    ClearOutsideHeights(*solid, desc.walkableMinY, desc.walkableMaxY);
     // Steps and kerbs up to the climb height stay walkable; ledges and spans without head room do not.
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -378,11 +499,17 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     {
         return StepFailed(ctx, x, z, "building polygons");
     }
-    DetailPtr detail(rcAllocPolyMeshDetail());
-    if (!detail ||
-        !rcBuildPolyMeshDetail(&ctx, *poly, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+    // Without height detail Detour triangulates each polygon from its corners alone. (Recast 1.6 would crash if
+    // asked for a detail mesh with a sample distance of 0.)
+    DetailPtr detail;
+    if (desc.detailSampleDistance >= 0.9f)
     {
-        return StepFailed(ctx, x, z, "building the height detail");
+        detail.reset(rcAllocPolyMeshDetail());
+        if (!detail ||
+            !rcBuildPolyMeshDetail(&ctx, *poly, *compact, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+        {
+            return StepFailed(ctx, x, z, "building the height detail");
+        }
     }
     if (poly->npolys == 0)
     {
@@ -407,11 +534,14 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     params.polyFlags = poly->flags;
     params.polyCount = poly->npolys;
     params.nvp = poly->nvp;
-    params.detailMeshes = detail->meshes;
-    params.detailVerts = detail->verts;
-    params.detailVertsCount = detail->nverts;
-    params.detailTris = detail->tris;
-    params.detailTriCount = detail->ntris;
+    if (detail)
+    {
+        params.detailMeshes = detail->meshes;
+        params.detailVerts = detail->verts;
+        params.detailVertsCount = detail->nverts;
+        params.detailTris = detail->tris;
+        params.detailTriCount = detail->ntris;
+    }
     params.walkableHeight = desc.agentHeight;
     params.walkableRadius = desc.agentRadius;
     params.walkableClimb = desc.agentMaxClimb;

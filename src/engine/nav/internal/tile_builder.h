@@ -8,7 +8,9 @@
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_mesh.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace sf::nav::detail
@@ -57,12 +59,14 @@ class TileBuilder
     /// vertices or polygons than a tile can (raise cellSize or lower tileSizeCells).
     [[nodiscard]] Result<TileData> Build(int x, int z) const;
 
-    /// Every tile, nearest the middle of the geometry first (where levels put their start), in a fixed order.
-    std::vector<std::pair<int, int>> TileOrder() const;
+    /// Every tile in a fixed order: nearest the closest of `firstNear` first (where a level's agents start), or
+    /// nearest the middle of the geometry when it is empty.
+    std::vector<std::pair<int, int>> TileOrder(std::span<const core::Vec3> firstNear = {}) const;
 
   private:
     TileBuilder(NavGeometry geometry, const NavMeshDesc& desc, const TileLayout& layout, core::Vec3 boundsMin,
                 core::Vec3 boundsMax);
+    void FileByTile();
 
     NavGeometry m_geometry;
     NavMeshDesc m_desc;
@@ -70,6 +74,9 @@ class TileBuilder
     core::Vec3 m_boundsMin;
     core::Vec3 m_boundsMax;
     std::vector<unsigned char> m_walkable; ///< Per triangle: RC_WALKABLE_AREA or RC_NULL_AREA.
+    /// Per tile (x + z * tilesX): the triangles and the solids that reach into it or its border.
+    std::vector<std::vector<std::uint32_t>> m_tileTriangles;
+    std::vector<std::vector<std::uint32_t>> m_tileSolids;
 };
 
 } // namespace sf::nav::detail
