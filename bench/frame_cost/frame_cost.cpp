@@ -4,8 +4,9 @@
 // build and set-up drop out. Runs are interleaved (short, long, next scene, ... then the next round) so a busy
 // machine slows every scene alike; the figures are medians over the rounds, given as ratios to the floor.
 // Also measures start to the first drawn menu frame and the process's peak memory.
-//   frame_cost [--rounds N] [--threads LIST] [--only NAME,...] [--scenes FILE]
-// LIST is a comma-separated list of rasteriser thread counts, "default" for the driver's own choice.
+//   frame_cost [--rounds N] [--threads LIST] [--only NAME,...] [--scenes FILE] [--game PATH]
+// LIST is a comma-separated list of rasteriser thread counts, "default" for the driver's own choice; PATH runs another
+// build of the game (a copy kept from before a change) against the same floor.
 
 #include "frame_cost_runs.h"
 
@@ -30,6 +31,7 @@ struct Options
     std::vector<std::string> threads = {"default", "2"};
     std::vector<std::string> only;
     std::string scenesFile = SF_FRAME_COST_SCENES;
+    std::string game = SF_FRAME_COST_GAME;
 };
 
 std::vector<std::string> SplitList(const std::string& text)
@@ -69,6 +71,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (flag == "--scenes")
         {
             options.scenesFile = value;
+        }
+        else if (flag == "--game")
+        {
+            options.game = value;
         }
         else
         {
@@ -136,8 +142,9 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr,
-                     "usage: frame_cost [--rounds N] [--threads default,2] [--only NAME,...] [--scenes FILE]\n");
+        std::fprintf(
+            stderr,
+            "usage: frame_cost [--rounds N] [--threads default,2] [--only NAME,...] [--scenes FILE] [--game PATH]\n");
         return 2;
     }
     const SceneFile read = ReadScenes(options.scenesFile);
@@ -155,7 +162,7 @@ int main(int argc, char** argv)
             scenes.push_back(scene);
         }
     }
-    const RunPrograms programs{.game = SF_FRAME_COST_GAME, .floor = SF_FRAME_COST_FLOOR};
+    const RunPrograms programs{.game = options.game, .floor = SF_FRAME_COST_FLOOR};
     bool failed = false;
     for (const std::string& threads : options.threads)
     {

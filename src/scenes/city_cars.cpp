@@ -20,7 +20,7 @@ constexpr Vec4 kGlass{0.14f, 0.17f, 0.21f, 1.0f};
 
 } // namespace
 
-render::MeshData CivilianCar(int paint)
+render::MeshData CivilianCar(int paint, CarDetail detail)
 {
     const Vec4 body = kPaints[static_cast<size_t>(paint) % kPaints.size()];
     render::MeshData m;
@@ -28,12 +28,34 @@ render::MeshData CivilianCar(int paint)
              body);
     m.Append(render::MakeBox({1.7f, 0.6f, 2.1f}), render::PartMatrix({0.0f, 1.2f, -0.3f}), kGlass);
     m.Append(render::MakeBox({1.72f, 0.08f, 2.0f}), render::PartMatrix({0.0f, 1.5f, -0.3f}), body);
-    const render::MeshData wheel = render::MakeWheel({.radius = 0.36f, .width = 0.26f, .segments = 10});
+    const render::WheelDesc wheelLook{.radius = 0.36f, .width = 0.26f, .segments = 10};
+    if (detail == CarDetail::Blocks)
+    {
+        // Seen from afar the wheels are dark patches under the body, as wide and as tall as the tyres.
+        for (const float z : {-1.35f, 1.35f})
+        {
+            m.Append(render::MakeBox({1.7f + wheelLook.width, 2.0f * wheelLook.radius, 2.0f * wheelLook.radius}),
+                     render::PartMatrix({0.0f, wheelLook.radius, z}), wheelLook.tyreColor);
+        }
+        return m;
+    }
+    render::MeshData wheel;
+    if (detail == CarDetail::Full)
+    {
+        wheel = render::MakeWheel(wheelLook);
+    }
+    else
+    {
+        // A plain tyre turned onto the axle (X).
+        wheel.Append(render::MakeCylinder(wheelLook.radius, wheelLook.width, 8),
+                     render::PartMatrix(Vec3(0.0f), core::AngleAxis(-90.0f, Vec3(0.0f, 0.0f, 1.0f))),
+                     wheelLook.tyreColor);
+    }
     for (const float x : {-0.85f, 0.85f})
     {
         for (const float z : {-1.35f, 1.35f})
         {
-            m.Append(wheel, render::PartMatrix({x, 0.36f, z}), Vec4(1.0f));
+            m.Append(wheel, render::PartMatrix({x, wheelLook.radius, z}), Vec4(1.0f));
         }
         m.Append(render::MakeBox({0.4f, 0.16f, 0.06f}), render::PartMatrix({x * 0.8f, 0.75f, 2.1f}),
                  Vec4(1.0f, 0.95f, 0.8f, 1.0f));

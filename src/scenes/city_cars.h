@@ -13,7 +13,15 @@ inline constexpr int kCivilianPaintCount = 6;
 /// Outer size of a civilian car: width, height, length (it drives along +Z, wheels on y = 0).
 inline constexpr core::Vec3 kCivilianCarSize{1.9f, 1.5f, 4.2f};
 
-/// A civilian car in paint `paint` (taken modulo the paint count).
-render::MeshData CivilianCar(int paint);
+/// How much of a civilian car is modelled: all of it near the camera, less where its parts shrink to a few pixels.
+enum class CarDetail
+{
+    Full,   ///< Rounded tyres with rims, lamps.
+    Simple, ///< Eight-sided wheels, lamps.
+    Blocks, ///< Body, cabin and roof; one dark block an axle for the wheels.
+};
+
+/// A civilian car in paint `paint` (taken modulo the paint count). Every detail has the same outline.
+render::MeshData CivilianCar(int paint, CarDetail detail = CarDetail::Full);
 
 } // namespace sf::scenes

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/detail_range.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
 #include "scenes/city_cars.h"
@@ -75,10 +76,11 @@ render::MeshData LampHeadsMesh(const CityLayout& layout)
     return mesh;
 }
 
-render::MeshData TreesMesh(const CityLayout& layout)
+// Trees near the camera, or (`simple`) with four-sided trunks and coarser crowns of the same size for far off.
+render::MeshData TreesMesh(const CityLayout& layout, bool simple)
 {
-    const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, 8);
-    const render::MeshData crown = render::MakeSphere(1.8f, 8, 5);
+    const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, simple ? 4 : 8);
+    const render::MeshData crown = simple ? render::MakeSphere(1.8f, 6, 4) : render::MakeSphere(1.8f, 8, 5);
     render::MeshData mesh;
     for (size_t i = 0; i < layout.trees.size(); ++i)
     {
@@ -95,12 +97,24 @@ render::MeshData TreesMesh(const CityLayout& layout)
     return mesh;
 }
 
-render::MeshData ParkedCarsMesh(const CityLayout& layout)
+// How far the props are drawn: while the part that tells them apart still covers a few pixels (the distances
+// grow and shrink with the quality preset). A lamp post is a line one pixel wide at its end; a parked car keeps its
+// round tyres while they are large on screen, plain ones while they are a few pixels, and blocks for wheels out to
+// where the whole car is a few pixels long; a tree turns coarser once its crown is under fifty pixels across.
+const float kLampPostsTo = render::DetailDistance(0.24f, 1.0f);
+const float kLitLampHeadsTo = render::DetailDistance(1.4f, 3.0f);
+const float kFullTreesTo = render::DetailDistance(3.6f, 48.0f);
+const float kTreesTo = render::DetailDistance(3.6f, 6.0f);
+const float kFullCarsTo = render::DetailDistance(0.72f, 14.0f);
+const float kSimpleCarsTo = render::DetailDistance(0.72f, 4.0f);
+const float kParkedCarsTo = render::DetailDistance(kCivilianCarSize.z, 8.0f);
+
+render::MeshData ParkedCarsMesh(const CityLayout& layout, CarDetail detail)
 {
     std::array<render::MeshData, kCivilianPaintCount> models;
     for (int paint = 0; paint < kCivilianPaintCount; ++paint)
     {
-        models[static_cast<size_t>(paint)] = CivilianCar(paint);
+        models[static_cast<size_t>(paint)] = CivilianCar(paint, detail);
     }
     render::MeshData mesh;
     for (const CityParkedCar& car : layout.parkedCars)
@@ -141,11 +155,14 @@ void StreetLights(CityPainter& painter, const CityLayout& layout)
 
 void BuildCityFurniture(CityPainter& painter, const CityLayout& layout, const CityLookDesc& look)
 {
-    core::GameObject& furniture = painter.Draw(
-        "StreetFurniture", painter.Mesh("city/lamp-posts", [&] { return LampPostsMesh(layout); }), Vec4(1.0f), 0.25f);
+    const PropDetail posts[] = {{painter.Mesh("city/lamp-posts", [&] { return LampPostsMesh(layout); }), kLampPostsTo}};
+    core::GameObject& furniture = painter.DrawProps("StreetFurniture", posts, Vec4(1.0f), 0.25f);
+    // Lit heads are seen further than their posts: rows of lights down the streets.
+    const PropDetail heads[] = {{painter.Mesh("city/lamp-heads", [&] { return LampHeadsMesh(layout); }),
+                                 look.streetLightsOn ? kLitLampHeadsTo : kLampPostsTo}};
     const Vec4 lampGlass(1.0f, 0.93f, 0.70f, 1.0f);
-    (void)painter.Draw("LampHeads", painter.Mesh("city/lamp-heads", [&] { return LampHeadsMesh(layout); }), lampGlass,
-                       0.4f, look.streetLightsOn ? render::ShaderKind::Unlit : render::ShaderKind::Standard);
+    (void)painter.DrawProps("LampHeads", heads, lampGlass, 0.4f,
+                            look.streetLightsOn ? render::ShaderKind::Unlit : render::ShaderKind::Standard);
     if (look.streetLightsOn)
     {
         StreetLights(painter, layout);
@@ -156,16 +173,23 @@ void BuildCityFurniture(CityPainter& painter, const CityLayout& layout, const Ci
                             Vec3(0.3f, kPoleHeight, 0.3f));
     }
 
-    core::GameObject& trees =
-        painter.Draw("Trees", painter.Mesh("city/trees", [&] { return TreesMesh(layout); }), Vec4(1.0f), 0.15f);
+    const PropDetail treeDetail[] = {
+        {painter.Mesh("city/trees", [&] { return TreesMesh(layout, false); }), kFullTreesTo},
+        {painter.Mesh("city/trees-simple", [&] { return TreesMesh(layout, true); }), kTreesTo}};
+    core::GameObject& trees = painter.DrawProps("Trees", treeDetail, Vec4(1.0f), 0.15f);
     for (const Vec3& foot : layout.trees)
     {
         (void)painter.Solid("Trunk", trees.GetTransform(), foot + Vec3(0.0f, kTrunkHeight * 0.5f, 0.0f),
                             Vec3(0.5f, kTrunkHeight, 0.5f));
     }
 
-    core::GameObject& parked = painter.Draw(
-        "ParkedCars", painter.Mesh("city/parked-cars", [&] { return ParkedCarsMesh(layout); }), Vec4(1.0f), 0.5f);
+    const PropDetail cars[] = {
+        {painter.Mesh("city/parked-cars", [&] { return ParkedCarsMesh(layout, CarDetail::Full); }), kFullCarsTo},
+        {painter.Mesh("city/parked-cars-simple", [&] { return ParkedCarsMesh(layout, CarDetail::Simple); }),
+         kSimpleCarsTo},
+        {painter.Mesh("city/parked-cars-blocks", [&] { return ParkedCarsMesh(layout, CarDetail::Blocks); }),
+         kParkedCarsTo}};
+    core::GameObject& parked = painter.DrawProps("ParkedCars", cars, Vec4(1.0f), 0.5f);
     for (const CityParkedCar& car : layout.parkedCars)
     {
         (void)painter.Solid("ParkedCar", parked.GetTransform(),

@@ -1,5 +1,6 @@
 #include "scenes/city_painter.h"
 
+#include "engine/core/assert.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/box_collider.h"
@@ -33,6 +34,24 @@ core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle 
     core::GameObject& object = m_scene->CreateObject(name, parent != nullptr ? parent : m_root);
     object.AddComponent<render::MeshRenderer>(mesh, Keep(m_assets->CreateMaterial(material)));
     return object;
+}
+
+core::GameObject& CityPainter::DrawProps(const std::string& name, std::span<const PropDetail> levels,
+                                         const core::Vec4& color, float gloss, render::ShaderKind shader)
+{
+    SF_ASSERT(!levels.empty(), "props need a mesh to draw");
+    core::GameObject& nearest = Draw(name, levels.front().mesh, color, gloss, shader);
+    auto* renderer = nearest.GetComponent<render::MeshRenderer>();
+    renderer->SetDetailRange({.toMetres = levels.front().toMetres});
+    for (size_t i = 1; i < levels.size(); ++i)
+    {
+        // One material for every level: a cheaper level looks the same, only with fewer triangles.
+        core::GameObject& farther = m_scene->CreateObject(name + " (far)", &nearest.GetTransform());
+        auto* farRenderer =
+            farther.AddComponent<render::MeshRenderer>(levels[i].mesh, renderer->GetSharedMaterialHandle());
+        farRenderer->SetDetailRange({.fromMetres = levels[i - 1].toMetres, .toMetres = levels[i].toMetres});
+    }
+    return nearest;
 }
 
 core::GameObject& CityPainter::Solid(const std::string& name, core::Transform& parent, const core::Vec3& centre,

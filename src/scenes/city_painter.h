@@ -9,6 +9,7 @@
 #include "engine/render/mesh.h"
 
 #include <functional>
+#include <span>
 #include <string>
 
 namespace sf::core
@@ -28,6 +29,13 @@ namespace sf::scenes
 
 class SceneMaterials;
 
+/// One level of detail of merged props: its mesh, drawn out to `toMetres` from the camera (before the quality's scale).
+struct PropDetail
+{
+    render::MeshHandle mesh;
+    float toMetres = 0.0f;
+};
+
 /// Makes the city's objects.
 class CityPainter
 {
@@ -44,6 +52,11 @@ class CityPainter
     /// (white keeps the vertex colours), `gloss`, and the shader.
     core::GameObject& Draw(const std::string& name, render::MeshHandle mesh, const core::Vec4& color, float gloss,
                            render::ShaderKind shader = render::ShaderKind::Standard, core::Transform* parent = nullptr);
+    /// Like Draw, for small props merged per district that need not be drawn far: each level of `levels` (nearest
+    /// first, at least one) is drawn from where the one before it ends out to its own distance, cell by cell, and
+    /// nothing beyond the last. The far levels are children of the returned object, the nearest level's.
+    core::GameObject& DrawProps(const std::string& name, std::span<const PropDetail> levels, const core::Vec4& color,
+                                float gloss, render::ShaderKind shader = render::ShaderKind::Standard);
     /// A new object `name` under `parent` with a box collider of `size` centred at `centre`, turned by `rotation`.
     core::GameObject& Solid(const std::string& name, core::Transform& parent, const core::Vec3& centre,
                             const core::Vec3& size, const core::Quat& rotation = core::QuatIdentity());

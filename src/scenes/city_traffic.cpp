@@ -89,10 +89,10 @@ void TrafficDriver::FixedUpdate()
     }
 }
 
-void BuildCityTraffic(CityPainter& painter, const CityLayout& layout)
+void BuildCityTraffic(CityPainter& painter, const CityLayout& layout, const core::Vec3& start)
 {
     core::GameObject& root = painter.GetScene().CreateObject("Traffic", &painter.GetRoot());
-    auto flow = std::make_unique<TrafficFlow>(layout);
+    auto flow = std::make_unique<TrafficFlow>(layout, TrafficFlowDesc{.clearAround = start});
     auto* driver = root.AddComponent<TrafficDriver>();
     auto* engines = root.AddComponent<TrafficEngines>();
     const std::vector<TrafficCarState>& states = flow->GetCars();

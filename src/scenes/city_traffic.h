@@ -42,7 +42,7 @@ class TrafficDriver final : public core::Script
     float m_nextLook = 0.0f;
 };
 
-/// The traffic root "Traffic" with its driver and cars, under the city root.
-void BuildCityTraffic(CityPainter& painter, const CityLayout& layout);
+/// The traffic root "Traffic" with its driver and cars, under the city root; no car starts near the level's `start`.
+void BuildCityTraffic(CityPainter& painter, const CityLayout& layout, const core::Vec3& start);
 
 } // namespace sf::scenes

@@ -115,7 +115,7 @@ void BuildCityWorld(core::SceneBuild& build, render::RenderSystem& render, const
         });
     build.AddStage([painter, &layout, &look]() mutable { BuildCityFurniture(painter, layout, look); });
     build.AddStage([painter, &layout, &look]() mutable { BuildCityBuildings(painter, layout, look); });
-    build.AddStage([painter, &layout]() mutable { BuildCityTraffic(painter, layout); });
+    build.AddStage([painter, &layout, start]() mutable { BuildCityTraffic(painter, layout, start); });
 }
 
 } // namespace sf::scenes

@@ -336,8 +336,11 @@ TEST(CityWorld, AtEveryStartEveryPlacedEnemyDroidAndCarStandsOnTheGroundOfTheCit
             const char* tag;
             float tolerance; // metres above or below the ground
             float reach;     // from the start, across the ground; 0: anywhere
+            float clear;     // no closer to the start than this
         };
-        const Kind kinds[] = {{"Enemy", 0.6f, 250.0f}, {"TrafficCar", 0.6f, 0.0f}, {"Droid", 40.0f, 250.0f}};
+        // Traffic starts on no lane whose middle is within 60 m of the start: each car at least half a block beyond.
+        const Kind kinds[] = {
+            {"Enemy", 0.6f, 250.0f, 0.0f}, {"TrafficCar", 0.6f, 0.0f, 30.0f}, {"Droid", 40.0f, 250.0f, 0.0f}};
         for (const Kind& kind : kinds)
         {
             SCOPED_TRACE(kind.tag);
@@ -359,9 +362,10 @@ TEST(CityWorld, AtEveryStartEveryPlacedEnemyDroidAndCarStandsOnTheGroundOfTheCit
             }
             for (const core::Vec3& point : placed)
             {
-                EXPECT_TRUE(kind.reach == 0.0f ||
-                            glm::distance(core::Vec2(point.x, point.z), core::Vec2(at.x, at.z)) < kind.reach)
+                const float away = glm::distance(core::Vec2(point.x, point.z), core::Vec2(at.x, at.z));
+                EXPECT_TRUE(kind.reach == 0.0f || away < kind.reach)
                     << point.x << ", " << point.z << " is far from the start";
+                EXPECT_GE(away, kind.clear) << point.x << ", " << point.z << " crowds the start";
             }
         }
         // The city's edge fails the level wherever it starts.

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <numeric>
+#include <span>
 
 namespace sf::render
 {
@@ -56,6 +57,22 @@ bool BoxInFrustum(const std::array<Vec4, 6>& planes, const Bounds& box)
     return true;
 }
 
+/// Whether a draw's detail range holds a camera at `eye`. Nothing shrinks with distance in an orthographic view (a
+/// map): all of it counts as seen from where a view of the reference field of view shows as much.
+bool WithinDetail(const MeshDraw& d, const MeshData& mesh, const CameraView& camera, const Vec3& eye, float scale)
+{
+    if (d.detail.IsUnlimited())
+    {
+        return true;
+    }
+    if (camera.orthographic)
+    {
+        return d.detail.Holds(camera.orthographicSize / std::tan(0.5f * kDetailFovDeg * core::kDeg2Rad), scale);
+    }
+    const Bounds box = mesh.GetDetailBounds(d.chunk).Transformed(d.localToWorld);
+    return d.detail.Holds(glm::length(glm::clamp(eye, box.min, box.max) - eye), scale);
+}
+
 float Luminance(const Vec3& c)
 {
     return 0.2126f * c.x + 0.7152f * c.y + 0.0722f * c.z;
@@ -79,11 +96,32 @@ float LightScore(const LightDesc& light, const Bounds& box)
     return strength * falloff * falloff;
 }
 
-void PickLights(const RenderFrame& frame, const Bounds& box, uint32_t layerBit, int limit, PlannedDraw* outDraw)
+/// The lights that can reach what a camera sees: every directional one, and the point lights whose reach touches its
+/// view. A street full of lamps keeps only the few in sight.
+std::vector<uint32_t> LightsInView(const RenderFrame& frame, const std::array<Vec4, 6>& planes)
+{
+    std::vector<uint32_t> lights;
+    for (uint32_t i = 0; i < frame.lights.size(); ++i)
+    {
+        const LightDesc& light = frame.lights[i];
+        const bool reaches =
+            light.type == LightType::Directional ||
+            std::all_of(planes.begin(), planes.end(),
+                        [&light](const Vec4& p) { return glm::dot(Vec3(p), light.position) + p.w > -light.range; });
+        if (reaches)
+        {
+            lights.push_back(i);
+        }
+    }
+    return lights;
+}
+
+void PickLights(const RenderFrame& frame, std::span<const uint32_t> candidates, const Bounds& box, uint32_t layerBit,
+                int limit, const Vec3& eye, PlannedDraw* outDraw)
 {
     std::array<std::pair<float, uint32_t>, 64> best{};
     size_t count = 0;
-    for (uint32_t i = 0; i < frame.lights.size(); ++i)
+    for (const uint32_t i : candidates)
     {
         const LightDesc& light = frame.lights[i];
         if ((light.cullingMask & layerBit) == 0)
@@ -108,10 +146,20 @@ void PickLights(const RenderFrame& frame, const Bounds& box, uint32_t layerBit, 
             }
         }
     }
-    // Stable order for equal scores: the light listed first wins.
+    // Equal scores (lights within a large box all reach it fully): the one nearer the camera wins, where its light
+    // is seen best; then the light listed first.
+    auto eyeDistance = [&](uint32_t i) { return glm::length(frame.lights[i].position - eye); };
     std::sort(best.begin(), best.begin() + static_cast<std::ptrdiff_t>(count),
-              [](const auto& a, const auto& b)
-              { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+              [&](const auto& a, const auto& b)
+              {
+                  if (a.first != b.first)
+                  {
+                      return a.first > b.first;
+                  }
+                  const float da = eyeDistance(a.second);
+                  const float db = eyeDistance(b.second);
+                  return da != db ? da < db : a.second < b.second;
+              });
     const size_t n = std::min(count, static_cast<size_t>(std::clamp(limit, 0, kMaxLightsPerDraw)));
     outDraw->lightCount = static_cast<uint8_t>(n);
     for (size_t k = 0; k < n; ++k)
@@ -134,7 +182,22 @@ const CameraPass* MainPass(const FramePlan& plan, const RenderFrame& frame)
     return plan.passes.empty() ? nullptr : &plan.passes.front();
 }
 
-void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* plan)
+/// Each draw's box in world space (empty for a draw whose mesh is gone), shared by every camera and the shadow.
+std::vector<Bounds> WorldBounds(const RenderFrame& frame, const AssetCache& assets)
+{
+    std::vector<Bounds> boxes(frame.draws.size());
+    for (size_t i = 0; i < frame.draws.size(); ++i)
+    {
+        const MeshDraw& d = frame.draws[i];
+        if (const Mesh* mesh = assets.GetMesh(d.mesh))
+        {
+            boxes[i] = mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld);
+        }
+    }
+    return boxes;
+}
+
+void PlanShadow(const RenderFrame& frame, const AssetCache& assets, const std::vector<Bounds>& boxes, FramePlan* plan)
 {
     int best = -1;
     for (size_t i = 0; i < frame.lights.size(); ++i)
@@ -196,14 +259,17 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, FramePlan* p
     plan->shadow.lightViewProjection = projection * view;
 
     const std::array<Vec4, 6> planes = FrustumPlanes(plan->shadow.lightViewProjection);
+    const Vec3 eye(camera.cameraToWorld[3]);
     for (uint32_t i = 0; i < frame.draws.size(); ++i)
     {
         const MeshDraw& d = frame.draws[i];
         const Mesh* mesh = assets.GetMesh(d.mesh);
         const Material* material = assets.GetMaterial(d.material);
+        // What the camera does not draw throws no shadow either, and a cheap far mesh throws its own.
         if (!d.castShadows || mesh == nullptr || material == nullptr ||
             material->GetEffectiveBlendMode() != BlendMode::Opaque ||
-            !BoxInFrustum(planes, mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld)))
+            !WithinDetail(d, mesh->data, camera, eye, frame.settings.detailDistanceScale) ||
+            !BoxInFrustum(planes, boxes[i]))
         {
             continue;
         }
@@ -240,6 +306,7 @@ Mat4 CameraProjection(const CameraView& camera, float aspect)
 FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widthPx, int heightPx)
 {
     FramePlan plan;
+    const std::vector<Bounds> boxes = WorldBounds(frame, assets);
     std::vector<uint32_t> order(frame.cameras.size());
     std::iota(order.begin(), order.end(), 0u);
     std::stable_sort(order.begin(), order.end(),
@@ -260,6 +327,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
         pass.aspect = w / h;
         pass.projection = CameraProjection(camera, pass.aspect);
         const std::array<Vec4, 6> planes = FrustumPlanes(pass.projection * pass.view);
+        const std::vector<uint32_t> lights = LightsInView(frame, planes);
         const Vec3 eye(camera.cameraToWorld[3]);
         const Vec3 forward = glm::normalize(Vec3(camera.cameraToWorld[2]));
 
@@ -277,7 +345,11 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             {
                 continue;
             }
-            const Bounds box = mesh->data.GetPartBounds(d.chunk).Transformed(d.localToWorld);
+            if (!WithinDetail(d, mesh->data, camera, eye, frame.settings.detailDistanceScale))
+            {
+                continue;
+            }
+            const Bounds& box = boxes[i];
             if (!BoxInFrustum(planes, box))
             {
                 continue;
@@ -287,7 +359,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             planned.viewDepth = glm::dot(box.Center() - eye, forward);
             if (material->GetShader() == ShaderKind::Standard)
             {
-                PickLights(frame, box, layerBit, frame.settings.pixelLightCount, &planned);
+                PickLights(frame, lights, box, layerBit, frame.settings.pixelLightCount, eye, &planned);
             }
             (material->GetEffectiveBlendMode() == BlendMode::Opaque ? pass.opaque : pass.transparent)
                 .push_back(planned);
@@ -313,7 +385,7 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
         }
         plan.passes.push_back(std::move(pass));
     }
-    PlanShadow(frame, assets, &plan);
+    PlanShadow(frame, assets, boxes, &plan);
     return plan;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // FramePlan: the backend-independent decisions about a RenderFrame, made once so every backend (and the tests)
-// agree on them: cameras sorted by depth, per camera the draws that pass its culling mask and view frustum (opaque
-// front to back, blended back to front), per draw the lights it gets (at most the pixel light count, strongest
-// first), and the shadow-casting light with its light-space matrix. Units as in render_frame.h.
+// agree on them: cameras sorted by depth, per camera the draws that pass its culling mask, their detail range and
+// the view frustum (opaque front to back, blended back to front), per draw the lights it gets (at most the pixel light
+// count, strongest first), and the shadow-casting light with its light-space matrix. Units as in render_frame.h.
 
 #include "engine/core/math.h"
 #include "engine/render/render_frame.h"

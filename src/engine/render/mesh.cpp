@@ -2,11 +2,13 @@
 
 #include "engine/core/assert.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sf::render
 {
@@ -43,11 +45,15 @@ Bounds Bounds::Transformed(const core::Mat4& m) const
     {
         return out;
     }
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const core::Vec3 p((corner & 1) ? max.x : min.x, (corner & 2) ? max.y : min.y, (corner & 4) ? max.z : min.z);
-        out.Add(core::Vec3(m * core::Vec4(p, 1.0f)));
-    }
+    // The box around the eight transformed corners, from the centre and the half size: each axis of the result
+    // spans the absolute projections of the box's half extents (the matrix is affine).
+    const core::Vec3 centre = (min + max) * 0.5f;
+    const core::Vec3 half = (max - min) * 0.5f;
+    const core::Vec3 newCentre(m * core::Vec4(centre, 1.0f));
+    const core::Vec3 newHalf =
+        glm::abs(core::Vec3(m[0])) * half.x + glm::abs(core::Vec3(m[1])) * half.y + glm::abs(core::Vec3(m[2])) * half.z;
+    out.min = newCentre - newHalf;
+    out.max = newCentre + newHalf;
     return out;
 }
 
@@ -156,8 +162,12 @@ void MeshData::SplitIntoCells(float cellSize)
     {
         return;
     }
-    auto cellOf = [&](float value, float origin)
-    { return static_cast<uint64_t>(std::max(0.0f, (value - origin) / cellSize)); };
+    // Cells are counted from the origin, offset so that the key sorts as an unsigned number.
+    constexpr int64_t kCellOffset = int64_t{1} << 30;
+    auto cellOf = [&](float value)
+    { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(value / cellSize)) + kCellOffset); };
+    auto cellStart = [&](uint64_t cell)
+    { return static_cast<float>(static_cast<int64_t>(cell) - kCellOffset) * cellSize; };
     std::vector<std::pair<uint64_t, uint32_t>> order; // cell, first index of the triangle
     std::vector<uint32_t> sorted;
     for (SubMesh& sub : m_subMeshes)
@@ -168,7 +178,7 @@ void MeshData::SplitIntoCells(float cellSize)
             const core::Vec3 centre = (m_vertices[m_indices[i]].position + m_vertices[m_indices[i + 1]].position +
                                        m_vertices[m_indices[i + 2]].position) /
                                       3.0f;
-            order.emplace_back(cellOf(centre.z, m_bounds.min.z) << 32 | cellOf(centre.x, m_bounds.min.x), i);
+            order.emplace_back(cellOf(centre.z) << 32 | cellOf(centre.x), i);
         }
         std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         sub.firstChunk = static_cast<uint32_t>(m_chunks.size());
@@ -177,9 +187,13 @@ void MeshData::SplitIntoCells(float cellSize)
         {
             if (t == 0 || order[t].first != order[t - 1].first)
             {
-                m_chunks.push_back({.firstIndex = sub.firstIndex + static_cast<uint32_t>(sorted.size()),
-                                    .indexCount = 0,
-                                    .bounds = {}});
+                const float x = cellStart(order[t].first & 0xFFFFFFFFu);
+                const float z = cellStart(order[t].first >> 32);
+                m_chunks.push_back(
+                    {.firstIndex = sub.firstIndex + static_cast<uint32_t>(sorted.size()),
+                     .indexCount = 0,
+                     .bounds = {},
+                     .cell = {.min = core::Vec3(x, 0.0f, z), .max = core::Vec3(x + cellSize, 0.0f, z + cellSize)}});
                 ++sub.chunkCount;
             }
             MeshChunk& chunk = m_chunks.back();
@@ -190,6 +204,8 @@ void MeshData::SplitIntoCells(float cellSize)
                 chunk.bounds.Add(m_vertices[index].position);
             }
             chunk.indexCount += 3;
+            chunk.cell.min.y = chunk.bounds.min.y;
+            chunk.cell.max.y = chunk.bounds.max.y;
         }
         std::copy(sorted.begin(), sorted.end(), m_indices.begin() + sub.firstIndex);
     }
@@ -207,6 +223,11 @@ SubMesh MeshData::GetRange(uint32_t subMesh, uint32_t chunk) const
 const Bounds& MeshData::GetPartBounds(uint32_t chunk) const
 {
     return chunk < m_chunks.size() ? m_chunks[chunk].bounds : m_bounds;
+}
+
+const Bounds& MeshData::GetDetailBounds(uint32_t chunk) const
+{
+    return chunk < m_chunks.size() ? m_chunks[chunk].cell : m_bounds;
 }
 
 } // namespace sf::render

@@ -58,6 +58,9 @@ struct MeshChunk
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     Bounds bounds;
+    /// The cell itself: its square in X and Z (cells are laid from the mesh's origin, so two meshes of the same
+    /// props share them), the triangles' height range in Y.
+    Bounds cell{};
 };
 
 /// Names a whole sub-mesh where a chunk could be named.
@@ -95,7 +98,8 @@ class MeshData
     const Bounds& GetBounds() const { return m_bounds; }
 
     /// When the mesh spans more than two cells of `cellSize` metres along X or Z, orders each sub-mesh's
-    /// triangles by the cell their centre lies in and records each cell's run as a chunk; else leaves it whole.
+    /// triangles by the cell their centre lies in (cells laid from the origin) and records each cell's run as a
+    /// chunk; else leaves it whole.
     /// Adding triangles afterwards makes the mesh whole again.
     void SplitIntoCells(float cellSize);
     std::span<const MeshChunk> GetChunks() const { return m_chunks; }
@@ -103,6 +107,8 @@ class MeshData
     SubMesh GetRange(uint32_t subMesh, uint32_t chunk) const;
     /// The box around a chunk, or around the whole mesh for kWholeSubMesh.
     const Bounds& GetPartBounds(uint32_t chunk) const;
+    /// The box a detail distance is measured to: a chunk's cell, or the whole mesh's box for kWholeSubMesh.
+    const Bounds& GetDetailBounds(uint32_t chunk) const;
 
   private:
     std::vector<Vertex> m_vertices;

@@ -5,6 +5,7 @@
 // Joins the RenderSystem while active and enabled. Main thread only.
 
 #include "engine/core/component.h"
+#include "engine/render/detail_range.h"
 #include "engine/render/handle.h"
 #include "engine/render/mesh.h"
 
@@ -53,6 +54,11 @@ class MeshRenderer final : public core::Component
     bool GetReceiveShadows() const { return m_receiveShadows; }
     void SetReceiveShadows(bool receive) { m_receiveShadows = receive; }
 
+    /// How far from the camera it is drawn and casts its shadow (a split mesh: each cell by its own distance);
+    /// unlimited by default.
+    const DetailRange& GetDetailRange() const { return m_detail; }
+    void SetDetailRange(const DetailRange& range) { m_detail = range; }
+
     /// World-space box around the mesh; empty without a mesh or render system.
     Bounds GetBounds() const;
 
@@ -69,6 +75,7 @@ class MeshRenderer final : public core::Component
     MaterialHandle m_ownCopy; ///< Made by GetMaterial; destroyed with the renderer.
     bool m_castShadows = true;
     bool m_receiveShadows = true;
+    DetailRange m_detail;
     // The render system's bookkeeping of the last drawn pose.
     friend class RenderSystem;
     core::Mat4 m_drawnPose{0.0f};

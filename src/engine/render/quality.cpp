@@ -17,13 +17,25 @@ struct Entry
 constexpr std::array<Entry, 3> kPresets = {{
     {Quality::Low,
      "low",
-     {.pixelLightCount = 1, .shadowMapSizePx = 1024, .shadowFilterTaps = 1, .shadowDistanceScale = 0.6f}},
+     {.pixelLightCount = 1,
+      .shadowMapSizePx = 1024,
+      .shadowFilterTaps = 1,
+      .shadowDistanceScale = 0.6f,
+      .detailDistanceScale = 0.7f}},
     {Quality::Medium,
      "medium",
-     {.pixelLightCount = 2, .shadowMapSizePx = 1024, .shadowFilterTaps = 1, .shadowDistanceScale = 1.0f}},
+     {.pixelLightCount = 2,
+      .shadowMapSizePx = 1024,
+      .shadowFilterTaps = 1,
+      .shadowDistanceScale = 1.0f,
+      .detailDistanceScale = 1.0f}},
     {Quality::High,
      "high",
-     {.pixelLightCount = 4, .shadowMapSizePx = 2048, .shadowFilterTaps = 4, .shadowDistanceScale = 1.0f}},
+     {.pixelLightCount = 4,
+      .shadowMapSizePx = 2048,
+      .shadowFilterTaps = 4,
+      .shadowDistanceScale = 1.0f,
+      .detailDistanceScale = 1.5f}},
 }};
 
 const Entry& EntryOf(Quality quality)

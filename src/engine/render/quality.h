@@ -1,7 +1,7 @@
 #pragma once
 // Drawing quality presets: what "low", "medium" and "high" trade for speed. A software rasteriser pays for every
 // pixel a shader touches, so the presets cut per-pixel work first (lights per object, shadow filter taps, shadow
-// map size) and keep every object on screen.
+// map size), then draw small props less far.
 
 #include <optional>
 #include <string_view>
@@ -23,6 +23,7 @@ struct QualityPreset
     int shadowMapSizePx = 2048;       ///< Side of the directional shadow map.
     int shadowFilterTaps = 4;         ///< Bilinear comparisons per shadowed pixel: 1 (hard edge) or 4 (soft).
     float shadowDistanceScale = 1.0f; ///< Times the scene's own shadow distance.
+    float detailDistanceScale = 1.0f; ///< Times the detail ranges of small props (how far they are drawn).
 };
 
 /// The settings value of a quality ("low", "medium", "high").

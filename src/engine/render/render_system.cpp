@@ -108,6 +108,7 @@ RenderFrame& RenderSystem::CollectFrame()
     m_frame.settings.shadowDistance *= m_quality.shadowDistanceScale;
     m_frame.settings.shadowMapSizePx = m_quality.shadowMapSizePx;
     m_frame.settings.shadowFilterTaps = m_quality.shadowFilterTaps;
+    m_frame.settings.detailDistanceScale = m_quality.detailDistanceScale;
     for (const Camera& c : m_cameras)
     {
         m_frame.cameras.push_back(c.BuildView());
@@ -138,7 +139,8 @@ RenderFrame& RenderSystem::CollectFrame()
                                 .layer = static_cast<uint32_t>(object.GetLayer()),
                                 .castShadows = r.GetCastShadows(),
                                 .receiveShadows = r.GetReceiveShadows(),
-                                .still = r.m_stillFrames >= kStillFrames};
+                                .still = r.m_stillFrames >= kStillFrames,
+                                .detail = r.GetDetailRange()};
             const SubMesh& sub = mesh->data.GetSubMeshes()[s];
             if (sub.chunkCount == 0)
             {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace sf::render
 {
@@ -34,6 +35,31 @@ class FramePlanTest : public testing::Test
                                  .localToWorld = PartMatrix(position),
                                  .layer = layer});
         return static_cast<uint32_t>(m_frame.draws.size() - 1);
+    }
+
+    /// A row of boxes of side `size` along +Z, 20 m apart and 400 m long, merged into one mesh the way a district's
+    /// furniture is (one box in the middle of every half cell).
+    static MeshData PropRow(float size)
+    {
+        MeshData row;
+        for (int i = 0; i < 20; ++i)
+        {
+            row.Append(MakeBox(Vec3(size)), PartMatrix(Vec3(20, 0, 10.0f + static_cast<float>(i) * 20.0f)),
+                       core::Vec4(1.0f));
+        }
+        return row;
+    }
+
+    /// One draw per cell of `mesh`, drawn over `range`; returns the index of the first.
+    uint32_t AddCells(MeshHandle mesh, const DetailRange& range)
+    {
+        const auto first = static_cast<uint32_t>(m_frame.draws.size());
+        const SubMesh& sub = m_assets.GetMesh(mesh)->data.GetSubMeshes()[0];
+        for (uint32_t c = sub.firstChunk; c < sub.firstChunk + sub.chunkCount; ++c)
+        {
+            m_frame.draws.push_back({.mesh = mesh, .chunk = c, .material = m_opaque, .detail = range});
+        }
+        return first;
     }
 
     static std::vector<uint32_t> Indices(const std::vector<PlannedDraw>& draws)
@@ -119,6 +145,41 @@ TEST_F(FramePlanTest, PixelLightCountKeepsTheStrongestLightsThatReach)
         << "only four lights reach the box";
 }
 
+TEST_F(FramePlanTest, APointLightLightsWhatIsSeenOnlyWhereItsReachIsInView)
+{
+    // A wall 22 m wide, 10 m ahead, running out of the view's right edge (about 7.7 m right of the middle there).
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 0, -10)));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox(Vec3(22, 1, 1))),
+                             .material = m_opaque,
+                             .localToWorld = PartMatrix(Vec3(9, 0, 0))});
+    m_frame.settings.pixelLightCount = 4;
+    // Just out of sight, its light falls on the wall's visible end; further out it lights only the hidden end.
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(11, 0, 0), .intensity = 1.0f, .range = 5});
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(16, 0, 0), .intensity = 9.0f, .range = 5});
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_EQ(plan.passes[0].opaque.size(), 1u);
+    const PlannedDraw& d = plan.passes[0].opaque[0];
+    ASSERT_EQ(d.lightCount, 1);
+    EXPECT_EQ(d.lights[0], 0);
+}
+
+TEST_F(FramePlanTest, OfLightsThatReachAWholeCellAlikeTheOneNearestTheCameraWins)
+{
+    // A 40 m cell of street under two lamps of one strength, both inside it: the nearer lamp's pool is the one
+    // the player sees, whichever lamp the scene listed first.
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox(Vec3(40, 1, 40))),
+                             .material = m_opaque,
+                             .localToWorld = PartMatrix(Vec3(0, 0, 20))});
+    m_frame.settings.pixelLightCount = 1;
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(0, 0, 35), .intensity = 1.0f, .range = 18});
+    m_frame.lights.push_back({.type = LightType::Point, .position = Vec3(0, 0, 5), .intensity = 1.0f, .range = 18});
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_EQ(plan.passes[0].opaque.size(), 1u);
+    ASSERT_EQ(plan.passes[0].opaque[0].lightCount, 1);
+    EXPECT_EQ(plan.passes[0].opaque[0].lights[0], 1);
+}
+
 TEST_F(FramePlanTest, ShadowComesFromStrongestShadowedDirectionalLightWithCastersOnly)
 {
     m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
@@ -174,16 +235,10 @@ TEST_F(FramePlanTest, StillKeyHoldsWhileTheMapStaysAndOnlyMovingCastersChange)
 
 TEST_F(FramePlanTest, ASplitMeshIsCulledAndSortedCellByCell)
 {
-    // A row of boxes 400 m long along +Z, merged into one mesh the way a district's furniture is.
-    MeshData row;
-    for (int i = 0; i < 20; ++i)
-    {
-        row.Append(MakeBox(), PartMatrix(Vec3(0, 0, static_cast<float>(i) * 20.0f)), core::Vec4(1.0f));
-    }
-    const MeshHandle merged = m_assets.CreateMesh(std::move(row));
+    const MeshHandle merged = m_assets.CreateMesh(PropRow(1.0f));
     const MeshData& data = m_assets.GetMesh(merged)->data;
     ASSERT_GT(data.GetSubMeshes()[0].chunkCount, 2u);
-    m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
+    m_frame.cameras.push_back(CameraAt(Vec3(20, 2, -10)));
     m_frame.cameras[0].farClip = 100.0f;
     for (uint32_t c = 0; c < data.GetSubMeshes()[0].chunkCount; ++c)
     {
@@ -192,6 +247,69 @@ TEST_F(FramePlanTest, ASplitMeshIsCulledAndSortedCellByCell)
     const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
     const std::vector<uint32_t> drawn = Indices(plan.passes[0].opaque);
     EXPECT_EQ(drawn, (std::vector<uint32_t>{0, 1, 2})) << "the cells within the far clip, nearest first";
+}
+
+TEST_F(FramePlanTest, DetailRangesHandPropsOverToTheirCheapMeshCellByCellAndEndWithTheLast)
+{
+    // The full props out to 100 m, a cheap copy of them from there to 300 m, nothing beyond.
+    const MeshHandle full = m_assets.CreateMesh(PropRow(1.0f));
+    const MeshHandle cheap = m_assets.CreateMesh(PropRow(0.6f));
+    const uint32_t fullFirst = AddCells(full, {.toMetres = 100.0f});
+    const uint32_t cheapFirst = AddCells(cheap, {.fromMetres = 100.0f, .toMetres = 300.0f});
+    const auto cells = static_cast<uint32_t>(m_frame.draws.size()) - cheapFirst;
+    ASSERT_EQ(cheapFirst - fullFirst, cells) << "both meshes lie in the same cells";
+    m_frame.cameras.push_back(CameraAt(Vec3(20, 2, -10)));
+
+    struct Case
+    {
+        const char* name;
+        float scale;   // the quality's detail distance scale
+        float fullTo;  // where the full mesh ends, metres from the camera
+        float cheapTo; // where the cheap one ends
+    };
+    for (const Case& row :
+         {Case{"medium", 1.0f, 100.0f, 300.0f}, Case{"low", 0.6f, 60.0f, 180.0f}, Case{"high", 1.5f, 150.0f, 450.0f}})
+    {
+        SCOPED_TRACE(row.name);
+        m_frame.settings.detailDistanceScale = row.scale;
+        const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+        std::vector<int> drawnBy(cells, 0); // per cell: 1 full, 2 cheap, 3 both
+        for (const PlannedDraw& d : plan.passes[0].opaque)
+        {
+            const bool isFull = d.drawIndex < cheapFirst;
+            drawnBy[d.drawIndex - (isFull ? fullFirst : cheapFirst)] |= isFull ? 1 : 2;
+        }
+        for (uint32_t c = 0; c < cells; ++c)
+        {
+            // The cell's nearest edge along the row: cells are 40 m from z = 0, the camera is at z = -10.
+            const float distance = std::hypot(10.0f + 40.0f * static_cast<float>(c), 1.5f);
+            const int expected = distance < row.fullTo ? 1 : distance < row.cheapTo ? 2 : 0;
+            EXPECT_EQ(drawnBy[c], expected) << "cell " << c << " at " << distance << " m";
+        }
+    }
+
+    // A map looking straight down draws the row as a 60-degree view would from where it shows as much: a half
+    // height of 70 m is as much as from 121 m away, where the cheap props are drawn and the full ones are not.
+    m_frame.settings.detailDistanceScale = 1.0f;
+    m_frame.cameras[0].orthographic = true;
+    m_frame.cameras[0].orthographicSize = 70.0f;
+    m_frame.cameras[0].cameraToWorld = PartMatrix(Vec3(20, 100, 40), core::Euler(90.0f, 0.0f, 0.0f));
+    const std::vector<uint32_t> mapped = Indices(PlanFrame(m_frame, m_assets, 640, 480).passes[0].opaque);
+    ASSERT_FALSE(mapped.empty());
+    EXPECT_TRUE(std::all_of(mapped.begin(), mapped.end(), [&](uint32_t i) { return i >= cheapFirst; }));
+}
+
+TEST_F(FramePlanTest, PropsBeyondTheirDetailRangeCastNoShadow)
+{
+    m_frame.lights.push_back(
+        {.type = LightType::Directional, .direction = glm::normalize(Vec3(0.3f, -1, 0.4f)), .shadows = true});
+    m_frame.settings.shadowDistance = 200.0f;
+    const MeshHandle props = m_assets.CreateMesh(PropRow(1.0f));
+    const uint32_t first = AddCells(props, {.toMetres = 40.0f});
+    m_frame.cameras.push_back(CameraAt(Vec3(20, 2, -10)));
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_TRUE(plan.shadow.enabled);
+    EXPECT_EQ(plan.shadow.casters, (std::vector<uint32_t>{first})) << "only the cell within 40 m casts";
 }
 
 TEST_F(FramePlanTest, StaleAssetsAreSkipped)

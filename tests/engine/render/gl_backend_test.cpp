@@ -13,12 +13,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 
 // The GL driver (llvmpipe's JIT) keeps allocations until the process ends, which the leak checker of sanitizer
 // builds would report as ours; the headless suites keep leak checking for this module's own code.
@@ -306,6 +308,57 @@ TEST_F(GlRender, CopiesOfOneMeshAndMaterialEachStandAndCastTheirShadow)
         EXPECT_GT(std::max(top.x, top.z), 0.6f);
         EXPECT_EQ(top.x > top.z, x == 0.0f) << "red in the middle, blue at the sides";
         EXPECT_LT(Luminance(At(image, Project(Vec3(x, 0.0f, -0.3f)))), open * 0.5f) << "its shadow on the ground";
+    }
+}
+
+TEST_F(GlRender, AStreetOfPropsShowsItsFullMeshNearItsCheapOneFarAndEveryCell)
+{
+    // Posts 3 m tall every 20 m along a street, seen from above, merged and split into 40 m cells, in two levels of
+    // detail: red ones out to 60 m, blue ones of the same shape beyond. Each cell must show up, in the colour of its
+    // distance, though cells that share a look go out as one call.
+    LookAt(Vec3(0.0f, 30.0f, -10.0f), Vec3(0.0f, 0.0f, 70.0f));
+    auto street = [](float width)
+    {
+        MeshData row;
+        for (int i = 0; i < 8; ++i)
+        {
+            row.Append(MakeBox(Vec3(width, 3.0f, width)),
+                       PartMatrix(Vec3(i % 2 == 0 ? -2.0f : 2.0f, 1.5f, 30.0f + static_cast<float>(i) * 20.0f)),
+                       Vec4(1.0f));
+        }
+        return row;
+    };
+    auto unlit = [&](const Vec4& color)
+    {
+        Material m(ShaderKind::Unlit);
+        m.SetMainColor(color);
+        return m_assets.CreateMaterial(m);
+    };
+    const MeshHandle full = m_assets.CreateMesh(street(3.0f));
+    const MeshHandle cheap = m_assets.CreateMesh(street(3.0f));
+    const MaterialHandle red = unlit(Vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    const MaterialHandle blue = unlit(Vec4(0.1f, 0.2f, 0.9f, 1.0f));
+    for (const auto& [mesh, material, range] :
+         {std::tuple{full, red, DetailRange{.toMetres = 60.0f}}, {cheap, blue, DetailRange{.fromMetres = 60.0f}}})
+    {
+        const SubMesh& sub = m_assets.GetMesh(mesh)->data.GetSubMeshes()[0];
+        ASSERT_EQ(sub.chunkCount, 8u) << "five cells along the street, on either side of x = 0";
+        for (uint32_t c = sub.firstChunk; c < sub.firstChunk + sub.chunkCount; ++c)
+        {
+            m_frame.draws.push_back({.mesh = mesh, .chunk = c, .material = material, .detail = range});
+        }
+    }
+
+    const Image image = Render("detail-street");
+    for (int i = 0; i < 8; ++i)
+    {
+        const float z = 30.0f + static_cast<float>(i) * 20.0f;
+        SCOPED_TRACE(z);
+        const Vec4 post = At(image, Project(Vec3(i % 2 == 0 ? -2.0f : 2.0f, 1.5f, z)));
+        // Cells are 40 m deep from z = 0; the camera stands 10 m before the first and 27 m above the posts' tops.
+        const bool near = std::hypot(std::floor(z / 40.0f) * 40.0f + 10.0f, 27.0f) < 60.0f;
+        EXPECT_GT(near ? post.x : post.z, 0.7f);
+        EXPECT_LT(near ? post.z : post.x, 0.3f);
     }
 }
 

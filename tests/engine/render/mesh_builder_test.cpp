@@ -211,8 +211,8 @@ TEST(MeshCells, AWideMeshSplitsIntoCellsKeepingEveryTriangleAndAddingMakesItWhol
     for (int i = 0; i < 10; ++i)
     {
         // Alternate ends of the street, so that the cells' triangles start out interleaved.
-        const float z = (i % 2 == 0 ? 0.0f : 100.0f) + static_cast<float>(i);
-        mesh.Append(MakeBox(), PartMatrix(Vec3(0, 0, z)), Vec4(1.0f));
+        const float z = (i % 2 == 0 ? 10.0f : 110.0f) + static_cast<float>(i);
+        mesh.Append(MakeBox(), PartMatrix(Vec3(20, 0, z)), Vec4(1.0f));
     }
     MeshData small = MakeBox();
     small.SplitIntoCells(40.0f);
@@ -251,6 +251,28 @@ TEST(MeshCells, AWideMeshSplitsIntoCellsKeepingEveryTriangleAndAddingMakesItWhol
     }
     EXPECT_EQ(covered, sub.indexCount);
     EXPECT_EQ(mesh.GetRange(0, kWholeSubMesh).indexCount, sub.indexCount);
+    // The cells are laid from the origin, whatever the mesh's own extent: another mesh of the same props (smaller
+    // boxes, a wider street) gets the same squares.
+    MeshData other;
+    for (const float z : {12.0f, 33.0f, 113.0f, 250.0f})
+    {
+        other.Append(MakeBox(Vec3(0.3f)), PartMatrix(Vec3(20, 0, z)), Vec4(1.0f));
+    }
+    other.SplitIntoCells(40.0f);
+    ASSERT_EQ(other.GetSubMeshes()[0].chunkCount, 3u);
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        const Bounds& cell = mesh.GetDetailBounds(sub.firstChunk + c);
+        const Bounds& same = other.GetDetailBounds(other.GetSubMeshes()[0].firstChunk + c);
+        EXPECT_EQ(cell.min.x, 0.0f);
+        EXPECT_EQ(cell.max.x, 40.0f);
+        EXPECT_EQ(cell.min.z, c == 0 ? 0.0f : 80.0f);
+        EXPECT_EQ(cell.max.z, c == 0 ? 40.0f : 120.0f);
+        EXPECT_EQ(same.min.x, cell.min.x);
+        EXPECT_EQ(same.min.z, cell.min.z);
+        EXPECT_EQ(cell.min.y, -0.5f) << "the triangles' own height";
+        EXPECT_EQ(same.max.y, 0.15f);
+    }
 
     mesh.AddTriangle(0, 1, 2);
     EXPECT_EQ(mesh.GetSubMeshes()[0].chunkCount, 0u);

@@ -7,6 +7,7 @@
 #include "engine/core/file_system.h"
 #include "engine/core/log.h"
 #include "engine/render/asset_cache.h"
+#include "engine/render/draw_batches.h"
 #include "engine/render/frame_plan.h"
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_program.h"
@@ -140,52 +141,6 @@ SurfaceInstance MakeInstance(const Mat4& localToWorld)
     return {localToWorld, {Vec4(n[0], 0.0f), Vec4(n[1], 0.0f), Vec4(n[2], 0.0f)}};
 }
 
-/// Draws that may go out as one instanced call: same sub-mesh, material and lights.
-struct BatchKey
-{
-    uint64_t mesh = 0;
-    uint64_t material = 0;
-    uint32_t subMesh = 0;
-    uint32_t chunk = kWholeSubMesh;
-    bool receiveShadows = false;
-    uint8_t lightCount = 0;
-    std::array<uint8_t, kMaxLightsPerDraw> lights{};
-
-    bool operator==(const BatchKey&) const = default;
-};
-
-struct BatchKeyHash
-{
-    size_t operator()(const BatchKey& k) const
-    {
-        uint64_t h = (k.mesh * 0x9E3779B97F4A7C15ull ^ k.material) * 31u + k.chunk;
-        h = h * 0x9E3779B97F4A7C15ull ^
-            (static_cast<uint64_t>(k.subMesh) << 9 | (k.receiveShadows ? 256u : 0u) | k.lightCount);
-        for (const uint8_t l : k.lights)
-        {
-            h = h * 31u + l;
-        }
-        return static_cast<size_t>(h);
-    }
-};
-
-/// What draws must share to go into one batch.
-enum class BatchBy
-{
-    Look, ///< Sub-mesh, material, shadow receiving and lights: surfaces.
-    Mesh, ///< Sub-mesh only: shadow casters.
-    None, ///< Nothing: each draw alone, in order (blended surfaces).
-};
-
-/// A run of instances drawn with one call, its first draw standing for all.
-struct SurfaceBatch
-{
-    const PlannedDraw* planned = nullptr;
-    uint32_t drawIndex = 0;
-    uint32_t firstInstance = 0;
-    uint32_t instanceCount = 0;
-};
-
 /// A vertex of line ribbons.
 struct LineVertex
 {
@@ -257,10 +212,10 @@ struct GlBackend::State
     std::vector<LineVertex> lineScratch;
     std::vector<ParticleInstance> particleScratch;
     std::vector<SurfaceInstance> instanceScratch;
-    std::vector<SurfaceBatch> batchScratch;
-    std::vector<uint32_t> batchOrder;
+    DrawBatches batches;
     std::vector<PlannedDraw> casterScratch;
-    std::unordered_map<BatchKey, uint32_t, BatchKeyHash> batchIndex;
+    std::vector<GLsizei> rangeCounts;
+    std::vector<const void*> rangeOffsets;
     GlFrameStats stats;
     uint64_t frameIndex = 0;
 
@@ -281,13 +236,14 @@ struct GlBackend::State
     void CameraPassDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
                         const CameraPass& pass);
     void SkyDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
-    /// Groups draws into instanced batches (in the order of each batch's first draw) and uploads their instances.
-    void BuildBatches(const RenderFrame& frame, const std::vector<PlannedDraw>& draws, BatchBy by);
     /// Uploads the batches' instances, then points the mesh's per-instance attributes at a batch's first.
-    void UploadInstances();
+    void UploadInstances(const RenderFrame& frame);
     void BindInstances(const GpuMesh& gpu, uint32_t firstInstance);
+    /// Draws a batch's instances of its index ranges with the bound program (one call either way); returns the
+    /// triangles drawn.
+    int DrawBatch(const GpuMesh& gpu, const render::DrawBatch& batch);
     void SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
-                     const SurfaceBatch& batch);
+                     const render::DrawBatch& batch);
     void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     void LineDraw(const RenderFrame& frame, const CameraPass& pass);
     void UiDraw(const RenderFrame& frame, const AssetCache& assets);
@@ -719,25 +675,15 @@ void GlBackend::State::DrawCasters(const RenderFrame& frame, const AssetCache& a
             casterScratch.push_back({.drawIndex = i});
         }
     }
-    instanceScratch.clear();
-    batchScratch.clear();
-    BuildBatches(frame, casterScratch, BatchBy::Mesh);
-    UploadInstances();
-    for (const SurfaceBatch& batch : batchScratch)
+    batches.Clear();
+    batches.Add(frame, assets, casterScratch, BatchBy::Mesh);
+    UploadInstances(frame);
+    for (const render::DrawBatch& batch : batches.GetBatches())
     {
-        const MeshDraw& d = frame.draws[batch.drawIndex];
-        const GpuMesh* gpu = Mesh(assets, d.mesh);
-        const render::Mesh* mesh = assets.GetMesh(d.mesh);
-        if (gpu == nullptr || d.subMesh >= mesh->data.GetSubMeshes().size())
+        if (const GpuMesh* gpu = Mesh(assets, frame.draws[batch.drawIndex].mesh))
         {
-            continue;
+            (void)DrawBatch(*gpu, batch);
         }
-        const SubMesh sub = mesh->data.GetRange(d.subMesh, d.chunk);
-        BindInstances(*gpu, batch.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
-                                static_cast<GLsizei>(batch.instanceCount));
-        ++stats.drawCalls;
     }
     stats.shadowCasters += static_cast<int>(casterScratch.size());
 }
@@ -829,54 +775,13 @@ void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& asset
     ++stats.drawCalls;
 }
 
-void GlBackend::State::BuildBatches(const RenderFrame& frame, const std::vector<PlannedDraw>& draws, BatchBy by)
+void GlBackend::State::UploadInstances(const RenderFrame& frame)
 {
-    // Batches keep the order of their first draws (front to back for opaque ones); their instances keep the
-    // order of the draws.
-    const size_t firstBatch = batchScratch.size();
-    batchIndex.clear();
-    batchOrder.clear();
-    for (const PlannedDraw& planned : draws)
+    instanceScratch.clear();
+    for (const uint32_t i : batches.GetInstanceDraws())
     {
-        const MeshDraw& d = frame.draws[planned.drawIndex];
-        auto index = static_cast<uint32_t>(batchScratch.size() - firstBatch);
-        if (by != BatchBy::None)
-        {
-            BatchKey key{.mesh = Key(d.mesh), .subMesh = d.subMesh, .chunk = d.chunk};
-            if (by == BatchBy::Look)
-            {
-                key.material = Key(d.material);
-                key.receiveShadows = d.receiveShadows;
-                key.lightCount = planned.lightCount;
-                std::copy(std::begin(planned.lights), std::end(planned.lights), key.lights.begin());
-            }
-            index = batchIndex.try_emplace(key, index).first->second;
-        }
-        if (index == batchScratch.size() - firstBatch)
-        {
-            batchScratch.push_back({.planned = &planned, .drawIndex = planned.drawIndex});
-        }
-        ++batchScratch[firstBatch + index].instanceCount;
-        batchOrder.push_back(index);
+        instanceScratch.push_back(MakeInstance(frame.draws[i].localToWorld));
     }
-    auto next = static_cast<uint32_t>(instanceScratch.size());
-    for (size_t b = firstBatch; b < batchScratch.size(); ++b)
-    {
-        batchScratch[b].firstInstance = next;
-        next += batchScratch[b].instanceCount;
-        batchScratch[b].instanceCount = 0;
-    }
-    instanceScratch.resize(next);
-    for (size_t i = 0; i < draws.size(); ++i)
-    {
-        SurfaceBatch& batch = batchScratch[firstBatch + batchOrder[i]];
-        instanceScratch[batch.firstInstance + batch.instanceCount++] =
-            MakeInstance(frame.draws[draws[i].drawIndex].localToWorld);
-    }
-}
-
-void GlBackend::State::UploadInstances()
-{
     glBindBuffer(GL_ARRAY_BUFFER, surfaceInstanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceScratch.size() * sizeof(SurfaceInstance)),
                  instanceScratch.data(), GL_STREAM_DRAW);
@@ -900,8 +805,41 @@ void GlBackend::State::BindInstances(const GpuMesh& gpu, uint32_t firstInstance)
     }
 }
 
+int GlBackend::State::DrawBatch(const GpuMesh& gpu, const render::DrawBatch& batch)
+{
+    BindInstances(gpu, batch.firstInstance);
+    const std::span<const IndexRange> ranges = batches.GetRanges().subspan(batch.firstRange, batch.rangeCount);
+    auto offsetOf = [](const IndexRange& r)
+    { return reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * sizeof(uint32_t)); };
+    if (ranges.size() == 1)
+    {
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(ranges[0].indexCount), GL_UNSIGNED_INT,
+                                offsetOf(ranges[0]), static_cast<GLsizei>(batch.instanceCount));
+    }
+    else
+    {
+        // The cells of one pose: the instanced attributes read its one instance.
+        rangeCounts.clear();
+        rangeOffsets.clear();
+        for (const IndexRange& r : ranges)
+        {
+            rangeCounts.push_back(static_cast<GLsizei>(r.indexCount));
+            rangeOffsets.push_back(offsetOf(r));
+        }
+        glMultiDrawElements(GL_TRIANGLES, rangeCounts.data(), GL_UNSIGNED_INT, rangeOffsets.data(),
+                            static_cast<GLsizei>(ranges.size()));
+    }
+    ++stats.drawCalls;
+    int triangles = 0;
+    for (const IndexRange& r : ranges)
+    {
+        triangles += static_cast<int>(r.indexCount / 3 * batch.instanceCount);
+    }
+    return triangles;
+}
+
 void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& assets, const FramePlan& plan,
-                                   const SurfaceBatch& batch)
+                                   const render::DrawBatch& batch)
 {
     const PlannedDraw& planned = *batch.planned;
     const MeshDraw& d = frame.draws[planned.drawIndex];
@@ -944,8 +882,6 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     UseSurface(*variant, frame, plan);
     const SurfaceLocations& loc = variant->loc;
 
-    const SubMesh sub = assets.GetMesh(d.mesh)->data.GetRange(d.subMesh, d.chunk);
-
     Uniform(loc.color, material->GetColor("_Color"));
     const bool tiled = material->HasProperty("_MainTex_ST");
     Uniform(loc.mainTexSt, tiled ? material->GetColor("_MainTex_ST") : Vec4(1.0f, 1.0f, 0.0f, 0.0f));
@@ -974,12 +910,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         glUniform1f(loc.shadowStrength, shadowed ? frame.lights[plan.shadow.lightIndex].shadowStrength : 0.0f);
     }
 
-    BindInstances(*gpu, batch.firstInstance);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<const void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
-                            static_cast<GLsizei>(batch.instanceCount));
-    ++stats.drawCalls;
-    stats.triangles += static_cast<int>(sub.indexCount / 3 * batch.instanceCount);
+    stats.triangles += DrawBatch(*gpu, batch);
 }
 
 void GlBackend::State::UseSurface(SurfaceVariant& variant, const RenderFrame& frame, const FramePlan& plan)
@@ -1186,18 +1117,18 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     glBindTexture(GL_TEXTURE_2D, sampledShadow);
 
     // Opaque draws of the same look go out as one instanced call; blended ones alone, back to front.
-    instanceScratch.clear();
-    batchScratch.clear();
-    BuildBatches(frame, pass.opaque, BatchBy::Look);
-    const size_t opaqueBatches = batchScratch.size();
-    BuildBatches(frame, pass.transparent, BatchBy::None);
-    UploadInstances();
+    batches.Clear();
+    batches.Add(frame, assets, pass.opaque, BatchBy::Look);
+    const size_t opaqueBatches = batches.GetBatches().size();
+    batches.Add(frame, assets, pass.transparent, BatchBy::None);
+    UploadInstances(frame);
 
     glDepthMask(GL_TRUE);
     SetBlend(BlendMode::Opaque);
+    const std::span<const render::DrawBatch> drawn = batches.GetBatches();
     for (size_t i = 0; i < opaqueBatches; ++i)
     {
-        SurfaceDraw(frame, assets, plan, batchScratch[i]);
+        SurfaceDraw(frame, assets, plan, drawn[i]);
     }
     if (camera.clear == CameraClear::Skybox && HasSky(frame, assets))
     {
@@ -1205,11 +1136,11 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
         glEnable(GL_CULL_FACE);
     }
     glDepthMask(GL_FALSE);
-    for (size_t i = opaqueBatches; i < batchScratch.size(); ++i)
+    for (size_t i = opaqueBatches; i < drawn.size(); ++i)
     {
-        const Material* material = assets.GetMaterial(frame.draws[batchScratch[i].drawIndex].material);
+        const Material* material = assets.GetMaterial(frame.draws[drawn[i].drawIndex].material);
         SetBlend(material->GetEffectiveBlendMode());
-        SurfaceDraw(frame, assets, plan, batchScratch[i]);
+        SurfaceDraw(frame, assets, plan, drawn[i]);
     }
     LineDraw(frame, pass);
     ParticleDraw(frame, assets, pass);
