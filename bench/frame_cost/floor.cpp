@@ -1,6 +1,7 @@
 // The floor of the frame-cost benchmark: the game's own window and GL 3.3 core context, at the game's size, drawing
 // nothing but one full-screen textured quad a frame. Whatever a scene costs above this is ours.
-//   frame_cost_floor FRAMES     draws FRAMES frames, then prints the frame's counters as one JSON line
+//   frame_cost_floor FRAMES     draws FRAMES frames, prints the frame's counters as one JSON line, then waits for the
+//                               end of its standard input
 
 #include "engine/render/gl/gl_window.h"
 
@@ -117,5 +118,10 @@ int main(int argc, char** argv)
     }
     glFinish();
     std::printf("{\"ok\":true,\"draw_calls\":1,\"triangles\":2}\n");
+    std::fflush(stdout);
+    // Held until the standard input ends, as the game waits for "quit", so the benchmark can read the memory it holds.
+    while (std::getchar() != EOF)
+    {
+    }
     return 0;
 }

@@ -3,7 +3,8 @@
 // difference of a long and a short run of the same scene divided by the frames between them, so start-up, scene
 // build and set-up drop out. Runs are interleaved (short, long, next scene, ... then the next round) so a busy
 // machine slows every scene alike; the figures are medians over the rounds, given as ratios to the floor.
-// Also measures start to the first drawn menu frame and the process's peak memory.
+// Also measures start to the first drawn menu frame, the process's peak memory and the memory it still holds after
+// the measured frames (steady).
 //   frame_cost [--rounds N] [--threads LIST] [--only NAME,...] [--scenes FILE] [--game PATH]
 // LIST is a comma-separated list of rasteriser thread counts, "default" for the driver's own choice; PATH runs another
 // build of the game (a copy kept from before a change) against the same floor.
@@ -101,6 +102,7 @@ struct SceneFigures
     std::vector<double> wallMs;
     std::vector<double> cpuMs;
     std::vector<double> peakMb;
+    std::vector<double> steadyMb;
     ProcessRun last;
     int failures = 0;
 };
@@ -111,8 +113,9 @@ void PrintTable(const std::vector<FrameCostScene>& scenes, const std::map<std::s
     const double floorWall = floorIt != figures.end() ? Median(floorIt->second.wallMs) : 0.0;
     const double floorCpu = floorIt != figures.end() ? Median(floorIt->second.cpuMs) : 0.0;
     const double floorMb = floorIt != figures.end() ? Median(floorIt->second.peakMb) : 0.0;
-    std::printf("%-12s %9s %9s %8s %8s %7s %9s %8s %9s\n", "scene", "wall_ms", "cpu_ms", "x_wall", "x_cpu", "draws",
-                "triangles", "peak_mb", "mb_over");
+    const double floorSteadyMb = floorIt != figures.end() ? Median(floorIt->second.steadyMb) : 0.0;
+    std::printf("%-12s %9s %9s %8s %8s %7s %9s %8s %9s %9s %9s\n", "scene", "wall_ms", "cpu_ms", "x_wall", "x_cpu",
+                "draws", "triangles", "peak_mb", "mb_over", "steady_mb", "mb_over");
     for (const FrameCostScene& scene : scenes)
     {
         const auto it = figures.find(scene.name);
@@ -129,9 +132,11 @@ void PrintTable(const std::vector<FrameCostScene>& scenes, const std::map<std::s
         const double wall = Median(f.wallMs);
         const double cpu = Median(f.cpuMs);
         const double mb = Median(f.peakMb);
-        std::printf("%-12s %9.2f %9.2f %8.2f %8.2f %7d %9d %8.0f %9.0f\n", scene.name.c_str(), wall, cpu,
+        const double steady = Median(f.steadyMb);
+        std::printf("%-12s %9.2f %9.2f %8.2f %8.2f %7d %9d %8.0f %9.0f %9.0f %9.0f\n", scene.name.c_str(), wall, cpu,
                     floorWall > 0.0 ? wall / floorWall : 0.0, floorCpu > 0.0 ? cpu / floorCpu : 0.0,
-                    f.last.counters.drawCalls, f.last.counters.triangles, mb, mb - floorMb);
+                    f.last.counters.drawCalls, f.last.counters.triangles, mb, mb - floorMb, steady,
+                    steady - floorSteadyMb);
     }
 }
 
@@ -187,6 +192,7 @@ int main(int argc, char** argv)
                 f.wallMs.push_back((longRun.wallSeconds - shortRun.wallSeconds) * 1000.0 / frames);
                 f.cpuMs.push_back((longRun.cpuSeconds - shortRun.cpuSeconds) * 1000.0 / frames);
                 f.peakMb.push_back(longRun.peakMb);
+                f.steadyMb.push_back(longRun.steadyMb);
             }
         }
         std::printf("\n== LP_NUM_THREADS=%s, 1280x720 offscreen, %d round(s), ms per frame = (%d-frame run - %d-frame "

@@ -182,6 +182,42 @@ std::string ReadAll(int fd)
     return text;
 }
 
+/// Reads the child's answers up to and including the line of the draw counters (the last before it quits).
+std::string ReadUntilCounters(int fd)
+{
+    std::string text;
+    size_t lineStart = 0;
+    char c = 0;
+    while (read(fd, &c, 1) == 1)
+    {
+        text += c;
+        if (c == '\n')
+        {
+            if (text.find("draw_calls", lineStart) != std::string::npos)
+            {
+                break;
+            }
+            lineStart = text.size();
+        }
+    }
+    return text;
+}
+
+/// The process's resident memory now, MB (0 when it cannot be read).
+double ResidentMb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+    {
+        if (line.starts_with("VmRSS:"))
+        {
+            return std::atof(line.c_str() + 6) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
 /// Waits for the child; fills the run's CPU time and peak memory from its resource usage.
 bool Finish(const Child& child, ProcessRun& run)
 {
@@ -317,11 +353,16 @@ ProcessRun RunScene(const RunPrograms& programs, const FrameCostScene& scene, co
         {
             commands += command + "\n";
         }
-        commands += "frames " + std::to_string(frames) + "\nframe-stats\nquit\n";
+        commands += "frames " + std::to_string(frames) + "\nframe-stats\n";
     }
+    // Both programs wait after their counters until told to quit, so the memory they hold after the measured
+    // frames can be read.
     WriteAll(child.input, commands);
+    std::string output = ReadUntilCounters(child.output);
+    run.steadyMb = ResidentMb(child.pid);
+    WriteAll(child.input, floor ? "" : "quit\n");
     close(child.input);
-    const std::string output = ReadAll(child.output);
+    output += ReadAll(child.output);
     close(child.output);
     const bool exited = Finish(child, run);
     run.wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();

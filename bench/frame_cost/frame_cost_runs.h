@@ -41,7 +41,8 @@ struct DrawCounters
     int triangles = 0;
 };
 
-/// One process run: whole-process wall time, CPU time of all its threads, peak resident memory.
+/// One process run: whole-process wall time, CPU time of all its threads, peak resident memory and what it still
+/// held after its measured frames.
 struct ProcessRun
 {
     bool ok = false;
@@ -49,6 +50,7 @@ struct ProcessRun
     double wallSeconds = 0.0;
     double cpuSeconds = 0.0;
     double peakMb = 0.0;
+    double steadyMb = 0.0;
     DrawCounters counters;
 };
 

@@ -129,6 +129,7 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
     auto backend = render::gl::GlBackend::Create({.widthPx = static_cast<int>(size.x),
                                                   .heightPx = static_cast<int>(size.y),
                                                   .present = !desc.offscreen,
+                                                  .releaseMeshCopies = true,
                                                   .programCacheFolder = cache ? *cache / "programs" : ""});
     if (!backend)
     {

@@ -43,12 +43,12 @@ float LowPassCoefficient(float cutoffHz, int sampleRate)
 
 // One channel of a clip at a fractional frame, interpolated linearly. Past the end a looping clip reads its start
 // again and a one-shot reads silence, so neither clicks at its last frame.
-float SampleAt(const SampleBuffer& buffer, double frame, int channel, bool loop)
+float SampleAt(const ClipSamples& samples, double frame, int channel, bool loop)
 {
-    const std::size_t frames = buffer.FrameCount();
+    const std::size_t frames = samples.GetFrameCount();
     const auto first = static_cast<std::size_t>(frame);
     const auto fraction = static_cast<float>(frame - static_cast<double>(first));
-    const auto channels = static_cast<std::size_t>(buffer.channels);
+    const auto channels = static_cast<std::size_t>(samples.GetChannels());
     const auto read = [&](std::size_t index) -> float
     {
         if (index >= frames)
@@ -59,7 +59,7 @@ float SampleAt(const SampleBuffer& buffer, double frame, int channel, bool loop)
             }
             index %= frames;
         }
-        return buffer.samples[index * channels + static_cast<std::size_t>(channel)];
+        return samples.At(index * channels + static_cast<std::size_t>(channel));
     };
     const float a = read(first);
     return a + (read(first + 1) - a) * fraction;
@@ -76,16 +76,17 @@ Mixer::Mixer(const MixerDesc& desc)
 
 // Clips
 
-ClipHandle Mixer::AddClipLocked(std::string_view name, SampleBuffer buffer)
+ClipHandle Mixer::AddClipLocked(std::string_view name, std::shared_ptr<const ClipSamples> samples)
 {
     const std::string key(name);
     if (const auto existing = m_clipsByName.find(key); existing != m_clipsByName.end())
     {
         return existing->second;
     }
-    SF_FAIL_IF(buffer.FrameCount() == 0 || buffer.sampleRate <= 0 || buffer.channels < 1 || buffer.channels > 2,
+    SF_FAIL_IF(samples == nullptr || samples->GetFrameCount() == 0 || samples->GetSampleRate() <= 0 ||
+                   samples->GetChannels() < 1 || samples->GetChannels() > 2,
                "audio.empty-clip", ClipHandle{});
-    const ClipHandle handle = m_clips.Create(Clip{.name = key, .buffer = std::move(buffer)});
+    const ClipHandle handle = m_clips.Create(Clip{.name = key, .samples = std::move(samples)});
     if (handle)
     {
         m_clipsByName.emplace(key, handle);
@@ -95,8 +96,13 @@ ClipHandle Mixer::AddClipLocked(std::string_view name, SampleBuffer buffer)
 
 ClipHandle Mixer::AddClip(std::string_view name, SampleBuffer buffer)
 {
+    return AddClip(name, std::make_shared<const ClipSamples>(std::move(buffer)));
+}
+
+ClipHandle Mixer::AddClip(std::string_view name, std::shared_ptr<const ClipSamples> samples)
+{
     const std::lock_guard lock(m_mutex);
-    return AddClipLocked(name, std::move(buffer));
+    return AddClipLocked(name, std::move(samples));
 }
 
 Result<ClipHandle> Mixer::LoadClip(std::string_view path)
@@ -115,7 +121,7 @@ Result<ClipHandle> Mixer::LoadClip(std::string_view path)
         return loaded.GetError();
     }
     const std::lock_guard lock(m_mutex);
-    const ClipHandle handle = AddClipLocked(path, std::move(loaded.Value()));
+    const ClipHandle handle = AddClipLocked(path, std::make_shared<const ClipSamples>(std::move(loaded.Value())));
     if (!handle)
     {
         return Error{ErrorCode::Unsupported, fmt::format("cannot keep sound file '{}': the clip cache is full", path)};
@@ -159,9 +165,9 @@ std::optional<ClipInfo> Mixer::GetClipInfo(ClipHandle clip) const
         return std::nullopt;
     }
     return ClipInfo{.name = found->name,
-                    .length = found->buffer.Duration(),
-                    .channels = found->buffer.channels,
-                    .sampleRate = found->buffer.sampleRate,
+                    .length = found->samples->GetDuration(),
+                    .channels = found->samples->GetChannels(),
+                    .sampleRate = found->samples->GetSampleRate(),
                     .playCount = found->playCount};
 }
 
@@ -169,7 +175,7 @@ float Mixer::GetClipLength(ClipHandle clip) const
 {
     const std::lock_guard lock(m_mutex);
     const Clip* found = m_clips.Get(clip);
-    return found != nullptr ? found->buffer.Duration() : 0.0f;
+    return found != nullptr ? found->samples->GetDuration() : 0.0f;
 }
 
 uint32_t Mixer::GetClipCount() const
@@ -185,8 +191,9 @@ VoiceHandle Mixer::Play(ClipHandle clip, const VoiceParams& params, Bus bus, flo
     const std::lock_guard lock(m_mutex);
     Clip* found = m_clips.Get(clip);
     SF_FAIL_IF(found == nullptr, "audio.play-missing-clip", VoiceHandle{});
-    const double frames = static_cast<double>(found->buffer.FrameCount());
-    const double start = std::clamp(static_cast<double>(startTime) * found->buffer.sampleRate, 0.0, frames - 1.0);
+    const double frames = static_cast<double>(found->samples->GetFrameCount());
+    const double start =
+        std::clamp(static_cast<double>(startTime) * found->samples->GetSampleRate(), 0.0, frames - 1.0);
     MakeRoomFor(params.priority);
     const VoiceHandle handle = m_voices.Create(
         Voice{.clip = clip, .bus = bus, .params = Clamped(params), .frame = start, .serial = m_nextSerial++});
@@ -262,15 +269,15 @@ bool Mixer::SetTime(VoiceHandle voice, float seconds)
     {
         return false;
     }
-    const SampleBuffer& buffer = m_clips.Get(found->clip)->buffer;
-    const double frames = static_cast<double>(buffer.FrameCount());
-    found->frame = std::clamp(static_cast<double>(seconds) * buffer.sampleRate, 0.0, frames - 1.0);
+    const ClipSamples& samples = *m_clips.Get(found->clip)->samples;
+    const double frames = static_cast<double>(samples.GetFrameCount());
+    found->frame = std::clamp(static_cast<double>(seconds) * samples.GetSampleRate(), 0.0, frames - 1.0);
     return true;
 }
 
 VoiceState Mixer::StateOf(const Voice& voice) const
 {
-    const int clipRate = m_clips.Get(voice.clip)->buffer.sampleRate;
+    const int clipRate = m_clips.Get(voice.clip)->samples->GetSampleRate();
     return VoiceState{.clip = voice.clip,
                       .bus = voice.bus,
                       .params = voice.params,
@@ -404,9 +411,9 @@ void Mixer::Advance(float seconds)
             {
                 return;
             }
-            const SampleBuffer& buffer = m_clips.Get(voice.clip)->buffer;
-            const double frames = static_cast<double>(seconds) * buffer.sampleRate * voice.params.pitch;
-            if (!Step(voice, frames, static_cast<double>(buffer.FrameCount())))
+            const ClipSamples& samples = *m_clips.Get(voice.clip)->samples;
+            const double frames = static_cast<double>(seconds) * samples.GetSampleRate() * voice.params.pitch;
+            if (!Step(voice, frames, static_cast<double>(samples.GetFrameCount())))
             {
                 m_voices.Destroy(handle);
             }
@@ -415,14 +422,14 @@ void Mixer::Advance(float seconds)
 
 void Mixer::RenderVoice(VoiceHandle handle, Voice& voice, std::span<float> stereo, float duckFrom, float duckTo)
 {
-    const SampleBuffer& buffer = m_clips.Get(voice.clip)->buffer;
-    const double clipFrames = static_cast<double>(buffer.FrameCount());
-    const double step = static_cast<double>(voice.params.pitch) * buffer.sampleRate / m_sampleRate;
+    const ClipSamples& samples = *m_clips.Get(voice.clip)->samples;
+    const double clipFrames = static_cast<double>(samples.GetFrameCount());
+    const double step = static_cast<double>(voice.params.pitch) * samples.GetSampleRate() / m_sampleRate;
     const float gain = m_masterVolume * BusGain(voice.bus) * voice.params.volume;
     // A balance law: the centre plays both sides at full gain, and panning turns the far side down.
     const float left = gain * std::min(1.0f, 1.0f - voice.params.pan);
     const float right = gain * std::min(1.0f, 1.0f + voice.params.pan);
-    const int rightChannel = buffer.channels > 1 ? 1 : 0;
+    const int rightChannel = samples.GetChannels() > 1 ? 1 : 0;
     const float smoothing = LowPassCoefficient(voice.params.lowPassHz, m_sampleRate);
     // Only the music bed ducks: a sting rides over the dialog it comes with.
     const bool ducked = voice.bus == Bus::Music && voice.params.loop;
@@ -431,9 +438,9 @@ void Mixer::RenderVoice(VoiceHandle handle, Voice& voice, std::span<float> stere
     for (std::size_t i = 0; i < outputFrames; ++i)
     {
         const float duck = ducked ? duckFrom + duckStep * static_cast<float>(i) : 1.0f;
-        voice.filter[0] += smoothing * (SampleAt(buffer, voice.frame, 0, voice.params.loop) - voice.filter[0]);
+        voice.filter[0] += smoothing * (SampleAt(samples, voice.frame, 0, voice.params.loop) - voice.filter[0]);
         voice.filter[1] +=
-            smoothing * (SampleAt(buffer, voice.frame, rightChannel, voice.params.loop) - voice.filter[1]);
+            smoothing * (SampleAt(samples, voice.frame, rightChannel, voice.params.loop) - voice.filter[1]);
         stereo[2 * i] += left * duck * voice.filter[0];
         stereo[2 * i + 1] += right * duck * voice.filter[1];
         if (!Step(voice, step, clipFrames))

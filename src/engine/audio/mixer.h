@@ -7,6 +7,7 @@
 // dialogs; the interface bus sits under the effects volume), then the master volume and the master limiter.
 
 #include "engine/audio/audio_handle.h"
+#include "engine/audio/clip_samples.h"
 #include "engine/audio/ducker.h"
 #include "engine/audio/limiter.h"
 #include "engine/audio/sample_buffer.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -97,6 +99,8 @@ class Mixer
     /// dropped, so a scene that builds its sounds on every load adds each only once. Returns a null handle for an
     /// empty buffer or when the cache is full (logged once as "pool.full").
     [[nodiscard]] ClipHandle AddClip(std::string_view name, SampleBuffer buffer);
+    /// The same for samples that others hold too (a music track): the mixer keeps a reference, not a copy.
+    [[nodiscard]] ClipHandle AddClip(std::string_view name, std::shared_ptr<const ClipSamples> samples);
     /// Loads a sound file into the cache under its path, or returns the cached clip of that path. Fails as
     /// LoadSoundFile does, or with Unsupported when the cache is full.
     [[nodiscard]] Result<ClipHandle> LoadClip(std::string_view path);
@@ -172,7 +176,7 @@ class Mixer
     struct Clip
     {
         std::string name;
-        SampleBuffer buffer;
+        std::shared_ptr<const ClipSamples> samples;
         uint64_t playCount = 0;
     };
     struct Voice
@@ -186,7 +190,7 @@ class Mixer
         std::array<float, 2> filter{0.0f, 0.0f}; // low-pass state per channel
     };
 
-    ClipHandle AddClipLocked(std::string_view name, SampleBuffer buffer);
+    ClipHandle AddClipLocked(std::string_view name, std::shared_ptr<const ClipSamples> samples);
     // Frees a voice for a new one of `priority` when all are busy; false when none may go.
     bool MakeRoomFor(int priority);
     float BusGain(Bus bus) const;

@@ -61,6 +61,9 @@ class TrackCache
 
     /// The sequence's samples, as RenderSequence gives them; fails as it does. Adds what is to be logged to `notes`.
     [[nodiscard]] Result<SampleBuffer> Render(const Sequence& sequence, std::vector<TrackCacheNote>& notes);
+    /// True while what Render gives is also kept on disk, so a caller may drop it and ask again later at the cost of
+    /// a read: a folder and a soundfont are known, and no write has failed.
+    bool KeepsTracks() const { return m_folder.has_value() && !m_desc.soundFont.empty() && m_writable; }
 
   private:
     std::optional<std::filesystem::path> m_folder;

@@ -1,5 +1,6 @@
 #include "engine/render/asset_cache.h"
 
+#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
 
 namespace sf::render
@@ -48,6 +49,23 @@ MeshHandle AssetCache::FindMesh(std::string_view name) const
 bool AssetCache::DestroyMesh(MeshHandle h)
 {
     return m_meshes.Destroy(h);
+}
+
+void AssetCache::ReleaseMeshGeometry(std::span<const MeshHandle> meshes)
+{
+    bool released = false;
+    for (const MeshHandle h : meshes)
+    {
+        if (Mesh* mesh = m_meshes.Get(h))
+        {
+            mesh->data.ReleaseGeometry();
+            released = true;
+        }
+    }
+    if (released)
+    {
+        core::ReturnFreedMemory();
+    }
 }
 
 TextureHandle AssetCache::CreateTexture(Image image, const TextureDesc& desc, std::string_view name)

@@ -1,6 +1,7 @@
 #pragma once
 // AssetCache owns the render assets: meshes and textures (immutable once made, except for a whole-image texture
-// update) and materials (mutable, shared by every renderer holding their handle). Handles read null after destroy;
+// update, and a mesh's vertices and indices freed once a backend has its own copy) and materials (mutable, shared by
+// every renderer holding their handle). Handles read null after destroy;
 // a full pool returns a null handle and logs "pool.full" once with the pool's name and size.
 // The owner (the render system) outlives every handle user; backends read assets through it. Main thread only.
 
@@ -12,6 +13,7 @@
 #include "engine/render/mesh.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +69,10 @@ class AssetCache
     [[nodiscard]] MeshHandle FindMesh(std::string_view name) const;
     /// Frees the mesh; false for a stale handle.
     bool DestroyMesh(MeshHandle h);
+    /// Frees the meshes' vertices and indices once a backend holds its own copies (GPU buffers): nothing else reads
+    /// them. Their bounds, sub-meshes and chunks stay; stale handles are skipped. The freed pages go back to the
+    /// system at once: the allocator would keep most of them, scattered between smaller blocks.
+    void ReleaseMeshGeometry(std::span<const MeshHandle> meshes);
 
     /// Stores a texture; null when the pool is full or the image is invalid (logged as "render.bad-image").
     [[nodiscard]] TextureHandle CreateTexture(Image image, const TextureDesc& desc = {}, std::string_view name = {});

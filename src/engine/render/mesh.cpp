@@ -59,6 +59,7 @@ Bounds Bounds::Transformed(const core::Mat4& m) const
 
 uint32_t MeshData::AddVertex(const Vertex& v)
 {
+    SF_ASSERT(!m_released, "a mesh whose geometry was released takes no more vertices");
     m_vertices.push_back(v);
     m_bounds.Add(v.position);
     return static_cast<uint32_t>(m_vertices.size() - 1);
@@ -92,6 +93,7 @@ uint32_t MeshData::BeginSubMesh()
 
 void MeshData::Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh)
 {
+    SF_ASSERT(!other.m_released, "a mesh whose geometry was released cannot be appended");
     MakeWhole();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
     // A mirroring transform turns the triangles inside out; swapping two corners keeps the front faces outside.
@@ -144,6 +146,19 @@ void MeshData::Tint(const core::Vec4& color)
     }
 }
 
+size_t MeshData::GetTriangleCount() const
+{
+    return m_subMeshes.empty() ? 0 : (m_subMeshes.back().firstIndex + m_subMeshes.back().indexCount) / 3;
+}
+
+void MeshData::ReleaseGeometry()
+{
+    // Swapped with empty vectors: clearing would keep the memory.
+    std::vector<Vertex>().swap(m_vertices);
+    std::vector<uint32_t>().swap(m_indices);
+    m_released = true;
+}
+
 void MeshData::MakeWhole()
 {
     m_chunks.clear();
@@ -156,6 +171,7 @@ void MeshData::MakeWhole()
 
 void MeshData::SplitIntoCells(float cellSize)
 {
+    SF_ASSERT(!m_released, "a mesh whose geometry was released cannot be split");
     MakeWhole();
     const core::Vec3 size = m_bounds.Size();
     if (!(cellSize > 0.0f) || (size.x <= 2.0f * cellSize && size.z <= 2.0f * cellSize))

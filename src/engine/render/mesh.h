@@ -92,8 +92,8 @@ class MeshData
     std::span<const Vertex> GetVertices() const { return m_vertices; }
     std::span<const uint32_t> GetIndices() const { return m_indices; }
     std::span<const SubMesh> GetSubMeshes() const { return m_subMeshes; }
-    /// Number of triangles of all sub-meshes.
-    size_t GetTriangleCount() const { return m_indices.size() / 3; }
+    /// Number of triangles of all sub-meshes (also after ReleaseGeometry).
+    size_t GetTriangleCount() const;
     /// Box around every vertex (empty for an empty mesh).
     const Bounds& GetBounds() const { return m_bounds; }
 
@@ -103,6 +103,12 @@ class MeshData
     /// Adding triangles afterwards makes the mesh whole again.
     void SplitIntoCells(float cellSize);
     std::span<const MeshChunk> GetChunks() const { return m_chunks; }
+
+    /// Frees the vertices and indices, keeping the bounds, sub-meshes and chunks: for a mesh whose only reader, the
+    /// drawing backend, holds its own copy. Nothing may be added, appended from it or split afterwards.
+    void ReleaseGeometry();
+    /// False once the geometry is released.
+    bool HasGeometry() const { return !m_released; }
     /// The indices of a sub-mesh, or of one chunk of it (kWholeSubMesh: all of it).
     SubMesh GetRange(uint32_t subMesh, uint32_t chunk) const;
     /// The box around a chunk, or around the whole mesh for kWholeSubMesh.
@@ -116,6 +122,7 @@ class MeshData
     std::vector<SubMesh> m_subMeshes;
     std::vector<MeshChunk> m_chunks;
     Bounds m_bounds;
+    bool m_released = false;
 
     void MakeWhole();
 };

@@ -7,7 +7,7 @@
 namespace sf::render
 {
 
-void NullBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
+void NullBackend::Draw(const RenderFrame& frame, AssetCache& assets)
 {
     m_lastPlan = PlanFrame(frame, assets, m_width, m_height);
     m_lastUiItems = frame.ui.GetItems().size();

@@ -18,7 +18,7 @@ class NullBackend final : public RenderBackend
     explicit NullBackend(int widthPx = 1280, int heightPx = 720) : m_width(widthPx), m_height(heightPx) {}
 
     /// Plans the frame as the GL backend would and keeps the plan.
-    void Draw(const RenderFrame& frame, const AssetCache& assets) override;
+    void Draw(const RenderFrame& frame, AssetCache& assets) override;
     /// Always Unsupported: there are no pixels.
     [[nodiscard]] Result<Image> ReadPixels() override;
     /// Sizes below one pixel become one.

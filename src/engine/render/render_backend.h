@@ -19,8 +19,9 @@ class RenderBackend
     /// Releases the backend's resources (GPU objects with the context still current).
     virtual ~RenderBackend() = default;
 
-    /// Draws the frame into the target (the window's back buffer or the offscreen image).
-    virtual void Draw(const RenderFrame& frame, const AssetCache& assets) = 0;
+    /// Draws the frame into the target (the window's back buffer or the offscreen image). A backend that keeps its own
+    /// copy of a mesh (a GPU buffer) releases the cache's (AssetCache::ReleaseMeshGeometry).
+    virtual void Draw(const RenderFrame& frame, AssetCache& assets) = 0;
     /// The last drawn frame as an image (top row first); Unsupported when the backend keeps no pixels.
     [[nodiscard]] virtual Result<Image> ReadPixels() = 0;
     /// Resizes the target, pixels (the window size changed, or a screenshot size).

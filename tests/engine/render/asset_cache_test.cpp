@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace sf::render
 {
 namespace
@@ -71,6 +73,11 @@ TEST(AssetCache, HandlesReadNullAfterDestroyAndSlotsAreReused)
     EXPECT_NE(again.generation, box.generation);
     EXPECT_EQ(cache.GetMesh(box), nullptr) << "old handle must not see the new mesh";
     EXPECT_EQ(cache.GetMeshCount(), 1u);
+
+    const std::array handles{box, again};
+    cache.ReleaseMeshGeometry(handles);
+    EXPECT_FALSE(cache.GetMesh(again)->data.HasGeometry()) << "a stale handle among them changes nothing else";
+    EXPECT_EQ(cache.GetMesh(again)->data.GetTriangleCount(), MakeSphere().GetTriangleCount());
 }
 
 TEST(AssetCache, FullPoolGivesNullHandleAndLogs)

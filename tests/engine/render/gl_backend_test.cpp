@@ -150,6 +150,29 @@ TEST_F(GlRender, LitRedCubeIsRedFacingTheLightAndDarkerOnItsShadedSide)
     EXPECT_LT(Luminance(side), Luminance(front) * 0.5f);
 }
 
+TEST_F(GlRender, AMeshOnTheGpuLetsItsCpuCopyGoAndKeepsDrawing)
+{
+    Result<std::unique_ptr<gl::GlBackend>> releasing =
+        gl::GlBackend::Create({.widthPx = kWidth, .heightPx = kHeight, .present = false, .releaseMeshCopies = true});
+    ASSERT_TRUE(releasing.IsOk()) << releasing.GetError().message;
+    m_backend = std::move(releasing.Value());
+    LookAt(Vec3(0.0f, 0.0f, -4.0f), Vec3(0.0f));
+    const MeshHandle box = m_assets.CreateMesh(MakeBox());
+    const MeshHandle unseen = m_assets.CreateMesh(MakeBox());
+    m_frame.draws.push_back({.mesh = box, .material = Colored(Vec4(0.9f, 0.1f, 0.1f, 1))});
+    m_frame.settings.ambientColor = Vec3(1.0f);
+    const Vec4 first = At(Render("released_first"), Project(Vec3(0.0f)));
+    EXPECT_FALSE(m_assets.GetMesh(box)->data.HasGeometry());
+    EXPECT_TRUE(m_assets.GetMesh(unseen)->data.HasGeometry()) << "a mesh never drawn keeps its copy";
+    EXPECT_EQ(m_assets.GetMesh(box)->data.GetTriangleCount(), 12u);
+
+    m_frame.draws[0].localToWorld = glm::translate(core::Mat4(1.0f), Vec3(1.0f, 0.0f, 0.0f));
+    const Image moved = Render("released_moved");
+    EXPECT_GT(At(moved, Project(Vec3(1.0f, 0.0f, 0.0f))).x, 0.5f);
+    EXPECT_NEAR(At(moved, Project(Vec3(1.0f, 0.0f, 0.0f))).x, first.x, 0.05f);
+    EXPECT_LT(At(moved, Project(Vec3(-0.8f, 0.0f, 0.0f))).x, 0.2f);
+}
+
 TEST_F(GlRender, AntialiasingSoftensEdges)
 {
     LookAt(Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f));

@@ -279,5 +279,38 @@ TEST(MeshCells, AWideMeshSplitsIntoCellsKeepingEveryTriangleAndAddingMakesItWhol
     EXPECT_TRUE(mesh.GetChunks().empty());
 }
 
+TEST(MeshData, ReleasedGeometryKeepsWhatCullingAndDrawingRangesNeed)
+{
+    MeshData mesh;
+    mesh.Append(MakeBox(), PartMatrix(Vec3(0, 0, 0)), Vec4(1.0f));
+    mesh.Append(MakeSphere(), PartMatrix(Vec3(0, 0, 150)), Vec4(1.0f), 1);
+    mesh.SplitIntoCells(40.0f);
+    const size_t triangles = mesh.GetTriangleCount();
+    const Bounds bounds = mesh.GetBounds();
+    const std::vector<SubMesh> subMeshes(mesh.GetSubMeshes().begin(), mesh.GetSubMeshes().end());
+    const std::vector<MeshChunk> chunks(mesh.GetChunks().begin(), mesh.GetChunks().end());
+    ASSERT_EQ(triangles * 3, mesh.GetIndices().size());
+    ASSERT_FALSE(chunks.empty());
+
+    mesh.ReleaseGeometry();
+    EXPECT_FALSE(mesh.HasGeometry());
+    EXPECT_TRUE(mesh.GetVertices().empty());
+    EXPECT_TRUE(mesh.GetIndices().empty());
+    EXPECT_EQ(mesh.GetTriangleCount(), triangles);
+    EXPECT_EQ(mesh.GetBounds().min, bounds.min);
+    EXPECT_EQ(mesh.GetBounds().max, bounds.max);
+    ASSERT_EQ(mesh.GetSubMeshes().size(), subMeshes.size());
+    for (uint32_t s = 0; s < subMeshes.size(); ++s)
+    {
+        EXPECT_EQ(mesh.GetRange(s, kWholeSubMesh).indexCount, subMeshes[s].indexCount);
+    }
+    ASSERT_EQ(mesh.GetChunks().size(), chunks.size());
+    for (uint32_t c = 0; c < chunks.size(); ++c)
+    {
+        EXPECT_EQ(mesh.GetPartBounds(c).max, chunks[c].bounds.max);
+        EXPECT_EQ(mesh.GetChunks()[c].indexCount, chunks[c].indexCount);
+    }
+}
+
 } // namespace
 } // namespace sf::render

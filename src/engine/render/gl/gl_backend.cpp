@@ -5,6 +5,7 @@
 // [SECTION] Frame: shadow pass, cameras (sky, surfaces, particles, lines), UI, present
 
 #include "engine/core/file_system.h"
+#include "engine/core/freed_memory.h"
 #include "engine/core/log.h"
 #include "engine/render/asset_cache.h"
 #include "engine/render/draw_batches.h"
@@ -32,6 +33,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace sf::render::gl
@@ -175,6 +177,9 @@ struct GlBackend::State
     core::Vec3 passCameraPosition{0.0f};
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::vector<MeshHandle> uploaded; // this frame's new GPU meshes whose CPU copies go at the end of the frame
+    bool releasedSinceTick = false;
+    GLsync lastFrame = nullptr; // completes when the previous frame is drawn
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint white = 0;
 
@@ -247,6 +252,7 @@ struct GlBackend::State
     void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     void LineDraw(const RenderFrame& frame, const CameraPass& pass);
     void UiDraw(const RenderFrame& frame, const AssetCache& assets);
+    void PaceFrames();
 };
 
 GlBackend::State::~State()
@@ -271,6 +277,22 @@ GlBackend::State::~State()
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[] = {cornerVbo, instanceVbo, lineVbo, surfaceInstanceVbo};
     glDeleteBuffers(4, buffers);
+    glDeleteSync(lastFrame);
+}
+
+// At most one frame waits for the GPU, as a swap chain allows: the previous frame is finished before this one is sent.
+// Nothing else paces an offscreen window or target, and a software rasteriser would queue frames, and the memory
+// they hold, for as long as the game outruns it.
+void GlBackend::State::PaceFrames()
+{
+    if (lastFrame != nullptr)
+    {
+        constexpr GLuint64 kFrameTimeoutNs = 1'000'000'000;
+        (void)glClientWaitSync(lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kFrameTimeoutNs);
+        glDeleteSync(lastFrame);
+    }
+    lastFrame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
 }
 
 Status GlBackend::State::Init()
@@ -490,7 +512,8 @@ const GpuMesh* GlBackend::State::Mesh(const AssetCache& assets, MeshHandle h)
         return &it->second;
     }
     const render::Mesh* mesh = assets.GetMesh(h);
-    if (mesh == nullptr)
+    // A mesh another backend took to the GPU has no CPU copy left to upload.
+    if (mesh == nullptr || !mesh->data.HasGeometry())
     {
         return nullptr;
     }
@@ -520,6 +543,10 @@ const GpuMesh* GlBackend::State::Mesh(const AssetCache& assets, MeshHandle h)
         glVertexAttribDivisor(detail::kAttrNormalMatrix + c, 1);
     }
     glBindVertexArray(0);
+    if (desc.releaseMeshCopies)
+    {
+        uploaded.push_back(h);
+    }
     return &meshes.emplace(Key(h), gpu).first->second;
 }
 
@@ -1189,13 +1216,18 @@ Result<std::unique_ptr<GlBackend>> GlBackend::Create(const GlBackendDesc& desc)
     return std::unique_ptr<GlBackend>(new GlBackend(std::move(state)));
 }
 
-void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
+void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
 {
     State& s = *m_state;
     s.stats = {};
     if (++s.frameIndex % 120 == 0)
     {
         s.DropStale(assets);
+        // The driver compiles and frees most for the frames that follow new meshes; what it freed goes back too.
+        if (std::exchange(s.releasedSinceTick, false))
+        {
+            core::ReturnFreedMemory();
+        }
     }
     const FramePlan plan = PlanFrame(frame, assets, s.width, s.height);
     s.ShadowPass(frame, assets, plan);
@@ -1230,6 +1262,13 @@ void GlBackend::Draw(const RenderFrame& frame, const AssetCache& assets)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
+    if (!s.uploaded.empty())
+    {
+        assets.ReleaseMeshGeometry(s.uploaded);
+        s.uploaded.clear();
+        s.releasedSinceTick = true;
+    }
+    s.PaceFrames();
 }
 
 Result<Image> GlBackend::ReadPixels()

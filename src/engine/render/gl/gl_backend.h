@@ -23,6 +23,10 @@ struct GlBackendDesc
     int widthPx = 1280;
     int heightPx = 720;
     bool present = true; ///< Copy each frame to the default framebuffer (a window); off for pure offscreen use.
+    /// Free the cache's vertices and indices of each mesh once it is on the GPU (AssetCache::ReleaseMeshGeometry):
+    /// for the one backend that draws a cache for its whole life (the game's window). Another backend on the same
+    /// cache would then find nothing to upload.
+    bool releaseMeshCopies = false;
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"; ///< Slanted regular if missing.
@@ -55,7 +59,7 @@ class GlBackend final : public RenderBackend
     GlBackend& operator=(const GlBackend&) = delete;
 
     /// Draws shadow map, cameras by depth, then the 2D list; copies to the window when presenting.
-    void Draw(const RenderFrame& frame, const AssetCache& assets) override;
+    void Draw(const RenderFrame& frame, AssetCache& assets) override;
     /// The last frame's pixels (top row first), read from the offscreen target (the back buffer when drawing
     /// straight into the window: call it before swapping).
     [[nodiscard]] Result<Image> ReadPixels() override;
