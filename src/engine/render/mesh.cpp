@@ -65,6 +65,12 @@ uint32_t MeshData::AddVertex(const Vertex& v)
     return static_cast<uint32_t>(m_vertices.size() - 1);
 }
 
+void MeshData::Reserve(size_t moreVertices, size_t moreIndices)
+{
+    m_vertices.reserve(m_vertices.size() + moreVertices);
+    m_indices.reserve(m_indices.size() + moreIndices);
+}
+
 void MeshData::AddTriangle(uint32_t a, uint32_t b, uint32_t c)
 {
     MakeWhole();
@@ -189,6 +195,7 @@ void MeshData::SplitIntoCells(float cellSize)
     for (SubMesh& sub : m_subMeshes)
     {
         order.clear();
+        order.reserve(sub.indexCount / 3);
         for (uint32_t i = sub.firstIndex; i + 2 < sub.firstIndex + sub.indexCount; i += 3)
         {
             const core::Vec3 centre = (m_vertices[m_indices[i]].position + m_vertices[m_indices[i + 1]].position +
@@ -196,9 +203,11 @@ void MeshData::SplitIntoCells(float cellSize)
                                       3.0f;
             order.emplace_back(cellOf(centre.z) << 32 | cellOf(centre.x), i);
         }
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        // By cell, and inside a cell in the order the triangles had (the second member only grows).
+        std::sort(order.begin(), order.end());
         sub.firstChunk = static_cast<uint32_t>(m_chunks.size());
         sorted.clear();
+        sorted.reserve(sub.indexCount);
         for (size_t t = 0; t < order.size(); ++t)
         {
             if (t == 0 || order[t].first != order[t - 1].first)

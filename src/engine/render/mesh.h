@@ -81,6 +81,9 @@ class MeshData
     void AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     /// Starts a new sub-mesh; later triangles go to it. Returns its index.
     uint32_t BeginSubMesh();
+    /// Makes room for this many more vertices and indices, so that a mesh put together from many parts is not
+    /// moved as it grows.
+    void Reserve(size_t moreVertices, size_t moreIndices);
     /// Appends another mesh transformed by m (normals by its inverse transpose) and tinted by color,
     /// its sub-mesh i going to sub-mesh (targetSubMesh + i), created as needed.
     void Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh = 0);
