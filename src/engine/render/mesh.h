@@ -102,7 +102,7 @@ class MeshData
 
     /// When the mesh spans more than two cells of `cellSize` metres along X or Z, orders each sub-mesh's
     /// triangles by the cell their centre lies in (cells laid from the origin) and records each cell's run as a
-    /// chunk; else leaves it whole.
+    /// chunk; else (or when that would take over a million cells) leaves it whole.
     /// Adding triangles afterwards makes the mesh whole again.
     void SplitIntoCells(float cellSize);
     std::span<const MeshChunk> GetChunks() const { return m_chunks; }
