@@ -13,12 +13,6 @@
 namespace sf::render
 {
 
-void Bounds::Add(const core::Vec3& p)
-{
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-}
-
 void Bounds::Add(const Bounds& other)
 {
     if (!other.IsEmpty())
@@ -110,7 +104,8 @@ void MeshData::Append(const MeshData& other, const core::Mat4& m, const core::Ve
         Vertex out = v;
         out.position = core::Vec3(m * core::Vec4(v.position, 1.0f));
         const core::Vec3 n = normalMatrix * v.normal;
-        out.normal = glm::length(n) > 0.0f ? glm::normalize(n) : v.normal;
+        const float lengthSquared = glm::dot(n, n);
+        out.normal = lengthSquared > 0.0f ? n / std::sqrt(lengthSquared) : v.normal;
         out.color = v.color * color;
         AddVertex(out);
     }

@@ -6,6 +6,8 @@
 
 #include "engine/core/math.h"
 
+#include <glm/common.hpp>
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,8 +32,12 @@ struct Bounds
 
     /// True when no point was ever added.
     bool IsEmpty() const { return min.x > max.x; }
-    /// Grows the box to hold p.
-    void Add(const core::Vec3& p);
+    /// Grows the box to hold p (inline: meshes call it for every vertex they take).
+    void Add(const core::Vec3& p)
+    {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
     /// Grows the box to hold another box.
     void Add(const Bounds& other);
     /// Centre of the box; zero when empty.
