@@ -36,6 +36,16 @@ void AISight::Awake()
     }
 }
 
+void AISight::OnEnable()
+{
+    SightRays::Join(*this);
+}
+
+void AISight::OnDisable()
+{
+    SightRays::Leave(*this);
+}
+
 void AISight::Start()
 {
     if (sf::core::GameObject* found = FindWithTag("Player"))
@@ -72,16 +82,16 @@ sf::core::Transform& AISight::Eye() const
     return sight ? sight->GetTransform() : GetTransform();
 }
 
-bool AISight::playerVisible()
+AISight::Look AISight::LookAtPlayer()
 {
     if (!playerCollider || !_player)
     {
-        return false;
+        return {};
     }
     sf::core::Transform& eye = Eye();
     if (!Sight::IsVisible(ColliderBounds(*playerCollider), eye, FOV, rangeMin, rangeMax))
     {
-        return false;
+        return {};
     }
     const sf::physics::PhysicsSystem* physics = sf::physics::GetPhysics(GetEngine());
     const Vec3 origin = eye.GetPosition();
@@ -91,11 +101,23 @@ bool AISight::playerVisible()
     const float distance = glm::length(toPlayer);
     if (physics == nullptr || distance <= 0.0f)
     {
-        return distance <= 0.0f;
+        return {.visible = distance <= 0.0f, .ray = std::nullopt};
     }
-    const auto hit =
-        physics->Raycast(origin, toPlayer / distance, distance, {.triggers = sf::physics::TriggerQuery::Ignore});
-    return hit && &hit->collider->GetTransform() == &_player->GetTransform();
+    return {.ray = sf::physics::ColliderRay{.origin = origin,
+                                            .direction = toPlayer / distance,
+                                            .maxDistance = distance,
+                                            .query = {.triggers = sf::physics::TriggerQuery::Ignore}},
+            .player = _player.Get()};
+}
+
+bool AISight::playerVisible()
+{
+    const Look look = LookAtPlayer();
+    if (!look.ray)
+    {
+        return look.visible;
+    }
+    return SightRays::MeetsPlayerFirst(*this, *sf::physics::GetPhysics(GetEngine()), *look.ray, *look.player);
 }
 
 Vec3 AISight::playerCenter() const

@@ -4,6 +4,7 @@
 // its own object). The player is visible inside the view cone and range with a clear line of sight. Main thread only.
 
 #include "droids/sight.h"
+#include "droids/sight_rays.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/script.h"
@@ -49,16 +50,30 @@ class AISight final : public sf::core::Script
 
   protected:
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
   private:
+    friend struct SightRays;
+
+    // How a look at the player is answered: by `visible` alone, or by the ray from the eye to the player.
+    struct Look
+    {
+        bool visible = false;
+        std::optional<sf::physics::ColliderRay> ray;
+        const sf::core::GameObject* player = nullptr;
+    };
+
     sf::core::Transform& Eye() const;
+    Look LookAtPlayer();
 
     sf::core::Ref<sf::physics::Collider> playerCollider;
     sf::core::Ref<sf::physics::Rigidbody> playerRigidbody;
     sf::core::Ref<sf::core::Component> playerHealth; // the player's IHealth, may be absent
     sf::core::Ref<sf::core::GameObject> _player;
+    SightLineMemo m_line;
 };
 
 } // namespace Boltforge::IronMites

@@ -117,6 +117,8 @@ render::MeshData ParkedCarsMesh(const CityLayout& layout, CarDetail detail)
         models[static_cast<size_t>(paint)] = CivilianCar(paint, detail);
     }
     render::MeshData mesh;
+    mesh.Reserve(layout.parkedCars.size() * models[0].GetVertices().size(),
+                 layout.parkedCars.size() * models[0].GetIndices().size());
     for (const CityParkedCar& car : layout.parkedCars)
     {
         mesh.Append(models[static_cast<size_t>(car.colour % kCivilianPaintCount)],

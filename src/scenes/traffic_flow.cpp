@@ -214,13 +214,30 @@ bool TrafficFlow::CanEnterCrossing(size_t index, std::span<const Vec3> obstacles
     return true;
 }
 
-void TrafficFlow::Drive(TrafficCarState& car, float dt, std::span<const Vec3> obstacles, float gap) const
+float TrafficFlow::LineSpeed(size_t index, std::span<const Vec3> obstacles) const
 {
+    const TrafficCarState& car = m_cars[index];
+    // A car still swerving round something stops on the line and straightens there.
+    constexpr float kStraight = 0.05f;
+    if (std::fabs(car.swerve) > kStraight || !m_signals.HasSignals(car.to) || !IsGreenFor(car) ||
+        !CanEnterCrossing(index, obstacles))
+    {
+        return 0.0f;
+    }
+    return CrossingCurve::Of(*m_layout, car).straight ? m_desc.cruiseSpeed : m_desc.turnSpeed;
+}
+
+void TrafficFlow::Drive(size_t index, float dt, std::span<const Vec3> obstacles, float gap)
+{
+    TrafficCarState& car = m_cars[index];
     const LaneFrame lane = FrameOf(*m_layout, car.from, car.to);
     const Vec3 at = lane.start + lane.forward * car.along + Vec3(0.0f, car.position.y, 0.0f);
     float target = std::min(m_desc.cruiseSpeed, StoppingSpeed(gap - m_desc.followGap));
-    // Creep up to the stop line rather than stall short of it.
-    target = std::min(target, std::max(1.0f, StoppingSpeed(lane.length - car.along)));
+    // Reach the stop line at the speed it may be passed at (creeping up to it rather than stalling short of it
+    // when the car must stop there).
+    const float lineSpeed = LineSpeed(index, obstacles);
+    const float toLine = StoppingSpeed(lane.length - car.along);
+    target = std::min(target, std::max(1.0f, std::sqrt(lineSpeed * lineSpeed + toLine * toLine)));
     float swerveTo = 0.0f;
     for (const Vec3& obstacle : obstacles)
     {
@@ -256,10 +273,18 @@ void TrafficFlow::Drive(TrafficCarState& car, float dt, std::span<const Vec3> ob
     car.along += car.speed * dt;
     if (car.along >= lane.length)
     {
+        // On green, into the crossing without a halt; else a stop on the line (and, at a crossing without
+        // signals, a moment's wait there).
+        if (LineSpeed(index, obstacles) > 0.0f)
+        {
+            const float over = car.along - lane.length;
+            car.along = over / CrossingCurve::Of(*m_layout, car).Length();
+            car.phase = TrafficPhase::Crossing;
+            return;
+        }
         car.along = lane.length;
         car.speed = 0.0f;
         car.phase = TrafficPhase::Stopped;
-        // A signalled crossing is entered on green without a halt first.
         car.wait = m_signals.HasSignals(car.to) ? 0.0f : m_desc.stopSeconds;
     }
 }
@@ -321,7 +346,7 @@ void TrafficFlow::Step(float dt, std::span<const Vec3> obstacles)
         switch (car.phase)
         {
         case TrafficPhase::Driving:
-            Drive(car, dt, obstacles, GapAhead(i));
+            Drive(i, dt, obstacles, GapAhead(i));
             break;
         case TrafficPhase::Stopped:
             car.wait -= dt;

@@ -86,7 +86,10 @@ class TrafficFlow
     // True when the signal at the crossing ahead of `car` lets it in (always, where there are none).
     bool IsGreenFor(const TrafficCarState& car) const;
     bool CanEnterCrossing(size_t car, std::span<const core::Vec3> obstacles) const;
-    void Drive(TrafficCarState& car, float dt, std::span<const core::Vec3> obstacles, float gap) const;
+    void Drive(size_t index, float dt, std::span<const core::Vec3> obstacles, float gap);
+    /// The speed car `index` may pass its stop line at: on green at a signalled crossing that it may enter, the speed
+    /// it takes the crossing with; otherwise 0 (it stops there).
+    float LineSpeed(size_t index, std::span<const core::Vec3> obstacles) const;
     void Cross(TrafficCarState& car, float dt, std::span<const core::Vec3> obstacles, float gap);
     void Place(TrafficCarState& car) const;
     // The speed a car may have `distance` metres before it must stand.

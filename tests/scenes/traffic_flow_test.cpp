@@ -61,6 +61,7 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
     const CitySignals& signals = flow.GetSignals();
     float nearestToPlayer = 1e9f;
     float highestOnABridge = 0.0f;
+    int rolledOn = 0; // crossings entered on green without a halt
     for (int step = 1; step <= kSteps; ++step)
     {
         const float clock = flow.GetClock();
@@ -72,21 +73,23 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
             ASSERT_LT(glm::distance(car.position, last[i]), 15.0f * kStep) << "car " << i << " jumped";
             last[i] = car.position;
             nearestToPlayer = std::min(nearestToPlayer, glm::distance(car.position, player));
-            // Into a crossing only from its stop line: on green where it has signals, after a halt where it has none.
+            // Into a crossing on green where it has signals (rolling on or from a stop on the line), after a halt
+            // where it has none.
             if (car.phase == TrafficPhase::Stopped)
             {
                 stoppedFor[i] += kStep;
             }
             if (car.phase == TrafficPhase::Crossing && lastPhase[i] != TrafficPhase::Crossing)
             {
-                ASSERT_EQ(lastPhase[i], TrafficPhase::Stopped) << "car " << i;
                 if (signals.HasSignals(car.to))
                 {
                     ASSERT_EQ(signals.AspectAt(car.to, signals.AxisOf(car.from, car.to), clock), SignalAspect::Green)
                         << "car " << i;
+                    rolledOn += lastPhase[i] == TrafficPhase::Driving ? 1 : 0;
                 }
                 else
                 {
+                    ASSERT_EQ(lastPhase[i], TrafficPhase::Stopped) << "car " << i;
                     ASSERT_GE(stoppedFor[i], 0.8f - 1e-3f) << "car " << i;
                 }
                 ++crossings[i];
@@ -129,6 +132,7 @@ TEST(TrafficFlow, CarsKeepMovingOnTheRoadsForTenMinutes)
     }
     EXPECT_GT(nearestToPlayer, 2.8f) << "cars pass the player with room to spare";
     EXPECT_NEAR(highestOnABridge, Layout().river.bridgeRise, 0.01f) << "cars ride over the top of the bridges";
+    EXPECT_GT(rolledOn, 100) << "on green, traffic drives on over its stop lines";
     for (size_t i = 0; i < cars.size(); ++i)
     {
         EXPECT_GT(crossings[i], 20) << "car " << i;
@@ -153,11 +157,20 @@ TEST(TrafficFlow, CarsHaltOnRedAndLeaveOnGreen)
         {
             ASSERT_GT(car.along, alongBefore) << "a car inside the crossing clears it, whatever its signal shows";
         }
-        if (before != TrafficPhase::Stopped || !signals.HasSignals(car.to))
+        if (!signals.HasSignals(car.to))
         {
             continue;
         }
         const SignalAspect shown = signals.AspectAt(car.to, signals.AxisOf(car.from, car.to), clock);
+        if (before != TrafficPhase::Crossing && car.phase == TrafficPhase::Crossing)
+        {
+            ASSERT_EQ(shown, SignalAspect::Green) << "into a signalled crossing on green only, at " << clock << " s";
+            ++crossings;
+        }
+        if (before != TrafficPhase::Stopped)
+        {
+            continue;
+        }
         if (shown != SignalAspect::Green)
         {
             ASSERT_EQ(car.phase, TrafficPhase::Stopped) << "it halts at the stop line on amber and red";
@@ -168,7 +181,6 @@ TEST(TrafficFlow, CarsHaltOnRedAndLeaveOnGreen)
         ASSERT_EQ(car.phase, TrafficPhase::Crossing) << "at " << clock << " s";
         redWaits += waited > 1.0f ? 1 : 0;
         waited = 0.0f;
-        ++crossings;
     }
     EXPECT_GE(crossings, 15);
     EXPECT_GE(redWaits, 3);

@@ -60,13 +60,13 @@ void NavGeometry::AddCapsule(const core::Vec3& end0, const core::Vec3& end1, flo
 void NavGeometry::AddTriangles(const core::Mat4& localToWorld, std::span<const core::Vec3> localVertices,
                                std::span<const std::uint32_t> localIndices)
 {
+    // No reserve here: the city adds thousands of small shapes, and growing to the exact size each time would
+    // copy the whole list again for every one of them.
     const auto base = static_cast<std::uint32_t>(vertices.size());
-    vertices.reserve(vertices.size() + localVertices.size());
     for (const core::Vec3& v : localVertices)
     {
         vertices.emplace_back(localToWorld * core::Vec4(v, 1.0f));
     }
-    indices.reserve(indices.size() + localIndices.size());
     for (const std::uint32_t index : localIndices)
     {
         indices.push_back(base + index);

@@ -17,6 +17,7 @@ using detail::ToBt;
 
 BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc)
 {
+    ++m_state->queryChanges;
     detail::WorldState& s = *m_state;
     const bool massOk = desc.type != BodyType::Dynamic || desc.mass > 0.0f;
     if (!ShapesValid(desc.shapes, desc.type) || !massOk || desc.layer >= kLayerCount)
@@ -67,6 +68,7 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc)
 
 bool PhysicsWorld::DestroyBody(BodyHandle handle)
 {
+    ++m_state->queryChanges;
     detail::WorldState& s = *m_state;
     Body* body = s.Resolve(handle);
     if (body == nullptr)
@@ -115,6 +117,7 @@ size_t PhysicsWorld::BodyCount() const
 
 void PhysicsWorld::SetShapes(BodyHandle handle, std::span<const ShapeDesc> shapes)
 {
+    ++m_state->queryChanges;
     detail::WorldState& s = *m_state;
     Body* body = s.Resolve(handle);
     if (body == nullptr)
@@ -150,6 +153,7 @@ void PhysicsWorld::SetShapes(BodyHandle handle, std::span<const ShapeDesc> shape
 
 void PhysicsWorld::SetPose(BodyHandle handle, const Vec3& position, const Quat& rotation)
 {
+    ++m_state->queryChanges;
     detail::WorldState& s = *m_state;
     Body* body = s.Resolve(handle);
     if (body == nullptr)
@@ -168,6 +172,7 @@ void PhysicsWorld::SetPose(BodyHandle handle, const Vec3& position, const Quat& 
 
 void PhysicsWorld::MoveKinematic(BodyHandle handle, const Vec3& position, const Quat& rotation)
 {
+    ++m_state->queryChanges;
     detail::WorldState& s = *m_state;
     Body* body = s.Resolve(handle);
     if (body == nullptr || body->type != BodyType::Kinematic)
@@ -227,6 +232,7 @@ template <typename Change> void Reenter(detail::WorldState& s, BodyHandle handle
 
 void PhysicsWorld::SetType(BodyHandle handle, BodyType type)
 {
+    ++m_state->queryChanges;
     const Body* body = m_state->Resolve(handle);
     if (body == nullptr || body->type == type)
     {
@@ -327,6 +333,7 @@ Constraints PhysicsWorld::GetConstraints(BodyHandle handle) const
 
 void PhysicsWorld::SetTrigger(BodyHandle handle, bool isTrigger)
 {
+    ++m_state->queryChanges;
     Reenter(*m_state, handle, [&](Body& b) { b.isTrigger = isTrigger; });
 }
 
@@ -353,6 +360,7 @@ bool PhysicsWorld::GetContinuousCollision(BodyHandle handle) const
 
 void PhysicsWorld::SetLayer(BodyHandle handle, uint32_t layer)
 {
+    ++m_state->queryChanges;
     SF_FAIL_IF(layer >= kLayerCount, "physics.bad-layer");
     const Body* body = m_state->Resolve(handle);
     if (body != nullptr && body->layer != layer)
@@ -384,6 +392,7 @@ PhysicsMaterial PhysicsWorld::GetMaterial(BodyHandle handle) const
 
 void PhysicsWorld::SetUserData(BodyHandle handle, uint64_t userData)
 {
+    ++m_state->queryChanges;
     if (Body* body = m_state->Resolve(handle))
     {
         body->userData = userData;

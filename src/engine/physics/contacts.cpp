@@ -101,6 +101,7 @@ void PhysicsWorld::Step(float dt)
     detail::WorldState& s = *m_state;
     SF_ASSERT(!s.stepping, "PhysicsWorld::Step called from inside a contact callback");
     s.stepping = true;
+    ++s.queryChanges;
 
     // Drag, inertia-free angular acceleration, and the velocities that contacts report as impact speed.
     s.bodies.ForEach(

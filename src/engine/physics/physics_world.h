@@ -153,17 +153,20 @@ class PhysicsWorld
     /// Wall time spent inside Bullet's own simulation step (broadphase, narrowphase, solver, integration) over
     /// every Step() so far, seconds: what the rest of Step() and its callers cost is measured against it.
     [[nodiscard]] double GetSimulationSeconds() const;
+    /// Counts the changes a query can see (bodies made, destroyed, moved, reshaped, retyped, put on another layer,
+    /// given other user data; steps): two queries between which it stayed the same see the same world.
+    [[nodiscard]] uint64_t GetQueryChanges() const;
 
     // Queries --------------------------------------------------------------------------------------
 
-    /// Nearest hit of a ray from origin along direction (normalised inside) within maxDistance, or nothing.
+    /// Nearest hit of a ray from origin along direction (normalised inside) within maxDistance, or nothing. Of two
+    /// bodies hit at exactly the same distance, the one in the lower slot.
     [[nodiscard]] std::optional<RaycastHit> Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                     const QueryFilter& filter = {}) const;
-    /// Nearest hit of each ray, as Raycast gives it, at the ray's index in `hits` (resized to match). The rays are
-    /// cast in the order of their origins along a space-filling curve, so neighbours walk the trees while the
-    /// nodes they share are still in the cache.
+    /// Nearest hit of each ray, exactly as Raycast gives it, at the ray's index in `hits` (resized to match). Rays
+    /// with neighbouring origins (along a space-filling curve) walk the broadphase trees together, eight at a time.
     void RaycastBatch(std::span<const RayQuery> rays, std::vector<std::optional<RaycastHit>>& hits) const;
-    /// Every hit of the ray, nearest first.
+    /// Every hit of the ray, nearest first (at the same distance, by slot).
     [[nodiscard]] std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                      const QueryFilter& filter = {}) const;
     /// Nearest hit on the segment from start to end, or nothing.

@@ -24,7 +24,11 @@ WorldState::WorldState(const WorldDesc& worldDesc)
 
 bool WorldState::QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const
 {
-    const Body* body = BodyOf(object);
+    return QueryAccepts(BodyOf(object), query);
+}
+
+bool WorldState::QueryAccepts(const Body* body, const QueryFilter& query) const
+{
     if (body == nullptr || !body->alive || body->handle == query.ignore)
     {
         return false;
@@ -219,6 +223,11 @@ bool PhysicsWorld::IsStepping() const
 double PhysicsWorld::GetSimulationSeconds() const
 {
     return m_state->simulationSeconds;
+}
+
+uint64_t PhysicsWorld::GetQueryChanges() const
+{
+    return m_state->queryChanges;
 }
 
 } // namespace sf::physics

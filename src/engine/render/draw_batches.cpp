@@ -77,12 +77,15 @@ void DrawBatches::Add(const RenderFrame& frame, const AssetCache& assets, std::s
         {
             const uint64_t key = core::Fnv1a().Value(LookKey(d, planned, by)).Value(d.chunk).Get();
             const auto [it, added] = m_index.try_emplace(key, index);
-            const DrawBatch& found = m_batches[it->second];
             // A draw whose key collides with another look's goes alone.
-            if (!added && SameLook(frame.draws[found.drawIndex], *found.planned, d, planned, by) &&
-                frame.draws[found.drawIndex].chunk == d.chunk)
+            if (!added)
             {
-                index = it->second;
+                const DrawBatch& found = m_batches[it->second];
+                if (SameLook(frame.draws[found.drawIndex], *found.planned, d, planned, by) &&
+                    frame.draws[found.drawIndex].chunk == d.chunk)
+                {
+                    index = it->second;
+                }
             }
         }
         if (index == m_batches.size())

@@ -13,12 +13,6 @@
 namespace sf::render
 {
 
-void Bounds::Add(const core::Vec3& p)
-{
-    min = glm::min(min, p);
-    max = glm::max(max, p);
-}
-
 void Bounds::Add(const Bounds& other)
 {
     if (!other.IsEmpty())
@@ -65,6 +59,12 @@ uint32_t MeshData::AddVertex(const Vertex& v)
     return static_cast<uint32_t>(m_vertices.size() - 1);
 }
 
+void MeshData::Reserve(size_t moreVertices, size_t moreIndices)
+{
+    m_vertices.reserve(m_vertices.size() + moreVertices);
+    m_indices.reserve(m_indices.size() + moreIndices);
+}
+
 void MeshData::AddTriangle(uint32_t a, uint32_t b, uint32_t c)
 {
     MakeWhole();
@@ -104,7 +104,8 @@ void MeshData::Append(const MeshData& other, const core::Mat4& m, const core::Ve
         Vertex out = v;
         out.position = core::Vec3(m * core::Vec4(v.position, 1.0f));
         const core::Vec3 n = normalMatrix * v.normal;
-        out.normal = glm::length(n) > 0.0f ? glm::normalize(n) : v.normal;
+        const float lengthSquared = glm::dot(n, n);
+        out.normal = lengthSquared > 0.0f ? n / std::sqrt(lengthSquared) : v.normal;
         out.color = v.color * color;
         AddVertex(out);
     }
@@ -178,52 +179,86 @@ void MeshData::SplitIntoCells(float cellSize)
     {
         return;
     }
-    // Cells are counted from the origin, offset so that the key sorts as an unsigned number.
-    constexpr int64_t kCellOffset = int64_t{1} << 30;
-    auto cellOf = [&](float value)
-    { return static_cast<uint64_t>(static_cast<int64_t>(std::floor(value / cellSize)) + kCellOffset); };
-    auto cellStart = [&](uint64_t cell)
-    { return static_cast<float>(static_cast<int64_t>(cell) - kCellOffset) * cellSize; };
-    std::vector<std::pair<uint64_t, uint32_t>> order; // cell, first index of the triangle
-    std::vector<uint32_t> sorted;
+    // Cells are counted from the origin; the triangles are dealt into them row by row (Z, then X), keeping their
+    // order inside a cell.
+    const auto cellOf = [cellSize](float value) { return static_cast<int64_t>(std::floor(value / cellSize)); };
+    const int64_t firstColumn = cellOf(m_bounds.min.x);
+    const int64_t firstRow = cellOf(m_bounds.min.z);
+    const auto columns = static_cast<size_t>(cellOf(m_bounds.max.x) - firstColumn + 1);
+    const auto rows = static_cast<size_t>(cellOf(m_bounds.max.z) - firstRow + 1);
+    // A grid finer than this would cost more than it saves; such a mesh is drawn whole.
+    constexpr size_t kMostCells = size_t{1} << 20;
+    if (columns > kMostCells / rows)
+    {
+        return;
+    }
+    const auto slotOf = [&](const core::Vec3& p)
+    {
+        const auto column =
+            static_cast<size_t>(std::clamp<int64_t>(cellOf(p.x) - firstColumn, 0, int64_t(columns) - 1));
+        const auto row = static_cast<size_t>(std::clamp<int64_t>(cellOf(p.z) - firstRow, 0, int64_t(rows) - 1));
+        return row * columns + column;
+    };
+    std::vector<size_t> slots;    // of each triangle
+    std::vector<uint32_t> starts; // first sorted triangle of each cell, and one past the last
+    std::vector<uint32_t> sorted; // first index of each triangle, cell by cell
+    std::vector<uint32_t> indices;
     for (SubMesh& sub : m_subMeshes)
     {
-        order.clear();
-        for (uint32_t i = sub.firstIndex; i + 2 < sub.firstIndex + sub.indexCount; i += 3)
+        const uint32_t triangles = sub.indexCount / 3;
+        slots.resize(triangles);
+        starts.assign(columns * rows + 1, 0);
+        for (uint32_t t = 0; t < triangles; ++t)
         {
+            const uint32_t i = sub.firstIndex + 3 * t;
             const core::Vec3 centre = (m_vertices[m_indices[i]].position + m_vertices[m_indices[i + 1]].position +
                                        m_vertices[m_indices[i + 2]].position) /
                                       3.0f;
-            order.emplace_back(cellOf(centre.z) << 32 | cellOf(centre.x), i);
+            slots[t] = slotOf(centre);
+            ++starts[slots[t] + 1];
         }
-        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        sub.firstChunk = static_cast<uint32_t>(m_chunks.size());
-        sorted.clear();
-        for (size_t t = 0; t < order.size(); ++t)
+        for (size_t c = 1; c < starts.size(); ++c)
         {
-            if (t == 0 || order[t].first != order[t - 1].first)
+            starts[c] += starts[c - 1];
+        }
+        sorted.resize(triangles);
+        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        for (uint32_t t = 0; t < triangles; ++t)
+        {
+            sorted[next[slots[t]]++] = sub.firstIndex + 3 * t;
+        }
+
+        sub.firstChunk = static_cast<uint32_t>(m_chunks.size());
+        indices.clear();
+        for (size_t c = 0; c + 1 < starts.size(); ++c)
+        {
+            if (starts[c] == starts[c + 1])
             {
-                const float x = cellStart(order[t].first & 0xFFFFFFFFu);
-                const float z = cellStart(order[t].first >> 32);
-                m_chunks.push_back(
-                    {.firstIndex = sub.firstIndex + static_cast<uint32_t>(sorted.size()),
-                     .indexCount = 0,
-                     .bounds = {},
-                     .cell = {.min = core::Vec3(x, 0.0f, z), .max = core::Vec3(x + cellSize, 0.0f, z + cellSize)}});
-                ++sub.chunkCount;
+                continue;
             }
-            MeshChunk& chunk = m_chunks.back();
-            for (uint32_t k = 0; k < 3; ++k)
+            const float x = static_cast<float>(firstColumn + static_cast<int64_t>(c % columns)) * cellSize;
+            const float z = static_cast<float>(firstRow + static_cast<int64_t>(c / columns)) * cellSize;
+            MeshChunk chunk{
+                .firstIndex = sub.firstIndex + static_cast<uint32_t>(indices.size()),
+                .indexCount = 0,
+                .bounds = {},
+                .cell = {.min = core::Vec3(x, 0.0f, z), .max = core::Vec3(x + cellSize, 0.0f, z + cellSize)}};
+            for (uint32_t s = starts[c]; s < starts[c + 1]; ++s)
             {
-                const uint32_t index = m_indices[order[t].second + k];
-                sorted.push_back(index);
-                chunk.bounds.Add(m_vertices[index].position);
+                for (uint32_t k = 0; k < 3; ++k)
+                {
+                    const uint32_t index = m_indices[sorted[s] + k];
+                    indices.push_back(index);
+                    chunk.bounds.Add(m_vertices[index].position);
+                }
+                chunk.indexCount += 3;
             }
-            chunk.indexCount += 3;
             chunk.cell.min.y = chunk.bounds.min.y;
             chunk.cell.max.y = chunk.bounds.max.y;
+            m_chunks.push_back(chunk);
+            ++sub.chunkCount;
         }
-        std::copy(sorted.begin(), sorted.end(), m_indices.begin() + sub.firstIndex);
+        std::copy(indices.begin(), indices.end(), m_indices.begin() + sub.firstIndex);
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include "engine/core/math.h"
 
+#include <glm/common.hpp>
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -30,8 +32,12 @@ struct Bounds
 
     /// True when no point was ever added.
     bool IsEmpty() const { return min.x > max.x; }
-    /// Grows the box to hold p.
-    void Add(const core::Vec3& p);
+    /// Grows the box to hold p (inline: meshes call it for every vertex they take).
+    void Add(const core::Vec3& p)
+    {
+        min = glm::min(min, p);
+        max = glm::max(max, p);
+    }
     /// Grows the box to hold another box.
     void Add(const Bounds& other);
     /// Centre of the box; zero when empty.
@@ -81,6 +87,9 @@ class MeshData
     void AddQuad(uint32_t a, uint32_t b, uint32_t c, uint32_t d);
     /// Starts a new sub-mesh; later triangles go to it. Returns its index.
     uint32_t BeginSubMesh();
+    /// Makes room for this many more vertices and indices, so that a mesh put together from many parts is not
+    /// moved as it grows.
+    void Reserve(size_t moreVertices, size_t moreIndices);
     /// Appends another mesh transformed by m (normals by its inverse transpose) and tinted by color,
     /// its sub-mesh i going to sub-mesh (targetSubMesh + i), created as needed.
     void Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh = 0);
@@ -99,7 +108,7 @@ class MeshData
 
     /// When the mesh spans more than two cells of `cellSize` metres along X or Z, orders each sub-mesh's
     /// triangles by the cell their centre lies in (cells laid from the origin) and records each cell's run as a
-    /// chunk; else leaves it whole.
+    /// chunk; else (or when that would take over a million cells) leaves it whole.
     /// Adding triangles afterwards makes the mesh whole again.
     void SplitIntoCells(float cellSize);
     std::span<const MeshChunk> GetChunks() const { return m_chunks; }

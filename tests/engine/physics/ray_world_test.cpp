@@ -134,8 +134,8 @@ TEST(PhysicsRays, SeeEveryBodyWhereItIsNowThroughStepsAndChanges)
 }
 
 // A batch answers every ray exactly as the same ray cast alone: over a crowd of boxes and spheres, some turned,
-// some triggers, on several layers, with rays of every kind (filtered, ignoring a body, degenerate) and
-// repeated origins, before and after steps.
+// some triggers, on several layers, and pairs of twins in the same place, with rays of every kind (filtered,
+// ignoring a body, degenerate, at a pair of twins) and repeated origins, before and after steps.
 TEST(PhysicsRays, BatchAnswersEachRayAsASingleRay)
 {
     SimContext sim;
@@ -155,10 +155,39 @@ TEST(PhysicsRays, BatchAnswersEachRayAsASingleRay)
         bodies.push_back(i % 2 == 0 ? sim.Box(position, Vec3(size(random), size(random), size(random)), desc)
                                     : sim.Sphere(position, size(random), desc));
     }
+    // Twins: two static boxes, spheres or capsules in exactly the same place, so that rays meet two hits at
+    // exactly the same distance. In every other pair the twin made second takes a freed slot below the first's.
+    std::vector<Vec3> twins;
+    for (int i = 0; i < 12; ++i)
+    {
+        const Vec3 position(across(random), 1.0f + size(random), across(random));
+        const ShapeDesc shape{.type = static_cast<ShapeType>(i % 3),
+                              .halfExtents = Vec3(size(random), size(random), size(random)),
+                              .radius = 0.5f * size(random),
+                              .height = 2.0f * size(random) + 1.0f,
+                              .axis = i % 3};
+        const BodyDesc desc{.type = BodyType::Static,
+                            .position = position,
+                            .rotation = glm::normalize(Quat(unit(random), unit(random), unit(random), unit(random))),
+                            .shapes = {&shape, 1}};
+        const BodyHandle placeholder = i % 2 == 0 ? sim.Sphere(Vec3(0.0f, -40.0f, 0.0f), 0.1f) : BodyHandle{};
+        bodies.push_back(sim.world.CreateBody(desc));
+        sim.world.DestroyBody(placeholder);
+        bodies.push_back(sim.world.CreateBody(desc));
+        twins.push_back(position);
+    }
 
     std::vector<RayQuery> rays;
     for (int i = 0; i < 400; ++i)
     {
+        if (i % 5 == 0)
+        {
+            // At a pair of twins, from anywhere around it.
+            const Vec3 target = twins[static_cast<size_t>(i / 5) % twins.size()];
+            const Vec3 origin(across(random), size(random) * 5.0f, across(random));
+            rays.push_back({.origin = origin, .direction = target - origin, .maxDistance = 60.0f});
+            continue;
+        }
         RayQuery ray{.origin = Vec3(across(random), size(random) * 5.0f, across(random)),
                      .direction = Vec3(unit(random), unit(random) * 0.3f, unit(random)) * size(random),
                      .maxDistance = 40.0f * size(random)};
@@ -188,6 +217,7 @@ TEST(PhysicsRays, BatchAnswersEachRayAsASingleRay)
 
     std::vector<std::optional<RaycastHit>> batch(3); // stale entries are replaced
     int hits = 0;
+    int ties = 0;
     for (int round = 0; round < 3; ++round)
     {
         SCOPED_TRACE(round);
@@ -209,10 +239,26 @@ TEST(PhysicsRays, BatchAnswersEachRayAsASingleRay)
             EXPECT_EQ(batch[i]->point, single->point) << "ray " << i;
             EXPECT_EQ(batch[i]->normal, single->normal) << "ray " << i;
             EXPECT_EQ(batch[i]->distance, single->distance) << "ray " << i;
+            // Of two hits at the same distance, the body in the lower slot, whichever the walk meets first.
+            const std::vector<RaycastHit> all =
+                sim.world.RaycastAll(rays[i].origin, rays[i].direction, rays[i].maxDistance, rays[i].filter);
+            ASSERT_GE(all.size(), 1u) << "ray " << i;
+            EXPECT_EQ(all.front().body, single->body) << "ray " << i;
+            if (all.size() > 1 && all[1].distance == all[0].distance)
+            {
+                ++ties;
+                uint32_t lowest = all[0].body.index1;
+                for (size_t h = 1; h < all.size() && all[h].distance == all[0].distance; ++h)
+                {
+                    lowest = std::min(lowest, all[h].body.index1);
+                }
+                EXPECT_EQ(single->body.index1, lowest) << "ray " << i;
+            }
         }
         sim.Step(20);
     }
     EXPECT_GT(hits, 3 * 400 / 4);
+    EXPECT_GT(ties, 3 * 400 / 40); // a fair share of the rays at twins meet both at once
     sim.world.RaycastBatch({}, batch);
     EXPECT_TRUE(batch.empty());
 }

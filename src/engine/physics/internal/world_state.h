@@ -111,6 +111,14 @@ void InstallMaterialCombination();
 
 struct WorldState;
 
+// How many rays walk the broadphase trees together (see rays.cpp), and one value for each of them, aligned for
+// the processor's four-wide vector instructions.
+inline constexpr size_t kRayLanes = 8;
+struct alignas(16) RayLanes
+{
+    std::array<float, kRayLanes> lane{};
+};
+
 // A raycast vehicle: Bullet's action on the chassis, with the wheel rays cast through our own queries.
 struct VehicleRecord
 {
@@ -174,6 +182,8 @@ struct WorldState
     }
 
     bool QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const;
+    // As above, for an object whose body was already looked up (nullptr: not ours, or gone).
+    bool QueryAccepts(const Body* body, const QueryFilter& query) const;
 
     uint32_t ShapeIndex(const Body& body, int childIndex) const
     {
@@ -220,6 +230,7 @@ struct WorldState
     bool stepping = false;
     int dispatchDepth = 0;
     double simulationSeconds = 0.0; // inside stepSimulation, summed over the steps
+    uint64_t queryChanges = 0;      // see PhysicsWorld::GetQueryChanges
 
     std::vector<Pair> pairs;          // touching at the end of the last step, sorted by key
     std::vector<ContactPoint> points; // the points of `pairs`
@@ -237,10 +248,12 @@ struct WorldState
     std::vector<Candidate> candidates;
     std::vector<size_t> enterIndex; // by event: its pair in `pairs`
     std::vector<ContactEvent> events;
+    // A node of the broadphase trees that rays of one packet still have to open.
     struct RayEntry
     {
         const btDbvtNode* node;
-        btScalar entry; // ray fraction where it enters the node's box
+        uint32_t lanes; // the packet's rays that enter its box (bit by lane)
+        RayLanes entry; // ray fraction where each of them enters
     };
     mutable std::vector<RayEntry> rayStack; // scratch of ray queries (main thread only)
     struct BatchRay
