@@ -255,9 +255,15 @@ TEST_F(AutomationTest, FrameStatsAnswerTheCountersOfTheLastDrawnFrame)
     std::optional<FrameCounters> drawn;
     AutomationSession drawing(engine, 1.0f / 60.0f, AutomationHooks{nullptr, [] {}, [&drawn] { return drawn; }});
     EXPECT_EQ(json::parse(drawing.Execute("frame-stats"))["ok"], false);
-    drawn = FrameCounters{.drawCalls = 41, .triangles = 90210, .shadowCasters = 7, .particles = 300};
+    drawn = FrameCounters{.drawCalls = 41,
+                          .triangles = 90210,
+                          .shadowCasters = 7,
+                          .particles = 300,
+                          .viewWidthPx = 640,
+                          .viewHeightPx = 360};
     EXPECT_EQ(json::parse(drawing.Execute("frame-stats")),
-              json::parse(R"({"ok":true,"draw_calls":41,"triangles":90210,"shadow_casters":7,"particles":300})"));
+              json::parse(R"({"ok":true,"draw_calls":41,"triangles":90210,"shadow_casters":7,"particles":300,)"
+                          R"("view_width":640,"view_height":360})"));
 }
 
 TEST_F(AutomationTest, DamageReachesTheHealthAtAPathAndRefusesWhatItCannotDeliver)

@@ -43,6 +43,8 @@ void ScaledView::Resize(int widthPx, int heightPx)
 
 void ScaledView::Upscale(GLuint outputFbo, int outputWidthPx, int outputHeightPx) const
 {
+    // FIXME: on llvmpipe with many threads this may make the main thread wait for the view's pixels (see
+    // docs/render.md, Known limits); a full-screen quad sampling the view would tell.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
     glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, outputWidthPx, outputHeightPx, GL_COLOR_BUFFER_BIT, GL_LINEAR);
