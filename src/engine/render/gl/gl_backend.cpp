@@ -1258,7 +1258,10 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     const GLuint viewFbo = scaled ? s.scaledView.GetFramebuffer() : outputFbo;
     const int viewW = scaled ? s.scaledView.GetWidth() : s.width;
     const int viewH = scaled ? s.scaledView.GetHeight() : s.height;
-    const GLuint sceneFbo = s.samples > 1 ? s.msaaFbo : viewFbo;
+    // The multisampled buffers have the scaled view's size while a scale is set: a frame drawn unscaled meanwhile
+    // goes without antialiasing.
+    const bool multisampled = s.samples > 1 && scaled == s.scaledView.IsActive();
+    const GLuint sceneFbo = multisampled ? s.msaaFbo : viewFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     glViewport(0, 0, viewW, viewH);
     glDisable(GL_SCISSOR_TEST);
