@@ -155,9 +155,9 @@ nlohmann::json GameProcess::Send(const std::string& command, double timeoutSecon
     return parsed;
 }
 
-nlohmann::json GameProcess::Expect(const std::string& command)
+nlohmann::json GameProcess::Expect(const std::string& command, double timeoutSeconds)
 {
-    nlohmann::json answer = Send(command);
+    nlohmann::json answer = Send(command, timeoutSeconds);
     EXPECT_EQ(answer.value("ok", false), true) << command << " -> " << answer.dump();
     return answer;
 }

@@ -27,7 +27,7 @@ class GameProcess
     /// Writes one command without waiting for its answer; false when the game no longer reads.
     bool Post(const std::string& command);
     /// Like Send, and fails the current test unless the answer is ok.
-    nlohmann::json Expect(const std::string& command);
+    nlohmann::json Expect(const std::string& command, double timeoutSeconds = 60.0);
     /// When the interstitial advert is up: waits for its close button and presses it, as a player must before
     /// reaching anything under it.
     void CloseAdvert();

@@ -118,7 +118,7 @@ TEST(PlayThrough, TimesUpOpensItsPanelAndRestartPlaysTheSameLevel)
     GameProcess game(data.Path(), {"--scene", "The City 1", "--level", "2"});
     game.Expect("frames 1");
     EXPECT_EQ(Countdown(game), "06:20");
-    game.Expect("advance 381");
+    game.Expect("advance 381", 300.0); // six minutes of play: slow under the sanitizers on a busy machine
     EXPECT_EQ(Countdown(game), "00:00");
     EXPECT_EQ(game.Send("get TimeController.isTimeOver")["value"], true);
     EXPECT_EQ(game.Send("timescale")["value"], 0.0);
