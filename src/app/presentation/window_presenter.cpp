@@ -28,8 +28,10 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace sf::app
 {
@@ -102,9 +104,12 @@ struct WindowPresenter::State
     // follows the options screen and the window's size as they change.
     void FollowRenderScale()
     {
-        const float scale = render::ChooseRenderScale(engine.GetSettings().GetInt(core::kSettingRenderScale),
-                                                      backend->IsSoftwareRasteriser(), backend->GetTargetWidth(),
-                                                      backend->GetTargetHeight());
+        const render::Rasteriser rasteriser{.software = backend->IsSoftwareRasteriser(),
+                                            .threads = render::SoftwareRasteriserThreads(
+                                                std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency())};
+        const float scale =
+            render::ChooseRenderScale(engine.GetSettings().GetInt(core::kSettingRenderScale), rasteriser,
+                                      backend->GetTargetWidth(), backend->GetTargetHeight());
         if (scale != backend->GetRenderScale())
         {
             backend->SetRenderScale(scale);

@@ -4,33 +4,53 @@
 #include "engine/render/render_frame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
+#include <system_error>
 
 namespace sf::render
 {
 namespace
 {
 
-// Pixels of 3D view a software rasteriser shades in the city (medium preset) before its pixel work, spread over
-// two rasteriser threads, outlasts the main thread's own share of the frame (bench/frame_cost, docs/render.md): a
-// 1280 x 720 window gets 50 %, 800 x 600 67 %. Fewer pixels buy little more there, as the main thread then sets
-// the frame; with many threads it does at any scale.
-constexpr double kSoftwarePixelBudget = 640.0 * 360.0;
+// Pixels of 3D view that two threads of a software rasteriser shade in the city (medium preset) before their
+// pixel work outlasts the main thread's own share of the frame (bench/frame_cost, docs/render.md): a 1280 x 720
+// window gets 50 % on two threads, 800 x 600 67 %. More threads shade more in the same time; with eight or more a
+// 1280 x 720 view is drawn whole, since the main thread sets the frame at any scale and the upscale only adds to it.
+constexpr double kPixelBudgetOfTwoThreads = 640.0 * 360.0;
+constexpr int kMostRasteriserThreads = 16;
 
 } // namespace
 
-int AutoRenderScalePercent(bool softwareRasteriser, int widthPx, int heightPx)
+int SoftwareRasteriserThreads(const char* configured, unsigned hardwareThreads)
 {
-    if (!softwareRasteriser)
+    if (configured != nullptr)
+    {
+        int value = 0;
+        const std::string_view text(configured);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size() && value >= 0 && value <= 64)
+        {
+            return std::max(value, 1);
+        }
+    }
+    return std::clamp(static_cast<int>(hardwareThreads), 1, kMostRasteriserThreads);
+}
+
+int AutoRenderScalePercent(const Rasteriser& rasteriser, int widthPx, int heightPx)
+{
+    if (!rasteriser.software)
     {
         return core::kMaxRenderScale;
     }
+    const double budget = kPixelBudgetOfTwoThreads * std::max(rasteriser.threads, 1) / 2.0;
     const double windowPixels = static_cast<double>(std::max(widthPx, 1)) * static_cast<double>(std::max(heightPx, 1));
     // The steps a player can choose, largest first.
     for (auto step = core::kRenderScaleSteps.rbegin(); step != core::kRenderScaleSteps.rend(); ++step)
     {
         const double fraction = *step / 100.0;
-        if (*step != core::kRenderScaleAuto && windowPixels * fraction * fraction <= kSoftwarePixelBudget)
+        if (*step != core::kRenderScaleAuto && windowPixels * fraction * fraction <= budget)
         {
             return *step;
         }
@@ -38,10 +58,10 @@ int AutoRenderScalePercent(bool softwareRasteriser, int widthPx, int heightPx)
     return core::kMinRenderScale;
 }
 
-float ChooseRenderScale(int settingPercent, bool softwareRasteriser, int widthPx, int heightPx)
+float ChooseRenderScale(int settingPercent, const Rasteriser& rasteriser, int widthPx, int heightPx)
 {
     const int percent = settingPercent == core::kRenderScaleAuto
-                            ? AutoRenderScalePercent(softwareRasteriser, widthPx, heightPx)
+                            ? AutoRenderScalePercent(rasteriser, widthPx, heightPx)
                             : std::clamp(settingPercent, core::kMinRenderScale, core::kMaxRenderScale);
     return static_cast<float>(percent) / 100.0f;
 }

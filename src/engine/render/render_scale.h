@@ -12,14 +12,26 @@ namespace sf::render
 
 struct RenderFrame;
 
+/// What shades the pixels: a GPU, or a software rasteriser with its number of threads.
+struct Rasteriser
+{
+    bool software = false;
+    int threads = 1; ///< Of a software rasteriser; at least 1.
+};
+
+/// The threads a software rasteriser shades with: `configured` (the driver's LP_NUM_THREADS, may be null) when it is
+/// a whole number from 0 to 64 (0: none of its own, the calling thread shades), else one per hardware thread, at
+/// most 16 (the driver's most).
+[[nodiscard]] int SoftwareRasteriserThreads(const char* configured, unsigned hardwareThreads);
+
 /// The scale the renderer picks when the player has not chosen one (percent): on a software rasteriser the largest
-/// whose pixels it shades within a 60 frames a second budget in the city at a window of widthPx × heightPx (on the
-/// quality preset it starts on), never below core::kMinRenderScale; 100 on a GPU.
-[[nodiscard]] int AutoRenderScalePercent(bool softwareRasteriser, int widthPx, int heightPx);
+/// whose pixels its threads shade within the main thread's own share of a city frame at a window of widthPx ×
+/// heightPx (on the quality preset it starts on), never below core::kMinRenderScale; 100 on a GPU.
+[[nodiscard]] int AutoRenderScalePercent(const Rasteriser& rasteriser, int widthPx, int heightPx);
 
 /// The scale to draw at, 0.5..1: `settingPercent` clamped to its range, or the automatic choice when it is
 /// core::kRenderScaleAuto.
-[[nodiscard]] float ChooseRenderScale(int settingPercent, bool softwareRasteriser, int widthPx, int heightPx);
+[[nodiscard]] float ChooseRenderScale(int settingPercent, const Rasteriser& rasteriser, int widthPx, int heightPx);
 
 /// One edge of the scaled view, pixels: the window's edge times the scale, rounded, at least 1.
 [[nodiscard]] int ScaledEdgePx(int windowPx, float scale);
