@@ -235,8 +235,9 @@ void TrafficFlow::Drive(size_t index, float dt, std::span<const Vec3> obstacles,
     float target = std::min(m_desc.cruiseSpeed, StoppingSpeed(gap - m_desc.followGap));
     // Reach the stop line at the speed it may be passed at (creeping up to it rather than stalling short of it
     // when the car must stop there).
-    const float lineSpeed = LineSpeed(index, obstacles);
     const float toLine = StoppingSpeed(lane.length - car.along);
+    // Only a car near enough to brake for its line asks whether it may pass it (the crossing's cars are walked).
+    const float lineSpeed = toLine < target ? LineSpeed(index, obstacles) : 0.0f;
     target = std::min(target, std::max(1.0f, std::sqrt(lineSpeed * lineSpeed + toLine * toLine)));
     float swerveTo = 0.0f;
     for (const Vec3& obstacle : obstacles)

@@ -10,6 +10,7 @@
 #include "level/city_game.h"
 #include "level/env.h"
 #include "level/player_health.h"
+#include "platform/camera_shake.h"
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
 #include "weapons/damage_manager.h"
@@ -204,6 +205,11 @@ TEST_F(CityMission, DestroyingTheTargetNumberOfEnemiesWinsTheLevelEachCountedOnc
     EXPECT_GT(PlayCount("level/explosion"), explosionsBefore);
     EXPECT_TRUE(Plays(Mixer(), "level/explosion", audio::Bus::Effects));
     EXPECT_LT(Mixer().GetMusicDuck(), 1.0f) << "the explosion dips the music";
+    core::GameObject* camera = game.engine.FindWithTag("MainCamera");
+    auto* shake = camera->GetComponent<platform::CameraShake>();
+    ASSERT_NE(shake, nullptr) << "the city's camera trembles for blasts near it";
+    platform::ShakeForBlast(game.engine, camera->GetTransform().GetPosition(), 45.0f);
+    EXPECT_FLOAT_EQ(shake->GetStrength(), 1.0f) << "a blast at the camera, shaking on by default";
     EXPECT_NE(game.engine.Find("Raider Wreck"), nullptr) << "a level 1 enemy leaves the raider wreck";
     game.Seconds(2.2f);
     EXPECT_EQ(game.engine.Find("Raider Wreck"), nullptr) << "its pieces are gone after 2 s";

@@ -45,6 +45,7 @@ struct WindowPresenter::State
     FocusPause focus;
     platform::ScreenNotice notice;
     std::optional<DisplayFollower> display;
+    render::Rasteriser rasteriser{}; ///< What shades the pixels; known once the backend is made.
     core::Vec2 appliedSize{0.0f};
     std::optional<std::string> appliedQuality{};
     bool minimized = false;
@@ -104,9 +105,6 @@ struct WindowPresenter::State
     // follows the options screen and the window's size as they change.
     void FollowRenderScale()
     {
-        const render::Rasteriser rasteriser{.software = backend->IsSoftwareRasteriser(),
-                                            .threads = render::SoftwareRasteriserThreads(
-                                                std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency())};
         const float scale =
             render::ChooseRenderScale(engine.GetSettings().GetInt(core::kSettingRenderScale), rasteriser,
                                       backend->GetTargetWidth(), backend->GetTargetHeight());
@@ -167,6 +165,9 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
                                                   .notice = platform::ScreenNotice(engine, "ScreenshotNotice"),
                                                   .display = std::nullopt});
     state->metrics = std::make_unique<FontMetrics>(*state->backend);
+    state->rasteriser = {.software = state->backend->IsSoftwareRasteriser(),
+                         .threads = render::SoftwareRasteriserThreads(std::getenv("LP_NUM_THREADS"),
+                                                                      std::thread::hardware_concurrency())};
     state->display.emplace(engine, *state->window, desc.keepStartSize);
     state->display->Follow();
     std::vector<platform::DisplayMode> modes;

@@ -10,6 +10,7 @@
 #include "engine/render/asset_cache.h"
 #include "engine/render/draw_batches.h"
 #include "engine/render/frame_plan.h"
+#include "engine/render/gl/internal/color_depth_target.h"
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
@@ -487,16 +488,7 @@ void GlBackend::State::ResizeTarget(int w, int h)
 {
     width = std::max(w, 1);
     height = std::max(h, 1);
-    glBindTexture(GL_TEXTURE_2D, targetColor);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    detail::SizeColorDepthTarget(targetFbo, targetColor, targetDepth, width, height);
     ResizeView();
 }
 

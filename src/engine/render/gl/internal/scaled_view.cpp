@@ -1,5 +1,7 @@
 #include "engine/render/gl/internal/scaled_view.h"
 
+#include "engine/render/gl/internal/color_depth_target.h"
+
 namespace sf::render::gl::detail
 {
 
@@ -25,20 +27,7 @@ void ScaledView::Resize(int widthPx, int heightPx)
     m_width = widthPx;
     m_height = heightPx;
     // A 1 × 1 store when unused, so a view at full scale holds no second copy of the window's pixels.
-    const int w = widthPx > 0 ? widthPx : 1;
-    const int h = heightPx > 0 ? heightPx : 1;
-    glBindTexture(GL_TEXTURE_2D, m_color);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindRenderbuffer(GL_RENDERBUFFER, m_depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_color, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_depth);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SizeColorDepthTarget(m_fbo, m_color, m_depth, widthPx, heightPx);
 }
 
 void ScaledView::Upscale(GLuint outputFbo, int outputWidthPx, int outputHeightPx) const
