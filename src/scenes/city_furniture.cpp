@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/detail_range.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
@@ -11,9 +12,13 @@
 #include "scenes/city_looks.h"
 #include "scenes/city_painter.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace sf::scenes
 {
@@ -109,24 +114,6 @@ const float kFullCarsTo = render::DetailDistance(0.72f, 14.0f);
 const float kSimpleCarsTo = render::DetailDistance(0.72f, 4.0f);
 const float kParkedCarsTo = render::DetailDistance(kCivilianCarSize.z, 8.0f);
 
-render::MeshData ParkedCarsMesh(const CityLayout& layout, CarDetail detail)
-{
-    std::array<render::MeshData, kCivilianPaintCount> models;
-    for (int paint = 0; paint < kCivilianPaintCount; ++paint)
-    {
-        models[static_cast<size_t>(paint)] = CivilianCar(paint, detail);
-    }
-    render::MeshData mesh;
-    mesh.Reserve(layout.parkedCars.size() * models[0].GetVertices().size(),
-                 layout.parkedCars.size() * models[0].GetIndices().size());
-    for (const CityParkedCar& car : layout.parkedCars)
-    {
-        mesh.Append(models[static_cast<size_t>(car.colour % kCivilianPaintCount)],
-                    render::PartMatrix(car.position, core::Euler(0.0f, car.headingDeg, 0.0f)), Vec4(1.0f));
-    }
-    return mesh;
-}
-
 render::MeshData RampsMesh(const CityLayout& layout)
 {
     render::MeshData mesh;
@@ -150,6 +137,41 @@ void StreetLights(CityPainter& painter, const CityLayout& layout)
         light->SetColor(Vec3(1.0f, 0.85f, 0.60f));
         light->SetIntensity(1.4f);
         light->SetRange(18.0f);
+    }
+}
+
+// Every parked car shares the model of its paint (one mesh per paint and detail) and one material, so that nothing is
+// merged as the city loads and the cars of one model go out as the instances of one draw. Each car is solid.
+void ParkedCars(CityPainter& painter, const CityLayout& layout)
+{
+    constexpr std::array<std::pair<CarDetail, std::string_view>, 3> kDetails = {std::pair{CarDetail::Full, "full"},
+                                                                                std::pair{CarDetail::Simple, "simple"},
+                                                                                std::pair{CarDetail::Blocks, "blocks"}};
+    const std::array<float, kDetails.size()> reach = {kFullCarsTo, kSimpleCarsTo, kParkedCarsTo};
+    std::array<std::array<PropDetail, kDetails.size()>, kCivilianPaintCount> models;
+    for (int paint = 0; paint < kCivilianPaintCount; ++paint)
+    {
+        for (size_t d = 0; d < kDetails.size(); ++d)
+        {
+            const CarDetail detail = kDetails[d].first;
+            models[static_cast<size_t>(paint)][d] = {
+                painter.Mesh(fmt::format("city/parked-car{}-{}", paint, kDetails[d].second),
+                             [paint, detail] { return CivilianCar(paint, detail); }),
+                reach[d]};
+        }
+    }
+    const render::MaterialHandle material = painter.Material("ParkedCar", Vec4(1.0f), 0.5f);
+    core::GameObject& parked = painter.GetScene().CreateObject("ParkedCars", &painter.GetRoot());
+    for (const CityParkedCar& car : layout.parkedCars)
+    {
+        core::GameObject& object =
+            painter.DrawShared("ParkedCar", parked.GetTransform(),
+                               models[static_cast<size_t>(car.colour % kCivilianPaintCount)], material);
+        object.GetTransform().SetPosition(car.position);
+        object.GetTransform().SetRotation(core::Euler(0.0f, car.headingDeg, 0.0f));
+        auto* box = object.AddComponent<physics::BoxCollider>();
+        box->SetSize(kCivilianCarSize);
+        box->SetCenter(Vec3(0.0f, kCivilianCarSize.y * 0.5f, 0.0f));
     }
 }
 
@@ -185,19 +207,7 @@ void BuildCityFurniture(CityPainter& painter, const CityLayout& layout, const Ci
                             Vec3(0.5f, kTrunkHeight, 0.5f));
     }
 
-    const PropDetail cars[] = {
-        {painter.Mesh("city/parked-cars", [&] { return ParkedCarsMesh(layout, CarDetail::Full); }), kFullCarsTo},
-        {painter.Mesh("city/parked-cars-simple", [&] { return ParkedCarsMesh(layout, CarDetail::Simple); }),
-         kSimpleCarsTo},
-        {painter.Mesh("city/parked-cars-blocks", [&] { return ParkedCarsMesh(layout, CarDetail::Blocks); }),
-         kParkedCarsTo}};
-    core::GameObject& parked = painter.DrawProps("ParkedCars", cars, Vec4(1.0f), 0.5f);
-    for (const CityParkedCar& car : layout.parkedCars)
-    {
-        (void)painter.Solid("ParkedCar", parked.GetTransform(),
-                            car.position + Vec3(0.0f, kCivilianCarSize.y * 0.5f, 0.0f), kCivilianCarSize,
-                            core::Euler(0.0f, car.headingDeg, 0.0f));
-    }
+    ParkedCars(painter, layout);
 
     core::GameObject& ramps =
         painter.Draw("Ramps", painter.Mesh("city/ramps", [&] { return RampsMesh(layout); }), Vec4(1.0f), 0.3f);

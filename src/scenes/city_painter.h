@@ -57,6 +57,13 @@ class CityPainter
     /// nothing beyond the last. The far levels are children of the returned object, the nearest level's.
     core::GameObject& DrawProps(const std::string& name, std::span<const PropDetail> levels, const core::Vec4& color,
                                 float gloss, render::ShaderKind shader = render::ShaderKind::Standard);
+    /// Like DrawProps, for one prop of many that share their models and `material` (made with Material): a new
+    /// object `name` under `parent`, so that the props of one model go out as the instances of one draw.
+    core::GameObject& DrawShared(const std::string& name, core::Transform& parent, std::span<const PropDetail> levels,
+                                 render::MaterialHandle material);
+    /// A material the scene frees when it ends: `color` (white keeps the vertex colours), `gloss`, and the shader.
+    [[nodiscard]] render::MaterialHandle Material(const std::string& name, const core::Vec4& color, float gloss,
+                                                  render::ShaderKind shader = render::ShaderKind::Standard);
     /// A new object `name` under `parent` with a box collider of `size` centred at `centre`, turned by `rotation`.
     core::GameObject& Solid(const std::string& name, core::Transform& parent, const core::Vec3& centre,
                             const core::Vec3& size, const core::Quat& rotation = core::QuatIdentity());
