@@ -18,7 +18,6 @@
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace sf::scenes
 {
@@ -149,20 +148,25 @@ void StreetLights(CityPainter& painter, const CityLayout& layout)
 // merged as the city loads and the cars of one model go out as the instances of one draw. Each car is solid.
 void ParkedCars(CityPainter& painter, const CityLayout& layout)
 {
-    constexpr std::array<std::pair<CarDetail, std::string_view>, 3> kDetails = {std::pair{CarDetail::Full, "full"},
-                                                                                std::pair{CarDetail::Simple, "simple"},
-                                                                                std::pair{CarDetail::Blocks, "blocks"}};
-    const std::array<float, kDetails.size()> reach = {kFullCarsTo, kSimpleCarsTo, kParkedCarsTo};
-    std::array<std::array<PropDetail, kDetails.size()>, kCivilianPaintCount> models;
+    struct Level
+    {
+        CarDetail detail;
+        std::string_view name;
+        float toMetres;
+    };
+    const std::array<Level, 3> levels = {Level{CarDetail::Full, "full", kFullCarsTo},
+                                         Level{CarDetail::Simple, "simple", kSimpleCarsTo},
+                                         Level{CarDetail::Blocks, "blocks", kParkedCarsTo}};
+    std::array<std::array<PropDetail, levels.size()>, kCivilianPaintCount> models;
     for (int paint = 0; paint < kCivilianPaintCount; ++paint)
     {
-        for (size_t d = 0; d < kDetails.size(); ++d)
+        for (size_t i = 0; i < levels.size(); ++i)
         {
-            const CarDetail detail = kDetails[d].first;
-            models[static_cast<size_t>(paint)][d] = {
-                painter.Mesh(fmt::format("city/parked-car{}-{}", paint, kDetails[d].second),
+            const CarDetail detail = levels[i].detail;
+            models[static_cast<size_t>(paint)][i] = {
+                painter.Mesh(fmt::format("city/parked-car{}-{}", paint, levels[i].name),
                              [paint, detail] { return CivilianCar(paint, detail); }),
-                reach[d]};
+                levels[i].toMetres};
         }
     }
     const render::MaterialHandle material = painter.Material("ParkedCar", Vec4(1.0f), 0.5f);
