@@ -49,8 +49,7 @@ core::GameObject& CityPainter::DrawShared(const std::string& name, core::Transfo
     for (size_t i = 1; i < levels.size(); ++i)
     {
         // One material for every level: a cheaper level looks the same, only with fewer triangles.
-        core::GameObject& farther = m_scene->CreateObject(name + " (far)", &nearest.GetTransform());
-        auto* farRenderer = farther.AddComponent<render::MeshRenderer>(levels[i].mesh, material);
+        auto* farRenderer = nearest.AddComponent<render::MeshRenderer>(levels[i].mesh, material);
         farRenderer->SetDetailRange({.fromMetres = levels[i - 1].toMetres, .toMetres = levels[i].toMetres});
     }
     return nearest;

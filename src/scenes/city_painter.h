@@ -54,7 +54,7 @@ class CityPainter
                            render::ShaderKind shader = render::ShaderKind::Standard, core::Transform* parent = nullptr);
     /// Like Draw, for small props merged per district that need not be drawn far: each level of `levels` (nearest
     /// first, at least one) is drawn from where the one before it ends out to its own distance, cell by cell, and
-    /// nothing beyond the last. The far levels are children of the returned object, the nearest level's.
+    /// nothing beyond the last: a renderer each on the returned object, the nearest level's first.
     core::GameObject& DrawProps(const std::string& name, std::span<const PropDetail> levels, const core::Vec4& color,
                                 float gloss, render::ShaderKind shader = render::ShaderKind::Standard);
     /// Like DrawProps, for one prop of many that share their models and `material` (made with Material): a new
