@@ -45,24 +45,36 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
         return !found || fraction < nearestFraction || (fraction == nearestFraction && slot < nearestSlot);
     }
 
+    // The nearest hit so far is kept as Bullet reports it and made a RaycastHit once the walk is done: most
+    // hits a ray meets are overtaken by a nearer one.
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        const RaycastHit hit = HitOn(s, *result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace,
-                                     result.m_localShapeInfo, result.m_hitFraction * length);
         if (all)
         {
-            hits.push_back(hit);
+            hits.push_back(HitOn(s, *result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace,
+                                 result.m_localShapeInfo, result.m_hitFraction * length));
             return m_closestHitFraction;
         }
-        if (Takes(result.m_hitFraction, hit.body.index1))
+        const auto slot = static_cast<uint32_t>(result.m_collisionObject->getUserIndex());
+        if (Takes(result.m_hitFraction, slot))
         {
             found = true;
             nearestFraction = result.m_hitFraction;
-            nearestSlot = hit.body.index1;
-            nearest = hit;
+            nearestSlot = slot;
+            nearestObject = result.m_collisionObject;
+            nearestNormal = result.m_hitNormalLocal;
+            nearestNormalInWorldSpace = normalInWorldSpace;
+            nearestChild = result.m_localShapeInfo != nullptr ? std::optional(*result.m_localShapeInfo) : std::nullopt;
         }
         m_closestHitFraction = nearestFraction;
         return nearestFraction;
+    }
+
+    // The nearest hit, without the point on the ray.
+    RaycastHit Nearest() const
+    {
+        return HitOn(s, *nearestObject, nearestNormal, nearestNormalInWorldSpace,
+                     nearestChild.has_value() ? &*nearestChild : nullptr, nearestFraction * length);
     }
 
     const detail::WorldState& s;
@@ -72,7 +84,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     bool found = false;
     btScalar nearestFraction = 1;
     uint32_t nearestSlot = 0;
-    RaycastHit nearest;
+    const btCollisionObject* nearestObject = nullptr;
+    btVector3 nearestNormal{0, 0, 0};
+    bool nearestNormalInWorldSpace = true;
+    std::optional<btCollisionWorld::LocalShapeInfo> nearestChild;
     std::vector<RaycastHit> hits;
 };
 
@@ -348,7 +363,7 @@ std::optional<RaycastHit> NearestOf(const RayCallback& callback, const Vec3& ori
     {
         return std::nullopt;
     }
-    RaycastHit hit = callback.nearest;
+    RaycastHit hit = callback.Nearest();
     hit.point = origin + direction * (hit.distance / glm::length(direction));
     return hit;
 }
@@ -370,8 +385,37 @@ uint32_t GridCell(float v)
     return v >= 0.0f ? static_cast<uint32_t>(std::min(v, 1023.0f)) : 0u;
 }
 
-// The rays' indices in the order of their origins along the Morton curve of a 1024³ grid over their bounds (ties
-// by index, so the order is the same every run): neighbours then share a packet.
+// Whether x goes before y along the curve; ties by index, so the order is the same every run.
+bool AlongCurve(const detail::WorldState::BatchRay& x, const detail::WorldState::BatchRay& y)
+{
+    return x.key != y.key ? x.key < y.key : x.index < y.index;
+}
+
+// Sorts by insertion while that stays cheap, which it does when the order is nearly right already; otherwise
+// sorts from scratch. Either way the result is the one order AlongCurve defines.
+void SortAlongCurve(std::vector<detail::WorldState::BatchRay>& order)
+{
+    size_t movesLeft = 4 * order.size();
+    for (size_t i = 1; i < order.size(); ++i)
+    {
+        const detail::WorldState::BatchRay ray = order[i];
+        size_t at = i;
+        for (; at > 0 && AlongCurve(ray, order[at - 1]) && movesLeft > 0; --at, --movesLeft)
+        {
+            order[at] = order[at - 1];
+        }
+        order[at] = ray;
+        if (movesLeft == 0)
+        {
+            std::sort(order.begin(), order.end(), AlongCurve);
+            return;
+        }
+    }
+}
+
+// The rays' indices in the order of their origins along the Morton curve of a 1024³ grid over their bounds:
+// neighbours then share a packet. A batch of as many rays as the last one (the same askers, a step later, most
+// of them barely moved) starts from the last order.
 void OrderAlongCurve(std::span<const RayQuery> rays, std::vector<detail::WorldState::BatchRay>& order)
 {
     Vec3 low = rays[0].origin;
@@ -384,16 +428,24 @@ void OrderAlongCurve(std::span<const RayQuery> rays, std::vector<detail::WorldSt
     const Vec3 span = high - low;
     const Vec3 scale(span.x > 0.0f ? 1023.0f / span.x : 0.0f, span.y > 0.0f ? 1023.0f / span.y : 0.0f,
                      span.z > 0.0f ? 1023.0f / span.z : 0.0f);
-    order.clear();
-    for (uint32_t i = 0; i < rays.size(); ++i)
+    const auto keyOf = [&](uint32_t i)
     {
         const Vec3 cell = (rays[i].origin - low) * scale;
-        const uint32_t key =
-            SpreadBits(GridCell(cell.x)) | (SpreadBits(GridCell(cell.y)) << 1) | (SpreadBits(GridCell(cell.z)) << 2);
-        order.push_back({key, i});
+        return SpreadBits(GridCell(cell.x)) | (SpreadBits(GridCell(cell.y)) << 1) | (SpreadBits(GridCell(cell.z)) << 2);
+    };
+    if (order.size() != rays.size())
+    {
+        order.resize(rays.size());
+        for (uint32_t i = 0; i < rays.size(); ++i)
+        {
+            order[i].index = i;
+        }
     }
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    for (detail::WorldState::BatchRay& ray : order)
+    {
+        ray.key = keyOf(ray.index);
+    }
+    SortAlongCurve(order);
 }
 
 } // namespace

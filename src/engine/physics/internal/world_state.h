@@ -261,7 +261,7 @@ struct WorldState
         uint32_t key; // place of the origin on the space-filling curve
         uint32_t index;
     };
-    mutable std::vector<BatchRay> rayOrder; // scratch of ray batches
+    mutable std::vector<BatchRay> rayOrder; // the last ray batch's order, where the next one starts
 };
 
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
