@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <immintrin.h>
 #include <optional>
-#include <xmmintrin.h>
 
 namespace sf::physics
 {
@@ -229,22 +229,26 @@ struct RayPacket
 
     // The lane's nearest hit may have come closer.
     void Reached(size_t lane) { limit.lane[lane] = callbacks[lane]->nearestFraction + kOpenSlack; }
+};
 
-    // The lanes whose entry lies within their limit, four at a time.
-    uint32_t Within(const RayLanes& entry) const
+// The packet's two box tests, four lanes at a time with SSE (every x86-64 processor has it).
+struct FourWide
+{
+    // The lanes whose entry lies within their limit.
+    static uint32_t Within(const RayPacket& packet, const RayLanes& entry)
     {
         uint32_t lanes = 0;
-        for (size_t at = 0; at < count; at += 4)
+        for (size_t at = 0; at < packet.count; at += 4)
         {
-            const __m128 within = _mm_cmple_ps(_mm_load_ps(&entry.lane[at]), _mm_load_ps(&limit.lane[at]));
+            const __m128 within = _mm_cmple_ps(_mm_load_ps(&entry.lane[at]), _mm_load_ps(&packet.limit.lane[at]));
             lanes |= static_cast<uint32_t>(_mm_movemask_ps(within)) << at;
         }
         return lanes;
     }
 
     // The lanes whose rays enter the box no farther than their limit, where each enters and where the first of
-    // them does, four at a time.
-    uint32_t Enter(const btDbvtVolume& box, RayLanes& entry, btScalar& first) const
+    // them does.
+    static uint32_t Enter(const RayPacket& packet, const btDbvtVolume& box, RayLanes& entry, btScalar& first)
     {
         const __m128 far = _mm_set1_ps(BT_LARGE_FLOAT);
         __m128 nearest = far;
@@ -255,20 +259,20 @@ struct RayPacket
                               _mm_load_ps(&inverse.lane[at]));
         };
         uint32_t lanes = 0;
-        for (size_t at = 0; at < count; at += 4)
+        for (size_t at = 0; at < packet.count; at += 4)
         {
-            const __m128 x0 = slab(low.x(), fromX, inverseX, at);
-            const __m128 x1 = slab(high.x(), fromX, inverseX, at);
-            const __m128 y0 = slab(low.y(), fromY, inverseY, at);
-            const __m128 y1 = slab(high.y(), fromY, inverseY, at);
-            const __m128 z0 = slab(low.z(), fromZ, inverseZ, at);
-            const __m128 z1 = slab(high.z(), fromZ, inverseZ, at);
+            const __m128 x0 = slab(low.x(), packet.fromX, packet.inverseX, at);
+            const __m128 x1 = slab(high.x(), packet.fromX, packet.inverseX, at);
+            const __m128 y0 = slab(low.y(), packet.fromY, packet.inverseY, at);
+            const __m128 y1 = slab(high.y(), packet.fromY, packet.inverseY, at);
+            const __m128 z0 = slab(low.z(), packet.fromZ, packet.inverseZ, at);
+            const __m128 z1 = slab(high.z(), packet.fromZ, packet.inverseZ, at);
             const __m128 enter = _mm_max_ps(_mm_max_ps(_mm_min_ps(x0, x1), _mm_min_ps(y0, y1)),
                                             _mm_max_ps(_mm_min_ps(z0, z1), _mm_setzero_ps()));
             const __m128 leave = _mm_min_ps(_mm_min_ps(_mm_max_ps(x0, x1), _mm_max_ps(y0, y1)), _mm_max_ps(z0, z1));
             _mm_store_ps(&entry.lane[at], enter);
             const __m128 opens =
-                _mm_and_ps(_mm_cmple_ps(enter, leave), _mm_cmple_ps(enter, _mm_load_ps(&limit.lane[at])));
+                _mm_and_ps(_mm_cmple_ps(enter, leave), _mm_cmple_ps(enter, _mm_load_ps(&packet.limit.lane[at])));
             lanes |= static_cast<uint32_t>(_mm_movemask_ps(opens)) << at;
             nearest = _mm_min_ps(nearest, _mm_or_ps(_mm_and_ps(opens, enter), _mm_andnot_ps(opens, far)));
         }
@@ -279,9 +283,58 @@ struct RayPacket
     }
 };
 
+// The same tests, all eight lanes at once with AVX: the same operations in the same order, so the same bits. An
+// unused lane opens nothing (its limit is below every entry).
+struct EightWide
+{
+    static_assert(kRayLanes == 8);
+
+    // Where each ray crosses the plane at `bound` on one axis.
+    [[gnu::target("avx"), gnu::always_inline]] static __m256 Slab(float bound, const RayLanes& origin,
+                                                                  const RayLanes& inverse)
+    {
+        return _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(bound), _mm256_load_ps(origin.lane.data())),
+                             _mm256_load_ps(inverse.lane.data()));
+    }
+
+    [[gnu::target("avx")]] static uint32_t Within(const RayPacket& packet, const RayLanes& entry)
+    {
+        const __m256 within =
+            _mm256_cmp_ps(_mm256_load_ps(entry.lane.data()), _mm256_load_ps(packet.limit.lane.data()), _CMP_LE_OS);
+        return static_cast<uint32_t>(_mm256_movemask_ps(within));
+    }
+
+    [[gnu::target("avx")]] static uint32_t Enter(const RayPacket& packet, const btDbvtVolume& box, RayLanes& entry,
+                                                 btScalar& first)
+    {
+        const __m256 far = _mm256_set1_ps(BT_LARGE_FLOAT);
+        const btVector3& low = box.Mins();
+        const btVector3& high = box.Maxs();
+        const __m256 x0 = Slab(low.x(), packet.fromX, packet.inverseX);
+        const __m256 x1 = Slab(high.x(), packet.fromX, packet.inverseX);
+        const __m256 y0 = Slab(low.y(), packet.fromY, packet.inverseY);
+        const __m256 y1 = Slab(high.y(), packet.fromY, packet.inverseY);
+        const __m256 z0 = Slab(low.z(), packet.fromZ, packet.inverseZ);
+        const __m256 z1 = Slab(high.z(), packet.fromZ, packet.inverseZ);
+        const __m256 enter = _mm256_max_ps(_mm256_max_ps(_mm256_min_ps(x0, x1), _mm256_min_ps(y0, y1)),
+                                           _mm256_max_ps(_mm256_min_ps(z0, z1), _mm256_setzero_ps()));
+        const __m256 leave =
+            _mm256_min_ps(_mm256_min_ps(_mm256_max_ps(x0, x1), _mm256_max_ps(y0, y1)), _mm256_max_ps(z0, z1));
+        _mm256_store_ps(entry.lane.data(), enter);
+        const __m256 opens = _mm256_and_ps(_mm256_cmp_ps(enter, leave, _CMP_LE_OS),
+                                           _mm256_cmp_ps(enter, _mm256_load_ps(packet.limit.lane.data()), _CMP_LE_OS));
+        const __m256 entered = _mm256_or_ps(_mm256_and_ps(opens, enter), _mm256_andnot_ps(opens, far));
+        __m128 nearest = _mm_min_ps(_mm256_castps256_ps128(entered), _mm256_extractf128_ps(entered, 1));
+        nearest = _mm_min_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(2, 3, 0, 1)));
+        nearest = _mm_min_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(1, 0, 3, 2)));
+        first = _mm_cvtss_f32(nearest);
+        return static_cast<uint32_t>(_mm256_movemask_ps(opens));
+    }
+};
+
 // Walks both broadphase trees with the packet, the box its rays enter first first, and cuts each ray at its
 // nearest hit so far, so that a ray that meets a wall early never looks at the crowd behind it.
-void WalkPacket(const detail::WorldState& s, RayPacket& packet)
+template <typename BoxTests> void Walk(const detail::WorldState& s, RayPacket& packet)
 {
     std::vector<detail::WorldState::RayEntry>& stack = s.rayStack;
     stack.clear();
@@ -291,7 +344,7 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         {
             detail::WorldState::RayEntry root{.node = tree.m_root, .lanes = 0, .entry = RayLanes{}};
             btScalar first = 0;
-            root.lanes = packet.Enter(tree.m_root->volume, root.entry, first);
+            root.lanes = BoxTests::Enter(packet, tree.m_root->volume, root.entry, first);
             if (root.lanes != 0)
             {
                 stack.push_back(root);
@@ -301,7 +354,7 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
     while (!stack.empty())
     {
         // Rays that found a nearer hit since the box was entered leave it.
-        uint32_t lanes = stack.back().lanes & packet.Within(stack.back().entry);
+        uint32_t lanes = stack.back().lanes & BoxTests::Within(packet, stack.back().entry);
         const btDbvtNode* node = stack.back().node;
         stack.pop_back();
         if (lanes == 0)
@@ -332,7 +385,7 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         {
             detail::WorldState::RayEntry& child = stack.emplace_back();
             child.node = node->childs[c];
-            child.lanes = packet.Enter(child.node->volume, child.entry, first[c]) & lanes;
+            child.lanes = BoxTests::Enter(packet, child.node->volume, child.entry, first[c]) & lanes;
             if (child.lanes == 0)
             {
                 stack.pop_back();
@@ -342,6 +395,27 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         {
             std::swap(stack[below], stack[below + 1]);
         }
+    }
+}
+
+// The walk compiled for AVX, with the eight-wide tests inlined.
+[[gnu::target("avx"), gnu::flatten]] void WalkEightWide(const detail::WorldState& s, RayPacket& packet)
+{
+    Walk<EightWide>(s, packet);
+}
+
+// Four rays or fewer take one four-wide test a box either way; more take two, or one eight-wide where the
+// processor has AVX. Both give the same answers (a test compares batches with rays cast alone).
+void WalkPacket(const detail::WorldState& s, RayPacket& packet)
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx && packet.count > 4)
+    {
+        WalkEightWide(s, packet);
+    }
+    else
+    {
+        Walk<FourWide>(s, packet);
     }
 }
 

@@ -112,9 +112,9 @@ void InstallMaterialCombination();
 struct WorldState;
 
 // How many rays walk the broadphase trees together (see rays.cpp), and one value for each of them, aligned for
-// the processor's four-wide vector instructions.
+// the processor's four- and eight-wide vector instructions.
 inline constexpr size_t kRayLanes = 8;
-struct alignas(16) RayLanes
+struct alignas(32) RayLanes
 {
     std::array<float, kRayLanes> lane{};
 };
