@@ -308,6 +308,10 @@ void PhysicsSystem::OnContact(const ContactEvent& event)
         return; // a body made directly on the world, not by a component
     }
     const core::ContactHandlers handler = HandlerOf(event);
+    if (!a->GetEngine().AnyLiveScriptHandles(handler))
+    {
+        return; // e.g. a resting pair's stay, where no script anywhere listens to stays
+    }
     if (event.isTrigger)
     {
         const auto deliver = [&](Collider& self, Collider& other)
