@@ -246,6 +246,7 @@ struct WorldState
         Body* body1;
     };
     std::vector<Candidate> candidates;
+    std::vector<Candidate> sortScratch;
     std::vector<size_t> enterIndex; // by event: its pair in `pairs`
     std::vector<ContactEvent> events;
     // A node of the broadphase trees that rays of one packet still have to open.
@@ -263,6 +264,10 @@ struct WorldState
     };
     mutable std::vector<BatchRay> rayOrder; // the last ray batch's order, where the next one starts
 };
+
+// Sorts the touching manifolds of a step by pair key, in manifold order within a pair (what a stable sort by key
+// gives), in a few linear passes: a step sorts as many as there are resting contacts.
+void SortByPair(std::vector<WorldState::Candidate>& candidates, std::vector<WorldState::Candidate>& scratch);
 
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
 // Inline: the broadphase filter and every query candidate ask it.
