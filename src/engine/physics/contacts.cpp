@@ -74,6 +74,13 @@ btScalar CombinedRestitution(const btCollisionObject* object0, const btCollision
 
 void SortByPair(std::vector<WorldState::Candidate>& candidates, std::vector<WorldState::Candidate>& scratch)
 {
+    // A few are sorted faster by comparison than by building the passes' tables.
+    if (candidates.size() < 256)
+    {
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const auto& x, const auto& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+        return;
+    }
     // A key is two body slots: packed into as few bits as the highest slots need, it sorts in a pass per byte.
     uint32_t highestA = 0;
     uint32_t highestB = 0;
