@@ -311,6 +311,26 @@ TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
         EXPECT_NEAR(hit->point.z, row.distance, 1e-3f);
         EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
     }
+    // The table twice over in one batch: a full packet of rays, walked together, answers row by row the same.
+    std::vector<RayQuery> batch;
+    for (int copy = 0; copy < 2; ++copy)
+    {
+        for (const Case& row : cases)
+        {
+            batch.push_back({.origin = origin, .direction = forward, .maxDistance = 20.0f, .filter = row.filter});
+        }
+    }
+    std::vector<std::optional<RaycastHit>> answers;
+    sim.world.RaycastBatch(batch, answers);
+    ASSERT_EQ(answers.size(), batch.size());
+    for (size_t i = 0; i < answers.size(); ++i)
+    {
+        const Case& row = cases[i % std::size(cases)];
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(answers[i].has_value());
+        EXPECT_EQ(answers[i]->body, row.expected);
+        EXPECT_NEAR(answers[i]->distance, row.distance, 1e-3f);
+    }
     EXPECT_FALSE(sim.world.Raycast(origin, forward, 2.5f).has_value()); // too short to reach anything
     EXPECT_FALSE(sim.world.Linecast(origin, Vec3(0.0f, 1.0f, 2.8f)).has_value());
     EXPECT_EQ(sim.world.Linecast(origin, Vec3(0.0f, 1.0f, 7.0f), {.triggers = TriggerQuery::Ignore})->body, layer5Wall);
