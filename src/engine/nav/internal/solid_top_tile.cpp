@@ -193,12 +193,17 @@ class TileGrid
     const ColumnGrid columns;
 };
 
-std::vector<Floor> Floors(const NavMeshDesc& desc, const TileGrid& grid, std::span<const NavSolid* const> solids)
+const std::vector<Floor>& Floors(const NavMeshDesc& desc, const TileGrid& grid, std::span<const NavSolid* const> solids)
 {
     const float minUp = std::cos(desc.walkableSlopeDeg * core::kDeg2Rad);
-    // Kept from tile to tile: the worker builds many, and fresh pages for each would cost more than the columns.
+    // This and the other grids are kept from tile to tile: the worker builds many, and fresh pages for each would
+    // cost more than filling them.
     thread_local std::vector<Column> columns;
-    columns.assign(static_cast<std::size_t>(grid.size * grid.size), Column{});
+    columns.resize(static_cast<std::size_t>(grid.size * grid.size));
+    for (Column& column : columns)
+    {
+        column.count = 0;
+    }
     for (std::size_t i = 0; i < solids.size(); ++i)
     {
         ForEachSolidColumn(*solids[i], minUp, grid.columns,
@@ -209,7 +214,8 @@ std::vector<Floor> Floors(const NavMeshDesc& desc, const TileGrid& grid, std::sp
                                    desc.cellHeight, desc.agentMaxClimb);
                            });
     }
-    std::vector<Floor> floors(columns.size());
+    thread_local std::vector<Floor> floors;
+    floors.resize(columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i)
     {
         floors[i] = FloorOf(columns[i], desc);
@@ -223,28 +229,34 @@ constexpr std::array<int, 4> kDirX = {-1, 0, 1, 0};
 constexpr std::array<int, 4> kDirZ = {0, 1, 0, -1};
 
 // A floor beside a drop deeper than a climb is no floor (Recast's ledge filter); the drop's own cells are none.
-std::vector<std::uint8_t> WalkableAwayFromDrops(const NavMeshDesc& desc, const TileGrid& grid,
-                                                const std::vector<Floor>& floors)
+std::vector<std::uint8_t>& WalkableAwayFromDrops(const NavMeshDesc& desc, const TileGrid& grid,
+                                                 const std::vector<Floor>& floors)
 {
-    std::vector<std::uint8_t> walkable(floors.size(), 0);
-    for (int z = 0; z < grid.size; ++z)
+    thread_local std::vector<std::uint8_t> walkable;
+    walkable.assign(floors.size(), 0);
+    // Locals, not members: the stores to the bytes below may alias anything, which would make every member a reload.
+    const int size = grid.size;
+    const float climb = desc.agentMaxClimb;
+    const std::array<std::ptrdiff_t, 4> offsets = {-1, size, 1, -size};
+    const Floor* floor = floors.data();
+    std::uint8_t* out = walkable.data();
+    // The cells on the grid's rim have a missing neighbour, a drop: they are no floor.
+    for (int z = 1; z + 1 < size; ++z)
     {
-        for (int x = 0; x < grid.size; ++x)
+        for (int x = 1; x + 1 < size; ++x)
         {
-            const Floor& floor = floors[static_cast<std::size_t>(grid.Index(x, z))];
-            if (floor.kind != FloorKind::Walkable)
+            const std::ptrdiff_t i = x + static_cast<std::ptrdiff_t>(z) * size;
+            if (floor[i].kind != FloorKind::Walkable)
             {
                 continue;
             }
+            const float lowest = floor[i].height - climb;
             bool ledge = false;
-            for (std::size_t d = 0; d < 4 && !ledge; ++d)
+            for (const std::ptrdiff_t offset : offsets)
             {
-                const int nx = x + kDirX[d];
-                const int nz = z + kDirZ[d];
-                ledge = !grid.Inside(nx, nz) ||
-                        floors[static_cast<std::size_t>(grid.Index(nx, nz))].height < floor.height - desc.agentMaxClimb;
+                ledge = ledge || floor[i + offset].height < lowest;
             }
-            walkable[static_cast<std::size_t>(grid.Index(x, z))] = ledge ? 0 : 1;
+            out[i] = ledge ? 0 : 1;
         }
     }
     return walkable;
@@ -257,24 +269,32 @@ void KeepRadiusFromEdges(const NavMeshDesc& desc, const TileGrid& grid, const st
 {
     const int size = grid.size;
     // Bit d: the cell steps to its neighbour in direction d.
-    std::vector<std::uint8_t> links(walkable.size(), 0);
+    thread_local std::vector<std::uint8_t> links;
+    links.assign(walkable.size(), 0);
+    const float climb = desc.agentMaxClimb;
+    const std::array<std::ptrdiff_t, 4> offsets = {-1, size, 1, -size};
+    const Floor* floor = floors.data();
+    const std::uint8_t* open = walkable.data();
+    std::uint8_t* out = links.data();
     for (int z = 1; z + 1 < size; ++z)
     {
         for (int x = 1; x + 1 < size; ++x)
         {
-            const auto i = static_cast<std::size_t>(grid.Index(x, z));
-            if (!walkable[i])
+            const std::ptrdiff_t i = x + static_cast<std::ptrdiff_t>(z) * size;
+            if (open[i] == 0)
             {
                 continue;
             }
+            unsigned bits = 0;
             for (std::size_t d = 0; d < 4; ++d)
             {
-                const auto n = static_cast<std::size_t>(grid.Index(x + kDirX[d], z + kDirZ[d]));
-                if (walkable[n] && std::abs(floors[n].height - floors[i].height) <= desc.agentMaxClimb)
+                const std::ptrdiff_t n = i + offsets[d];
+                if (open[n] != 0 && std::abs(floor[n].height - floor[i].height) <= climb)
                 {
-                    links[i] = static_cast<std::uint8_t>(links[i] | (1U << d));
+                    bits |= 1U << d;
                 }
             }
+            out[i] = static_cast<std::uint8_t>(bits);
         }
     }
     const int threshold = 2 * static_cast<int>(std::ceil(desc.agentRadius / desc.cellSize));
@@ -287,7 +307,8 @@ void KeepRadiusFromEdges(const NavMeshDesc& desc, const TileGrid& grid, const st
         }
         return;
     }
-    std::vector<std::uint8_t> dist(walkable.size(), 0);
+    thread_local std::vector<std::uint8_t> dist;
+    dist.assign(walkable.size(), 0);
     for (std::size_t i = 0; i < walkable.size(); ++i)
     {
         dist[i] = links[i] == 0xF ? 0xff : 0;
@@ -358,8 +379,10 @@ std::vector<Rect> Rectangles(const TileGrid& grid, const std::vector<Floor>& flo
                              const std::vector<std::optional<TopPlane>>& planes)
 {
     const int n = grid.core;
-    std::vector<std::uint64_t> keys(static_cast<std::size_t>(n * n), 0);
-    std::vector<std::uint8_t> open(static_cast<std::size_t>(n * n), 0);
+    thread_local std::vector<std::uint64_t> keys;
+    thread_local std::vector<std::uint8_t> open;
+    keys.assign(static_cast<std::size_t>(n * n), 0);
+    open.assign(static_cast<std::size_t>(n * n), 0);
     for (int z = 0; z < n; ++z)
     {
         for (int x = 0; x < n; ++x)
@@ -772,8 +795,8 @@ Result<TileData> BuildSolidTopTile(const NavMeshDesc& desc, const TileFrame& fra
                                    std::span<const NavSolid* const> solids)
 {
     const TileGrid grid(desc, frame);
-    const std::vector<Floor> floors = Floors(desc, grid, solids);
-    std::vector<std::uint8_t> walkable = WalkableAwayFromDrops(desc, grid, floors);
+    const std::vector<Floor>& floors = Floors(desc, grid, solids);
+    std::vector<std::uint8_t>& walkable = WalkableAwayFromDrops(desc, grid, floors);
     KeepRadiusFromEdges(desc, grid, floors, walkable);
 
     const float minUp = std::cos(desc.walkableSlopeDeg * core::kDeg2Rad);
