@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -158,21 +159,33 @@ TEST(SolidTops, PathsJoinTheSamePlacesAsTheVoxelsDo)
 
 TEST(SolidTops, APathRoundThePostKeepsTheAgentsRadius)
 {
-    const NavMesh tops = BuildTown(NavSurfaceSource::SolidTops);
-    const NavMeshDesc desc = TownDesc(NavSurfaceSource::SolidTops);
-    const NavPath path = tops.FindPath({kPostX - 3.0f, kKerb, kPostZ}, {kPostX + 3.0f, kKerb, kPostZ});
-    ASSERT_EQ(path.status, NavPathStatus::Complete);
-    ASSERT_GT(path.corners.size(), 2U) << "goes round, not through";
-    for (std::size_t i = 1; i < path.corners.size(); ++i)
+    // One cell of radius, and several (where the distance steps of the erosion count).
+    for (const float radius : {0.5f, 1.2f})
     {
-        const core::Vec3 a = path.corners[i - 1];
-        const core::Vec3 b = path.corners[i];
-        for (int step = 0; step <= 100; ++step)
+        SCOPED_TRACE("radius " + std::to_string(radius));
+        NavMeshDesc desc = TownDesc(NavSurfaceSource::SolidTops);
+        desc.agentRadius = radius;
+        const Result<NavMesh> tops = NavMesh::Build(Town(), desc);
+        ASSERT_TRUE(tops.IsOk()) << tops.GetError().message;
+        const NavPath path =
+            tops.Value().FindPath({kPostX - 3.0f, kKerb, kPostZ}, {kPostX + 3.0f, kKerb, kPostZ}, 0.5f);
+        ASSERT_EQ(path.status, NavPathStatus::Complete);
+        ASSERT_GT(path.corners.size(), 2U) << "goes round, not through";
+        for (std::size_t i = 1; i < path.corners.size(); ++i)
         {
-            const core::Vec3 p = glm::mix(a, b, static_cast<float>(step) / 100.0f);
-            EXPECT_GE(std::max(std::abs(p.x - kPostX), std::abs(p.z - kPostZ)), 0.1f + desc.agentRadius - 0.01f)
-                << p.x << ", " << p.z;
+            for (int step = 0; step <= 100; ++step)
+            {
+                const core::Vec3 p = glm::mix(path.corners[i - 1], path.corners[i], static_cast<float>(step) / 100.0f);
+                EXPECT_GE(std::max(std::abs(p.x - kPostX), std::abs(p.z - kPostZ)), 0.1f + radius - 0.01f)
+                    << p.x << ", " << p.z;
+            }
         }
+        // Nor does it keep further off than the radius in whole cells and one cell more.
+        const auto widest = std::max_element(path.corners.begin(), path.corners.end(),
+                                             [](const core::Vec3& a, const core::Vec3& b)
+                                             { return std::abs(a.z - kPostZ) < std::abs(b.z - kPostZ); });
+        const float cells = std::ceil(radius / desc.cellSize) * desc.cellSize;
+        EXPECT_LT(std::abs(widest->z - kPostZ), 0.1f + cells + desc.cellSize + 0.01f);
     }
 }
 

@@ -185,7 +185,6 @@ class TileGrid
     }
 
     int Index(int x, int z) const { return x + z * size; }
-    bool Inside(int x, int z) const { return x >= 0 && z >= 0 && x < size && z < size; }
 
     const int border;
     const int core;
