@@ -172,12 +172,14 @@ std::optional<TopPlane> TopPlaneOf(const NavSolid& solid, float minUp)
     return std::nullopt;
 }
 
-// The tile's square grown by its border, one cell per column.
+// The tile's square grown by a border, one cell per column. The border holds the agent's radius and two cells more:
+// a cell on the grid's rim has no neighbour beyond and counts as an edge, and what that edge takes away (the radius,
+// from the cell next to the rim) stops short of the tile.
 class TileGrid
 {
   public:
     TileGrid(const NavMeshDesc& desc, const TileFrame& frame)
-        : border(TileBorderCells(desc)), core(desc.tileSizeCells),
+        : border(static_cast<int>(std::ceil(desc.agentRadius / desc.cellSize)) + 2), core(desc.tileSizeCells),
           size(core + 2 * border), columns{frame.minX - static_cast<float>(border) * desc.cellSize,
                                            frame.minZ - static_cast<float>(border) * desc.cellSize, desc.cellSize, size,
                                            size}
@@ -358,25 +360,30 @@ struct Rect
     bool onPlane = false;    ///< Heights from the solid's top plane.
 };
 
-// Cells that may share a polygon: on the same flat height, or on the same sloped face.
-std::uint64_t FaceKey(const Floor& floor, const std::optional<TopPlane>& plane, std::size_t cell)
+// Per solid, which cells may share a polygon: those on the same flat height, or on the same sloped face; 0 for a curved
+// top, whose cells each make a polygon of their own.
+std::vector<std::uint64_t> FaceKeys(const std::vector<std::optional<TopPlane>>& planes)
 {
-    if (!plane)
+    std::vector<std::uint64_t> keys(planes.size(), 0);
+    for (std::size_t i = 0; i < planes.size(); ++i)
     {
-        return (std::uint64_t{3} << 62) | cell;
+        if (!planes[i])
+        {
+            continue;
+        }
+        keys[i] = planes[i]->flat
+                      ? (std::uint64_t{1} << 62) |
+                            static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(planes[i]->a * 1000.0f)))
+                      : (std::uint64_t{2} << 62) | i;
     }
-    if (plane->flat)
-    {
-        return (std::uint64_t{1} << 62) |
-               static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(floor.height * 1000.0f)));
-    }
-    return (std::uint64_t{2} << 62) | floor.solid;
+    return keys;
 }
 
 std::vector<Rect> Rectangles(const TileGrid& grid, const std::vector<Floor>& floors,
                              const std::vector<std::uint8_t>& walkable,
                              const std::vector<std::optional<TopPlane>>& planes)
 {
+    const std::vector<std::uint64_t> faces = FaceKeys(planes);
     const int n = grid.core;
     thread_local std::vector<std::uint64_t> keys;
     thread_local std::vector<std::uint8_t> open;
@@ -391,7 +398,8 @@ std::vector<Rect> Rectangles(const TileGrid& grid, const std::vector<Floor>& flo
             open[local] = walkable[cell];
             if (open[local])
             {
-                keys[local] = FaceKey(floors[cell], planes[floors[cell].solid], local);
+                const std::uint64_t face = faces[floors[cell].solid];
+                keys[local] = face != 0 ? face : (std::uint64_t{3} << 62) | local;
             }
         }
     }
