@@ -30,7 +30,7 @@ namespace
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Disjoint solid intervals kept per column; a column of a town holds two or three (the ground, a deck, a river bed).
 // When more pile up the lowest goes, as the floor is looked for from the top.
-constexpr std::size_t kSpansPerColumn = 4;
+constexpr std::size_t kSpansPerColumn = 3;
 // Detour's polygons have at most this many corners.
 constexpr int kMaxPolyVerts = DT_VERTS_PER_POLYGON;
 // Entries per polygon in Recast's layout: its corners, then its neighbours.
