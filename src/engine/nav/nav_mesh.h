@@ -26,7 +26,8 @@ enum class NavSurfaceSource
     /// Straight from the tops of the solids, one floor per column (the highest within the walkable heights, with room
     /// for the agent's head): for levels built of boxes under open sky, such as a town. The solids' own faces stand
     /// in for them; other triangles are left out. The walkable area is kept as the voxels would have it (the agent's
-    /// radius from walls, posts and drops), in polygons that follow the cells exactly, many times faster.
+    /// radius from walls, posts and drops), in polygons that follow the cells exactly and lie on the faces, many times
+    /// faster; the outline, region and height detail settings take no part.
     SolidTops,
 };
 
