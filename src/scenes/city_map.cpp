@@ -428,7 +428,8 @@ void PaintLamps(MapCanvas& canvas, const CityLayout& layout, const MapLight& lig
     for (const CityLamp& lamp : layout.lamps)
     {
         const Vec3 head = lamp.Head();
-        canvas.Disc(Vec2(head.x, head.z), 0.5f, glow);
+        // A pixel across at least: a lamp head is smaller than one, but it is what tells a street at night.
+        canvas.Disc(Vec2(head.x, head.z), std::max(0.5f, canvas.MetresPerPixel()), glow);
     }
 }
 
