@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -112,7 +113,8 @@ class MapLight
 };
 
 // The picture being painted: convex shapes given by ground points (X, Z), covered with their share of each pixel so
-// that thin markings and slanted edges blend in instead of stepping.
+// that thin markings and slanted edges blend in instead of stepping. What a shape covers whole is written a run at a
+// time: the whole city is some twelve million pixel writes.
 class MapCanvas
 {
   public:
@@ -120,15 +122,15 @@ class MapCanvas
     {
         m_image.width = area.sizePx;
         m_image.height = area.sizePx;
-        m_image.pixels.assign(static_cast<size_t>(area.sizePx) * static_cast<size_t>(area.sizePx) * 4, 255);
+        m_image.pixels.resize(static_cast<size_t>(area.sizePx) * static_cast<size_t>(area.sizePx) * 4);
     }
 
-    void Fill(const Vec3& colour) { Rect(Vec2(-m_area.halfSize), Vec2(m_area.halfSize), colour); }
+    void Fill(const Vec3& colour) { Paint(colour).Run(m_image.pixels.data(), m_area.sizePx * m_area.sizePx); }
     /// An axis-aligned rectangle from `min` to `max` (X, Z).
     void Rect(const Vec2& min, const Vec2& max, const Vec3& colour)
     {
         const std::array<Vec2, 4> corners = {min, Vec2(max.x, min.y), max, Vec2(min.x, max.y)};
-        Cover(corners, [&](uint8_t* p, float a) { Blend(p, colour, a); });
+        Cover(corners, Paint(colour));
     }
     /// A rectangle `size` (across, along) round `centre`, its length turned to `headingDeg` (clockwise from +Z).
     void TurnedRect(const Vec2& centre, const Vec2& size, float headingDeg, const Vec3& colour)
@@ -138,22 +140,59 @@ class MapCanvas
         const Vec2 across = Vec2(along.y, -along.x) * (size.x / size.y);
         const std::array<Vec2, 4> corners = {centre - along - across, centre - along + across, centre + along + across,
                                              centre + along - across};
-        Cover(corners, [&](uint8_t* p, float a) { Blend(p, colour, a); });
+        Cover(corners, Paint(colour));
     }
-    /// Darkens what lies under a convex polygon by `ratio` per channel.
-    void Shade(std::span<const Vec2> polygon, const Vec3& ratio)
+    /// Marks what lies under a convex polygon (at most eight corners) as in shadow; ApplyShade darkens it, once
+    /// however many shadows overlap there.
+    void Shade(std::span<const Vec2> polygon)
     {
-        Cover(polygon,
-              [&](uint8_t* p, float a)
-              {
-                  for (int c = 0; c < 3; ++c)
-                  {
-                      p[c] = static_cast<uint8_t>(static_cast<float>(p[c]) * (1.0f + (ratio[c] - 1.0f) * a) + 0.5f);
-                  }
-              });
+        if (m_shade.empty())
+        {
+            m_shade.assign(static_cast<size_t>(m_area.sizePx) * static_cast<size_t>(m_area.sizePx), 0);
+        }
+        Cover(polygon, ShadeMask{this});
+    }
+    /// Darkens what Shade marked by `ratio` per channel (by its share at the shadows' edges).
+    void ApplyShade(const Vec3& ratio)
+    {
+        std::array<std::array<uint8_t, 256>, 3> full{};
+        for (size_t c = 0; c < 3; ++c)
+        {
+            for (int v = 0; v < 256; ++v)
+            {
+                full[c][static_cast<size_t>(v)] = static_cast<uint8_t>(
+                    static_cast<float>(v) * std::clamp(ratio[static_cast<int>(c)], 0.0f, 1.0f) + 0.5f);
+            }
+        }
+        for (size_t i = 0; i < m_shade.size(); ++i)
+        {
+            // Most of the city lies in the light: skip it eight pixels at a time.
+            uint64_t eight = 0;
+            if (i % 8 == 0 && i + 8 <= m_shade.size() && (std::memcpy(&eight, &m_shade[i], 8), eight == 0))
+            {
+                i += 7;
+                continue;
+            }
+            const uint8_t share = m_shade[i];
+            uint8_t* p = &m_image.pixels[i * 4];
+            if (share == 255)
+            {
+                p[0] = full[0][p[0]];
+                p[1] = full[1][p[1]];
+                p[2] = full[2][p[2]];
+                continue;
+            }
+            for (size_t c = 0; share != 0 && c < 3; ++c)
+            {
+                const int dark = full[c][p[c]];
+                p[c] = static_cast<uint8_t>(p[c] + ((dark - p[c]) * share + 127) / 255);
+            }
+        }
+        m_shade.clear();
     }
     void Disc(const Vec2& centre, float radius, const Vec3& colour)
     {
+        const Paint paint(colour);
         const Vec2 at = Pixel(centre);
         const float r = radius / m_area.MetresPerPixel();
         const int x0 = std::max(0, static_cast<int>(std::floor(at.x - r)));
@@ -165,7 +204,7 @@ class MapCanvas
             for (int x = x0; x <= x1; ++x)
             {
                 const float d = glm::length(Vec2(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) - at);
-                Blend(At(x, y), colour, std::clamp(r - d + 0.5f, 0.0f, 1.0f));
+                paint.Part(At(x, y), std::clamp(r - d + 0.5f, 0.0f, 1.0f));
             }
         }
     }
@@ -174,24 +213,67 @@ class MapCanvas
     render::Image Take() { return std::move(m_image); }
 
   private:
+    // Lays a colour over pixels: a run it covers whole, or one pixel by a share.
+    struct Paint
+    {
+        explicit Paint(const Vec3& colour)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                target[c] = std::clamp(colour[c], 0.0f, 1.0f) * 255.0f;
+                packed[static_cast<size_t>(c)] = static_cast<uint8_t>(target[c] + 0.5f);
+            }
+        }
+        // One pixel, then the run copied onto itself in doubling steps: a few block copies instead of a write a pixel.
+        void Run(uint8_t* p, int count) const
+        {
+            const size_t total = static_cast<size_t>(count) * 4;
+            std::memcpy(p, packed.data(), 4);
+            for (size_t done = 4; done < total;)
+            {
+                const size_t more = std::min(done, total - done);
+                std::memcpy(p + done, p, more);
+                done += more;
+            }
+        }
+        void Part(uint8_t* p, float share) const
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                p[c] = static_cast<uint8_t>(static_cast<float>(p[c]) + (target[c] - static_cast<float>(p[c])) * share +
+                                            0.5f);
+            }
+        }
+        Vec3 target{0.0f};
+        std::array<uint8_t, 4> packed{0, 0, 0, 255};
+    };
+
+    // Marks pixels as in shadow by their share, the largest share of any shadow over them.
+    struct ShadeMask
+    {
+        void Run(uint8_t* p, int count) const { std::memset(Mask(p), 255, static_cast<size_t>(count)); }
+        void Part(uint8_t* p, float share) const
+        {
+            uint8_t& mask = *Mask(p);
+            mask = std::max(mask, static_cast<uint8_t>(share * 255.0f + 0.5f));
+        }
+        uint8_t* Mask(const uint8_t* pixel) const
+        {
+            return &canvas->m_shade[static_cast<size_t>(pixel - canvas->m_image.pixels.data()) / 4];
+        }
+        MapCanvas* canvas;
+    };
+
     Vec2 Pixel(const Vec2& ground) const { return m_area.PixelAt(Vec3(ground.x, 0.0f, ground.y)); }
     uint8_t* At(int x, int y)
     {
         return &m_image
                     .pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_area.sizePx) + static_cast<size_t>(x)) * 4];
     }
-    static void Blend(uint8_t* p, const Vec3& colour, float a)
-    {
-        for (int c = 0; c < 3; ++c)
-        {
-            const float target = colour[c] * 255.0f;
-            p[c] = static_cast<uint8_t>(static_cast<float>(p[c]) + (target - static_cast<float>(p[c])) * a + 0.5f);
-        }
-    }
 
-    // Calls `paint(pixel, share)` for every pixel the convex polygon covers. Each row is cut at its middle; a pixel's
-    // share is the part of its width inside the cut times the part of its height within the polygon's extent.
-    template <typename Paint> void Cover(std::span<const Vec2> ground, Paint&& paint)
+    // Lays `op` over every pixel the convex polygon covers. Each row is cut at its middle; a pixel's share is the
+    // part of its width inside the cut times the part of its height within the polygon's extent.
+    template <typename Op> void Cover(std::span<const Vec2> ground, const Op& op)
     {
         std::array<Vec2, 8> points{};
         const size_t n = std::min(ground.size(), points.size());
@@ -209,7 +291,7 @@ class MapCanvas
         for (int y = y0; y <= y1; ++y)
         {
             const float rowTop = static_cast<float>(y);
-            const float tall = std::min(rowTop + 1.0f, bottom) - std::max(rowTop, top);
+            const float tall = std::min(std::min(rowTop + 1.0f, bottom) - std::max(rowTop, top), 1.0f);
             const float middle = std::clamp(rowTop + 0.5f, top, bottom);
             float left = 1e30f;
             float right = -1e30f;
@@ -226,23 +308,35 @@ class MapCanvas
                 left = std::min(left, x);
                 right = std::max(right, x2);
             }
+            left = std::max(left, 0.0f);
+            right = std::min(right, static_cast<float>(size));
             if (left >= right || tall <= 0.0f)
             {
                 continue;
             }
-            const int x0 = std::max(0, static_cast<int>(std::floor(left)));
-            const int x1 = std::min(size - 1, static_cast<int>(std::ceil(right)) - 1);
+            const int x0 = static_cast<int>(std::floor(left));
+            const int x1 = static_cast<int>(std::ceil(right)) - 1;
+            // The pixels wholly inside the row's cut, when the row is wholly inside the shape.
+            const int inner0 = tall >= 1.0f ? static_cast<int>(std::ceil(left)) : x1 + 1;
+            const int inner1 = tall >= 1.0f ? static_cast<int>(std::floor(right)) - 1 : x1;
             for (int x = x0; x <= x1; ++x)
             {
+                if (x == inner0 && inner1 >= inner0)
+                {
+                    op.Run(At(x, y), inner1 - inner0 + 1);
+                    x = inner1;
+                    continue;
+                }
                 const float column = static_cast<float>(x);
                 const float wide = std::min(column + 1.0f, right) - std::max(column, left);
-                paint(At(x, y), std::clamp(wide, 0.0f, 1.0f) * std::min(tall, 1.0f));
+                op.Part(At(x, y), std::clamp(wide, 0.0f, 1.0f) * tall);
             }
         }
     }
 
     CityMapArea m_area;
     render::Image m_image;
+    std::vector<uint8_t> m_shade; ///< A share of 255 a pixel, while shadows are being laid.
 };
 
 // The corners of the ground a box's shadow falls on: its footprint swept along the sun by `reach` (X, Z), as a convex
@@ -401,8 +495,9 @@ void PaintBuildings(MapCanvas& canvas, const CityLayout& layout, const MapLight&
         const float top = b.box.size.y + kRoofSlab;
         const Vec2 reach = light.SunAcross() * top;
         const float length = glm::length(reach);
-        canvas.Shade(ShadowOf(b.box, length > kMaxShadow ? reach * (kMaxShadow / length) : reach), light.ShadeRatio());
+        canvas.Shade(ShadowOf(b.box, length > kMaxShadow ? reach * (kMaxShadow / length) : reach));
     }
+    canvas.ApplyShade(light.ShadeRatio());
     for (const CityBuilding& b : layout.buildings)
     {
         const Vec2 centre(b.box.centre.x, b.box.centre.z);

@@ -17,7 +17,7 @@ struct CityLookDesc;
 struct CityMapArea
 {
     float halfSize = kCityHalfSize + kCityMargin; ///< The picture covers -halfSize..halfSize on X and Z, metres.
-    int sizePx = 2048;                            ///< Side of the square picture.
+    int sizePx = 1536; ///< Side of the square picture: 0.79 m a pixel, drawn a little larger in a 720-line window.
     float eyeHeight = 140.0f; ///< How far above the road the map is seen from: what the fog leaves of each surface.
 
     /// Metres of ground along one pixel.

@@ -39,8 +39,8 @@ void AddPicture(core::GameObject& camera, render::RenderSystem& render, CityLook
 {
     render::AssetCache& assets = render.GetAssets();
     const CityMapArea area{.eyeHeight = eyeHeight};
-    const render::TextureHandle texture =
-        assets.CreateTexture(PaintCityMap(GetCityLayout(), DescribeCityLook(look), area), {}, "city/map");
+    const render::TextureHandle texture = assets.CreateTexture(
+        PaintCityMap(GetCityLayout(), DescribeCityLook(look), area), {.mipmaps = false}, "city/map");
     render::MeshHandle quad = assets.FindMesh("city/map-quad");
     if (!quad)
     {
