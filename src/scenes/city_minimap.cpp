@@ -3,11 +3,13 @@
 #include "engine/core/scene.h"
 #include "engine/render/asset_cache.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_system.h"
 #include "platform/minimap.h"
 #include "scenes/city_map.h"
 #include "scenes/city_world.h"
+#include "scenes/model_painter.h"
 #include "scenes/scene_materials.h"
 
 namespace sf::scenes
@@ -15,6 +17,9 @@ namespace sf::scenes
 
 namespace
 {
+
+// Markers float this high over their objects: above every roof, so that the minimap shows them over the picture.
+constexpr float kMarkerHeight = 30.0f;
 
 // One square on the ground under the whole picture, its corners at the picture's corners (north edge at +Z).
 render::MeshData PictureQuad(const CityMapArea& area)
@@ -84,6 +89,26 @@ core::GameObject& BuildCityMinimap(core::Scene& scene, render::RenderSystem* ren
         AddPicture(map, *render, look, minimap->height);
     }
     return map;
+}
+
+void AddMinimapMarker(core::GameObject& object, ModelPainter& painter, MinimapMarkerKind kind)
+{
+    core::GameObject& marker = object.GetScene().CreateObject(platform::kMinimapMarkerName, &object.GetTransform());
+    marker.GetTransform().SetLocalPosition(core::Vec3(0.0f, kMarkerHeight, 0.0f));
+    marker.SetLayer(platform::kMinimapLayer);
+    switch (kind)
+    {
+    case MinimapMarkerKind::Droid:
+        painter.Draw(
+            marker, "minimap/droid", [] { return render::MakeCone(2.4f, 0.5f, 4); },
+            core::Vec4(0.95f, 0.22f, 0.30f, 1.0f), 0.0f);
+        break;
+    case MinimapMarkerKind::Rescue:
+        painter.Draw(
+            marker, "minimap/rescue", [] { return render::MakeTorus(3.0f, 0.8f, 16, 4); },
+            core::Vec4(1.0f, 0.48f, 0.10f, 1.0f), 0.0f);
+        break;
+    }
 }
 
 } // namespace sf::scenes

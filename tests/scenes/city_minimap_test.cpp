@@ -1,6 +1,6 @@
 // The minimap of "The City 1" as the renderer plans it: the minimap camera draws the map picture and the markers and
-// nothing of the city itself, markers lie over their objects and the map turns with its target, and a hidden marker
-// is gone from the map.
+// nothing of the city itself, markers lie over their objects and the map turns with its target, the droids carry
+// markers, and a hidden marker is gone from the map.
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -174,6 +174,30 @@ TEST_F(CityMinimap, MarkersLieOverTheirObjectsAndTheMapTurnsWithItsTarget)
         const core::Vec2 pixel = area.PixelAt(picture->GetTransform().TransformPoint(v.position));
         EXPECT_NEAR(v.uv.x * static_cast<float>(area.sizePx), pixel.x, 1e-2f);
         EXPECT_NEAR(v.uv.y * static_cast<float>(area.sizePx), pixel.y, 1e-2f);
+    }
+}
+
+TEST_F(CityMinimap, TheDroidsShowOnTheMapByTheirMarkers)
+{
+    std::vector<core::GameObject*> droids; // inactive ones too
+    engine.GetActiveScene().ForEachObject(
+        [&](core::GameObject& object)
+        {
+            if (object.CompareTag("Droid"))
+            {
+                droids.push_back(&object);
+            }
+            return true;
+        });
+    ASSERT_FALSE(droids.empty());
+    for (const core::GameObject* droid : droids)
+    {
+        SCOPED_TRACE(droid->GetName());
+        const core::Transform* marker = droid->GetTransform().Find(platform::kMinimapMarkerName);
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ(marker->GetGameObject().GetLayer(), platform::kMinimapLayer);
+        EXPECT_NE(marker->GetGameObject().GetComponent<render::MeshRenderer>(), nullptr);
+        EXPECT_GT(marker->GetPosition().y, droid->GetTransform().GetPosition().y + 20.0f) << "above the roofs";
     }
 }
 
