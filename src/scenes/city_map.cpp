@@ -114,7 +114,7 @@ class MapLight
 
 // The picture being painted: convex shapes given by ground points (X, Z), covered with their share of each pixel so
 // that thin markings and slanted edges blend in instead of stepping. What a shape covers whole is written a run at a
-// time: the whole city is some twelve million pixel writes.
+// time: the whole city is a few million pixel writes.
 class MapCanvas
 {
   public:

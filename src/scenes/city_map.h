@@ -29,8 +29,9 @@ struct CityMapArea
 
 /// The city of `layout` seen from `area.eyeHeight` above the road in `look`'s sun, ambient light and fog. The
 /// surfaces carry the colours of the city's meshes, lit as the game lights them; the fog of the picture's own
-/// distance is left out, as the drawing adds it (what the fog does to the nearer roofs is painted in). Costs a few
-/// milliseconds for the whole city. An area of no pixels gives an empty image.
+/// distance is left out, as the drawing adds it (what the fog does to the nearer roofs is painted in). Costs about
+/// ten milliseconds on one core at the default size (FIXME: more than a load should spend on it; see
+/// docs/render.md). An area of no pixels gives an empty image.
 [[nodiscard]] render::Image PaintCityMap(const CityLayout& layout, const CityLookDesc& look,
                                          const CityMapArea& area = {});
 
