@@ -103,6 +103,11 @@ void AddMinimapMarker(core::GameObject& object, ModelPainter& painter, MinimapMa
             marker, "minimap/droid", [] { return render::MakeCone(2.4f, 0.5f, 4); },
             core::Vec4(0.95f, 0.22f, 0.30f, 1.0f), 0.0f);
         break;
+    case MinimapMarkerKind::Shooter:
+        painter.Draw(
+            marker, "minimap/shooter", [] { return render::MakeBox(core::Vec3(3.6f, 0.5f, 3.6f)); },
+            core::Vec4(0.70f, 0.12f, 0.14f, 1.0f), 0.0f);
+        break;
     case MinimapMarkerKind::Rescue:
         painter.Draw(
             marker, "minimap/rescue", [] { return render::MakeTorus(3.0f, 0.8f, 16, 4); },

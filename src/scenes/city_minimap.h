@@ -2,8 +2,8 @@
 // The minimap of "The City 1": a top-down camera in the top right corner of the HUD that draws only the minimap's
 // layer: the city's map, painted once per load in the level's look (city_map.h) and laid on the ground as one
 // picture, and the markers over it. The camera turns and follows as the Minimap script says; the city is not drawn a
-// second time. The droids and the rescue ring get markers of their own shape here (the player's forms and the enemies
-// have theirs). Main thread only, while building a scene.
+// second time. The droids, the shooters and the rescue ring get markers of their own shape here (the player's forms and
+// the enemies have theirs). Main thread only, while building a scene.
 
 #include "scenes/city_looks.h"
 
@@ -26,8 +26,9 @@ class ModelPainter;
 /// by its colour alone.
 enum class MinimapMarkerKind
 {
-    Droid,  ///< A red diamond.
-    Rescue, ///< An orange ring, as the ring on the ground.
+    Droid,   ///< A red diamond.
+    Shooter, ///< A dark red square.
+    Rescue,  ///< An orange ring, as the ring on the ground.
 };
 
 /// Name of the object that carries the map picture.

@@ -1,6 +1,6 @@
 // The minimap of "The City 1" as the renderer plans it: the minimap camera draws the map picture and the markers and
-// nothing of the city itself, markers lie over their objects and the map turns with its target, the droids carry
-// markers, and a hidden marker is gone from the map.
+// nothing of the city itself, markers lie over their objects and the map turns with its target, the droids and the
+// shooters carry markers, and a hidden marker is gone from the map.
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -177,19 +177,21 @@ TEST_F(CityMinimap, MarkersLieOverTheirObjectsAndTheMapTurnsWithItsTarget)
     }
 }
 
-TEST_F(CityMinimap, TheDroidsShowOnTheMapByTheirMarkers)
+TEST_F(CityMinimap, TheDroidsAndTheShootersShowOnTheMapByTheirMarkers)
 {
     std::vector<core::GameObject*> droids; // inactive ones too
     engine.GetActiveScene().ForEachObject(
         [&](core::GameObject& object)
         {
-            if (object.CompareTag("Droid"))
+            if (object.CompareTag("Droid") || (object.CompareTag("Enemy") && object.GetName().starts_with("Shooter")))
             {
                 droids.push_back(&object);
             }
             return true;
         });
-    ASSERT_FALSE(droids.empty());
+    ASSERT_GE(droids.size(), 3U);
+    ASSERT_TRUE(std::any_of(droids.begin(), droids.end(), [](auto* o) { return o->CompareTag("Enemy"); }))
+        << "the shooters";
     for (const core::GameObject* droid : droids)
     {
         SCOPED_TRACE(droid->GetName());
