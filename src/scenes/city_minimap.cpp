@@ -105,7 +105,7 @@ void AddMinimapMarker(core::GameObject& object, ModelPainter& painter, MinimapMa
         break;
     case MinimapMarkerKind::Shooter:
         painter.Draw(
-            marker, "minimap/shooter", [] { return render::MakeBox(core::Vec3(3.6f, 0.5f, 3.6f)); },
+            marker, "minimap/shooter", [] { return render::MakeCone(2.4f, 0.5f, 6); },
             core::Vec4(0.70f, 0.12f, 0.14f, 1.0f), 0.0f);
         break;
     case MinimapMarkerKind::Rescue:
@@ -113,6 +113,12 @@ void AddMinimapMarker(core::GameObject& object, ModelPainter& painter, MinimapMa
             marker, "minimap/rescue", [] { return render::MakeTorus(3.0f, 0.8f, 16, 4); },
             core::Vec4(1.0f, 0.48f, 0.10f, 1.0f), 0.0f);
         break;
+    }
+    // Seen from above only: no shadow falls from it onto the streets, nor onto it from the buildings.
+    if (auto* renderer = marker.GetComponent<render::MeshRenderer>())
+    {
+        renderer->SetCastShadows(false);
+        renderer->SetReceiveShadows(false);
     }
 }
 

@@ -27,7 +27,7 @@ class ModelPainter;
 enum class MinimapMarkerKind
 {
     Droid,   ///< A red diamond.
-    Shooter, ///< A dark red square.
+    Shooter, ///< A dark red hexagon (it reads the same however the turret is turned).
     Rescue,  ///< An orange ring, as the ring on the ground.
 };
 
