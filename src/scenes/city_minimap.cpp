@@ -1,5 +1,7 @@
 #include "scenes/city_minimap.h"
 
+#include "engine/core/cache_folder.h"
+#include "engine/core/file_system.h"
 #include "engine/core/scene.h"
 #include "engine/render/asset_cache.h"
 #include "engine/render/camera.h"
@@ -8,6 +10,7 @@
 #include "engine/render/render_system.h"
 #include "platform/minimap.h"
 #include "scenes/city_map.h"
+#include "scenes/city_map_cache.h"
 #include "scenes/city_world.h"
 #include "scenes/model_painter.h"
 #include "scenes/scene_materials.h"
@@ -44,8 +47,10 @@ void AddPicture(core::GameObject& camera, render::RenderSystem& render, CityLook
 {
     render::AssetCache& assets = render.GetAssets();
     const CityMapArea area{.eyeHeight = eyeHeight};
-    const render::TextureHandle texture = assets.CreateTexture(
-        PaintCityMap(GetCityLayout(), DescribeCityLook(look), area), {.mipmaps = false}, "city/map");
+    core::PosixFileSystem fs;
+    render::Image painted = CachedCityMap(core::CacheFolder(core::DataPaths::ReadProcessEnvironment), fs,
+                                          GetCityLayout(), DescribeCityLook(look), area);
+    const render::TextureHandle texture = assets.CreateTexture(std::move(painted), {.mipmaps = false}, "city/map");
     render::MeshHandle quad = assets.FindMesh("city/map-quad");
     if (!quad)
     {
