@@ -1,13 +1,20 @@
-// Painting the city's map picture for the minimap, as a level load does once: the whole plan at the picture size the
-// game uses, for each of the four looks, and the mipmap chain the GL backend makes from it when it uploads the picture.
+// Painting the city's map picture for the minimap, as a level load does when the cache folder does not keep it yet: the
+// whole plan at the picture size the game uses, for each of the four looks; reading a kept picture back, as every
+// later load does; and the mipmap chain the GL backend would make from it when it uploads the picture.
 // Google Benchmark; run through `make bench`, pinned to one core (`taskset -c K`) to compare builds.
 
+#include "engine/core/file_system.h"
 #include "engine/render/image.h"
 #include "scenes/city_looks.h"
 #include "scenes/city_map.h"
+#include "scenes/city_map_cache.h"
 #include "scenes/city_world.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
 namespace
 {
@@ -25,6 +32,26 @@ void PaintMap(benchmark::State& state)
     }
 }
 BENCHMARK(PaintMap)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+void ReadKeptMap(benchmark::State& state)
+{
+    std::string folder = (std::filesystem::temp_directory_path() / "city_map_bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr)
+    {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    core::PosixFileSystem fs;
+    const scenes::CityLookDesc& look = scenes::DescribeCityLook({});
+    (void)scenes::CachedCityMap(folder, fs, scenes::GetCityLayout(), look);
+    for (auto _ : state)
+    {
+        render::Image picture = scenes::CachedCityMap(folder, fs, scenes::GetCityLayout(), look);
+        benchmark::DoNotOptimize(picture.pixels.data());
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(ReadKeptMap)->Unit(benchmark::kMillisecond);
 
 void MipmapMap(benchmark::State& state)
 {
