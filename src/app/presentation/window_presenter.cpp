@@ -150,6 +150,7 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
                                                   .heightPx = static_cast<int>(size.y),
                                                   .present = !desc.offscreen,
                                                   .releaseMeshCopies = true,
+                                                  .releaseTextureCopies = true,
                                                   .programCacheFolder = cache ? *cache / "programs" : ""});
     if (!backend)
     {

@@ -117,6 +117,24 @@ bool AssetCache::UpdateTexture(TextureHandle h, Image image)
     return true;
 }
 
+void AssetCache::ReleaseTexturePixels(std::span<const TextureHandle> textures)
+{
+    bool released = false;
+    for (const TextureHandle h : textures)
+    {
+        if (Texture* texture = m_textures.Get(h))
+        {
+            // Swapped with an empty vector: clearing would keep the memory.
+            std::vector<uint8_t>().swap(texture->image.pixels);
+            released = true;
+        }
+    }
+    if (released)
+    {
+        core::ReturnFreedMemory();
+    }
+}
+
 TextureHandle AssetCache::FindTexture(std::string_view name) const
 {
     const TextureHandle h = FindName<decltype(m_textureNames), TextureHandle>(m_textureNames, name);

@@ -86,6 +86,10 @@ class AssetCache
     [[nodiscard]] Result<TextureHandle> LoadTexture(std::string_view path, const TextureDesc& desc = {});
     /// Replaces the texture's pixels (any size); false for a stale handle or an invalid image.
     bool UpdateTexture(TextureHandle h, Image image);
+    /// Frees the textures' pixels once a backend holds its own copies (GPU textures): nothing else reads them. The
+    /// sizes stay (the UI lays pictures out by them), so Image::IsValid turns false; UpdateTexture gives pixels back.
+    /// Stale handles are skipped; the freed pages go back to the system at once.
+    void ReleaseTexturePixels(std::span<const TextureHandle> textures);
     /// The texture last created under that name (null handle when none).
     [[nodiscard]] TextureHandle FindTexture(std::string_view name) const;
     /// Frees the texture; false for a stale handle.

@@ -482,6 +482,43 @@ TEST_F(GlRender, TexturedQuadShowsItsTextureAndLaterUpdates)
     EXPECT_EQ(Render("ui_texture_updated").GetPixel(10, kHeight / 2), Vec4(0, 1, 0, 1));
 }
 
+TEST_F(GlRender, ATextureOnTheGpuLetsItsPixelsGoAndKeepsDrawing)
+{
+    Result<std::unique_ptr<gl::GlBackend>> releasing =
+        gl::GlBackend::Create({.widthPx = kWidth, .heightPx = kHeight, .present = false, .releaseTextureCopies = true});
+    ASSERT_TRUE(releasing.IsOk()) << releasing.GetError().message;
+    m_backend = std::move(releasing.Value());
+    LookAt(Vec3(0, 0, -5), Vec3(0));
+    Image picture = Image::Solid(2, 1, Vec4(1, 0, 0, 1));
+    picture.SetPixel(1, 0, Vec4(0, 0, 1, 1));
+    const TextureHandle texture = m_assets.CreateTexture(picture, {.smooth = false});
+    const TextureHandle unseen = m_assets.CreateTexture(picture, {.smooth = false});
+    UiQuad quad;
+    quad.rect = {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    quad.texture = texture;
+    m_frame.ui.AddQuad(quad);
+    for (const char* shot : {"released_texture_first", "released_texture_again"})
+    {
+        const Image image = Render(shot);
+        EXPECT_EQ(image.GetPixel(10, kHeight / 2), Vec4(1, 0, 0, 1)) << shot;
+        EXPECT_EQ(image.GetPixel(kWidth - 10, kHeight / 2), Vec4(0, 0, 1, 1)) << shot;
+        EXPECT_TRUE(m_assets.GetTexture(texture)->image.pixels.empty()) << shot;
+        EXPECT_EQ(m_assets.GetTexture(texture)->image.width, 2) << "the size stays for the layout";
+    }
+    EXPECT_EQ(m_assets.GetTexture(unseen)->image.pixels, picture.pixels) << "a texture never drawn keeps its pixels";
+
+    ASSERT_TRUE(m_assets.UpdateTexture(texture, Image::Solid(1, 1, Vec4(0, 1, 0, 1))));
+    EXPECT_EQ(Render("released_texture_updated").GetPixel(10, kHeight / 2), Vec4(0, 1, 0, 1));
+    EXPECT_TRUE(m_assets.GetTexture(texture)->image.pixels.empty());
+
+    // Another backend on the same cache finds nothing to upload and draws the texture white, as a missing one.
+    Result<std::unique_ptr<gl::GlBackend>> other =
+        gl::GlBackend::Create({.widthPx = kWidth, .heightPx = kHeight, .present = false});
+    ASSERT_TRUE(other.IsOk());
+    m_backend = std::move(other.Value());
+    EXPECT_EQ(Render("released_texture_elsewhere").GetPixel(10, kHeight / 2), Vec4(1, 1, 1, 1));
+}
+
 TEST_F(GlRender, UiTextQuadsAndPicturesDrawInListOrderWithTheirOwnTextures)
 {
     LookAt(Vec3(0, 0, -5), Vec3(0));

@@ -181,6 +181,7 @@ struct GlBackend::State
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::vector<MeshHandle> uploaded; // this frame's new GPU meshes whose CPU copies go at the end of the frame
+    std::vector<TextureHandle> uploadedTextures; // and the textures'
     bool releasedSinceTick = false;
     GLsync lastFrame = nullptr; // completes when the previous frame is drawn
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -242,6 +243,8 @@ struct GlBackend::State
     void ResizeView();
     const GpuMesh* Mesh(const AssetCache& assets, MeshHandle h);
     GLuint Texture(const AssetCache& assets, TextureHandle h);
+    // Frees the cache's copies of what this frame put on the GPU, as the desc asks.
+    void ReleaseUploadedCopies(AssetCache& assets);
     void DropStale(const AssetCache& assets);
 
     void ResizeShadowMap(int sizePx);
@@ -573,6 +576,11 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     {
         return gpu.id;
     }
+    if (!texture->image.IsValid())
+    {
+        // Released by another backend of the same cache: nothing to upload.
+        return gpu.id != 0 ? gpu.id : white;
+    }
     if (gpu.id == 0)
     {
         glGenTextures(1, &gpu.id);
@@ -606,7 +614,27 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     const GLint wrap = texture->desc.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (desc.releaseTextureCopies)
+    {
+        uploadedTextures.push_back(h);
+    }
     return gpu.id;
+}
+
+void GlBackend::State::ReleaseUploadedCopies(AssetCache& assets)
+{
+    if (!uploaded.empty())
+    {
+        assets.ReleaseMeshGeometry(uploaded);
+        uploaded.clear();
+        releasedSinceTick = true;
+    }
+    if (!uploadedTextures.empty())
+    {
+        assets.ReleaseTexturePixels(uploadedTextures);
+        uploadedTextures.clear();
+        releasedSinceTick = true;
+    }
 }
 
 void GlBackend::State::DropStale(const AssetCache& assets)
@@ -1304,12 +1332,7 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
-    if (!s.uploaded.empty())
-    {
-        assets.ReleaseMeshGeometry(s.uploaded);
-        s.uploaded.clear();
-        s.releasedSinceTick = true;
-    }
+    s.ReleaseUploadedCopies(assets);
     s.PaceFrames();
 }
 

@@ -29,6 +29,10 @@ struct GlBackendDesc
     /// for the one backend that draws a cache for its whole life (the game's window). Another backend on the same
     /// cache would then find nothing to upload.
     bool releaseMeshCopies = false;
+    /// The same for the pixels of each texture once it is on the GPU (AssetCache::ReleaseTexturePixels): a large
+    /// picture (the city's map) then lives in the driver's memory only. The GPU copy is made again only when the
+    /// texture changes (UpdateTexture).
+    bool releaseTextureCopies = false;
     std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     std::string italicFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"; ///< Slanted regular if missing.
