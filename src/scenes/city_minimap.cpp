@@ -12,6 +12,7 @@
 #include "scenes/city_map.h"
 #include "scenes/city_map_cache.h"
 #include "scenes/city_world.h"
+#include "scenes/minimap_marker_pose.h"
 #include "scenes/model_painter.h"
 #include "scenes/scene_materials.h"
 
@@ -117,6 +118,16 @@ void AddMinimapMarker(core::GameObject& object, ModelPainter& painter, MinimapMa
         painter.Draw(
             marker, "minimap/rescue", [] { return render::MakeTorus(3.0f, 0.8f, 16, 4); },
             core::Vec4(1.0f, 0.48f, 0.10f, 1.0f), 0.0f);
+        break;
+    case MinimapMarkerKind::Raider:
+        painter.Draw(
+            marker, "minimap/raider",
+            [] {
+                return render::MakeBox({3.2f, 0.5f, 4.4f});
+            },
+            core::Vec4(0.82f, 0.10f, 0.42f, 1.0f), 0.0f);
+        // Spawn points scale what they drop: the marker undoes its object's scale and tilt.
+        marker.AddComponent<MinimapMarkerPose>()->height = kMarkerHeight;
         break;
     }
     // Seen from above only: no shadow falls from it onto the streets, nor onto it from the buildings.

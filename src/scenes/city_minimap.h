@@ -29,6 +29,7 @@ enum class MinimapMarkerKind
     Droid,   ///< A red diamond.
     Shooter, ///< A dark red hexagon (it reads the same however the turret is turned).
     Rescue,  ///< An orange ring, as the ring on the ground.
+    Raider,  ///< A crimson square, a car seen from above; keeps its size and height on an object scaled later.
 };
 
 /// Name of the object that carries the map picture.

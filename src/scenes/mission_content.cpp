@@ -226,6 +226,7 @@ class MissionBuilder
                                            box->SetCenter(Vec3(0.0f, 0.095f, 0.0f));
                                            root.AddComponent<physics::Rigidbody>();
                                            root.AddComponent<weapons::DamageManager>();
+                                           AddMinimapMarker(root, painter, MinimapMarkerKind::Raider);
                                        });
         const auto enemies = static_cast<float>(EnemiesInGroup(m_frame.levelIndex));
         for (const SpawnPost& post : m_frame.site.spawns)

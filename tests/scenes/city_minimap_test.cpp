@@ -1,6 +1,7 @@
 // The minimap of "The City 1" as the renderer plans it: the minimap camera draws the map picture and the markers and
 // nothing of the city itself, markers lie over their objects and the map turns with its target, the droids and the
-// shooters carry markers, and a hidden marker is gone from the map.
+// shooters carry markers, the raiders the spawn points drop have theirs at their place on the map, and a hidden marker
+// is gone from the map.
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -17,6 +18,7 @@
 #include "scenes/scene_list.h"
 #include "scenes/the_city_1.h"
 #include "state/global_scripts.h"
+#include "weapons/spawner.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,51 @@ TEST_F(CityMinimap, TheDroidsAndTheShootersShowOnTheMapByTheirMarkers)
         EXPECT_NE(marker->GetGameObject().GetComponent<render::MeshRenderer>(), nullptr);
         EXPECT_GT(marker->GetPosition().y, droid->GetTransform().GetPosition().y + 20.0f) << "above the roofs";
     }
+}
+
+TEST_F(CityMinimap, ARaiderDroppedByASpawnPointHasItsMarkerAtItsPlaceOnTheMap)
+{
+    core::GameObject* point = engine.Find("SpawnPoint");
+    ASSERT_NE(point, nullptr);
+    auto* spawner = point->GetComponent<weapons::Spawner>();
+    spawner->ObjectCount = 1000.0f;
+    spawner->TimeSpawn = 0.0f;
+    const size_t before = engine.FindAllWithTag("Enemy").size();
+    for (int step = 0; step < 3; ++step)
+    {
+        engine.RunFrame(kFrame);
+    }
+    std::vector<core::GameObject*> raiders;
+    for (core::GameObject* enemy : engine.FindAllWithTag("Enemy"))
+    {
+        if (enemy->GetTransform().GetLocalScale().x >= 5.0f)
+        {
+            raiders.push_back(enemy);
+        }
+    }
+    ASSERT_GE(raiders.size(), 2U) << "before: " << before;
+    const std::vector<uint32_t> draws = MinimapDraws();
+    for (core::GameObject* raider : raiders)
+    {
+        SCOPED_TRACE(raider->GetName());
+        const core::Transform* marker = raider->GetTransform().Find(platform::kMinimapMarkerName);
+        ASSERT_NE(marker, nullptr);
+        const Vec3 place = raider->GetTransform().GetPosition();
+        EXPECT_LT(glm::distance(marker->GetPosition(), place + Vec3(0.0f, 30.0f, 0.0f)), 0.01f)
+            << "over the raider, not its scale times higher";
+        EXPECT_NEAR(marker->GetLossyScale().x, 1.0f, 1e-3f) << "its own size";
+        EXPECT_NEAR(marker->GetLossyScale().y, 1.0f, 1e-3f);
+        EXPECT_TRUE(DrawsMeshAt(draws, marker->GetGameObject().GetComponent<render::MeshRenderer>()->GetMesh(),
+                                marker->GetPosition()));
+    }
+
+    // Tipped over and moved, it keeps its marker upright over it.
+    core::Transform& tipped = raiders[0]->GetTransform();
+    tipped.SetPositionAndRotation(tipped.GetPosition() + Vec3(40.0f, 0.0f, -25.0f), core::Euler(70.0f, 30.0f, 20.0f));
+    engine.RunFrame(kFrame);
+    const core::Transform* marker = tipped.Find(platform::kMinimapMarkerName);
+    EXPECT_LT(glm::distance(marker->GetPosition(), tipped.GetPosition() + Vec3(0.0f, 30.0f, 0.0f)), 0.5f);
+    EXPECT_NEAR(std::abs((marker->GetRotation() * Vec3(0.0f, 1.0f, 0.0f)).y), 1.0f, 1e-3f) << "lying flat";
 }
 
 TEST_F(CityMinimap, AHiddenMarkerIsGoneFromTheMap)
