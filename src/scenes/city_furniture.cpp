@@ -11,6 +11,7 @@
 #include "scenes/city_layout.h"
 #include "scenes/city_looks.h"
 #include "scenes/city_painter.h"
+#include "scenes/city_palette.h"
 
 #include <fmt/format.h>
 
@@ -31,8 +32,8 @@ constexpr float kPoleHeight = 6.0f;
 constexpr float kTrunkHeight = 2.6f;
 constexpr Vec4 kSteel{0.30f, 0.31f, 0.33f, 1.0f};
 constexpr Vec4 kBark{0.36f, 0.25f, 0.16f, 1.0f};
-constexpr Vec4 kLeaves{0.22f, 0.46f, 0.20f, 1.0f};
-constexpr Vec4 kRampColour{0.78f, 0.52f, 0.18f, 1.0f};
+constexpr Vec4 kLeaves{kCityLeavesColour, 1.0f};
+constexpr Vec4 kRampColour{kCityRampColour, 1.0f};
 
 // How a ramp's slab is turned and where its centre lies: it rises along its heading from its foot.
 struct RampPose
@@ -138,7 +139,7 @@ void StreetLights(CityPainter& painter, const CityLayout& layout)
         core::GameObject& lamp = painter.GetScene().CreateObject("StreetLight", &lights.GetTransform());
         lamp.GetTransform().SetPosition(layout.lamps[i].Head() - Vec3(0.0f, 0.6f, 0.0f));
         auto* light = lamp.AddComponent<render::Light>(render::LightType::Point);
-        light->SetColor(Vec3(1.0f, 0.85f, 0.60f));
+        light->SetColor(kCityLampLightColour);
         light->SetIntensity(1.4f);
         light->SetRange(18.0f);
     }

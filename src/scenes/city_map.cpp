@@ -2,6 +2,7 @@
 
 #include "scenes/city_cars.h"
 #include "scenes/city_looks.h"
+#include "scenes/city_palette.h"
 
 #include <algorithm>
 #include <array>
@@ -20,20 +21,15 @@ using core::Vec2;
 using core::Vec3;
 
 // The colours of the city's surfaces as its meshes carry them (asphalt, kerbs, lawns, roofs, ...).
-// FIXME: these repeat the builders' own constants; one palette header for both would keep them from drifting apart.
+// FIXME: the ground's and the roofs' repeat city_blocks.cpp's constants, which should move to city_palette.h too.
 constexpr Vec3 kAsphalt{0.20f, 0.21f, 0.23f};
 constexpr Vec3 kPavement{0.66f, 0.66f, 0.64f};
 constexpr Vec3 kLawn{0.30f, 0.52f, 0.24f};
 constexpr Vec3 kPath{0.72f, 0.66f, 0.52f};
 constexpr Vec3 kMarking{0.92f, 0.92f, 0.88f};
 constexpr Vec3 kRoof{0.28f, 0.28f, 0.30f};
-constexpr Vec3 kWater{0.12f, 0.30f, 0.40f};
-constexpr Vec3 kDeck{0.24f, 0.24f, 0.26f};
-constexpr Vec3 kRailing{0.34f, 0.36f, 0.40f};
-constexpr Vec3 kLeaves{0.22f, 0.46f, 0.20f};
-constexpr Vec3 kRamp{0.78f, 0.52f, 0.18f};
+// A grey near the mean of the parked cars' paints (city_cars.cpp), as they read from this high.
 constexpr Vec3 kParkedCar{0.55f, 0.56f, 0.58f};
-constexpr Vec3 kLampGlow{1.0f, 0.85f, 0.60f};
 
 constexpr float kBlockSize = kBlockPitch - kRoadWidth;
 constexpr float kShadowStrength = 0.8f; // the sun's (a light's default)
@@ -411,9 +407,10 @@ void PaintRiver(MapCanvas& canvas, const CityLayout& layout, const MapLight& lig
 {
     const CityRiver& river = layout.river;
     const float reach = kCityHalfSize + kCityMargin;
-    canvas.Rect(Vec2(river.westX, -reach), Vec2(river.eastX, reach), light.Surface(kWater, river.waterY, 0.95f));
-    const Vec3 deck = light.Surface(kDeck, river.bridgeRise, 0.3f);
-    const Vec3 railing = light.Surface(kRailing, river.bridgeRise + 1.0f, 0.3f);
+    canvas.Rect(Vec2(river.westX, -reach), Vec2(river.eastX, reach),
+                light.Surface(kCityWaterColour, river.waterY, 0.95f));
+    const Vec3 deck = light.Surface(kCityDeckColour, river.bridgeRise, 0.3f);
+    const Vec3 railing = light.Surface(kCityRailingColour, river.bridgeRise + 1.0f, 0.3f);
     for (const int line : layout.bridges)
     {
         const float z = Line(line);
@@ -473,7 +470,7 @@ void PaintMarkings(MapCanvas& canvas, const CityLayout& layout, const MapLight& 
 
 void PaintProps(MapCanvas& canvas, const CityLayout& layout, const MapLight& light)
 {
-    const Vec3 ramp = light.Surface(kRamp, 1.0f, 0.3f);
+    const Vec3 ramp = light.Surface(kCityRampColour, 1.0f, 0.3f);
     for (const CityRamp& r : layout.ramps)
     {
         const float turn = glm::radians(r.headingDeg);
@@ -512,14 +509,14 @@ void PaintTrees(MapCanvas& canvas, const CityLayout& layout, const MapLight& lig
     {
         // The crowns vary in size and shade as the trees' mesh has them.
         const float grow = 0.85f + 0.1f * static_cast<float>(i % 4);
-        const Vec3 shade = kLeaves * (0.9f + 0.07f * static_cast<float>(i % 3));
+        const Vec3 shade = kCityLeavesColour * (0.9f + 0.07f * static_cast<float>(i % 3));
         canvas.Disc(Vec2(layout.trees[i].x, layout.trees[i].z), 1.8f * grow, light.Surface(shade, kCrownHeight, 0.15f));
     }
 }
 
 void PaintLamps(MapCanvas& canvas, const CityLayout& layout, const MapLight& light)
 {
-    const Vec3 glow = light.Glow(kLampGlow, 6.0f);
+    const Vec3 glow = light.Glow(kCityLampLightColour, 6.0f);
     for (const CityLamp& lamp : layout.lamps)
     {
         const Vec3 head = lamp.Head();

@@ -8,6 +8,7 @@
 #include "level/mission_fail.h"
 #include "scenes/city_layout.h"
 #include "scenes/city_painter.h"
+#include "scenes/city_palette.h"
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,7 @@ constexpr float kRailWidth = 0.3f;
 // The bridge decks reach this far onto each quay, so that no seam opens at the bank.
 constexpr float kDeckOverlap = 1.0f;
 constexpr Vec4 kStone{0.52f, 0.50f, 0.46f, 1.0f};
-constexpr Vec4 kSteel{0.34f, 0.36f, 0.40f, 1.0f};
+constexpr Vec4 kSteel{kCityRailingColour, 1.0f};
 
 float BridgeZ(int line)
 {
@@ -128,7 +129,7 @@ render::MeshData BridgesMesh(const CityLayout& layout)
         for (const DeckPiece& piece : DeckPieces(river, z))
         {
             const auto [centre, size] = SlabOf(piece);
-            mesh.Append(box, render::PartMatrix(centre, piece.rotation, size), Vec4(0.24f, 0.24f, 0.26f, 1.0f));
+            mesh.Append(box, render::PartMatrix(centre, piece.rotation, size), Vec4(kCityDeckColour, 1.0f));
             for (const float side : {-1.0f, 1.0f})
             {
                 const auto [railCentre, railSize] = RailingOf(piece, side);
@@ -169,7 +170,7 @@ void BuildCityRiver(CityPainter& painter, const CityLayout& layout)
 
     core::GameObject& water =
         painter.Draw("Water", painter.Mesh("city/water", [] { return render::MakePlane(1.0f, 1.0f, 1); }),
-                     Vec4(0.12f, 0.30f, 0.40f, 1.0f), 0.95f, render::ShaderKind::Standard, &parent);
+                     Vec4(kCityWaterColour, 1.0f), 0.95f, render::ShaderKind::Standard, &parent);
     water.GetTransform().SetPosition(Vec3(middle, river.waterY, 0.0f));
     water.GetTransform().SetLocalScale(Vec3(width, 1.0f, 2.0f * kReach));
     (void)painter.Draw("Channel", painter.Mesh("city/channel", [&] { return ChannelMesh(layout); }), Vec4(1.0f), 0.1f,
