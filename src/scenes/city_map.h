@@ -1,5 +1,5 @@
 #pragma once
-// The city's map: the plan painted from straight above into one picture, once per load, in the light of the level's
+// The city's map: the plan painted from straight above into one picture, once per look, in the light of the level's
 // look (streets and their markings, pavements, parks, roofs and their shadows, the river and its bridges, trees,
 // parked cars, ramps, and the lamps when they shine). The minimap shows it under its markers instead of drawing the
 // city a second time. Pure CPU work on plain data: any thread; metres, pixels.
@@ -29,9 +29,9 @@ struct CityMapArea
 
 /// The city of `layout` seen from `area.eyeHeight` above the road in `look`'s sun, ambient light and fog. The
 /// surfaces carry the colours of the city's meshes, lit as the game lights them; the fog of the picture's own
-/// distance is left out, as the drawing adds it (what the fog does to the nearer roofs is painted in). Costs about
-/// ten milliseconds on one core at the default size (FIXME: more than a load should spend on it; see
-/// docs/render.md). An area of no pixels gives an empty image.
+/// distance is left out, as the drawing adds it (what the fog does to the nearer roofs is painted in). Costs 10-14
+/// ms on one core at the default size: a load takes its picture through CachedCityMap (city_map_cache.h), which
+/// paints each look once. An area of no pixels gives an empty image.
 [[nodiscard]] render::Image PaintCityMap(const CityLayout& layout, const CityLookDesc& look,
                                          const CityMapArea& area = {});
 
