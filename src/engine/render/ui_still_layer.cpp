@@ -52,12 +52,16 @@ size_t UiStillLayer::CountSame(const UiDrawList& list, const std::vector<uint64_
 
 UiStillPlan UiStillLayer::Next(const UiDrawList& list, const AssetCache& assets, core::Vec2 screenPx)
 {
-    if (screenPx != m_screenPx)
+    const std::optional<size_t> cover = ItemsToCover({0.0f, 0.0f, screenPx.x, screenPx.y}, FindOccluders(list, assets));
+    if (!cover || screenPx != m_screenPx)
     {
+        // Nothing to keep (the view shows through), or a new size: the next list is compared afresh.
+        Forget();
         m_screenPx = screenPx;
-        m_last.Clear();
-        m_lastVersions.clear();
-        m_kept = 0;
+        if (!cover)
+        {
+            return {};
+        }
     }
     std::vector<uint64_t> versions = PictureVersions(list, assets);
     const size_t same = CountSame(list, versions);
@@ -67,8 +71,7 @@ UiStillPlan UiStillLayer::Next(const UiDrawList& list, const AssetCache& assets,
         m_last = list;
         m_lastVersions = std::move(versions);
     }
-    const std::optional<size_t> cover = ItemsToCover({0.0f, 0.0f, screenPx.x, screenPx.y}, FindOccluders(list, assets));
-    if (!cover || same < *cover)
+    if (same < *cover)
     {
         m_kept = 0;
         return {};
@@ -76,6 +79,13 @@ UiStillPlan UiStillLayer::Next(const UiDrawList& list, const AssetCache& assets,
     const bool remake = same != m_kept;
     m_kept = same;
     return {.keptItems = m_kept, .remake = remake};
+}
+
+void UiStillLayer::Forget()
+{
+    m_last.Clear();
+    m_lastVersions.clear();
+    m_kept = 0;
 }
 
 } // namespace sf::render

@@ -37,6 +37,8 @@ class UiStillLayer
   private:
     /// How many items from the start of `list` are the same as the last frame's.
     size_t CountSame(const UiDrawList& list, const std::vector<uint64_t>& versions) const;
+    /// Drops the last list and the kept picture's items.
+    void Forget();
 
     UiDrawList m_last;
     std::vector<uint64_t> m_lastVersions; ///< Per item of m_last: its picture's version (0: none).

@@ -1,6 +1,7 @@
 #include "engine/render/gl/internal/scaled_view.h"
 
 #include "engine/render/gl/internal/color_depth_target.h"
+#include "engine/render/gl/internal/screen_copy.h"
 
 namespace sf::render::gl::detail
 {
@@ -30,14 +31,11 @@ void ScaledView::Resize(int widthPx, int heightPx)
     SizeColorDepthTarget(m_fbo, m_color, m_depth, widthPx, heightPx);
 }
 
-void ScaledView::Upscale(GLuint outputFbo, int outputWidthPx, int outputHeightPx) const
+void ScaledView::Upscale(const ScreenCopy& copy, GLuint outputFbo, int outputWidthPx, int outputHeightPx) const
 {
-    // FIXME: on llvmpipe with many threads this may make the main thread wait for the view's pixels (see
-    // docs/render.md, Known limits); a full-screen quad sampling the view would tell.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
-    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, outputWidthPx, outputHeightPx, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
+    glViewport(0, 0, outputWidthPx, outputHeightPx);
+    copy.Draw(m_color, GL_LINEAR);
 }
 
 } // namespace sf::render::gl::detail
