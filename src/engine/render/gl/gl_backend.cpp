@@ -1282,7 +1282,7 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     }
     if (scaled)
     {
-        s.scaledView.Upscale(s.screenCopy, outputFbo, s.width, s.height);
+        s.scaledView.Upscale(outputFbo, s.width, s.height);
         // The cameras over a part of the screen (the minimap) keep the window's resolution; they start from an
         // empty depth buffer, as the view's depth stayed at the lower resolution.
         if (viewPasses < plan.passes.size())

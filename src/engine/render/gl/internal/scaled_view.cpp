@@ -1,7 +1,6 @@
 #include "engine/render/gl/internal/scaled_view.h"
 
 #include "engine/render/gl/internal/color_depth_target.h"
-#include "engine/render/gl/internal/screen_copy.h"
 
 namespace sf::render::gl::detail
 {
@@ -31,11 +30,14 @@ void ScaledView::Resize(int widthPx, int heightPx)
     SizeColorDepthTarget(m_fbo, m_color, m_depth, widthPx, heightPx);
 }
 
-void ScaledView::Upscale(const ScreenCopy& copy, GLuint outputFbo, int outputWidthPx, int outputHeightPx) const
+void ScaledView::Upscale(GLuint outputFbo, int outputWidthPx, int outputHeightPx) const
 {
+    // FIXME: llvmpipe finishes drawing the view before anything reads it, so the main thread waits here for the
+    // whole 3D view (a full-screen triangle sampling it waits just the same; docs/render.md, Known limits).
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
+    glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, outputWidthPx, outputHeightPx, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, outputFbo);
-    glViewport(0, 0, outputWidthPx, outputHeightPx);
-    copy.Draw(m_color, GL_LINEAR);
 }
 
 } // namespace sf::render::gl::detail

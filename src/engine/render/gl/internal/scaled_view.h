@@ -1,15 +1,12 @@
 #pragma once
 // The colour + depth target the 3D view is drawn into when the render scale is below 1, and its way up to the
-// window's size: one linear-filtered full-screen triangle of our own, so the upscale costs a software rasteriser a
-// single pass over the window's pixels, run on its threads like any draw (a framebuffer blit made the main thread wait
-// for the view's pixels there). Needs a current GL context; main thread only.
+// window's size: one linear-filtered blit, so the upscale costs a software rasteriser a single pass over the window's
+// pixels. Needs a current GL context; main thread only.
 
 #include <epoxy/gl.h>
 
 namespace sf::render::gl::detail
 {
-
-class ScreenCopy;
 
 class ScaledView
 {
@@ -26,9 +23,8 @@ class ScaledView
     GLuint GetFramebuffer() const { return m_fbo; }
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
-    /// Scales the view up through `copy` over the whole of `outputFbo` (outputWidthPx × outputHeightPx) and leaves
-    /// that bound, with its viewport.
-    void Upscale(const ScreenCopy& copy, GLuint outputFbo, int outputWidthPx, int outputHeightPx) const;
+    /// Scales the view up over the whole of `outputFbo` (outputWidthPx × outputHeightPx) and leaves that bound.
+    void Upscale(GLuint outputFbo, int outputWidthPx, int outputHeightPx) const;
 
   private:
     GLuint m_fbo = 0;

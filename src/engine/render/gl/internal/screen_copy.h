@@ -1,7 +1,6 @@
 #pragma once
-// Draws a texture over the whole viewport as one triangle, read through the filter asked for: the scaled 3D view
-// taken up to the window's size, the UI's kept picture copied pixel for pixel. A quad of our own, not a framebuffer
-// blit: a software rasteriser runs it on its threads like any draw. Needs a current GL context; main thread only.
+// Draws a texture over the whole viewport as one triangle, read through the filter asked for (the UI's kept picture,
+// copied pixel for pixel). Needs a current GL context; main thread only.
 
 #include "engine/core/result.h"
 #include "engine/render/gl/internal/gl_program.h"
