@@ -34,7 +34,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 #if SF_SHADOW
-out vec4 vShadow;
+out vec3 vShadow; // the shadow map's texture coordinates and depth (the light's projection is orthographic)
 #endif
 void main()
 {
@@ -45,7 +45,7 @@ void main()
     vColor = aColor;
 #if SF_SHADOW
     // A small push along the normal keeps lit faces from shadowing themselves.
-    vShadow = uLightViewProjection * vec4(world.xyz + vNormal * 0.04, 1.0);
+    vShadow = (uLightViewProjection * vec4(world.xyz + vNormal * 0.04, 1.0)).xyz * 0.5 + 0.5;
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -59,7 +59,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 #if SF_SHADOW
-in vec4 vShadow;
+in vec3 vShadow;
 #endif
 out vec4 oColor;
 
@@ -102,7 +102,7 @@ float Noise(vec3 x)
 #if SF_SHADOW
 float Shadow()
 {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    vec3 p = vShadow;
     // Beside the map the border (the far plane) reads lit; beyond its far plane nothing is in shadow either.
     float z = p.z < 1.0 ? p.z - 0.0015 : 0.0;
 #if SF_SOFT_SHADOW
