@@ -109,7 +109,22 @@ render::RenderFrame MakeFrame(render::AssetCache& assets, const SurfaceCase& c)
     return frame;
 }
 
-void SurfacePixels(benchmark::State& state, SurfaceCase c)
+/// A view of nothing but the sky: every pixel pays the sky's gradient, clouds and sun.
+render::RenderFrame MakeSkyFrame(render::AssetCache& assets)
+{
+    render::RenderFrame frame;
+    render::CameraView camera;
+    camera.cameraToWorld = glm::inverse(glm::lookAtLH(Vec3(0.0f), Vec3(0.0f, 0.3f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)));
+    camera.clear = render::CameraClear::Skybox;
+    frame.cameras.push_back(camera);
+    frame.settings.skyMaterial = assets.CreateMaterial(render::Material(render::ShaderKind::Sky, "Sky"));
+    frame.lights.push_back(
+        {.type = render::LightType::Directional, .direction = glm::normalize(Vec3(0.3f, -0.4f, 1.0f))});
+    return frame;
+}
+
+void DrawPixels(benchmark::State& state, render::RenderFrame (*make)(render::AssetCache&, const SurfaceCase&),
+                const SurfaceCase& c)
 {
     if (Window() == nullptr)
     {
@@ -124,7 +139,7 @@ void SurfacePixels(benchmark::State& state, SurfaceCase c)
         return;
     }
     render::AssetCache assets;
-    const render::RenderFrame frame = MakeFrame(assets, c);
+    const render::RenderFrame frame = make(assets, c);
     // The first frames compile the variant and make the shadow map.
     for (int i = 0; i < 3; ++i)
     {
@@ -142,8 +157,20 @@ void SurfacePixels(benchmark::State& state, SurfaceCase c)
     state.counters["cpu_ns_per_pixel"] = cpuPerFrame * 1e9 / (kWidth * kHeight);
 }
 
+void SurfacePixels(benchmark::State& state, const SurfaceCase& c)
+{
+    DrawPixels(state, MakeFrame, c);
+}
+
+void SkyPixels(benchmark::State& state)
+{
+    DrawPixels(state, [](render::AssetCache& assets, const SurfaceCase&) { return MakeSkyFrame(assets); }, {});
+}
+
 // Wall time: the rasteriser threads do the work while the main thread waits.
 #define SF_SURFACE_CASE(name, ...) BENCHMARK_CAPTURE(SurfacePixels, name, __VA_ARGS__)->UseRealTime()
+
+BENCHMARK(SkyPixels)->UseRealTime();
 
 SF_SURFACE_CASE(unlit, SurfaceCase{.lit = false});
 SF_SURFACE_CASE(sun_matte, SurfaceCase{});
