@@ -1,9 +1,9 @@
 #pragma once
 // The minimap of "The City 1": a top-down camera in the top right corner of the HUD that draws only the minimap's
 // layer: the city's map in the level's look, painted once and kept in the cache folder (city_map_cache.h), laid on
-// the ground as one picture, and the markers over it. The camera turns and follows as the Minimap script says; the city is not drawn a
-// second time. The droids, the shooters and the rescue ring get markers of their own shape here (the player's forms and
-// the enemies have theirs). Main thread only, while building a scene.
+// the ground as one picture, and the markers over it. The camera turns and follows as the Minimap script says; the city
+// is not drawn a second time. The droids, the shooters, the rescue ring and the spawned raiders get markers of their
+// own shape here (the player's forms and the enemies have theirs). Main thread only, while building a scene.
 
 #include "scenes/city_looks.h"
 
