@@ -152,6 +152,8 @@ render::Image CachedCityMap(const std::optional<std::filesystem::path>& folder, 
     {
         Log(LogLevel::Warning, "city.map-cache-damaged", "{}; painting it again", kept.GetError().message);
     }
+    // FIXME: the first load of a look paints it here, on the main thread (10-14 ms); the loading worker could paint it
+    // while the scene builds.
     render::Image painted = PaintCityMap(layout, look, area);
     if (!painted.IsValid())
     {
