@@ -116,6 +116,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
 
     void OnSimulated() override;
     void OnContact(const ContactEvent& event) override;
+    bool Hears(ContactPhase phase, bool isTrigger) const override;
     /// The collider named by a shape's user data, or nullptr (a body made directly on the world, or gone).
     Collider* ColliderOf(uint64_t shapeUserData) const;
     QueryFilter ToFilter(const ColliderQuery& query) const;
@@ -135,6 +136,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
 
     PhysicsWorld m_world;
     core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
+    const core::Engine* m_engine = nullptr; // whose scripts hear contacts; known once a collider is enabled
     core::ComponentList<Rigidbody> m_rigidbodies;               // with a body in the world
     core::ComponentList<Rigidbody> m_interpolated;              // of those, the ones drawn interpolated
     core::ComponentList<Collider> m_colliders;                  // with a body of their own in the world
