@@ -136,7 +136,6 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
 
     PhysicsWorld m_world;
     core::Pool<core::Ref<Collider>, ColliderTag> m_colliderIds; // every collider in the world, by ColliderId
-    const core::Engine* m_engine = nullptr; // whose scripts hear contacts; known once a collider is enabled
     core::ComponentList<Rigidbody> m_rigidbodies;               // with a body in the world
     core::ComponentList<Rigidbody> m_interpolated;              // of those, the ones drawn interpolated
     core::ComponentList<Collider> m_colliders;                  // with a body of their own in the world
@@ -146,6 +145,8 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     size_t m_contactDepth = 0;
     mutable std::vector<RayQuery> m_batchRays; // scratch of RaycastBatch
     mutable std::vector<std::optional<RaycastHit>> m_batchHits;
+    // The engine whose scripts hear contacts; known once a collider is enabled.
+    const core::Engine* m_engine = nullptr;
 };
 
 /// The engine's PhysicsSystem, or nullptr when it has none.
