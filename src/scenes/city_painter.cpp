@@ -25,12 +25,25 @@ render::MeshHandle CityPainter::Mesh(const std::string& name, const std::functio
     return found.IsNull() ? m_assets->CreateMesh(make(), name) : found;
 }
 
+render::TextureHandle CityPainter::Texture(const std::string& name, const std::function<render::Image()>& make,
+                                           const render::TextureDesc& desc)
+{
+    const render::TextureHandle found = m_assets->FindTexture(name);
+    return found.IsNull() ? m_assets->CreateTexture(make(), desc, name) : found;
+}
+
 core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle mesh, const core::Vec4& color,
                                     float gloss, render::ShaderKind shader, core::Transform* parent)
 {
     render::Material material(shader, name);
     material.SetMainColor(color);
     material.SetFloat("_Glossiness", gloss);
+    return Draw(name, mesh, material, parent);
+}
+
+core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle mesh, const render::Material& material,
+                                    core::Transform* parent)
+{
     core::GameObject& object = m_scene->CreateObject(name, parent != nullptr ? parent : m_root);
     object.AddComponent<render::MeshRenderer>(mesh, Keep(m_assets->CreateMaterial(material)));
     return object;

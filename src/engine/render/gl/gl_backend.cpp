@@ -96,8 +96,8 @@ struct SurfaceVariant
 /// Side of the shadow maps before the first shadow is drawn.
 constexpr int kTokenShadowMapPx = 16;
 
-/// Variants: Unlit, then Standard by light count, shadow (none, hard, soft) and burn.
-constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2;
+/// Variants: Unlit, then Standard by light count, shadow (none, hard, soft), burn and emission mask.
+constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2 * 2;
 
 size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
 {
@@ -106,7 +106,7 @@ size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
         return 0;
     }
     const size_t shadow = f.shadow ? (f.softShadow ? 2u : 1u) : 0u;
-    return 1 + (static_cast<size_t>(f.lights) * 3 + shadow) * 2 + (f.burn ? 1u : 0u);
+    return 1 + ((static_cast<size_t>(f.lights) * 3 + shadow) * 2 + (f.burn ? 1u : 0u)) * 2 + (f.emissionMask ? 1u : 0u);
 }
 
 /// Texture units: material textures on 0, the shadow map on 1.
@@ -335,10 +335,12 @@ Status GlBackend::State::Init()
         return ui;
     }
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
-    for (const detail::SurfaceFeatures& f :
-         {detail::SurfaceFeatures{.lit = false},
-          detail::SurfaceFeatures{
-              .lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .softShadow = true, .burn = true}})
+    for (const detail::SurfaceFeatures& f : {detail::SurfaceFeatures{.lit = false}, detail::SurfaceFeatures{.lit = true,
+                                                                                    .lights = kMaxLightsPerDraw,
+                                                                                    .shadow = true,
+                                                                                    .softShadow = true,
+                                                                                    .burn = true,
+                                                                                    .emissionMask = true}})
     {
         if (Surface(f) == nullptr)
         {
@@ -466,8 +468,9 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
     std::unique_ptr<SurfaceVariant>& slot = surfaces[index];
     if (slot == nullptr && !surfaceFailed[index])
     {
-        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {})", features.lit,
-                                             features.lights, features.shadow, features.softShadow, features.burn);
+        const std::string name =
+            fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {}, emission mask {})", features.lit,
+                        features.lights, features.shadow, features.softShadow, features.burn, features.emissionMask);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
                            detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str(), programCache.get());
@@ -912,7 +915,8 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
                                        .lights = lightCount,
                                        .shadow = shadowed,
                                        .softShadow = frame.settings.shadowFilterTaps > 1,
-                                       .burn = burn > 0.0f});
+                                       .burn = burn > 0.0f,
+                                       .emissionMask = lit && material->GetFloat("_EmissionMask") > 0.0f});
     if (variant == nullptr)
     {
         return;

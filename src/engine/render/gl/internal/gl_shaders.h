@@ -22,7 +22,7 @@ enum AttributeLocation : unsigned
 };
 
 /// Which surface shader variant to build: Standard (lit) or Unlit, how many lights, whether the first light casts
-/// the shadow, whether the burn effect is on.
+/// the shadow, whether the burn effect is on, whether the alpha masks the emission.
 struct SurfaceFeatures
 {
     bool lit = true;
@@ -30,6 +30,7 @@ struct SurfaceFeatures
     bool shadow = false;
     bool softShadow = false; ///< Four shadow comparisons a pixel instead of one.
     bool burn = false;
+    bool emissionMask = false; ///< The alpha masks the emission; the surface is opaque.
 };
 
 enum class ShaderStage
