@@ -32,8 +32,8 @@ constexpr int kPatternBays = 8;
 constexpr int kPatternStoreys = 8;
 // A storey whose tenants are home shows most of its windows lit; the others a few.
 constexpr float kBusyStoreys = 0.62f;
-constexpr float kLitInBusyStorey = 0.85f;
-constexpr float kLitInQuietStorey = 0.15f;
+constexpr float kLitInBusyStorey = 0.75f;
+constexpr float kLitInQuietStorey = 0.2f;
 
 // Facade colours: concrete, sandstone, brick, slate, white render.
 constexpr std::array<Vec4, 5> kFacades = {Vec4(0.62f, 0.62f, 0.60f, 1.0f), Vec4(0.76f, 0.68f, 0.54f, 1.0f),
