@@ -3,7 +3,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/detail_range.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
 #include "props/rotation.h"
 #include "scenes/city_facades.h"
 #include "scenes/city_layout.h"
@@ -132,6 +134,9 @@ render::MeshData MarkingsMesh(const CityLayout& layout)
     return mesh;
 }
 
+// A turbine is drawn while its mast is wider than a pixel: beyond, neither it nor its blades show on a roof.
+const float kTurbinesTo = render::DetailDistance(0.4f, 1.0f);
+
 // A wind turbine on every tall roof, its rotor turning about the x axis.
 void Turbines(CityPainter& painter, const CityLayout& layout)
 {
@@ -163,6 +168,10 @@ void Turbines(CityPainter& painter, const CityLayout& layout)
         core::GameObject& rotor = painter.Draw("Rotor", blades, Vec4(0.92f, 0.92f, 0.94f, 1.0f), 0.5f,
                                                render::ShaderKind::Standard, &turbine.GetTransform());
         rotor.GetTransform().SetLocalPosition(Vec3(0.4f, 2.0f, 0.0f));
+        for (core::GameObject* part : {&turbine, &rotor})
+        {
+            part->GetComponent<render::MeshRenderer>()->SetDetailRange({.toMetres = kTurbinesTo});
+        }
         // Neighbouring rotors turn at different rates and ways, as the wind catches them.
         rotor.AddComponent<props::rotation>()->speed = (index % 2 == 0 ? 1 : -1) * (40 + 15 * (index % 3));
         ++index;
