@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -44,9 +45,10 @@ constexpr Vec4 kRoof{0.28f, 0.28f, 0.30f, 1.0f};
 constexpr Vec4 kLitGlass{0.16f, 0.24f, 0.34f, 1.0f};
 constexpr Vec4 kDarkGlass{0.16f, 0.19f, 0.24f, 1.0f};
 
-// Rows of cells in the picture: a block per facade colour, then the roofs' white row.
-constexpr int kCellRows = static_cast<int>(kFacades.size()) * kPatternStoreys + 1;
-constexpr int kRoofCellRow = kCellRows - 1;
+// Rows of cells in the picture: a block per facade colour, then white rows for the roofs, up to a power of two (a
+// software rasteriser wraps such a picture by masking, not dividing).
+constexpr int kRoofCellRow = static_cast<int>(kFacades.size()) * kPatternStoreys;
+constexpr int kCellRows = static_cast<int>(std::bit_ceil(static_cast<unsigned>(kRoofCellRow + 1)));
 
 // A well-mixed hash of a key, as a number in [0, 1).
 float Unit(uint32_t key)
@@ -73,7 +75,7 @@ bool IsLit(int cellRow, int bay)
 Vec4 Texel(int x, int y)
 {
     const int cellRow = y / kCellTexels;
-    if (cellRow == kRoofCellRow)
+    if (cellRow >= kRoofCellRow)
     {
         return Vec4(1.0f, 1.0f, 1.0f, 0.0f);
     }
