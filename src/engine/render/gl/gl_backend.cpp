@@ -335,12 +335,14 @@ Status GlBackend::State::Init()
         return ui;
     }
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
-    for (const detail::SurfaceFeatures& f : {detail::SurfaceFeatures{.lit = false}, detail::SurfaceFeatures{.lit = true,
-                                                                                    .lights = kMaxLightsPerDraw,
-                                                                                    .shadow = true,
-                                                                                    .softShadow = true,
-                                                                                    .burn = true,
-                                                                                    .emissionMask = true}})
+    const detail::SurfaceFeatures plainest{.lit = false};
+    const detail::SurfaceFeatures fullest{.lit = true,
+                                          .lights = kMaxLightsPerDraw,
+                                          .shadow = true,
+                                          .softShadow = true,
+                                          .burn = true,
+                                          .emissionMask = true};
+    for (const detail::SurfaceFeatures& f : {plainest, fullest})
     {
         if (Surface(f) == nullptr)
         {
