@@ -61,9 +61,16 @@ class CityPainter
                            core::Transform* parent = nullptr);
     /// Like Draw, for small props merged per district that need not be drawn far: each level of `levels` (nearest
     /// first, at least one) is drawn from where the one before it ends out to its own distance, cell by cell, and
-    /// nothing beyond the last. The far levels are children of the returned object, the nearest level's.
+    /// nothing beyond the last: a renderer each on the returned object, the nearest level's first.
     core::GameObject& DrawProps(const std::string& name, std::span<const PropDetail> levels, const core::Vec4& color,
                                 float gloss, render::ShaderKind shader = render::ShaderKind::Standard);
+    /// Like DrawProps, for one prop of many that share their models and `material` (made with Material): a new
+    /// object `name` under `parent`, so that the props of one model go out as the instances of one draw.
+    core::GameObject& DrawShared(const std::string& name, core::Transform& parent, std::span<const PropDetail> levels,
+                                 render::MaterialHandle material);
+    /// A material the scene frees when it ends: `color` (white keeps the vertex colours), `gloss`, and the shader.
+    [[nodiscard]] render::MaterialHandle Material(const std::string& name, const core::Vec4& color, float gloss,
+                                                  render::ShaderKind shader = render::ShaderKind::Standard);
     /// A new object `name` under `parent` with a box collider of `size` centred at `centre`, turned by `rotation`.
     core::GameObject& Solid(const std::string& name, core::Transform& parent, const core::Vec3& centre,
                             const core::Vec3& size, const core::Quat& rotation = core::QuatIdentity());
@@ -71,6 +78,9 @@ class CityPainter
     render::MaterialHandle Keep(render::MaterialHandle material);
 
   private:
+    core::GameObject& Place(const std::string& name, render::MeshHandle mesh, render::MaterialHandle material,
+                            core::Transform* parent);
+
     core::Scene* m_scene;
     render::AssetCache* m_assets;
     core::Transform* m_root = nullptr;

@@ -96,17 +96,18 @@ struct SurfaceVariant
 /// Side of the shadow maps before the first shadow is drawn.
 constexpr int kTokenShadowMapPx = 16;
 
-/// Variants: Unlit, then Standard by light count, shadow (none, hard, soft), burn and emission mask.
-constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2 * 2;
+/// Variants: lit or not, by light count, shadow (none, hard, soft), burn, gloss, texture, fog and emission mask.
+constexpr size_t kSurfaceVariants = 2 * (kMaxLightsPerDraw + 1) * 3 * 2 * 2 * 2 * 2 * 2;
 
 size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
 {
-    if (!f.lit)
-    {
-        return 0;
-    }
     const size_t shadow = f.shadow ? (f.softShadow ? 2u : 1u) : 0u;
-    return 1 + ((static_cast<size_t>(f.lights) * 3 + shadow) * 2 + (f.burn ? 1u : 0u)) * 2 + (f.emissionMask ? 1u : 0u);
+    size_t index = ((f.lit ? 1u : 0u) * (kMaxLightsPerDraw + 1) + static_cast<size_t>(f.lights)) * 3 + shadow;
+    for (const bool on : {f.burn, f.glossy, f.textured, f.fog, f.emissionMask})
+    {
+        index = index * 2 + (on ? 1u : 0u);
+    }
+    return index;
 }
 
 /// Texture units: material textures on 0, the shadow map on 1.
@@ -341,6 +342,9 @@ Status GlBackend::State::Init()
                                           .shadow = true,
                                           .softShadow = true,
                                           .burn = true,
+                                          .glossy = true,
+                                          .textured = true,
+                                          .fog = true,
                                           .emissionMask = true};
     for (const detail::SurfaceFeatures& f : {plainest, fullest})
     {
@@ -375,8 +379,11 @@ Status GlBackend::State::Init()
         glBindTexture(GL_TEXTURE_2D, *texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Outside the map the border's far depth: what it does not cover is lit, without a test in the shader.
+        const float far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, fbo);
@@ -471,8 +478,10 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
     if (slot == nullptr && !surfaceFailed[index])
     {
         const std::string name =
-            fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {}, emission mask {})", features.lit,
-                        features.lights, features.shadow, features.softShadow, features.burn, features.emissionMask);
+            fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {}, glossy {}, textured {}, fog {}, "
+                        "emission mask {})",
+                        features.lit, features.lights, features.shadow, features.softShadow, features.burn,
+                        features.glossy, features.textured, features.fog, features.emissionMask);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
                            detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str(), programCache.get());
@@ -589,7 +598,8 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->image.width, texture->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->image.pixels.data());
     const bool smooth = texture->desc.smooth;
-    if (smooth)
+    const bool mipmaps = smooth && texture->desc.mipmaps;
+    if (mipmaps)
     {
         Image level = HalveImage(texture->image);
         for (GLint i = 1;; ++i)
@@ -603,7 +613,9 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
             level = HalveImage(level);
         }
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : (smooth ? GL_LINEAR : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture->desc.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -689,7 +701,7 @@ bool HasSky(const RenderFrame& frame, const AssetCache& assets)
 
 Vec4 FogVector(const FogDesc& fog)
 {
-    return Vec4(fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
+    return Vec4(fog.start, 1.0f / std::max(fog.end - fog.start, 1e-3f), fog.enabled ? 1.0f : 0.0f, 0.0f);
 }
 
 } // namespace
@@ -913,11 +925,15 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         }
         ++next;
     }
+    const GLuint texture = Texture(assets, material->GetTexture("_MainTex"));
     SurfaceVariant* variant = Surface({.lit = lit,
                                        .lights = lightCount,
                                        .shadow = shadowed,
                                        .softShadow = frame.settings.shadowFilterTaps > 1,
                                        .burn = burn > 0.0f,
+                                       .glossy = lit && material->IsGlossy(),
+                                       .textured = texture != white,
+                                       .fog = frame.settings.fog.enabled,
                                        .emissionMask = lit && material->GetFloat("_EmissionMask") > 0.0f});
     if (variant == nullptr)
     {
@@ -935,7 +951,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     glUniform1f(loc.burn, burn);
     glUniform1f(loc.visibility, lit ? material->GetFloat("_Visibility") : 1.0f);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
-    glBindTexture(GL_TEXTURE_2D, Texture(assets, material->GetTexture("_MainTex")));
+    glBindTexture(GL_TEXTURE_2D, texture);
 
     if (lightCount > 0)
     {
