@@ -328,8 +328,15 @@ std::vector<std::uint8_t>& WalkableAwayFromDrops(const NavMeshDesc& desc, const 
 void KeepRadiusFromEdges(const NavMeshDesc& desc, const TileGrid& grid, const std::vector<Floor>& floors,
                          std::vector<std::uint8_t>& walkable)
 {
+    const int threshold = 2 * static_cast<int>(std::ceil(desc.agentRadius / desc.cellSize));
+    if (threshold == 0)
+    {
+        return;
+    }
+    // Within one cell only the cells at an edge go: the pass that finds the edges gives the cells kept.
+    const bool withinOneCell = threshold <= 2;
     const int size = grid.size;
-    // Bit d: the cell steps to its neighbour in direction d.
+    // Bit d: the cell steps to its neighbour in direction d (or, within one cell, whether it steps to all four).
     thread_local std::vector<std::uint8_t> links;
     links.assign(walkable.size(), 0);
     const float climb = desc.agentMaxClimb;
@@ -355,17 +362,12 @@ void KeepRadiusFromEdges(const NavMeshDesc& desc, const TileGrid& grid, const st
                     bits |= 1U << d;
                 }
             }
-            out[i] = static_cast<std::uint8_t>(bits);
+            out[i] = static_cast<std::uint8_t>(withinOneCell ? (bits == 0xF ? 1U : 0U) : bits);
         }
     }
-    const int threshold = 2 * static_cast<int>(std::ceil(desc.agentRadius / desc.cellSize));
-    if (threshold <= 2)
+    if (withinOneCell)
     {
-        // Within one cell: only the cells at an edge go.
-        for (std::size_t i = 0; i < walkable.size(); ++i)
-        {
-            walkable[i] = walkable[i] != 0 && (threshold == 0 || links[i] == 0xF) ? 1 : 0;
-        }
+        walkable.swap(links);
         return;
     }
     thread_local std::vector<std::uint8_t> dist;
