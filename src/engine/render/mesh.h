@@ -9,6 +9,7 @@
 #include <glm/common.hpp>
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -90,11 +91,9 @@ class MeshData
     /// Makes room for this many more vertices and indices, so that a mesh put together from many parts is not
     /// moved as it grows.
     void Reserve(size_t moreVertices, size_t moreIndices);
-    /// Makes room for `copies` more copies of `part`.
-    void Reserve(const MeshData& part, size_t copies)
-    {
-        Reserve(part.m_vertices.size() * copies, part.m_indices.size() * copies);
-    }
+    /// Makes room for `copies` more copies of a prop put together from `parts` (each appended once a copy), in one
+    /// go: reserving part by part would size the storage for the last part alone.
+    void Reserve(std::initializer_list<const MeshData*> parts, size_t copies);
     /// Appends another mesh transformed by m (normals by its inverse transpose) and tinted by color,
     /// its sub-mesh i going to sub-mesh (targetSubMesh + i), created as needed.
     void Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh = 0);
