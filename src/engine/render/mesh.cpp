@@ -224,7 +224,13 @@ void MeshData::SplitIntoCells(float cellSize)
     }
     // Cells are counted from the origin; the triangles are dealt into them row by row (Z, then X), keeping their
     // order inside a cell.
-    const auto cellOf = [cellSize](float value) { return static_cast<int64_t>(std::floor(value / cellSize)); };
+    // floor() by hand: without SSE4.1 the library call costs more than the rest of a triangle's dealing.
+    const auto cellOf = [cellSize](float value)
+    {
+        const float cells = value / cellSize;
+        const auto truncated = static_cast<int64_t>(cells);
+        return cells < static_cast<float>(truncated) ? truncated - 1 : truncated;
+    };
     const int64_t firstColumn = cellOf(m_bounds.min.x);
     const int64_t firstRow = cellOf(m_bounds.min.z);
     const auto columns = static_cast<size_t>(cellOf(m_bounds.max.x) - firstColumn + 1);
