@@ -6,8 +6,6 @@
 
 #include "engine/core/math.h"
 
-#include <glm/common.hpp>
-
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -33,11 +31,15 @@ struct Bounds
 
     /// True when no point was ever added.
     bool IsEmpty() const { return min.x > max.x; }
-    /// Grows the box to hold p (inline: meshes call it for every vertex they take).
+    /// Grows the box to hold p (inline: meshes call it for every vertex they take). Component by component, as
+    /// glm::min and glm::max choose, which call their scalar forms through a pointer.
     void Add(const core::Vec3& p)
     {
-        min = glm::min(min, p);
-        max = glm::max(max, p);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            min[axis] = p[axis] < min[axis] ? p[axis] : min[axis];
+            max[axis] = max[axis] < p[axis] ? p[axis] : max[axis];
+        }
     }
     /// Grows the box to hold another box.
     void Add(const Bounds& other);
