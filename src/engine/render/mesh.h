@@ -35,11 +35,12 @@ struct Bounds
     /// glm::min and glm::max choose, which call their scalar forms through a pointer.
     void Add(const core::Vec3& p)
     {
-        for (int axis = 0; axis < 3; ++axis)
-        {
-            min[axis] = p[axis] < min[axis] ? p[axis] : min[axis];
-            max[axis] = max[axis] < p[axis] ? p[axis] : max[axis];
-        }
+        min.x = p.x < min.x ? p.x : min.x;
+        min.y = p.y < min.y ? p.y : min.y;
+        min.z = p.z < min.z ? p.z : min.z;
+        max.x = max.x < p.x ? p.x : max.x;
+        max.y = max.y < p.y ? p.y : max.y;
+        max.z = max.z < p.z ? p.z : max.z;
     }
     /// Grows the box to hold another box.
     void Add(const Bounds& other);
