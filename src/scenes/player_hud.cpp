@@ -1,15 +1,12 @@
 #include "scenes/player_hud.h"
 
 #include "engine/core/default_actions.h"
-#include "engine/core/scene.h"
-#include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
-#include "platform/minimap.h"
 #include "platform/virtual_joystick.h"
 #include "scenes/binding_hint.h"
 #include "scenes/panel_input.h"
@@ -52,6 +49,8 @@ constexpr std::array<core::Vec4, 4> kEnemyHues = {
     core::Vec4(0.85f, 0.12f, 0.40f, 1.0f), core::Vec4(0.95f, 0.62f, 0.10f, 1.0f), core::Vec4(0.55f, 0.25f, 0.90f, 1.0f),
     core::Vec4(0.55f, 0.95f, 0.15f, 1.0f)};
 
+constexpr ui::Color kHintPlate{0.02f, 0.03f, 0.05f, 0.55f};
+
 ui::Text& Hint(core::GameObject& parent, std::string_view name, const ui::RectLayout& layout, std::string_view text)
 {
     ui::Text& hint = kit::CreateBodyText(parent, name, layout, text, 18.0f);
@@ -64,6 +63,8 @@ ui::Text& Hint(core::GameObject& parent, std::string_view name, const ui::RectLa
 ui::Text& BindingText(core::GameObject& parent, const ui::RectLayout& layout, std::vector<BindingHint::Part> parts)
 {
     ui::Text& hint = Hint(parent, "Binding", layout, "");
+    // Small keys over white road markings need more than the shadow.
+    hint.SetPlate(kHintPlate);
     hint.GetGameObject().AddComponent<BindingHint>()->parts = std::move(parts);
     return hint;
 }
@@ -339,23 +340,6 @@ WeaponHud BuildWeaponHud(core::GameObject& gameControls, render::RenderSystem* r
                       {{"", std::string(core::kActionWeaponSwitch)}});
     hud.switchButton = &change;
     return hud;
-}
-
-core::GameObject& BuildMinimapCamera(core::Scene& scene)
-{
-    core::GameObject& map = scene.CreateObject("MinimapCamera");
-    auto* view = map.AddComponent<render::Camera>();
-    view->SetOrthographic(true);
-    view->SetOrthographicSize(70.0f);
-    view->SetNearClipPlane(1.0f);
-    view->SetFarClipPlane(400.0f);
-    view->SetDepth(5.0f);
-    view->SetClearFlags(render::CameraClear::SolidColor);
-    view->SetBackgroundColor({0.10f, 0.11f, 0.13f, 1.0f});
-    // Under the pause button in the top right corner (viewport origin at the bottom left).
-    view->SetViewportRect({0.80f, 0.50f, 0.185f, 0.33f});
-    map.AddComponent<platform::Minimap>();
-    return map;
 }
 
 } // namespace sf::scenes

@@ -19,12 +19,16 @@ enum class ShaderKind
 {
     Standard, ///< Lit by the scene's lights: _Color, _MainTex (tiled by _MainTex_ST: scale xy, offset zw),
               ///< _Glossiness, _EmissionColor, _DamageColor (rgb tint, alpha = strength), _BurnLevel
-              ///< (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone).
+              ///< (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone), _EmissionMask (1: the alpha
+              ///< says where _EmissionColor shines, e.g. lit windows in a wall, and the surface is opaque).
     Unlit,    ///< _Color × _MainTex (tiled by _MainTex_ST), no lighting (markers, glowing parts).
     Sky,      ///< Procedural gradient sky: _SkyTint (top), _HorizonColor, _GroundColor, _SunColor, _SunSize,
               ///< _Exposure, _Rotation (degrees about Y).
     Particle, ///< Soft round billboards: _Color × _MainTex (white disc when no texture).
 };
+
+/// The least _Glossiness that shows a highlight (Material::IsGlossy).
+inline constexpr float kGlossyFrom = 0.3f;
 
 /// How a material's pixels combine with what is behind them.
 enum class BlendMode
@@ -83,6 +87,10 @@ class Material
     TextureHandle GetTexture(std::string_view name) const;
     /// True when a property of that name exists (of any type).
     bool HasProperty(std::string_view name) const;
+
+    /// True for a Standard material whose _Glossiness is at least kGlossyFrom: only those are drawn with a
+    /// highlight. Below it the highlight is too broad and faint to tell from the diffuse light.
+    bool IsGlossy() const;
 
     /// Shorthands for "_Color".
     core::Vec4 GetMainColor() const { return GetColor("_Color"); }

@@ -17,10 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 // The GL driver (llvmpipe's JIT) keeps allocations until the process ends, which the leak checker of sanitizer
 // builds would report as ours; the headless suites keep leak checking for this module's own code.
@@ -272,6 +274,82 @@ INSTANTIATE_TEST_SUITE_P(
                                      EXPECT_NEAR(c.z, plain.z * 0.5f + 0.5f, 0.03f);
                                  }}),
     [](const testing::TestParamInfo<MaterialLook>& row) { return std::string(row.param.name); });
+
+struct GlossCase
+{
+    float glossiness;
+    bool highlight; ///< Brighter than the same surface with no gloss at all where the sun's reflection falls.
+};
+
+class GlGloss : public GlRender, public testing::WithParamInterface<GlossCase>
+{
+};
+
+TEST_P(GlGloss, OnlyAGlossyMaterialShowsTheSunsHighlight)
+{
+    // The sun's mirror image in the ground lands in the middle of the view.
+    LookAt(Vec3(0.0f, 4.0f, -4.0f), Vec3(0.0f));
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(0.0f, -1.0f, -1.0f))});
+    m_frame.settings.ambientColor = Vec3(0.1f);
+    Material m(ShaderKind::Standard);
+    m.SetMainColor(Vec4(0.3f, 0.3f, 0.3f, 1));
+    m.SetFloat("_Glossiness", 0.0f);
+    m_frame.draws.push_back(
+        {.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f, 4)), .material = m_assets.CreateMaterial(m)});
+    const Image plain = Render("gloss_none");
+    m_assets.GetMaterial(m_frame.draws[0].material)->SetFloat("_Glossiness", GetParam().glossiness);
+    const Image image = Render("gloss_" + std::to_string(static_cast<int>(GetParam().glossiness * 100)));
+
+    const Vec4 mirror = image.GetPixel(kWidth / 2, kHeight / 2);
+    const Vec4 mirrorPlain = plain.GetPixel(kWidth / 2, kHeight / 2);
+    if (GetParam().highlight)
+    {
+        EXPECT_GT(Luminance(mirror), Luminance(mirrorPlain) + 0.15f);
+    }
+    else
+    {
+        EXPECT_EQ(image.pixels, plain.pixels) << "a matte surface keeps the colour it has with no gloss";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GlRender, GlGloss,
+                         testing::Values(GlossCase{0.05f, false}, GlossCase{kGlossyFrom - 0.01f, false},
+                                         GlossCase{kGlossyFrom, true}, GlossCase{0.8f, true}),
+                         [](const testing::TestParamInfo<GlossCase>& row)
+                         { return "Gloss" + std::to_string(static_cast<int>(row.param.glossiness * 100)); });
+
+TEST_F(GlRender, ASurfaceWithoutATextureLooksAsWithAWhiteOne)
+{
+    LookAt(Vec3(2.5f, 2.0f, -4.0f), Vec3(0.0f));
+    m_frame.lights.push_back(
+        {.type = LightType::Directional, .direction = glm::normalize(Vec3(0.4f, -0.6f, 1.0f)), .intensity = 1.0f});
+    Material m(ShaderKind::Standard);
+    m.SetMainColor(Vec4(0.2f, 0.6f, 0.9f, 1));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = m_assets.CreateMaterial(m)});
+    const Image bare = Render("untextured");
+    m_assets.GetMaterial(m_frame.draws[0].material)
+        ->SetTexture("_MainTex", m_assets.CreateTexture(Image::Solid(4, 4, Vec4(1.0f))));
+    const Image white = Render("white_textured");
+    EXPECT_EQ(bare.pixels, white.pixels);
+    EXPECT_GT(At(bare, Project(Vec3(0.0f, 0.0f, -0.5f))).z, 0.4f) << "the box is drawn";
+}
+
+TEST_F(GlRender, FogFadesFarSurfacesIntoItsColour)
+{
+    LookAt(Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 0.6f, 10.0f));
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = Vec3(0.0f, -1.0f, 0.0f)});
+    m_frame.draws.push_back(
+        {.mesh = m_assets.CreateMesh(MakePlane(400.0f, 400.0f, 8)), .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
+    const Vec2 near = Project(Vec3(0.0f, 0.0f, 2.0f));
+    const Vec2 far = Project(Vec3(0.0f, 0.0f, 60.0f));
+    const Image clear = Render("fog_off");
+    m_frame.settings.fog = {.enabled = true, .color = Vec3(0.0f, 1.0f, 0.0f), .start = 5.0f, .end = 40.0f};
+    const Image fogged = Render("fog_on");
+    EXPECT_EQ(At(fogged, near), At(clear, near)) << "nearer than the fog's start";
+    EXPECT_NEAR(At(fogged, far).y, 1.0f, 0.02f) << "past its end: the fog's colour";
+    EXPECT_LT(At(fogged, far).x, 0.02f);
+    EXPECT_GT(At(clear, far).x, 0.5f);
+}
 
 TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
 {
@@ -536,6 +614,103 @@ TEST_F(GlRender, UiTextQuadsAndPicturesDrawInListOrderWithTheirOwnTextures)
         << "red, the text with the flat quad, green, red, the clipped quad";
 }
 
+/// A menu screen: an opaque backdrop in two bands, a translucent card with its label and picture, a lock shade.
+struct MenuScreen
+{
+    Vec4 cardColor{1.0f, 1.0f, 1.0f, 0.3f};
+    std::string label = "Level 1";
+    bool locked = true;
+    bool focusRing = false;
+
+    void Fill(UiDrawList* list, TextureHandle picture, Vec2 screen) const
+    {
+        UiQuad band;
+        band.rect = {0, 0, screen.x, screen.y * 0.5f};
+        band.color = Vec4(0.05f, 0.08f, 0.15f, 1.0f);
+        list->AddQuad(band);
+        band.rect.y = screen.y * 0.5f;
+        band.color = Vec4(0.08f, 0.12f, 0.2f, 1.0f);
+        list->AddQuad(band);
+        UiQuad card;
+        card.rect = {40, 40, 160, 160};
+        card.color = cardColor;
+        list->AddQuad(card);
+        UiText text;
+        text.runs.push_back({.text = label, .position = Vec2(50, 60), .sizePx = 28.0f, .color = Vec4(1), .bold = true});
+        list->AddText(text);
+        UiQuad icon;
+        icon.rect = {60, 120, 60, 60};
+        icon.texture = picture;
+        list->AddQuad(icon);
+        if (locked)
+        {
+            UiQuad shade;
+            shade.rect = card.rect;
+            shade.color = Vec4(0, 0, 0, 0.45f);
+            list->AddQuad(shade);
+        }
+        if (focusRing)
+        {
+            UiQuad ring;
+            ring.rect = {36, 36, 168, 4};
+            ring.color = Vec4(1.0f, 0.85f, 0.25f, 1.0f);
+            list->AddQuad(ring);
+        }
+    }
+};
+
+TEST_F(GlRender, AMenuDrawnFromItsKeptPictureLooksAsOneDrawnAfreshAfterEveryChange)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(MenuScreen&, AssetCache&, TextureHandle)> change;
+        Vec2 size{kWidth, kHeight};
+    };
+    const std::vector<Case> cases = {
+        {"the card lights up", [](MenuScreen& m, AssetCache&, TextureHandle) { m.cardColor.w = 0.5f; }},
+        {"the card's face changes", [](MenuScreen& m, AssetCache&, TextureHandle) { m.label = "Open"; }},
+        {"the level unlocks", [](MenuScreen& m, AssetCache&, TextureHandle) { m.locked = false; }},
+        {"the focus ring comes", [](MenuScreen& m, AssetCache&, TextureHandle) { m.focusRing = true; }},
+        {"the picture's pixels change", [](MenuScreen&, AssetCache& assets, TextureHandle picture)
+         { ASSERT_TRUE(assets.UpdateTexture(picture, Image::Solid(2, 2, Vec4(0, 0.8f, 0.2f, 1)))); }},
+        {"the window grows", [](MenuScreen&, AssetCache&, TextureHandle) {}, Vec2(kWidth + 80, kHeight + 40)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const TextureHandle picture = m_assets.CreateTexture(Image::Solid(2, 2, Vec4(0.9f, 0.2f, 0.1f, 1)));
+        MenuScreen menu;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            m_frame.ui.Clear();
+            menu.Fill(&m_frame.ui, picture, Vec2(kWidth, kHeight));
+            (void)Render("menu_kept");
+        }
+        ASSERT_EQ(m_backend->GetLastFrameStats().drawCalls, 1) << "the still menu comes from its picture";
+
+        c.change(menu, m_assets, picture);
+        const int width = static_cast<int>(c.size.x);
+        const int height = static_cast<int>(c.size.y);
+        m_backend->SetTargetSize(width, height);
+        m_frame.ui.Clear();
+        menu.Fill(&m_frame.ui, picture, c.size);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const Image kept = Render("menu_changed");
+            Result<std::unique_ptr<gl::GlBackend>> fresh =
+                gl::GlBackend::Create({.widthPx = width, .heightPx = height, .present = false});
+            ASSERT_TRUE(fresh.IsOk());
+            fresh.Value()->Draw(m_frame, m_assets);
+            const Result<Image> drawn = fresh.Value()->ReadPixels();
+            ASSERT_TRUE(drawn.IsOk());
+            EXPECT_EQ(kept.pixels, drawn.Value().pixels) << "frame " << frame << " after the change";
+        }
+        EXPECT_EQ(m_backend->GetLastFrameStats().drawCalls, 1) << "the changed menu is kept again";
+    }
+}
+
 TEST_F(GlRender, SurfaceTextureTilesByMainTexSt)
 {
     // Looking straight down at a 2 x 2 plane that fills the view.
@@ -705,6 +880,25 @@ TEST_F(GlRender, SkyFillsTheBackgroundAndTurnsWithItsRotation)
         }
     }
     EXPECT_GT(changed, kWidth * kHeight / 50) << "the clouds moved";
+}
+
+TEST_F(GlRender, SkyShowsAroundOpaqueGeometryAndNotThroughIt)
+{
+    LookAt(Vec3(0, 1, 0), Vec3(0, 1.3f, 5));
+    m_frame.cameras[0].clear = CameraClear::Skybox;
+    m_frame.settings.skyMaterial = m_assets.CreateMaterial(Material(ShaderKind::Sky, "Sky"));
+    const Image skyOnly = Render("sky_only");
+    Material red(ShaderKind::Unlit);
+    red.SetMainColor(Vec4(1, 0, 0, 1));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()),
+                             .material = m_assets.CreateMaterial(red),
+                             .localToWorld = PartMatrix(Vec3(0.0f, 1.3f, 5.0f))});
+    const Image withBox = Render("sky_box");
+    EXPECT_EQ(withBox.GetPixel(kWidth / 2, kHeight / 2), Vec4(1, 0, 0, 1)) << "the box hides the sky";
+    for (const auto& [x, y] : {std::pair{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}})
+    {
+        EXPECT_EQ(withBox.GetPixel(x, y), skyOnly.GetPixel(x, y)) << "the sky around it at " << x << ", " << y;
+    }
 }
 
 TEST_F(GlRender, VisibleWindowWithoutADisplayFailsWithTheFix)

@@ -15,6 +15,7 @@
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
 #include "engine/render/gl/internal/scaled_view.h"
+#include "engine/render/gl/internal/screen_copy.h"
 #include "engine/render/gl/internal/ui_painter.h"
 #include "engine/render/program_cache.h"
 #include "engine/render/quality.h"
@@ -96,17 +97,18 @@ struct SurfaceVariant
 /// Side of the shadow maps before the first shadow is drawn.
 constexpr int kTokenShadowMapPx = 16;
 
-/// Variants: Unlit, then Standard by light count, shadow (none, hard, soft) and burn.
-constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2;
+/// Variants: lit or not, by light count, shadow (none, hard, soft), burn, gloss, texture, fog and emission mask.
+constexpr size_t kSurfaceVariants = 2 * (kMaxLightsPerDraw + 1) * 3 * 2 * 2 * 2 * 2 * 2;
 
 size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
 {
-    if (!f.lit)
-    {
-        return 0;
-    }
     const size_t shadow = f.shadow ? (f.softShadow ? 2u : 1u) : 0u;
-    return 1 + (static_cast<size_t>(f.lights) * 3 + shadow) * 2 + (f.burn ? 1u : 0u);
+    size_t index = ((f.lit ? 1u : 0u) * (kMaxLightsPerDraw + 1) + static_cast<size_t>(f.lights)) * 3 + shadow;
+    for (const bool on : {f.burn, f.glossy, f.textured, f.fog, f.emissionMask})
+    {
+        index = index * 2 + (on ? 1u : 0u);
+    }
+    return index;
 }
 
 /// Texture units: material textures on 0, the shadow map on 1.
@@ -173,6 +175,7 @@ struct GlBackend::State
     Program particle;
     Program line;
     detail::FontAtlas fonts;
+    detail::ScreenCopy screenCopy;
     detail::UiPainter uiPainter;
     // The camera pass being drawn, for the surface programs' per-pass uniforms.
     uint64_t passSerial = 0;
@@ -261,7 +264,7 @@ struct GlBackend::State
                      const render::DrawBatch& batch);
     void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     void LineDraw(const RenderFrame& frame, const CameraPass& pass);
-    void UiDraw(const RenderFrame& frame, const AssetCache& assets);
+    void UiDraw(const RenderFrame& frame, const AssetCache& assets, GLuint outputFbo);
     void PaceFrames();
 };
 
@@ -330,15 +333,26 @@ Status GlBackend::State::Init()
         }
         *p.program = std::move(built.Value());
     }
-    if (Status ui = uiPainter.Init(programCache.get()); !ui)
+    if (Status copy = screenCopy.Init(programCache.get()); !copy)
+    {
+        return copy;
+    }
+    if (Status ui = uiPainter.Init(programCache.get(), screenCopy); !ui)
     {
         return ui;
     }
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
-    for (const detail::SurfaceFeatures& f :
-         {detail::SurfaceFeatures{.lit = false},
-          detail::SurfaceFeatures{
-              .lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .softShadow = true, .burn = true}})
+    const detail::SurfaceFeatures plainest{.lit = false};
+    const detail::SurfaceFeatures fullest{.lit = true,
+                                          .lights = kMaxLightsPerDraw,
+                                          .shadow = true,
+                                          .softShadow = true,
+                                          .burn = true,
+                                          .glossy = true,
+                                          .textured = true,
+                                          .fog = true,
+                                          .emissionMask = true};
+    for (const detail::SurfaceFeatures& f : {plainest, fullest})
     {
         if (Surface(f) == nullptr)
         {
@@ -371,8 +385,11 @@ Status GlBackend::State::Init()
         glBindTexture(GL_TEXTURE_2D, *texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Outside the map the border's far depth: what it does not cover is lit, without a test in the shader.
+        const float far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, fbo);
@@ -466,8 +483,11 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
     std::unique_ptr<SurfaceVariant>& slot = surfaces[index];
     if (slot == nullptr && !surfaceFailed[index])
     {
-        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {})", features.lit,
-                                             features.lights, features.shadow, features.softShadow, features.burn);
+        const std::string name =
+            fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {}, glossy {}, textured {}, fog {}, "
+                        "emission mask {})",
+                        features.lit, features.lights, features.shadow, features.softShadow, features.burn,
+                        features.glossy, features.textured, features.fog, features.emissionMask);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
                            detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str(), programCache.get());
@@ -584,7 +604,8 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->image.width, texture->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->image.pixels.data());
     const bool smooth = texture->desc.smooth;
-    if (smooth)
+    const bool mipmaps = smooth && texture->desc.mipmaps;
+    if (mipmaps)
     {
         Image level = HalveImage(texture->image);
         for (GLint i = 1;; ++i)
@@ -598,7 +619,9 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
             level = HalveImage(level);
         }
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : (smooth ? GL_LINEAR : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture->desc.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -684,7 +707,7 @@ bool HasSky(const RenderFrame& frame, const AssetCache& assets)
 
 Vec4 FogVector(const FogDesc& fog)
 {
-    return Vec4(fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
+    return Vec4(fog.start, 1.0f / std::max(fog.end - fog.start, 1e-3f), fog.enabled ? 1.0f : 0.0f, 0.0f);
 }
 
 } // namespace
@@ -908,11 +931,16 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         }
         ++next;
     }
+    const GLuint texture = Texture(assets, material->GetTexture("_MainTex"));
     SurfaceVariant* variant = Surface({.lit = lit,
                                        .lights = lightCount,
                                        .shadow = shadowed,
                                        .softShadow = frame.settings.shadowFilterTaps > 1,
-                                       .burn = burn > 0.0f});
+                                       .burn = burn > 0.0f,
+                                       .glossy = lit && material->IsGlossy(),
+                                       .textured = texture != white,
+                                       .fog = frame.settings.fog.enabled,
+                                       .emissionMask = lit && material->GetFloat("_EmissionMask") > 0.0f});
     if (variant == nullptr)
     {
         return;
@@ -929,7 +957,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     glUniform1f(loc.burn, burn);
     glUniform1f(loc.visibility, lit ? material->GetFloat("_Visibility") : 1.0f);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
-    glBindTexture(GL_TEXTURE_2D, Texture(assets, material->GetTexture("_MainTex")));
+    glBindTexture(GL_TEXTURE_2D, texture);
 
     if (lightCount > 0)
     {
@@ -1186,7 +1214,7 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     SetBlend(BlendMode::Opaque);
 }
 
-void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets)
+void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets, GLuint outputFbo)
 {
     if (frame.ui.IsEmpty())
     {
@@ -1197,9 +1225,10 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     SetBlend(BlendMode::Alpha);
-    stats.drawCalls +=
-        uiPainter.Draw(frame.ui, assets, fonts, Vec2(static_cast<float>(width), static_cast<float>(height)),
-                       [&](TextureHandle h) { return Texture(assets, h); });
+    stats.drawCalls += uiPainter.Draw(
+        frame.ui, assets, fonts,
+        {.framebuffer = outputFbo, .sizePx = Vec2(static_cast<float>(width), static_cast<float>(height))},
+        [&](TextureHandle h) { return Texture(assets, h); });
 }
 
 GlBackend::GlBackend(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -1291,7 +1320,7 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     }
     s.stats.viewWidthPx = viewW;
     s.stats.viewHeightPx = viewH;
-    s.UiDraw(frame, assets);
+    s.UiDraw(frame, assets, outputFbo);
 
     if (s.desc.present && !s.drawToWindow)
     {
