@@ -173,6 +173,40 @@ TEST_F(GlRender, AMeshOnTheGpuLetsItsCpuCopyGoAndKeepsDrawing)
     EXPECT_LT(At(moved, Project(Vec3(-0.8f, 0.0f, 0.0f))).x, 0.2f);
 }
 
+TEST_F(GlRender, VertexColoursShowAlikeInMeshesOfShortAndLongIndices)
+{
+    // The same tinted box, alone (16-bit indices) and after more vertices than 16 bits can name (32-bit indices),
+    // and an over-bright tint that the vertex colours keep beyond 1 (halved by the material).
+    const struct
+    {
+        const char* name;
+        size_t fillerVertices;
+        Vec4 tint;
+        Vec4 material;
+        Vec3 seen;
+    } cases[] = {{"short", 0, Vec4(0.2f, 0.7f, 0.4f, 1.0f), Vec4(1.0f), Vec3(0.2f, 0.7f, 0.4f)},
+                 {"long", 70000, Vec4(0.2f, 0.7f, 0.4f, 1.0f), Vec4(1.0f), Vec3(0.2f, 0.7f, 0.4f)},
+                 {"bright", 0, Vec4(1.6f, 0.4f, 0.2f, 1.0f), Vec4(0.5f, 0.5f, 0.5f, 1.0f), Vec3(0.8f, 0.2f, 0.1f)}};
+    LookAt(Vec3(0.0f, 0.0f, -4.0f), Vec3(0.0f));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MeshData mesh;
+        for (size_t i = 0; i < c.fillerVertices; ++i)
+        {
+            (void)mesh.AddVertex({.position = Vec3(100.0f)});
+        }
+        mesh.Append(MakeBox(), core::Mat4(1.0f), c.tint);
+        Material unlit(ShaderKind::Unlit);
+        unlit.SetMainColor(c.material);
+        m_frame.draws = {{.mesh = m_assets.CreateMesh(std::move(mesh)), .material = m_assets.CreateMaterial(unlit)}};
+        const Vec4 centre = At(Render(std::string("vertex_colours_") + c.name), Project(Vec3(0.0f)));
+        EXPECT_NEAR(centre.x, c.seen.x, 0.02f);
+        EXPECT_NEAR(centre.y, c.seen.y, 0.02f);
+        EXPECT_NEAR(centre.z, c.seen.z, 0.02f);
+    }
+}
+
 TEST_F(GlRender, AntialiasingSoftensEdges)
 {
     LookAt(Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f));
