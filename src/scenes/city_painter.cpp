@@ -37,10 +37,11 @@ core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle 
 }
 
 core::GameObject& CityPainter::DrawProps(const std::string& name, std::span<const PropDetail> levels,
-                                         const core::Vec4& color, float gloss, render::ShaderKind shader)
+                                         const core::Vec4& color, float gloss, render::ShaderKind shader,
+                                         core::Transform* parent)
 {
     SF_ASSERT(!levels.empty(), "props need a mesh to draw");
-    core::GameObject& nearest = Draw(name, levels.front().mesh, color, gloss, shader);
+    core::GameObject& nearest = Draw(name, levels.front().mesh, color, gloss, shader, parent);
     auto* renderer = nearest.GetComponent<render::MeshRenderer>();
     renderer->SetDetailRange({.toMetres = levels.front().toMetres});
     for (size_t i = 1; i < levels.size(); ++i)
