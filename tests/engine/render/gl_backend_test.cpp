@@ -333,6 +333,48 @@ TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
     EXPECT_NEAR(Luminance(At(unshadowed, under)), Luminance(At(unshadowed, open)), 0.05f);
 }
 
+TEST_F(GlRender, AMovingCastersShadowFollowsItOverTheKeptMapOfStillOnes)
+{
+    // A still post keeps its shadow from the kept map; the moving box's shadow leaves nothing behind where it was.
+    LookAt(Vec3(0.0f, 6.0f, -8.0f), Vec3(0.0f, 0.0f, 0.0f));
+    const MeshHandle box = m_assets.CreateMesh(MakeBox());
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f)),
+                             .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1)),
+                             .still = true});
+    m_frame.draws.push_back({.mesh = box,
+                             .material = Colored(Vec4(0.9f, 0.2f, 0.1f, 1)),
+                             .localToWorld = PartMatrix(Vec3(0.0f, 1.5f, 2.5f)),
+                             .still = true});
+    m_frame.draws.push_back({.mesh = box, .material = Colored(Vec4(0.2f, 0.4f, 0.9f, 1))});
+    m_frame.lights.push_back({.type = LightType::Directional,
+                              .direction = glm::normalize(Vec3(0.05f, -1.0f, 0.05f)),
+                              .intensity = 1.0f,
+                              .shadows = true,
+                              .shadowStrength = 1.0f});
+    m_frame.settings.ambientColor = Vec3(0.2f);
+    const float xs[] = {-2.5f, 2.5f, -2.5f, 0.0f};
+    for (size_t frame = 0; frame < std::size(xs); ++frame)
+    {
+        SCOPED_TRACE(xs[frame]);
+        m_frame.draws[2].localToWorld = PartMatrix(Vec3(xs[frame], 1.5f, 0.0f));
+        const Image image = Render("moving_shadow_" + std::to_string(frame));
+        const float open = Luminance(At(image, Project(Vec3(4.0f, 0.0f, -1.5f))));
+        for (const float x : {-2.5f, 0.0f, 2.5f})
+        {
+            const float ground = Luminance(At(image, Project(Vec3(x, 0.0f, -0.3f))));
+            if (x == xs[frame])
+            {
+                EXPECT_LT(ground, open * 0.5f) << "under the box at " << x;
+            }
+            else
+            {
+                EXPECT_NEAR(ground, open, 0.05f) << "where the box is not, at " << x;
+            }
+        }
+        EXPECT_LT(Luminance(At(image, Project(Vec3(0.0f, 0.0f, 2.2f)))), open * 0.5f) << "the still post's shadow";
+    }
+}
+
 TEST_F(GlRender, CopiesOfOneMeshAndMaterialEachStandAndCastTheirShadow)
 {
     // Draws sharing mesh and material go out together; each copy must still land, face and shadow on its own.

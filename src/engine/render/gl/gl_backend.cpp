@@ -230,6 +230,9 @@ struct GlBackend::State
     GLuint stillShadowTexture = 0;
     GLuint sampledShadow = 0;               ///< The map the surfaces read this frame.
     std::optional<uint64_t> stillShadowKey; ///< ShadowPlan::stillKey of what stillShadowTexture holds.
+    /// Where shadowTexture differs from stillShadowTexture: the moving casters drawn into it last; the whole map
+    /// after the still one was drawn anew.
+    TexelRect movedShadowTexels;
     GLuint shadowTexture = 0;
     int shadowMapSize = 0; ///< Side of shadowTexture in texels.
     bool softwareRasteriser = false;
@@ -801,19 +804,23 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawCasters(frame, assets, plan, true);
         stillShadowKey = plan.shadow.stillKey;
+        movedShadowTexels = {.x0 = 0, .y0 = 0, .x1 = shadowMapSize, .y1 = shadowMapSize};
     }
-    // Moving casters go over a copy of it; without any the still map is read as it is.
+    // Moving casters go over a copy of it; without any the still map is read as it is. Only what they covered
+    // last time and cover now is copied again: a software rasteriser copies the map on the main thread.
     const bool moving = std::any_of(plan.shadow.casters.begin(), plan.shadow.casters.end(),
                                     [&frame](uint32_t i) { return !frame.draws[i].still; });
     sampledShadow = moving ? shadowTexture : stillShadowTexture;
     if (moving)
     {
+        const TexelRect copy = movedShadowTexels.United(plan.shadow.movingTexels);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-        glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
+        glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1, GL_DEPTH_BUFFER_BIT,
                           GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         DrawCasters(frame, assets, plan, false);
+        movedShadowTexels = plan.shadow.movingTexels;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
