@@ -1,12 +1,13 @@
 // "The City 1" opened headless with every engine module while its navigation mesh builds: the frames played during
 // the background build, paced at 60 per second as a window would (the worst one is what a player could feel), and how
 // long the build took until its last tile was in. For comparison, the same city built in one go on the main thread, as
-// a single frame would have to. Prints CSV; run through `make bench`. Figures are compared side by side in one run,
-// never asserted.
+// a single frame would have to, from the voxels and from the solids' tops. Prints CSV; run through `make bench`.
+// Figures are compared side by side in one run, never asserted.
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/modules/engine_modules.h"
+#include "engine/nav/nav_mesh_settings.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/nav/static_geometry.h"
 #include "scenes/the_city_1.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -67,31 +69,52 @@ void BackgroundBuild()
         std::this_thread::sleep_until(next);
     }
     const double buildMs = MillisecondsSince(opened);
-    std::printf("background,%d,%d,%.2f,%.3f,%.2f,%.1f\n", frames, navigation.GetNavMesh()->GetTileCount(), openMs,
-                frames > 0 ? totalMs / frames : 0.0, worstMs, buildMs);
+    std::printf("background,%d,%d,%d,%.2f,%.3f,%.2f,%.1f\n", frames, navigation.GetNavMesh()->GetTileCount(),
+                navigation.GetNavMesh()->GetPolygonCount(), openMs, frames > 0 ? totalMs / frames : 0.0, worstMs,
+                buildMs);
 }
 
-void MainThreadBuild()
+// The whole mesh built at once on this thread with the city's own settings, from the voxels and from the solids'
+// tops; the gathering of the colliders is timed on its own.
+void MainThreadBuilds()
 {
     core::Engine engine;
     nav::NavigationSystem& navigation = OpenCity(engine);
     navigation.Clear();
-    const Clock::time_point start = Clock::now();
-    const nav::NavGeometry geometry = nav::GatherStaticGeometry(engine.GetActiveScene());
-    if (!navigation.Build(geometry).IsOk())
+    const auto* settings = engine.GetActiveScene().FindObjectOfType<nav::NavMeshSettings>();
+    if (settings == nullptr)
     {
+        std::fprintf(stderr, "city_nav_build_bench: the city has no navigation mesh settings\n");
         std::exit(1);
     }
-    const double ms = MillisecondsSince(start);
-    std::printf("main-thread,1,%d,,%.3f,%.2f,%.1f\n", navigation.GetNavMesh()->GetTileCount(), ms, ms, ms);
+    const Clock::time_point gathering = Clock::now();
+    const nav::NavGeometry geometry = nav::GatherStaticGeometry(engine.GetActiveScene());
+    std::printf("gather,1,,,,%.3f,%.2f,%.1f\n", MillisecondsSince(gathering), MillisecondsSince(gathering),
+                MillisecondsSince(gathering));
+    for (const auto& [name, source] : {std::pair{"main-thread-voxels", nav::NavSurfaceSource::Voxels},
+                                       std::pair{"main-thread-solid-tops", nav::NavSurfaceSource::SolidTops}})
+    {
+        nav::NavMeshDesc desc = settings->desc;
+        desc.source = source;
+        const Clock::time_point start = Clock::now();
+        const Result<nav::NavMesh> mesh = nav::NavMesh::Build(geometry, desc);
+        const double ms = MillisecondsSince(start);
+        if (!mesh.IsOk())
+        {
+            std::fprintf(stderr, "city_nav_build_bench: %s\n", mesh.GetError().message.c_str());
+            std::exit(1);
+        }
+        std::printf("%s,1,%d,%d,,%.3f,%.2f,%.1f\n", name, mesh.Value().GetTileCount(), mesh.Value().GetPolygonCount(),
+                    ms, ms, ms);
+    }
 }
 
 } // namespace
 
 int main()
 {
-    std::printf("build,frames,tiles,open_ms,mean_frame_ms,worst_frame_ms,build_ms\n");
+    std::printf("build,frames,tiles,polygons,open_ms,mean_frame_ms,worst_frame_ms,build_ms\n");
     BackgroundBuild();
-    MainThreadBuild();
+    MainThreadBuilds();
     return 0;
 }

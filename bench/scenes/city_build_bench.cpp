@@ -4,8 +4,9 @@
 // `--once`), so nothing is cached in memory; "first start" runs get an empty navigation cache folder each (the tiles
 // are built), "cached" runs share a folder that the first of them fills. `cpu_ms` is the CPU time of the whole
 // process over the load, every thread added up: what the load costs on one core, however busy the machine. Run it
-// pinned to one core (`taskset -c 0`) for the wall figures to mean the same. Prints CSV rows and a min/median summary;
-// run through `make bench`. Figures are compared side by side in one run, never asserted.
+// pinned to one core (`taskset -c 0`) for the wall figures to mean the same. The music and the synthesised effects come
+// from the game's cache folder ($SF_CACHE_DIR and so on) as in the game: its first load makes them. Prints CSV rows and
+// a min/median summary; run through `make bench`. Figures are compared side by side in one run, never asserted.
 
 #include "engine/core/engine.h"
 #include "engine/modules/engine_modules.h"
@@ -176,6 +177,14 @@ int main(int argc, char** argv)
     if (argc == 4 && std::string_view(argv[1]) == "--once")
     {
         return LoadOnce(std::atoi(argv[2]), argv[3]);
+    }
+    if (argc != 1)
+    {
+        std::printf("usage: city_build_bench             five loads of each look, first start and cached, as CSV\n"
+                    "       city_build_bench --once LEVEL CACHEDIR\n"
+                    "           one load of level LEVEL (0-19) with the navigation tiles kept in CACHEDIR; prints\n"
+                    "           main_thread_ms navmesh_ms total_ms cpu_ms navmesh_cached\n");
+        return std::string_view(argv[1]) == "--help" ? 0 : 1;
     }
     const std::string shared = MakeFolder();
     if (shared.empty())

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
 #include "engine/render/detail_range.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builder.h"
@@ -11,9 +12,12 @@
 #include "scenes/city_looks.h"
 #include "scenes/city_painter.h"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace sf::scenes
 {
@@ -56,6 +60,8 @@ render::MeshData LampPostsMesh(const CityLayout& layout)
     const render::MeshData pole = render::MakeCylinder(0.12f, kPoleHeight, 8);
     const render::MeshData arm = render::MakeBox(Vec3(0.7f, 0.1f, 0.1f));
     render::MeshData mesh;
+    mesh.Reserve(pole, layout.lamps.size());
+    mesh.Reserve(arm, layout.lamps.size());
     for (const CityLamp& lamp : layout.lamps)
     {
         mesh.Append(pole, render::PartMatrix(lamp.foot + Vec3(0.0f, kPoleHeight * 0.5f, 0.0f)), kSteel);
@@ -69,6 +75,7 @@ render::MeshData LampHeadsMesh(const CityLayout& layout)
 {
     const render::MeshData head = render::MakeBox(Vec3(0.5f, 0.25f, 1.4f));
     render::MeshData mesh;
+    mesh.Reserve(head, layout.lamps.size());
     for (const CityLamp& lamp : layout.lamps)
     {
         mesh.Append(head, render::PartMatrix(lamp.Head(), core::Euler(0.0f, 90.0f, 0.0f)), Vec4(1.0f));
@@ -82,6 +89,8 @@ render::MeshData TreesMesh(const CityLayout& layout, bool simple)
     const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, simple ? 4 : 8);
     const render::MeshData crown = simple ? render::MakeSphere(1.8f, 6, 4) : render::MakeSphere(1.8f, 8, 5);
     render::MeshData mesh;
+    mesh.Reserve(trunk, layout.trees.size());
+    mesh.Reserve(crown, layout.trees.size());
     for (size_t i = 0; i < layout.trees.size(); ++i)
     {
         const Vec3 foot = layout.trees[i];
@@ -108,24 +117,6 @@ const float kFullCarsTo = CarDetailTo(CarDetail::Full);
 const float kSimpleCarsTo = CarDetailTo(CarDetail::Simple);
 const float kParkedCarsTo = CarDetailTo(CarDetail::Blocks);
 
-render::MeshData ParkedCarsMesh(const CityLayout& layout, CarDetail detail)
-{
-    std::array<render::MeshData, kCivilianPaintCount> models;
-    for (int paint = 0; paint < kCivilianPaintCount; ++paint)
-    {
-        models[static_cast<size_t>(paint)] = CivilianCar(paint, detail);
-    }
-    render::MeshData mesh;
-    mesh.Reserve(layout.parkedCars.size() * models[0].GetVertices().size(),
-                 layout.parkedCars.size() * models[0].GetIndices().size());
-    for (const CityParkedCar& car : layout.parkedCars)
-    {
-        mesh.Append(models[static_cast<size_t>(car.colour % kCivilianPaintCount)],
-                    render::PartMatrix(car.position, core::Euler(0.0f, car.headingDeg, 0.0f)), Vec4(1.0f));
-    }
-    return mesh;
-}
-
 render::MeshData RampsMesh(const CityLayout& layout)
 {
     render::MeshData mesh;
@@ -149,6 +140,46 @@ void StreetLights(CityPainter& painter, const CityLayout& layout)
         light->SetColor(Vec3(1.0f, 0.85f, 0.60f));
         light->SetIntensity(1.4f);
         light->SetRange(18.0f);
+    }
+}
+
+// Every parked car shares the model of its paint (one mesh per paint and detail) and one material, so that nothing is
+// merged as the city loads and the cars of one model go out as the instances of one draw. Each car is solid.
+void ParkedCars(CityPainter& painter, const CityLayout& layout)
+{
+    struct Level
+    {
+        CarDetail detail;
+        std::string_view name;
+        float toMetres;
+    };
+    const std::array<Level, 3> levels = {Level{CarDetail::Full, "full", kFullCarsTo},
+                                         Level{CarDetail::Simple, "simple", kSimpleCarsTo},
+                                         Level{CarDetail::Blocks, "blocks", kParkedCarsTo}};
+    std::array<std::array<PropDetail, levels.size()>, kCivilianPaintCount> models;
+    for (int paint = 0; paint < kCivilianPaintCount; ++paint)
+    {
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            const CarDetail detail = levels[i].detail;
+            models[static_cast<size_t>(paint)][i] = {
+                painter.Mesh(fmt::format("city/parked-car{}-{}", paint, levels[i].name),
+                             [paint, detail] { return CivilianCar(paint, detail); }),
+                levels[i].toMetres};
+        }
+    }
+    const render::MaterialHandle material = painter.Material("ParkedCar", Vec4(1.0f), 0.5f);
+    core::GameObject& parked = painter.GetScene().CreateObject("ParkedCars", &painter.GetRoot());
+    for (const CityParkedCar& car : layout.parkedCars)
+    {
+        core::GameObject& object =
+            painter.DrawShared("ParkedCar", parked.GetTransform(),
+                               models[static_cast<size_t>(car.colour % kCivilianPaintCount)], material);
+        object.GetTransform().SetPosition(car.position);
+        object.GetTransform().SetRotation(core::Euler(0.0f, car.headingDeg, 0.0f));
+        auto* box = object.AddComponent<physics::BoxCollider>();
+        box->SetSize(kCivilianCarSize);
+        box->SetCenter(Vec3(0.0f, kCivilianCarSize.y * 0.5f, 0.0f));
     }
 }
 
@@ -184,19 +215,7 @@ void BuildCityFurniture(CityPainter& painter, const CityLayout& layout, const Ci
                             Vec3(0.5f, kTrunkHeight, 0.5f));
     }
 
-    const PropDetail cars[] = {
-        {painter.Mesh("city/parked-cars", [&] { return ParkedCarsMesh(layout, CarDetail::Full); }), kFullCarsTo},
-        {painter.Mesh("city/parked-cars-simple", [&] { return ParkedCarsMesh(layout, CarDetail::Simple); }),
-         kSimpleCarsTo},
-        {painter.Mesh("city/parked-cars-blocks", [&] { return ParkedCarsMesh(layout, CarDetail::Blocks); }),
-         kParkedCarsTo}};
-    core::GameObject& parked = painter.DrawProps("ParkedCars", cars, Vec4(1.0f), 0.5f);
-    for (const CityParkedCar& car : layout.parkedCars)
-    {
-        (void)painter.Solid("ParkedCar", parked.GetTransform(),
-                            car.position + Vec3(0.0f, kCivilianCarSize.y * 0.5f, 0.0f), kCivilianCarSize,
-                            core::Euler(0.0f, car.headingDeg, 0.0f));
-    }
+    ParkedCars(painter, layout);
 
     core::GameObject& ramps =
         painter.Draw("Ramps", painter.Mesh("city/ramps", [&] { return RampsMesh(layout); }), Vec4(1.0f), 0.3f);

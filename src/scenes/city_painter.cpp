@@ -28,31 +28,40 @@ render::MeshHandle CityPainter::Mesh(const std::string& name, const std::functio
 core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle mesh, const core::Vec4& color,
                                     float gloss, render::ShaderKind shader, core::Transform* parent)
 {
-    render::Material material(shader, name);
-    material.SetMainColor(color);
-    material.SetFloat("_Glossiness", gloss);
     core::GameObject& object = m_scene->CreateObject(name, parent != nullptr ? parent : m_root);
-    object.AddComponent<render::MeshRenderer>(mesh, Keep(m_assets->CreateMaterial(material)));
+    object.AddComponent<render::MeshRenderer>(mesh, Material(name, color, gloss, shader));
     return object;
 }
 
 core::GameObject& CityPainter::DrawProps(const std::string& name, std::span<const PropDetail> levels,
-                                         const core::Vec4& color, float gloss, render::ShaderKind shader,
-                                         core::Transform* parent)
+                                         const core::Vec4& color, float gloss, render::ShaderKind shader)
+{
+    return DrawShared(name, *m_root, levels, Material(name, color, gloss, shader));
+}
+
+core::GameObject& CityPainter::DrawShared(const std::string& name, core::Transform& parent,
+                                          std::span<const PropDetail> levels, render::MaterialHandle material)
 {
     SF_ASSERT(!levels.empty(), "props need a mesh to draw");
-    core::GameObject& nearest = Draw(name, levels.front().mesh, color, gloss, shader, parent);
-    auto* renderer = nearest.GetComponent<render::MeshRenderer>();
+    core::GameObject& nearest = m_scene->CreateObject(name, &parent);
+    auto* renderer = nearest.AddComponent<render::MeshRenderer>(levels.front().mesh, material);
     renderer->SetDetailRange({.toMetres = levels.front().toMetres});
     for (size_t i = 1; i < levels.size(); ++i)
     {
         // One material for every level: a cheaper level looks the same, only with fewer triangles.
-        core::GameObject& farther = m_scene->CreateObject(name + " (far)", &nearest.GetTransform());
-        auto* farRenderer =
-            farther.AddComponent<render::MeshRenderer>(levels[i].mesh, renderer->GetSharedMaterialHandle());
+        auto* farRenderer = nearest.AddComponent<render::MeshRenderer>(levels[i].mesh, material);
         farRenderer->SetDetailRange({.fromMetres = levels[i - 1].toMetres, .toMetres = levels[i].toMetres});
     }
     return nearest;
+}
+
+render::MaterialHandle CityPainter::Material(const std::string& name, const core::Vec4& color, float gloss,
+                                             render::ShaderKind shader)
+{
+    render::Material material(shader, name);
+    material.SetMainColor(color);
+    material.SetFloat("_Glossiness", gloss);
+    return Keep(m_assets->CreateMaterial(material));
 }
 
 core::GameObject& CityPainter::Solid(const std::string& name, core::Transform& parent, const core::Vec3& centre,

@@ -52,13 +52,18 @@ class CityPainter
     /// (white keeps the vertex colours), `gloss`, and the shader.
     core::GameObject& Draw(const std::string& name, render::MeshHandle mesh, const core::Vec4& color, float gloss,
                            render::ShaderKind shader = render::ShaderKind::Standard, core::Transform* parent = nullptr);
-    /// Like Draw, for props that need not be drawn in full far away (merged per district or one alone): each level
-    /// of `levels` (nearest first, at least one) is drawn from where the one before it ends out to its own distance
-    /// (cell by cell for a split mesh), and nothing beyond the last. The far levels are children of the returned
-    /// object, the nearest level's, and share its material, so a change of its look shows on every level.
+    /// Like Draw, for small props merged per district that need not be drawn far: each level of `levels` (nearest
+    /// first, at least one) is drawn from where the one before it ends out to its own distance, cell by cell, and
+    /// nothing beyond the last: a renderer each on the returned object, the nearest level's first.
     core::GameObject& DrawProps(const std::string& name, std::span<const PropDetail> levels, const core::Vec4& color,
-                                float gloss, render::ShaderKind shader = render::ShaderKind::Standard,
-                                core::Transform* parent = nullptr);
+                                float gloss, render::ShaderKind shader = render::ShaderKind::Standard);
+    /// Like DrawProps, for one prop of many that share their models and `material` (made with Material): a new
+    /// object `name` under `parent`, so that the props of one model go out as the instances of one draw.
+    core::GameObject& DrawShared(const std::string& name, core::Transform& parent, std::span<const PropDetail> levels,
+                                 render::MaterialHandle material);
+    /// A material the scene frees when it ends: `color` (white keeps the vertex colours), `gloss`, and the shader.
+    [[nodiscard]] render::MaterialHandle Material(const std::string& name, const core::Vec4& color, float gloss,
+                                                  render::ShaderKind shader = render::ShaderKind::Standard);
     /// A new object `name` under `parent` with a box collider of `size` centred at `centre`, turned by `rotation`.
     core::GameObject& Solid(const std::string& name, core::Transform& parent, const core::Vec3& centre,
                             const core::Vec3& size, const core::Quat& rotation = core::QuatIdentity());

@@ -104,14 +104,16 @@ void BuildCityTraffic(CityPainter& painter, const CityLayout& layout, const core
     auto* driver = root.AddComponent<TrafficDriver>();
     auto* engines = root.AddComponent<TrafficEngines>();
     const std::vector<TrafficCarState>& states = flow->GetCars();
+    // One material for all: the cars of one model go out as the instances of one draw. A flash takes its own copy
+    // for the renderers of its car, every level of it.
+    const render::MaterialHandle material = painter.Material("TrafficCar", core::Vec4(1.0f), 0.5f);
     for (size_t i = 0; i < states.size(); ++i)
     {
         const int paint = static_cast<int>(i) % kCivilianPaintCount;
         const PropDetail levels[] = {TrafficCarDetail(painter, paint, CarDetail::Full),
                                      TrafficCarDetail(painter, paint, CarDetail::Simple),
                                      TrafficCarDetail(painter, paint, CarDetail::Blocks)};
-        core::GameObject& car = painter.DrawProps("TrafficCar", levels, core::Vec4(1.0f), 0.5f,
-                                                  render::ShaderKind::Standard, &root.GetTransform());
+        core::GameObject& car = painter.DrawShared("TrafficCar", root.GetTransform(), levels, material);
         car.SetTag("TrafficCar");
         car.GetTransform().SetPosition(states[i].position);
         car.GetTransform().SetRotation(core::Euler(-states[i].pitchDeg, states[i].headingDeg, 0.0f));

@@ -36,12 +36,16 @@ nav::NavMeshDesc CityNavMesh()
     desc.cellSize = 1.0f;
     desc.cellHeight = 0.2f;
     desc.tileSizeCells = 128;
-    // A path across the whole city visits many polygons.
-    desc.maxSearchNodes = 16384;
+    // A path across the whole city visits many polygons (the polygons read off the boxes follow the cells, and are
+    // more and smaller than the voxels' would be).
+    desc.maxSearchNodes = 32768;
     // Nothing walks on the river bed or climbs onto a roof (the lowest building stands 11.5 m): leaving both out
     // spares the build most of the city's area.
     desc.walkableMinY = -1.0f;
     desc.walkableMaxY = 8.0f;
+    // The city is built of boxes under open sky, with nothing walkable under anything else: its floor is read
+    // straight off the boxes' tops, far quicker than voxelising a square kilometre.
+    desc.source = nav::NavSurfaceSource::SolidTops;
     return desc;
 }
 

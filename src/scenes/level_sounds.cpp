@@ -1,24 +1,18 @@
 #include "scenes/level_sounds.h"
 
+#include "engine/audio/effect_cache.h"
 #include "engine/audio/mixer.h"
 #include "engine/audio/recipes.h"
+#include "engine/core/cache_folder.h"
+#include "engine/core/file_system.h"
 #include "scenes/music_clips.h"
 
-#include <string_view>
+#include <cstdint>
 
 namespace sf::scenes
 {
 namespace
 {
-
-audio::ClipHandle CachedClip(audio::Mixer& mixer, std::string_view name, audio::SampleBuffer (*make)())
-{
-    if (audio::ClipHandle found = mixer.FindClip(name))
-    {
-        return found;
-    }
-    return mixer.AddClip(name, make());
-}
 
 // The effects that vary by seed take their first variation here.
 template <audio::SampleBuffer (*Make)(uint32_t)> audio::SampleBuffer FirstTake()
@@ -30,22 +24,24 @@ template <audio::SampleBuffer (*Make)(uint32_t)> audio::SampleBuffer FirstTake()
 
 LevelSounds MakeLevelSounds(audio::Mixer& mixer, int category)
 {
-    return {.click = CachedClip(mixer, "level/click", audio::MakeClick),
+    core::PosixFileSystem fs;
+    audio::EffectCache effects(core::CacheFolder(core::DataPaths::ReadProcessEnvironment), fs);
+    return {.click = effects.Clip(mixer, "level/click", audio::MakeClick),
             .success = MusicClip(mixer, Track::SuccessSting),
             .failure = MusicClip(mixer, Track::FailureSting),
             .musicTrack = CityBase(category),
             .musicLayerTrack = CityLayer(category),
             .timeWarning = MusicClip(mixer, Track::TimeWarning),
-            .countdownTick = CachedClip(mixer, "level/countdown-tick", audio::MakeCountdownTick),
-            .transformation = CachedClip(mixer, "level/transformation", audio::MakeTransformation),
-            .footsteps = CachedClip(mixer, "level/footsteps", audio::MakeFootstepLoop),
-            .explosion = CachedClip(mixer, "level/explosion", FirstTake<audio::MakeExplosion>),
-            .rocket = CachedClip(mixer, "level/rocket", FirstTake<audio::MakeRocketLaunch>),
-            .launcher = CachedClip(mixer, "level/launcher", FirstTake<audio::MakeLauncherShot>),
-            .gatling = CachedClip(mixer, "level/gatling", audio::MakeGatlingLoop),
-            .laser = CachedClip(mixer, "level/laser", audio::MakeLaserShot),
-            .melee = CachedClip(mixer, "level/melee", FirstTake<audio::MakeMeleeHit>),
-            .debris = CachedClip(mixer, "level/debris", FirstTake<audio::MakeWreckDebris>)};
+            .countdownTick = effects.Clip(mixer, "level/countdown-tick", audio::MakeCountdownTick),
+            .transformation = effects.Clip(mixer, "level/transformation", audio::MakeTransformation),
+            .footsteps = effects.Clip(mixer, "level/footsteps", audio::MakeFootstepLoop),
+            .explosion = effects.Clip(mixer, "level/explosion", FirstTake<audio::MakeExplosion>),
+            .rocket = effects.Clip(mixer, "level/rocket", FirstTake<audio::MakeRocketLaunch>),
+            .launcher = effects.Clip(mixer, "level/launcher", FirstTake<audio::MakeLauncherShot>),
+            .gatling = effects.Clip(mixer, "level/gatling", audio::MakeGatlingLoop),
+            .laser = effects.Clip(mixer, "level/laser", audio::MakeLaserShot),
+            .melee = effects.Clip(mixer, "level/melee", FirstTake<audio::MakeMeleeHit>),
+            .debris = effects.Clip(mixer, "level/debris", FirstTake<audio::MakeWreckDebris>)};
 }
 
 } // namespace sf::scenes

@@ -24,6 +24,8 @@
 #include "level/env.h"
 #include "level/mission_fail.h"
 #include "props/rotation.h"
+#include "scenes/city_cars.h"
+#include "scenes/city_layout.h"
 #include "scenes/city_looks.h"
 #include "scenes/city_signal_lamps.h"
 #include "scenes/city_signals.h"
@@ -39,6 +41,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace sf::scenes
@@ -160,6 +164,52 @@ TEST(CityWorld, TheLayoutIsTheSameAtEveryLoadAndOffTheStreets)
     {
         EXPECT_FALSE(onStreet(centre.x, size.x * 0.5f) || onStreet(centre.z, size.z * 0.5f))
             << centre.x << ", " << centre.z;
+    }
+}
+
+TEST(CityWorld, ParkedCarsStandWhereThePlanPutsThemAndBlock)
+{
+    City city(0);
+    const CityLayout& layout = GetCityLayout();
+    auto* physics = city.engine.GetSubsystem<physics::PhysicsSystem>();
+    ASSERT_NE(physics, nullptr);
+    city.engine.RunFrame(kFrame);
+    const std::vector<core::Transform*>& cars = city.Find("City/ParkedCars")->GetTransform().GetChildren();
+    ASSERT_EQ(cars.size(), layout.parkedCars.size());
+    // The cars of one paint draw one model in one material, so that they go out as the instances of one draw.
+    std::vector<render::MeshHandle> models(kCivilianPaintCount);
+    const render::MaterialHandle shared =
+        cars.front()->GetGameObject().GetComponent<render::MeshRenderer>()->GetSharedMaterialHandle();
+    for (size_t i = 0; i < cars.size(); ++i)
+    {
+        const CityParkedCar& planned = layout.parkedCars[i];
+        const core::Transform& car = *cars[i];
+        SCOPED_TRACE(std::to_string(planned.position.x) + ", " + std::to_string(planned.position.z));
+        EXPECT_EQ(car.GetPosition(), planned.position);
+        const core::Quat heading = core::Euler(0.0f, planned.headingDeg, 0.0f);
+        EXPECT_NEAR(std::fabs(glm::dot(car.GetRotation(), heading)), 1.0f, 1e-5f);
+        const auto* renderer = car.GetGameObject().GetComponent<render::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        render::MeshHandle& model = models[static_cast<size_t>(planned.colour % kCivilianPaintCount)];
+        if (model.IsNull())
+        {
+            model = renderer->GetMesh();
+        }
+        EXPECT_EQ(renderer->GetMesh(), model);
+        EXPECT_EQ(renderer->GetSharedMaterialHandle(), shared);
+        // Solid from its roof down to the road, and across its width.
+        const std::optional<physics::ColliderHit> roof =
+            physics->Raycast(planned.position + core::Vec3(0.0f, 3.0f, 0.0f), core::Vec3(0.0f, -1.0f, 0.0f), 3.0f);
+        ASSERT_TRUE(roof.has_value());
+        EXPECT_EQ(&roof->collider->GetGameObject(), &car.GetGameObject());
+        EXPECT_NEAR(roof->point.y, planned.position.y + kCivilianCarSize.y, 0.01f);
+        const core::Vec3 side = heading * core::Vec3(1.0f, 0.0f, 0.0f);
+        const std::optional<physics::ColliderHit> flank =
+            physics->Raycast(planned.position + core::Vec3(0.0f, 0.3f, 0.0f) + side * 2.0f, -side, 2.0f);
+        ASSERT_TRUE(flank.has_value());
+        EXPECT_EQ(&flank->collider->GetGameObject(), &car.GetGameObject());
+        EXPECT_NEAR(glm::length(flank->point - planned.position - core::Vec3(0.0f, 0.3f, 0.0f)),
+                    kCivilianCarSize.x * 0.5f, 0.01f);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <span>
@@ -19,7 +20,8 @@ namespace
 {
 
 constexpr std::array<char, 8> kMagic{'S', 'F', 'T', 'R', 'A', 'C', 'K', '\0'};
-constexpr uint32_t kFormatVersion = 1;
+// 2: the checksum runs over whole samples.
+constexpr uint32_t kFormatVersion = 2;
 // Ten minutes of stereo at 48 kHz: far more than any track, far less than a damaged size field could claim.
 constexpr uint64_t kMaxSamples = uint64_t{2} * 48000 * 600;
 
@@ -35,9 +37,15 @@ struct Header
     uint64_t checksum = 0;
 };
 
+// FNV-1a over the samples' bits, a sample at a time: a byte at a time took longer than reading the file.
 uint64_t Checksum(const std::vector<float>& samples)
 {
-    return core::Fnv1a().Bytes(std::as_bytes(std::span(samples))).Get();
+    uint64_t hash = core::Fnv1a().Get();
+    for (const float sample : samples)
+    {
+        hash = (hash ^ std::bit_cast<uint32_t>(sample)) * 0x100000001b3ULL;
+    }
+    return hash;
 }
 
 Error Damaged(const std::filesystem::path& file, std::string_view fault)

@@ -4,13 +4,15 @@
 // and Remove are safe while the list is being walked: Remove clears the entry in place, Add appends
 // behind the walk's end, so a walk visits exactly the entries that were live when it began and are still
 // live when it reaches them. The owning module calls Compact once a frame (its EndFrame) to drop the
-// cleared entries. Order of joining is kept. Main thread only.
+// cleared entries. Order of joining is kept; joining and leaving take constant time (a city joins thousands of
+// colliders as it loads). Main thread only.
 
 #include "engine/core/ref.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace sf::core
@@ -67,6 +69,7 @@ template <typename T> class ComponentList
         {
             return false;
         }
+        m_slots[&item] = m_entries.size();
         m_entries.emplace_back(&item);
         return true;
     }
@@ -80,6 +83,7 @@ template <typename T> class ComponentList
             return false;
         }
         m_entries[index] = nullptr;
+        m_slots.erase(&item);
         return true;
     }
 
@@ -96,11 +100,23 @@ template <typename T> class ComponentList
     /// Drops cleared and destroyed entries. Call it where no walk is running: the module's EndFrame.
     void Compact()
     {
-        std::erase_if(m_entries, [](const Ref<T>& entry) { return !entry; });
+        if (std::erase_if(m_entries, [](const Ref<T>& entry) { return !entry; }) == 0)
+        {
+            return;
+        }
+        m_slots.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i)
+        {
+            m_slots[m_entries[i].Get()] = i;
+        }
     }
 
     /// Empties the list.
-    void Clear() { m_entries.clear(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_slots.clear();
+    }
 
     Iterator begin() const { return Iterator(this, 0, m_entries.size()); }
     Iterator end() const { return Iterator(this, m_entries.size(), m_entries.size()); }
@@ -108,19 +124,16 @@ template <typename T> class ComponentList
   private:
     static constexpr size_t kAbsent = SIZE_MAX;
 
+    // An entry destroyed without a Remove keeps its slot until the next Compact, and a new item may take its address
+    // meanwhile: a slot counts only while its entry still holds the item.
     size_t IndexOf(const T& item) const
     {
-        for (size_t i = 0; i < m_entries.size(); ++i)
-        {
-            if (m_entries[i].Get() == &item)
-            {
-                return i;
-            }
-        }
-        return kAbsent;
+        const auto found = m_slots.find(&item);
+        return found != m_slots.end() && m_entries[found->second].Get() == &item ? found->second : kAbsent;
     }
 
     std::vector<Ref<T>> m_entries;
+    std::unordered_map<const T*, size_t> m_slots; ///< Where each item added and not removed stands in m_entries.
 };
 
 } // namespace sf::core

@@ -15,6 +15,7 @@
 #include "engine/core/sequence.h"
 #include "engine/core/subsystem.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ class DataPaths;
 class FileSystem;
 class PreferenceStore;
 class Script;
+enum class ContactHandlers : uint8_t;
 class Settings;
 
 /// How an engine starts.
@@ -155,6 +157,9 @@ class Engine
     GameObject* Find(std::string_view name) const;
     /// Number of scripts taking frame steps (for tests and the overlay).
     int GetLiveScriptCount() const;
+    /// Whether any live script has the contact callback (one flag of ContactHandlers): where none has, physics
+    /// need not look for one on the objects in contact.
+    bool AnyLiveScriptHandles(ContactHandlers handler) const;
 
     // [SECTION] Sequences and delayed calls (Script forwards here)
 
@@ -188,6 +193,7 @@ class Engine
     void RefreshActivation(GameObject& object);
     void MakeLive(Component& component);
     void MakeDormant(Component& component);
+    void CountContactHandlers(const Script& script, int change);
     void RunPendingStarts();
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
@@ -239,6 +245,7 @@ class Engine
 
     std::vector<Script*> m_liveScripts;
     size_t m_liveScriptHoles = 0;
+    std::array<int, 6> m_liveContactHandlers{}; // live scripts with each contact callback, by flag
     std::vector<Ref<Component>> m_pendingStarts;
     std::vector<Ref<GameObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;

@@ -4,6 +4,7 @@
 #include "engine/core/internal/engine_entries.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace sf::core
 {
@@ -130,6 +131,7 @@ void Engine::MakeLive(Component& component)
         auto& script = static_cast<Script&>(component);
         script.m_listIndex = m_liveScripts.size();
         m_liveScripts.push_back(&script);
+        CountContactHandlers(script, 1);
     }
     if (!component.m_started)
     {
@@ -151,8 +153,25 @@ void Engine::MakeDormant(Component& component)
         m_liveScripts[script.m_listIndex] = nullptr;
         script.m_listIndex = SIZE_MAX;
         ++m_liveScriptHoles;
+        CountContactHandlers(script, -1);
     }
     component.OnDisable();
+}
+
+void Engine::CountContactHandlers(const Script& script, int change)
+{
+    for (size_t flag = 0; flag < m_liveContactHandlers.size(); ++flag)
+    {
+        if (script.HandlesContact(static_cast<ContactHandlers>(1u << flag)))
+        {
+            m_liveContactHandlers[flag] += change;
+        }
+    }
+}
+
+bool Engine::AnyLiveScriptHandles(ContactHandlers handler) const
+{
+    return m_liveContactHandlers[static_cast<size_t>(std::countr_zero(static_cast<unsigned>(handler)))] > 0;
 }
 
 void Engine::RunPendingStarts()

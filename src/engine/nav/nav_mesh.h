@@ -18,6 +18,19 @@
 namespace sf::nav
 {
 
+/// Where a build finds the walkable surface.
+enum class NavSurfaceSource
+{
+    /// Every triangle and solid voxelised and filtered by Recast: any geometry, floors over one another.
+    Voxels,
+    /// Straight from the tops of the solids, one floor per column (the highest within the walkable heights, with room
+    /// for the agent's head): for levels built of boxes under open sky, such as a town. The solids' own faces stand
+    /// in for them; other triangles are left out. The walkable area is kept as the voxels would have it (the agent's
+    /// radius from walls, posts and drops), in polygons that follow the cells exactly and lie on the faces, many times
+    /// faster; the outline, region and height detail settings take no part.
+    SolidTops,
+};
+
 /// How a navigation mesh is built. Every field has a default suited to a human-sized agent.
 struct NavMeshDesc
 {
@@ -41,6 +54,7 @@ struct NavMeshDesc
     /// Surfaces above this height (world Y, m) are not walkable, and geometry wholly above it (and the agent's head)
     /// is left out of the build: the roofs of a town whose agents never climb onto them.
     float walkableMaxY = std::numeric_limits<float>::max();
+    NavSurfaceSource source = NavSurfaceSource::Voxels;
 };
 
 /// Whether a path reaches the requested end.

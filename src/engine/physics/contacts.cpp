@@ -2,6 +2,8 @@
 #include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 #include <optional>
 #include <utility>
@@ -69,6 +71,47 @@ btScalar CombinedRestitution(const btCollisionObject* object0, const btCollision
 }
 
 } // namespace
+
+void SortByPair(std::vector<WorldState::Candidate>& candidates, std::vector<WorldState::Candidate>& scratch)
+{
+    // A few are sorted faster by comparison than by building the passes' tables.
+    if (candidates.size() < 256)
+    {
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const auto& x, const auto& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+        return;
+    }
+    // A key is two body slots: packed into as few bits as the highest slots need, it sorts in a pass per byte.
+    uint32_t highestA = 0;
+    uint32_t highestB = 0;
+    for (const WorldState::Candidate& candidate : candidates)
+    {
+        highestA = std::max(highestA, static_cast<uint32_t>(candidate.key >> 32));
+        highestB = std::max(highestB, static_cast<uint32_t>(candidate.key));
+    }
+    const auto shift = static_cast<uint32_t>(std::bit_width(highestB));
+    const auto packed = [shift](const WorldState::Candidate& candidate)
+    { return ((candidate.key >> 32) << shift) | (candidate.key & 0xFFFFFFFFu); };
+    const auto bits = shift + static_cast<uint32_t>(std::bit_width(highestA));
+    scratch.resize(candidates.size());
+    for (uint32_t low = 0; low < bits; low += 8)
+    {
+        std::array<uint32_t, 257> start{};
+        for (const WorldState::Candidate& candidate : candidates)
+        {
+            ++start[((packed(candidate) >> low) & 0xFFu) + 1];
+        }
+        for (size_t digit = 1; digit < start.size(); ++digit)
+        {
+            start[digit] += start[digit - 1];
+        }
+        for (const WorldState::Candidate& candidate : candidates)
+        {
+            scratch[start[(packed(candidate) >> low) & 0xFFu]++] = candidate;
+        }
+        candidates.swap(scratch);
+    }
+}
 
 void InstallMaterialCombination()
 {
@@ -182,9 +225,7 @@ void PhysicsWorld::Step(float dt)
         const uint64_t key = a->handle.index1 < b->handle.index1 ? detail::PairKey(*a, *b) : detail::PairKey(*b, *a);
         s.candidates.push_back({key, static_cast<uint32_t>(i), manifold, a, b});
     }
-    // By pair, then in manifold order: the order a stable sort by pair gives, without its scratch allocation.
-    std::sort(s.candidates.begin(), s.candidates.end(),
-              [](const auto& x, const auto& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
+    detail::SortByPair(s.candidates, s.sortScratch);
 
     s.scratchPairs.clear();
     s.scratchPoints.clear();

@@ -302,12 +302,20 @@ bool AnyHandles(Collider& collider, core::ContactHandlers handler)
 void PhysicsSystem::OnContact(const ContactEvent& event)
 {
     Collider* a = ColliderOf(event.shapeUserDataA);
-    Collider* b = ColliderOf(event.shapeUserDataB);
-    if (a == nullptr || b == nullptr)
+    if (a == nullptr)
     {
         return; // a body made directly on the world, not by a component
     }
     const core::ContactHandlers handler = HandlerOf(event);
+    if (!a->GetEngine().AnyLiveScriptHandles(handler))
+    {
+        return; // e.g. a resting pair's stay, where no script anywhere listens to stays
+    }
+    Collider* b = ColliderOf(event.shapeUserDataB);
+    if (b == nullptr)
+    {
+        return;
+    }
     if (event.isTrigger)
     {
         const auto deliver = [&](Collider& self, Collider& other)
@@ -403,13 +411,19 @@ Collider* PhysicsSystem::ColliderOf(uint64_t shapeUserData) const
 QueryFilter PhysicsSystem::ToFilter(const ColliderQuery& query) const
 {
     QueryFilter filter{.layerMask = query.layerMask, .triggers = query.triggers};
-    if (const auto* body = dynamic_cast<const Rigidbody*>(query.ignore))
+    if (query.ignore == nullptr)
     {
-        filter.ignore = body->GetBody();
+        return filter;
     }
-    else if (const auto* collider = dynamic_cast<const Collider*>(query.ignore))
+    // The class table, not a dynamic_cast: every sight ray of every droid comes through here.
+    const core::ClassInfo& type = query.ignore->GetClass();
+    if (type.IsA(Rigidbody::StaticClass()))
     {
-        filter.ignore = collider->GetBody();
+        filter.ignore = static_cast<const Rigidbody*>(query.ignore)->GetBody();
+    }
+    else if (type.IsA(Collider::StaticClass()))
+    {
+        filter.ignore = static_cast<const Collider*>(query.ignore)->GetBody();
     }
     return filter;
 }

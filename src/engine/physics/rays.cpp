@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <immintrin.h>
 #include <optional>
-#include <xmmintrin.h>
 
 namespace sf::physics
 {
@@ -45,24 +45,36 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
         return !found || fraction < nearestFraction || (fraction == nearestFraction && slot < nearestSlot);
     }
 
+    // The nearest hit so far is kept as Bullet reports it and made a RaycastHit once the walk is done: most
+    // hits a ray meets are overtaken by a nearer one.
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override
     {
-        const RaycastHit hit = HitOn(s, *result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace,
-                                     result.m_localShapeInfo, result.m_hitFraction * length);
         if (all)
         {
-            hits.push_back(hit);
+            hits.push_back(HitOn(s, *result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace,
+                                 result.m_localShapeInfo, result.m_hitFraction * length));
             return m_closestHitFraction;
         }
-        if (Takes(result.m_hitFraction, hit.body.index1))
+        const auto slot = static_cast<uint32_t>(result.m_collisionObject->getUserIndex());
+        if (Takes(result.m_hitFraction, slot))
         {
             found = true;
             nearestFraction = result.m_hitFraction;
-            nearestSlot = hit.body.index1;
-            nearest = hit;
+            nearestSlot = slot;
+            nearestObject = result.m_collisionObject;
+            nearestNormal = result.m_hitNormalLocal;
+            nearestNormalInWorldSpace = normalInWorldSpace;
+            nearestChild = result.m_localShapeInfo != nullptr ? std::optional(*result.m_localShapeInfo) : std::nullopt;
         }
         m_closestHitFraction = nearestFraction;
         return nearestFraction;
+    }
+
+    // The nearest hit, without the point on the ray.
+    RaycastHit Nearest() const
+    {
+        return HitOn(s, *nearestObject, nearestNormal, nearestNormalInWorldSpace,
+                     nearestChild.has_value() ? &*nearestChild : nullptr, nearestFraction * length);
     }
 
     const detail::WorldState& s;
@@ -72,7 +84,10 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     bool found = false;
     btScalar nearestFraction = 1;
     uint32_t nearestSlot = 0;
-    RaycastHit nearest;
+    const btCollisionObject* nearestObject = nullptr;
+    btVector3 nearestNormal{0, 0, 0};
+    bool nearestNormalInWorldSpace = true;
+    std::optional<btCollisionWorld::LocalShapeInfo> nearestChild;
     std::vector<RaycastHit> hits;
 };
 
@@ -214,22 +229,41 @@ struct RayPacket
 
     // The lane's nearest hit may have come closer.
     void Reached(size_t lane) { limit.lane[lane] = callbacks[lane]->nearestFraction + kOpenSlack; }
+};
 
-    // The lanes whose entry lies within their limit, four at a time.
-    uint32_t Within(const RayLanes& entry) const
+// Whether every one of the lanes ignores the object's body, judged by the handle its Bullet object carries.
+bool IgnoredByAll(const btCollisionObject& object, const RayPacket& packet, uint32_t lanes)
+{
+    const BodyHandle handle{static_cast<uint32_t>(object.getUserIndex()),
+                            static_cast<uint32_t>(object.getUserIndex2())};
+    for (; lanes != 0; lanes &= lanes - 1)
+    {
+        if (packet.callbacks[LowestLane(lanes)]->filter.ignore != handle)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The packet's two box tests, four lanes at a time with SSE (every x86-64 processor has it).
+struct FourWide
+{
+    // The lanes whose entry lies within their limit.
+    static uint32_t Within(const RayPacket& packet, const RayLanes& entry)
     {
         uint32_t lanes = 0;
-        for (size_t at = 0; at < count; at += 4)
+        for (size_t at = 0; at < packet.count; at += 4)
         {
-            const __m128 within = _mm_cmple_ps(_mm_load_ps(&entry.lane[at]), _mm_load_ps(&limit.lane[at]));
+            const __m128 within = _mm_cmple_ps(_mm_load_ps(&entry.lane[at]), _mm_load_ps(&packet.limit.lane[at]));
             lanes |= static_cast<uint32_t>(_mm_movemask_ps(within)) << at;
         }
         return lanes;
     }
 
     // The lanes whose rays enter the box no farther than their limit, where each enters and where the first of
-    // them does, four at a time.
-    uint32_t Enter(const btDbvtVolume& box, RayLanes& entry, btScalar& first) const
+    // them does.
+    static uint32_t Enter(const RayPacket& packet, const btDbvtVolume& box, RayLanes& entry, btScalar& first)
     {
         const __m128 far = _mm_set1_ps(BT_LARGE_FLOAT);
         __m128 nearest = far;
@@ -240,20 +274,20 @@ struct RayPacket
                               _mm_load_ps(&inverse.lane[at]));
         };
         uint32_t lanes = 0;
-        for (size_t at = 0; at < count; at += 4)
+        for (size_t at = 0; at < packet.count; at += 4)
         {
-            const __m128 x0 = slab(low.x(), fromX, inverseX, at);
-            const __m128 x1 = slab(high.x(), fromX, inverseX, at);
-            const __m128 y0 = slab(low.y(), fromY, inverseY, at);
-            const __m128 y1 = slab(high.y(), fromY, inverseY, at);
-            const __m128 z0 = slab(low.z(), fromZ, inverseZ, at);
-            const __m128 z1 = slab(high.z(), fromZ, inverseZ, at);
+            const __m128 x0 = slab(low.x(), packet.fromX, packet.inverseX, at);
+            const __m128 x1 = slab(high.x(), packet.fromX, packet.inverseX, at);
+            const __m128 y0 = slab(low.y(), packet.fromY, packet.inverseY, at);
+            const __m128 y1 = slab(high.y(), packet.fromY, packet.inverseY, at);
+            const __m128 z0 = slab(low.z(), packet.fromZ, packet.inverseZ, at);
+            const __m128 z1 = slab(high.z(), packet.fromZ, packet.inverseZ, at);
             const __m128 enter = _mm_max_ps(_mm_max_ps(_mm_min_ps(x0, x1), _mm_min_ps(y0, y1)),
                                             _mm_max_ps(_mm_min_ps(z0, z1), _mm_setzero_ps()));
             const __m128 leave = _mm_min_ps(_mm_min_ps(_mm_max_ps(x0, x1), _mm_max_ps(y0, y1)), _mm_max_ps(z0, z1));
             _mm_store_ps(&entry.lane[at], enter);
             const __m128 opens =
-                _mm_and_ps(_mm_cmple_ps(enter, leave), _mm_cmple_ps(enter, _mm_load_ps(&limit.lane[at])));
+                _mm_and_ps(_mm_cmple_ps(enter, leave), _mm_cmple_ps(enter, _mm_load_ps(&packet.limit.lane[at])));
             lanes |= static_cast<uint32_t>(_mm_movemask_ps(opens)) << at;
             nearest = _mm_min_ps(nearest, _mm_or_ps(_mm_and_ps(opens, enter), _mm_andnot_ps(opens, far)));
         }
@@ -264,9 +298,58 @@ struct RayPacket
     }
 };
 
+// The same tests, all eight lanes at once with AVX: the same operations in the same order, so the same bits. An
+// unused lane opens nothing (its limit is below every entry).
+struct EightWide
+{
+    static_assert(kRayLanes == 8);
+
+    // Where each ray crosses the plane at `bound` on one axis.
+    [[gnu::target("avx"), gnu::always_inline]] static __m256 Slab(float bound, const RayLanes& origin,
+                                                                  const RayLanes& inverse)
+    {
+        return _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(bound), _mm256_load_ps(origin.lane.data())),
+                             _mm256_load_ps(inverse.lane.data()));
+    }
+
+    [[gnu::target("avx")]] static uint32_t Within(const RayPacket& packet, const RayLanes& entry)
+    {
+        const __m256 within =
+            _mm256_cmp_ps(_mm256_load_ps(entry.lane.data()), _mm256_load_ps(packet.limit.lane.data()), _CMP_LE_OS);
+        return static_cast<uint32_t>(_mm256_movemask_ps(within));
+    }
+
+    [[gnu::target("avx")]] static uint32_t Enter(const RayPacket& packet, const btDbvtVolume& box, RayLanes& entry,
+                                                 btScalar& first)
+    {
+        const __m256 far = _mm256_set1_ps(BT_LARGE_FLOAT);
+        const btVector3& low = box.Mins();
+        const btVector3& high = box.Maxs();
+        const __m256 x0 = Slab(low.x(), packet.fromX, packet.inverseX);
+        const __m256 x1 = Slab(high.x(), packet.fromX, packet.inverseX);
+        const __m256 y0 = Slab(low.y(), packet.fromY, packet.inverseY);
+        const __m256 y1 = Slab(high.y(), packet.fromY, packet.inverseY);
+        const __m256 z0 = Slab(low.z(), packet.fromZ, packet.inverseZ);
+        const __m256 z1 = Slab(high.z(), packet.fromZ, packet.inverseZ);
+        const __m256 enter = _mm256_max_ps(_mm256_max_ps(_mm256_min_ps(x0, x1), _mm256_min_ps(y0, y1)),
+                                           _mm256_max_ps(_mm256_min_ps(z0, z1), _mm256_setzero_ps()));
+        const __m256 leave =
+            _mm256_min_ps(_mm256_min_ps(_mm256_max_ps(x0, x1), _mm256_max_ps(y0, y1)), _mm256_max_ps(z0, z1));
+        _mm256_store_ps(entry.lane.data(), enter);
+        const __m256 opens = _mm256_and_ps(_mm256_cmp_ps(enter, leave, _CMP_LE_OS),
+                                           _mm256_cmp_ps(enter, _mm256_load_ps(packet.limit.lane.data()), _CMP_LE_OS));
+        const __m256 entered = _mm256_or_ps(_mm256_and_ps(opens, enter), _mm256_andnot_ps(opens, far));
+        __m128 nearest = _mm_min_ps(_mm256_castps256_ps128(entered), _mm256_extractf128_ps(entered, 1));
+        nearest = _mm_min_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(2, 3, 0, 1)));
+        nearest = _mm_min_ps(nearest, _mm_shuffle_ps(nearest, nearest, _MM_SHUFFLE(1, 0, 3, 2)));
+        first = _mm_cvtss_f32(nearest);
+        return static_cast<uint32_t>(_mm256_movemask_ps(opens));
+    }
+};
+
 // Walks both broadphase trees with the packet, the box its rays enter first first, and cuts each ray at its
 // nearest hit so far, so that a ray that meets a wall early never looks at the crowd behind it.
-void WalkPacket(const detail::WorldState& s, RayPacket& packet)
+template <typename BoxTests> void Walk(const detail::WorldState& s, RayPacket& packet)
 {
     std::vector<detail::WorldState::RayEntry>& stack = s.rayStack;
     stack.clear();
@@ -276,7 +359,7 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         {
             detail::WorldState::RayEntry root{.node = tree.m_root, .lanes = 0, .entry = RayLanes{}};
             btScalar first = 0;
-            root.lanes = packet.Enter(tree.m_root->volume, root.entry, first);
+            root.lanes = BoxTests::Enter(packet, tree.m_root->volume, root.entry, first);
             if (root.lanes != 0)
             {
                 stack.push_back(root);
@@ -286,7 +369,7 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
     while (!stack.empty())
     {
         // Rays that found a nearer hit since the box was entered leave it.
-        uint32_t lanes = stack.back().lanes & packet.Within(stack.back().entry);
+        uint32_t lanes = stack.back().lanes & BoxTests::Within(packet, stack.back().entry);
         const btDbvtNode* node = stack.back().node;
         stack.pop_back();
         if (lanes == 0)
@@ -297,6 +380,10 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         {
             const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
             const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (IgnoredByAll(object, packet, lanes))
+            {
+                continue; // the rays' own body, most often: no need to look it up
+            }
             const Body* body = detail::BodyOf(&object); // once for the whole packet
             for (; lanes != 0; lanes &= lanes - 1)
             {
@@ -317,7 +404,7 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         {
             detail::WorldState::RayEntry& child = stack.emplace_back();
             child.node = node->childs[c];
-            child.lanes = packet.Enter(child.node->volume, child.entry, first[c]) & lanes;
+            child.lanes = BoxTests::Enter(packet, child.node->volume, child.entry, first[c]) & lanes;
             if (child.lanes == 0)
             {
                 stack.pop_back();
@@ -327,6 +414,27 @@ void WalkPacket(const detail::WorldState& s, RayPacket& packet)
         {
             std::swap(stack[below], stack[below + 1]);
         }
+    }
+}
+
+// The walk compiled for AVX, with the eight-wide tests inlined.
+[[gnu::target("avx"), gnu::flatten]] void WalkEightWide(const detail::WorldState& s, RayPacket& packet)
+{
+    Walk<EightWide>(s, packet);
+}
+
+// Four rays or fewer take one four-wide test a box either way; more take two, or one eight-wide where the
+// processor has AVX. Both give the same answers (a test compares batches with rays cast alone).
+void WalkPacket(const detail::WorldState& s, RayPacket& packet)
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx && packet.count > 4)
+    {
+        WalkEightWide(s, packet);
+    }
+    else
+    {
+        Walk<FourWide>(s, packet);
     }
 }
 
@@ -348,7 +456,7 @@ std::optional<RaycastHit> NearestOf(const RayCallback& callback, const Vec3& ori
     {
         return std::nullopt;
     }
-    RaycastHit hit = callback.nearest;
+    RaycastHit hit = callback.Nearest();
     hit.point = origin + direction * (hit.distance / glm::length(direction));
     return hit;
 }
@@ -370,8 +478,37 @@ uint32_t GridCell(float v)
     return v >= 0.0f ? static_cast<uint32_t>(std::min(v, 1023.0f)) : 0u;
 }
 
-// The rays' indices in the order of their origins along the Morton curve of a 1024³ grid over their bounds (ties
-// by index, so the order is the same every run): neighbours then share a packet.
+// Whether x goes before y along the curve; ties by index, so the order is the same every run.
+bool AlongCurve(const detail::WorldState::BatchRay& x, const detail::WorldState::BatchRay& y)
+{
+    return x.key != y.key ? x.key < y.key : x.index < y.index;
+}
+
+// Sorts by insertion while that stays cheap, which it does when the order is nearly right already; otherwise
+// sorts from scratch. Either way the result is the one order AlongCurve defines.
+void SortAlongCurve(std::vector<detail::WorldState::BatchRay>& order)
+{
+    size_t movesLeft = 4 * order.size();
+    for (size_t i = 1; i < order.size(); ++i)
+    {
+        const detail::WorldState::BatchRay ray = order[i];
+        size_t at = i;
+        for (; at > 0 && AlongCurve(ray, order[at - 1]) && movesLeft > 0; --at, --movesLeft)
+        {
+            order[at] = order[at - 1];
+        }
+        order[at] = ray;
+        if (movesLeft == 0)
+        {
+            std::sort(order.begin(), order.end(), AlongCurve);
+            return;
+        }
+    }
+}
+
+// The rays' indices in the order of their origins along the Morton curve of a 1024³ grid over their bounds:
+// neighbours then share a packet. A batch of as many rays as the last one (the same askers, a step later, most
+// of them barely moved) starts from the last order.
 void OrderAlongCurve(std::span<const RayQuery> rays, std::vector<detail::WorldState::BatchRay>& order)
 {
     Vec3 low = rays[0].origin;
@@ -384,16 +521,24 @@ void OrderAlongCurve(std::span<const RayQuery> rays, std::vector<detail::WorldSt
     const Vec3 span = high - low;
     const Vec3 scale(span.x > 0.0f ? 1023.0f / span.x : 0.0f, span.y > 0.0f ? 1023.0f / span.y : 0.0f,
                      span.z > 0.0f ? 1023.0f / span.z : 0.0f);
-    order.clear();
-    for (uint32_t i = 0; i < rays.size(); ++i)
+    const auto keyOf = [&](uint32_t i)
     {
         const Vec3 cell = (rays[i].origin - low) * scale;
-        const uint32_t key =
-            SpreadBits(GridCell(cell.x)) | (SpreadBits(GridCell(cell.y)) << 1) | (SpreadBits(GridCell(cell.z)) << 2);
-        order.push_back({key, i});
+        return SpreadBits(GridCell(cell.x)) | (SpreadBits(GridCell(cell.y)) << 1) | (SpreadBits(GridCell(cell.z)) << 2);
+    };
+    if (order.size() != rays.size())
+    {
+        order.resize(rays.size());
+        for (uint32_t i = 0; i < rays.size(); ++i)
+        {
+            order[i].index = i;
+        }
     }
-    std::sort(order.begin(), order.end(),
-              [](const auto& a, const auto& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    for (detail::WorldState::BatchRay& ray : order)
+    {
+        ray.key = keyOf(ray.index);
+    }
+    SortAlongCurve(order);
 }
 
 } // namespace

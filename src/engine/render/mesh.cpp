@@ -93,22 +93,33 @@ uint32_t MeshData::BeginSubMesh()
 
 void MeshData::Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh)
 {
-    SF_ASSERT(!other.m_released, "a mesh whose geometry was released cannot be appended");
+    SF_ASSERT(!m_released && !other.m_released, "a mesh whose geometry was released takes no part and gives none");
     MakeWhole();
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(m)));
     // A mirroring transform turns the triangles inside out; swapping two corners keeps the front faces outside.
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
     const uint32_t base = static_cast<uint32_t>(m_vertices.size());
+    GrowFor(other.m_vertices.size(), other.m_indices.size());
     for (const Vertex& v : other.m_vertices)
     {
-        Vertex out = v;
+        Vertex& out = m_vertices.emplace_back(v);
         out.position = core::Vec3(m * core::Vec4(v.position, 1.0f));
         const core::Vec3 n = normalMatrix * v.normal;
         const float lengthSquared = glm::dot(n, n);
         out.normal = lengthSquared > 0.0f ? n / std::sqrt(lengthSquared) : v.normal;
         out.color = v.color * color;
-        AddVertex(out);
+        m_bounds.Add(out.position);
     }
+    const auto appendTriangles = [&](const SubMesh& src, auto&& put)
+    {
+        for (uint32_t i = 0; i < src.indexCount; i += 3)
+        {
+            const uint32_t* t = &other.m_indices[src.firstIndex + i];
+            put(base + t[0]);
+            put(base + (mirrored ? t[2] : t[1]));
+            put(base + (mirrored ? t[1] : t[2]));
+        }
+    };
     for (size_t s = 0; s < other.m_subMeshes.size(); ++s)
     {
         const uint32_t target = targetSubMesh + static_cast<uint32_t>(s);
@@ -116,26 +127,40 @@ void MeshData::Append(const MeshData& other, const core::Mat4& m, const core::Ve
         {
             BeginSubMesh();
         }
-        // Triangles may only be appended at the end of the index list, so a sub-mesh that is not the last
-        // one must be moved there first: rebuild the order by inserting into the target range.
         const SubMesh& src = other.m_subMeshes[s];
         SubMesh& dst = m_subMeshes[target];
-        const auto insertAt = m_indices.begin() + static_cast<std::ptrdiff_t>(dst.firstIndex + dst.indexCount);
-        std::vector<uint32_t> tris;
-        tris.reserve(src.indexCount);
-        for (uint32_t i = 0; i < src.indexCount; i += 3)
+        if (target + 1 == m_subMeshes.size())
         {
-            const uint32_t* t = &other.m_indices[src.firstIndex + i];
-            tris.push_back(base + t[0]);
-            tris.push_back(base + (mirrored ? t[2] : t[1]));
-            tris.push_back(base + (mirrored ? t[1] : t[2]));
+            // The last sub-mesh ends the index list: its triangles go straight on the end.
+            appendTriangles(src, [this](uint32_t index) { m_indices.push_back(index); });
         }
-        m_indices.insert(insertAt, tris.begin(), tris.end());
+        else
+        {
+            // An earlier sub-mesh takes its triangles at the end of its range, moving the later ones on.
+            std::vector<uint32_t> tris;
+            tris.reserve(src.indexCount);
+            appendTriangles(src, [&tris](uint32_t index) { tris.push_back(index); });
+            const auto insertAt = m_indices.begin() + static_cast<std::ptrdiff_t>(dst.firstIndex + dst.indexCount);
+            m_indices.insert(insertAt, tris.begin(), tris.end());
+            for (size_t later = target + 1; later < m_subMeshes.size(); ++later)
+            {
+                m_subMeshes[later].firstIndex += src.indexCount;
+            }
+        }
         dst.indexCount += src.indexCount;
-        for (size_t later = target + 1; later < m_subMeshes.size(); ++later)
-        {
-            m_subMeshes[later].firstIndex += src.indexCount;
-        }
+    }
+}
+
+void MeshData::GrowFor(size_t moreVertices, size_t moreIndices)
+{
+    // Doubling at least, so that a mesh assembled from thousands of parts is moved a few times, not at every part.
+    if (m_vertices.size() + moreVertices > m_vertices.capacity())
+    {
+        m_vertices.reserve(std::max(m_vertices.size() + moreVertices, 2 * m_vertices.capacity()));
+    }
+    if (m_indices.size() + moreIndices > m_indices.capacity())
+    {
+        m_indices.reserve(std::max(m_indices.size() + moreIndices, 2 * m_indices.capacity()));
     }
 }
 
@@ -199,37 +224,47 @@ void MeshData::SplitIntoCells(float cellSize)
         const auto row = static_cast<size_t>(std::clamp<int64_t>(cellOf(p.z) - firstRow, 0, int64_t(rows) - 1));
         return row * columns + column;
     };
-    std::vector<size_t> slots;    // of each triangle
+    std::vector<uint32_t> slots;  // of each triangle
     std::vector<uint32_t> starts; // first sorted triangle of each cell, and one past the last
-    std::vector<uint32_t> sorted; // first index of each triangle, cell by cell
-    std::vector<uint32_t> indices;
+    std::vector<uint32_t> next;   // where each cell's next triangle goes while dealing
+    std::vector<Bounds> boxes;    // of each cell's triangles
+    std::vector<uint32_t> sorted; // the indices, cell by cell
     for (SubMesh& sub : m_subMeshes)
     {
         const uint32_t triangles = sub.indexCount / 3;
         slots.resize(triangles);
         starts.assign(columns * rows + 1, 0);
+        boxes.assign(columns * rows, Bounds{});
+        const uint32_t* indices = m_indices.data() + sub.firstIndex;
         for (uint32_t t = 0; t < triangles; ++t)
         {
-            const uint32_t i = sub.firstIndex + 3 * t;
-            const core::Vec3 centre = (m_vertices[m_indices[i]].position + m_vertices[m_indices[i + 1]].position +
-                                       m_vertices[m_indices[i + 2]].position) /
-                                      3.0f;
-            slots[t] = slotOf(centre);
-            ++starts[slots[t] + 1];
+            const core::Vec3& a = m_vertices[indices[3 * t]].position;
+            const core::Vec3& b = m_vertices[indices[3 * t + 1]].position;
+            const core::Vec3& c = m_vertices[indices[3 * t + 2]].position;
+            const auto slot = static_cast<uint32_t>(slotOf((a + b + c) / 3.0f));
+            slots[t] = slot;
+            ++starts[slot + 1];
+            Bounds& box = boxes[slot];
+            box.Add(a);
+            box.Add(b);
+            box.Add(c);
         }
         for (size_t c = 1; c < starts.size(); ++c)
         {
             starts[c] += starts[c - 1];
         }
-        sorted.resize(triangles);
-        std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+        next.assign(starts.begin(), starts.end() - 1);
+        sorted.resize(sub.indexCount);
         for (uint32_t t = 0; t < triangles; ++t)
         {
-            sorted[next[slots[t]]++] = sub.firstIndex + 3 * t;
+            const uint32_t at = 3 * next[slots[t]]++;
+            sorted[at] = indices[3 * t];
+            sorted[at + 1] = indices[3 * t + 1];
+            sorted[at + 2] = indices[3 * t + 2];
         }
+        std::copy(sorted.begin(), sorted.end(), m_indices.begin() + sub.firstIndex);
 
         sub.firstChunk = static_cast<uint32_t>(m_chunks.size());
-        indices.clear();
         for (size_t c = 0; c + 1 < starts.size(); ++c)
         {
             if (starts[c] == starts[c + 1])
@@ -238,27 +273,14 @@ void MeshData::SplitIntoCells(float cellSize)
             }
             const float x = static_cast<float>(firstColumn + static_cast<int64_t>(c % columns)) * cellSize;
             const float z = static_cast<float>(firstRow + static_cast<int64_t>(c / columns)) * cellSize;
-            MeshChunk chunk{
-                .firstIndex = sub.firstIndex + static_cast<uint32_t>(indices.size()),
-                .indexCount = 0,
-                .bounds = {},
-                .cell = {.min = core::Vec3(x, 0.0f, z), .max = core::Vec3(x + cellSize, 0.0f, z + cellSize)}};
-            for (uint32_t s = starts[c]; s < starts[c + 1]; ++s)
-            {
-                for (uint32_t k = 0; k < 3; ++k)
-                {
-                    const uint32_t index = m_indices[sorted[s] + k];
-                    indices.push_back(index);
-                    chunk.bounds.Add(m_vertices[index].position);
-                }
-                chunk.indexCount += 3;
-            }
-            chunk.cell.min.y = chunk.bounds.min.y;
-            chunk.cell.max.y = chunk.bounds.max.y;
-            m_chunks.push_back(chunk);
+            const Bounds& box = boxes[c];
+            m_chunks.push_back({.firstIndex = sub.firstIndex + 3 * starts[c],
+                                .indexCount = 3 * (starts[c + 1] - starts[c]),
+                                .bounds = box,
+                                .cell = {.min = core::Vec3(x, box.min.y, z),
+                                         .max = core::Vec3(x + cellSize, box.max.y, z + cellSize)}});
             ++sub.chunkCount;
         }
-        std::copy(indices.begin(), indices.end(), m_indices.begin() + sub.firstIndex);
     }
 }
 

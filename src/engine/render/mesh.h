@@ -90,6 +90,11 @@ class MeshData
     /// Makes room for this many more vertices and indices, so that a mesh put together from many parts is not
     /// moved as it grows.
     void Reserve(size_t moreVertices, size_t moreIndices);
+    /// Makes room for `copies` more copies of `part`.
+    void Reserve(const MeshData& part, size_t copies)
+    {
+        Reserve(part.m_vertices.size() * copies, part.m_indices.size() * copies);
+    }
     /// Appends another mesh transformed by m (normals by its inverse transpose) and tinted by color,
     /// its sub-mesh i going to sub-mesh (targetSubMesh + i), created as needed.
     void Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh = 0);
@@ -134,6 +139,8 @@ class MeshData
     bool m_released = false;
 
     void MakeWhole();
+    // Makes room for this many more vertices and indices, growing the storage geometrically.
+    void GrowFor(size_t moreVertices, size_t moreIndices);
 };
 
 } // namespace sf::render

@@ -160,6 +160,25 @@ TEST(ComponentList, AddIsOnceAndRemoveOfAnAbsentOneDoesNothing)
     EXPECT_EQ(t.Walk(), "bcde");
 }
 
+TEST(ComponentList, AfterACompactTheEntriesLeftAreStillFoundWhereTheyMoved)
+{
+    WalkedList t;
+    t.list.Remove(t.Get('a'));
+    t.DestroyProbe('c');
+    EXPECT_TRUE(t.list.Add(t.Get('f')));
+    t.list.Compact();
+    EXPECT_EQ(t.Walk(), "bdef");
+    EXPECT_FALSE(t.list.Add(t.Get('e'))) << "still in the list";
+    EXPECT_TRUE(t.list.Remove(t.Get('e')));
+    EXPECT_TRUE(t.list.Remove(t.Get('b')));
+    EXPECT_TRUE(t.list.Add(t.Get('a')));
+    EXPECT_EQ(t.Walk(), "dfa");
+    t.list.Compact();
+    EXPECT_TRUE(t.list.Contains(t.Get('f')));
+    EXPECT_FALSE(t.list.Contains(t.Get('b')));
+    EXPECT_EQ(t.list.Count(), 3u);
+}
+
 TEST(ComponentList, NestedWalksEachSeeTheLiveEntries)
 {
     WalkedList t;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,49 @@ TEST(PhysicsSystem, ScriptsHearJustTheContactCallbacksTheyOverrideInOrder)
     ground.SetActive(false);
     ASSERT_EQ(journal.size(), before + 1);
     EXPECT_EQ(journal.back(), "StaysAndExits exit Ground");
+}
+
+// Stays are looked for only while some live script listens to them anywhere: a listener that comes and goes
+// (switched on and off, on an object switched off and on, destroyed) hears the stays of exactly the steps it is
+// live in, and one elsewhere never hears this pair's.
+TEST(PhysicsSystem, StayListenersThatComeAndGoHearTheStaysOfTheStepsTheyAreLiveIn)
+{
+    PhysicsScene scene;
+    GameObject& ground = scene.Ground();
+    GameObject& ball = scene.Ball("Ball", Vec3(0.0f, 0.5f, 0.0f), 0.5f);
+    GameObject& elsewhere = scene.engine.CreateObject("Elsewhere");
+    Journal journal;
+    ball.AddComponent<EntersOnly>()->journal = &journal;
+    scene.Run(3);
+    ASSERT_EQ(journal, Journal{"EntersOnly enter Ground"});
+
+    const auto staysOver = [&](int frames)
+    {
+        journal.clear();
+        scene.Run(frames);
+        return static_cast<int>(std::count(journal.begin(), journal.end(), "StaysOnly stay Ball"));
+    };
+    StaysOnly* listener = ground.AddComponent<StaysOnly>();
+    listener->journal = &journal;
+    EXPECT_EQ(staysOver(3), 3);
+    listener->SetEnabled(false);
+    EXPECT_EQ(staysOver(3), 0);
+    StaysOnly* other = elsewhere.AddComponent<StaysOnly>();
+    other->journal = &journal;
+    EXPECT_EQ(staysOver(2), 0); // a stay listener is live, but not on this pair
+    listener->SetEnabled(true);
+    EXPECT_EQ(staysOver(2), 2);
+    ground.SetActive(false);
+    ground.SetActive(true);
+    journal.clear();
+    scene.Run(1); // the pair starts again: an enter, then stays
+    EXPECT_EQ(staysOver(2), 2);
+    elsewhere.SetActive(false);
+    EXPECT_EQ(staysOver(2), 2);
+    scene.engine.Destroy(*listener);
+    scene.Run(1); // it goes at the end of this frame
+    EXPECT_EQ(staysOver(3), 0);
+    EXPECT_TRUE(journal.empty());
 }
 
 TEST(PhysicsSystem, TransformsMovedByScriptsMoveTheirBodies)

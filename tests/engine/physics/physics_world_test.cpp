@@ -198,6 +198,82 @@ TEST(PhysicsWorld, ABodyTouchingThroughSeveralShapesIsOnePairFromEnterToExit)
     EXPECT_EQ(static_cast<int>(phases.size()), 2 + (30 - firstStep));
 }
 
+// A heap of a few hundred boxes and two-box bodies settling on the ground (slots handed out out of order, by
+// freeing some first): every step reports each touching pair once, Enter or Stay, in the order of the pairs'
+// slots, body A in the lower one, and then the Exits of the pairs that parted, in the same order.
+TEST(PhysicsWorld, ContactsComeOncePerPairEachStepInTheOrderOfTheirSlots)
+{
+    SimContext sim;
+    std::vector<BodyHandle> placeholders;
+    for (int i = 0; i < 40; ++i)
+    {
+        placeholders.push_back(sim.Sphere(Vec3(0.0f, -30.0f - static_cast<float>(i), 0.0f), 0.1f));
+    }
+    for (size_t i = 0; i < placeholders.size(); i += 3)
+    {
+        sim.world.DestroyBody(placeholders[i]);
+    }
+    const ShapeDesc pair[] = {
+        {.type = ShapeType::Box, .center = Vec3(-0.3f, 0.0f, 0.0f), .halfExtents = Vec3(0.25f)},
+        {.type = ShapeType::Box, .center = Vec3(0.3f, 0.0f, 0.0f), .halfExtents = Vec3(0.25f)},
+    };
+    int made = 0;
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        for (int x = 0; x < 10; ++x)
+        {
+            for (int z = 0; z < 8; ++z, ++made)
+            {
+                const Vec3 at(static_cast<float>(x) * 0.9f + 0.2f * static_cast<float>(layer % 2),
+                              0.4f + 0.8f * static_cast<float>(layer), static_cast<float>(z) * 0.9f);
+                if (made % 4 == 0)
+                {
+                    (void)sim.world.CreateBody({.position = at, .shapes = pair});
+                }
+                else
+                {
+                    (void)sim.Box(at, Vec3(0.35f));
+                }
+            }
+        }
+    }
+
+    int touching = 0;
+    int exits = 0;
+    for (int step = 0; step < 50; ++step)
+    {
+        sim.recorder.entries.clear();
+        sim.Step();
+        SCOPED_TRACE(step);
+        const auto slots = [](const ContactEvent& event) { return std::pair{event.bodyA.index1, event.bodyB.index1}; };
+        for (size_t i = 0; i < sim.recorder.entries.size(); ++i)
+        {
+            const ContactEvent& event = sim.recorder.entries[i].event;
+            EXPECT_LT(event.bodyA.index1, event.bodyB.index1) << i;
+            if (i == 0)
+            {
+                continue;
+            }
+            const ContactEvent& before = sim.recorder.entries[i - 1].event;
+            const bool exit = event.phase == ContactPhase::Exit;
+            if (exit == (before.phase == ContactPhase::Exit))
+            {
+                EXPECT_LT(slots(before), slots(event)) << i;
+            }
+            else
+            {
+                EXPECT_TRUE(exit) << i << ": an Enter or Stay after the Exits";
+            }
+        }
+        for (const test::EventRecorder::Entry& entry : sim.recorder.entries)
+        {
+            (entry.event.phase == ContactPhase::Exit ? exits : touching) += 1;
+        }
+    }
+    EXPECT_GT(touching, 50 * 300); // the heap rests on itself: many pairs, many of them on slots above 256
+    EXPECT_GT(exits, 0);
+}
+
 TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
 {
     SimContext sim;
@@ -234,6 +310,26 @@ TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
         EXPECT_NEAR(hit->distance, row.distance, 1e-3f);
         EXPECT_NEAR(hit->point.z, row.distance, 1e-3f);
         EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+    }
+    // The table twice over in one batch: a full packet of rays, walked together, answers row by row the same.
+    std::vector<RayQuery> batch;
+    for (int copy = 0; copy < 2; ++copy)
+    {
+        for (const Case& row : cases)
+        {
+            batch.push_back({.origin = origin, .direction = forward, .maxDistance = 20.0f, .filter = row.filter});
+        }
+    }
+    std::vector<std::optional<RaycastHit>> answers;
+    sim.world.RaycastBatch(batch, answers);
+    ASSERT_EQ(answers.size(), batch.size());
+    for (size_t i = 0; i < answers.size(); ++i)
+    {
+        const Case& row = cases[i % std::size(cases)];
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(answers[i].has_value());
+        EXPECT_EQ(answers[i]->body, row.expected);
+        EXPECT_NEAR(answers[i]->distance, row.distance, 1e-3f);
     }
     EXPECT_FALSE(sim.world.Raycast(origin, forward, 2.5f).has_value()); // too short to reach anything
     EXPECT_FALSE(sim.world.Linecast(origin, Vec3(0.0f, 1.0f, 2.8f)).has_value());

@@ -135,7 +135,8 @@ TEST(PhysicsRays, SeeEveryBodyWhereItIsNowThroughStepsAndChanges)
 
 // A batch answers every ray exactly as the same ray cast alone: over a crowd of boxes and spheres, some turned,
 // some triggers, on several layers, and pairs of twins in the same place, with rays of every kind (filtered,
-// ignoring a body, degenerate, at a pair of twins) and repeated origins, before and after steps.
+// ignoring a body, degenerate, at a pair of twins) and repeated origins, before and after steps, and asked in
+// another order each time.
 TEST(PhysicsRays, BatchAnswersEachRayAsASingleRay)
 {
     SimContext sim;
@@ -256,6 +257,9 @@ TEST(PhysicsRays, BatchAnswersEachRayAsASingleRay)
             }
         }
         sim.Step(20);
+        // The next batch has as many rays as this one, asked in another order: its walk starts from this
+        // batch's order, far from the right one.
+        std::shuffle(rays.begin(), rays.end(), random);
     }
     EXPECT_GT(hits, 3 * 400 / 4);
     EXPECT_GT(ties, 3 * 400 / 40); // a fair share of the rays at twins meet both at once

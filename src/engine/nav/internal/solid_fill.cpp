@@ -21,14 +21,6 @@ constexpr float kParallel = 1e-6f;
 // How far inside a solid's bounds a column outside them is probed, m.
 constexpr float kInset = 1e-3f;
 
-/// Where the vertical line through (x, z) runs inside a solid.
-struct SolidInterval
-{
-    float bottom = 0.0f;
-    float top = 0.0f;
-    bool walkableTop = false; ///< The surface where the line leaves the solid is no steeper than the limit.
-};
-
 struct Range
 {
     float low = -kInfinity;
@@ -183,83 +175,94 @@ bool IsInFootprint(const NavSolid& box, float x, float z)
     return std::abs(localX) <= box.halfExtents.x && std::abs(localZ) <= box.halfExtents.z;
 }
 
-// A span as the height field stores it.
-struct SpanCells
-{
-    unsigned short low = 0;
-    unsigned short high = 0;
-    unsigned char area = 0;
-};
-
 } // namespace
+
+SolidColumns::SolidColumns(const NavSolid& solid, float minUp, const ColumnGrid& grid)
+    : m_solid(solid), m_grid(grid), m_minUp(minUp)
+{
+    auto column = [&grid](float world, float origin, int count)
+    { return std::clamp(static_cast<int>(std::floor((world - origin) / grid.cell)), 0, count - 1); };
+    if (solid.shape == NavSolidShape::Box)
+    {
+        const BoxProbe probe = ProbeOf(solid, minUp);
+        m_direction = probe.direction;
+        m_inverseDirection = probe.inverseDirection;
+        m_walkableExit = probe.walkableExit;
+        // Every line through an upright box (turned about Y at most) enters and leaves it at the same heights, so
+        // its interval is worked out once and each column only asks whether its line passes through the box.
+        m_upright = std::abs(m_direction.x) < kParallel && std::abs(m_direction.z) < kParallel;
+        if (m_upright)
+        {
+            const core::Vec3 middle = (solid.boundsMin + solid.boundsMax) * 0.5f;
+            m_uprightInterval = BoxInterval(solid, probe, middle.x, middle.z);
+            if (!m_uprightInterval)
+            {
+                return;
+            }
+            // Square to the grid, the box's bounds are its footprint: every column probed inside them is in it.
+            const core::Mat4& m = solid.worldToLocal;
+            if (std::abs(m[2][0]) < kParallel && std::abs(m[0][2]) < kParallel)
+            {
+                m_squareInterval = m_uprightInterval;
+            }
+        }
+    }
+    x0 = column(solid.boundsMin.x, grid.minX, grid.width);
+    x1 = column(solid.boundsMax.x, grid.minX, grid.width);
+    z0 = column(solid.boundsMin.z, grid.minZ, grid.height);
+    z1 = column(solid.boundsMax.z, grid.minZ, grid.height);
+    // Each column is probed at its centre moved into the solid's bounds (a hair inside), so that a post thinner than
+    // a cell still stands in the columns it touches, as the faces' rasterising would have it.
+    const core::Vec3 inset = glm::min(core::Vec3(kInset), (solid.boundsMax - solid.boundsMin) * 0.5f);
+    m_probeMin = solid.boundsMin + inset;
+    m_probeMax = solid.boundsMax - inset;
+}
+
+std::optional<SolidInterval> SolidColumns::At(int cx, int cz) const
+{
+    const float x = std::clamp(m_grid.minX + (static_cast<float>(cx) + 0.5f) * m_grid.cell, m_probeMin.x, m_probeMax.x);
+    const float z = std::clamp(m_grid.minZ + (static_cast<float>(cz) + 0.5f) * m_grid.cell, m_probeMin.z, m_probeMax.z);
+    if (m_solid.shape != NavSolidShape::Box)
+    {
+        return CapsuleInterval(m_solid, x, z, m_minUp);
+    }
+    if (m_upright)
+    {
+        return IsInFootprint(m_solid, x, z) ? m_uprightInterval : std::nullopt;
+    }
+    return BoxInterval(m_solid, BoxProbe{m_direction, m_inverseDirection, m_walkableExit}, x, z);
+}
 
 bool FillSolids(rcContext& ctx, rcHeightfield& field, std::span<const NavSolid> solids, float minUp,
                 int flagMergeThreshold)
 {
-    auto column = [&field](float world, float origin, int count)
-    { return std::clamp(static_cast<int>(std::floor((world - origin) / field.cs)), 0, count - 1); };
-    // Quantised as the triangle rasteriser does, so a fill and the faces of other geometry line up; empty when the
-    // interval lies outside the field.
-    auto quantise = [&field](const std::optional<SolidInterval>& inside) -> std::optional<SpanCells>
-    {
-        if (!inside || inside->top < field.bmin[1] || inside->bottom > field.bmax[1])
-        {
-            return std::nullopt;
-        }
-        const int maxHeight = RC_SPAN_MAX_HEIGHT;
-        const int low =
-            std::clamp(static_cast<int>(std::floor((inside->bottom - field.bmin[1]) / field.ch)), 0, maxHeight);
-        const int high =
-            std::clamp(static_cast<int>(std::ceil((inside->top - field.bmin[1]) / field.ch)), low + 1, maxHeight);
-        return SpanCells{static_cast<unsigned short>(low), static_cast<unsigned short>(high),
-                         inside->walkableTop ? static_cast<unsigned char>(RC_WALKABLE_AREA)
-                                             : static_cast<unsigned char>(RC_NULL_AREA)};
-    };
+    const ColumnGrid grid{field.bmin[0], field.bmin[2], field.cs, field.width, field.height};
+    bool added = true;
     for (const NavSolid& solid : solids)
     {
-        const bool box = solid.shape == NavSolidShape::Box;
-        const BoxProbe probe = box ? ProbeOf(solid, minUp) : BoxProbe{};
-        // Every line through an upright box (turned about Y at most) enters and leaves it at the same heights, so
-        // its span is worked out once and each column only asks whether its line passes through the box.
-        const bool upright = box && std::abs(probe.direction.x) < kParallel && std::abs(probe.direction.z) < kParallel;
-        const core::Vec3 middle = (solid.boundsMin + solid.boundsMax) * 0.5f;
-        const std::optional<SpanCells> uprightSpan =
-            upright ? quantise(BoxInterval(solid, probe, middle.x, middle.z)) : std::nullopt;
-        if (upright && !uprightSpan)
-        {
-            continue;
-        }
-        const int x0 = column(solid.boundsMin.x, field.bmin[0], field.width);
-        const int x1 = column(solid.boundsMax.x, field.bmin[0], field.width);
-        const int z0 = column(solid.boundsMin.z, field.bmin[2], field.height);
-        const int z1 = column(solid.boundsMax.z, field.bmin[2], field.height);
-        // Each column is probed at its centre moved into the solid's bounds (a hair inside), so that a post thinner
-        // than a cell still stands in the columns it touches, as the faces' rasterising would have it.
-        const core::Vec3 inset = glm::min(core::Vec3(kInset), (solid.boundsMax - solid.boundsMin) * 0.5f);
-        const core::Vec3 probeMin = solid.boundsMin + inset;
-        const core::Vec3 probeMax = solid.boundsMax - inset;
-        for (int cz = z0; cz <= z1; ++cz)
-        {
-            for (int cx = x0; cx <= x1; ++cx)
+        ForEachSolidColumn(
+            solid, minUp, grid,
+            [&](int cx, int cz, const SolidInterval& inside)
             {
-                const float x =
-                    std::clamp(field.bmin[0] + (static_cast<float>(cx) + 0.5f) * field.cs, probeMin.x, probeMax.x);
-                const float z =
-                    std::clamp(field.bmin[2] + (static_cast<float>(cz) + 0.5f) * field.cs, probeMin.z, probeMax.z);
-                std::optional<SpanCells> span;
-                if (upright)
+                // Quantised as the triangle rasteriser does, so a fill and the faces of other geometry
+                // line up.
+                if (!added || inside.top < field.bmin[1] || inside.bottom > field.bmax[1])
                 {
-                    span = IsInFootprint(solid, x, z) ? uprightSpan : std::nullopt;
+                    return;
                 }
-                else
-                {
-                    span = quantise(box ? BoxInterval(solid, probe, x, z) : CapsuleInterval(solid, x, z, minUp));
-                }
-                if (span && !rcAddSpan(&ctx, field, cx, cz, span->low, span->high, span->area, flagMergeThreshold))
-                {
-                    return false;
-                }
-            }
+                const int maxHeight = RC_SPAN_MAX_HEIGHT;
+                const int low =
+                    std::clamp(static_cast<int>(std::floor((inside.bottom - field.bmin[1]) / field.ch)), 0, maxHeight);
+                const int high = std::clamp(static_cast<int>(std::ceil((inside.top - field.bmin[1]) / field.ch)),
+                                            low + 1, maxHeight);
+                const unsigned char area = inside.walkableTop ? static_cast<unsigned char>(RC_WALKABLE_AREA)
+                                                              : static_cast<unsigned char>(RC_NULL_AREA);
+                added = rcAddSpan(&ctx, field, cx, cz, static_cast<unsigned short>(low),
+                                  static_cast<unsigned short>(high), area, flagMergeThreshold);
+            });
+        if (!added)
+        {
+            return false;
         }
     }
     return true;

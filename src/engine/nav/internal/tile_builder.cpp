@@ -6,6 +6,7 @@
 
 #include "engine/nav/internal/nav_mesh_impl.h"
 #include "engine/nav/internal/solid_fill.h"
+#include "engine/nav/internal/solid_top_tile.h"
 
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
@@ -29,8 +30,6 @@ namespace
 // Up to 1024 tiles leaves room for 4096 polygons in each, far more than a tile of a level holds.
 constexpr int kTileAndPolyBits = 22;
 constexpr int kMaxTileBits = 10;
-// Polygon flag given to every walkable polygon; the default query filter accepts any non-zero flag.
-constexpr unsigned short kWalkableFlag = 1;
 // Extra cells around a tile beyond the agent radius, so that the erosion and the outlines near the tile's edge see
 // the geometry of the neighbour (Recast's own samples use 3).
 constexpr int kBorderPadCells = 3;
@@ -194,12 +193,6 @@ int Cells(float metres, float cell)
     return static_cast<int>(std::ceil(metres / cell));
 }
 
-// Cells around a tile that its build sees of the neighbours' geometry.
-int BorderCells(const NavMeshDesc& desc)
-{
-    return Cells(desc.agentRadius, desc.cellSize) + kBorderPadCells;
-}
-
 // Surfaces outside the walkable heights take no further part in the build: no region, outline or polygon is made
 // of them. Spans are compared by their top, where an agent would stand.
 void ClearOutsideHeights(rcHeightfield& field, float minY, float maxY)
@@ -227,6 +220,11 @@ bool Overlaps(const core::Vec3& aMin, const core::Vec3& aMax, const float* bMin,
 } // namespace
 
 // [SECTION] Layout and order of the tiles
+
+int TileBorderCells(const NavMeshDesc& desc)
+{
+    return Cells(desc.agentRadius, desc.cellSize) + kBorderPadCells;
+}
 
 void DetourFree::operator()(unsigned char* data) const
 {
@@ -281,7 +279,7 @@ void TileBuilder::FileByTile()
     const auto tiles = static_cast<std::size_t>(m_layout.TileCount());
     m_tileTriangles.resize(tiles);
     m_tileSolids.resize(tiles);
-    const float border = static_cast<float>(BorderCells(m_desc)) * m_desc.cellSize;
+    const float border = static_cast<float>(TileBorderCells(m_desc)) * m_desc.cellSize;
     // Below the lowest walkable height less a climb, or above the highest plus an agent's head, nothing is stood on
     // and nothing stands in an agent's way.
     const float low = m_desc.walkableMinY - m_desc.agentMaxClimb;
@@ -334,7 +332,9 @@ void TileBuilder::FileByTile()
     }
     const std::vector<core::Vec3>& v = m_geometry.vertices;
     const std::vector<std::uint32_t>& idx = m_geometry.indices;
-    for (std::size_t t = 0; t < m_walkable.size(); ++t)
+    // Built from the solids' tops, a tile takes no triangles.
+    const std::size_t triangles = m_desc.source == NavSurfaceSource::Voxels ? m_walkable.size() : 0;
+    for (std::size_t t = 0; t < triangles; ++t)
     {
         if (filled[t])
         {
@@ -402,6 +402,20 @@ std::vector<std::pair<int, int>> TileBuilder::TileOrder(std::span<const core::Ve
 
 Result<TileData> TileBuilder::Build(int x, int z) const
 {
+    if (m_desc.source == NavSurfaceSource::SolidTops)
+    {
+        std::vector<const NavSolid*> solids;
+        for (const std::uint32_t i : m_tileSolids[static_cast<std::size_t>(x + z * m_layout.tilesX)])
+        {
+            solids.push_back(&m_geometry.solids[i]);
+        }
+        const TileFrame frame{.x = x,
+                              .z = z,
+                              .minX = m_layout.origin.x + static_cast<float>(x) * m_layout.tileSize,
+                              .minZ = m_layout.origin.z + static_cast<float>(z) * m_layout.tileSize,
+                              .polyBits = m_layout.polyBits};
+        return BuildSolidTopTile(m_desc, frame, solids);
+    }
     const NavMeshDesc& desc = m_desc;
     rcConfig cfg{};
     cfg.cs = desc.cellSize;
@@ -418,7 +432,7 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     cfg.detailSampleDist = desc.cellSize * desc.detailSampleDistance;
     cfg.detailSampleMaxError = desc.cellHeight * desc.detailSampleMaxError;
     cfg.tileSize = desc.tileSizeCells;
-    cfg.borderSize = BorderCells(desc);
+    cfg.borderSize = TileBorderCells(desc);
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.width;
     // The tile's own square, grown by the border: the build sees the neighbours' geometry up to there, and Recast
@@ -523,7 +537,7 @@ Result<TileData> TileBuilder::Build(int x, int z) const
     }
     for (int i = 0; i < poly->npolys; ++i)
     {
-        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkablePolyFlag : 0;
     }
 
     dtNavMeshCreateParams params{};

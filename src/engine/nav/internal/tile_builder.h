@@ -28,6 +28,12 @@ struct TileLayout
     int TileCount() const { return tilesX * tilesZ; }
 };
 
+/// Polygon flag given to every walkable polygon; the default query filter accepts any non-zero flag.
+inline constexpr unsigned short kWalkablePolyFlag = 1;
+
+/// Cells round a tile that its build sees of the neighbours' geometry: the agent's radius and a few more.
+int TileBorderCells(const NavMeshDesc& desc);
+
 struct DetourFree
 {
     void operator()(unsigned char* data) const;

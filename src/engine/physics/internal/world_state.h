@@ -112,9 +112,9 @@ void InstallMaterialCombination();
 struct WorldState;
 
 // How many rays walk the broadphase trees together (see rays.cpp), and one value for each of them, aligned for
-// the processor's four-wide vector instructions.
+// the processor's four- and eight-wide vector instructions.
 inline constexpr size_t kRayLanes = 8;
-struct alignas(16) RayLanes
+struct alignas(32) RayLanes
 {
     std::array<float, kRayLanes> lane{};
 };
@@ -246,6 +246,7 @@ struct WorldState
         Body* body1;
     };
     std::vector<Candidate> candidates;
+    std::vector<Candidate> sortScratch;
     std::vector<size_t> enterIndex; // by event: its pair in `pairs`
     std::vector<ContactEvent> events;
     // A node of the broadphase trees that rays of one packet still have to open.
@@ -261,8 +262,12 @@ struct WorldState
         uint32_t key; // place of the origin on the space-filling curve
         uint32_t index;
     };
-    mutable std::vector<BatchRay> rayOrder; // scratch of ray batches
+    mutable std::vector<BatchRay> rayOrder; // the last ray batch's order, where the next one starts
 };
+
+// Sorts the touching manifolds of a step by pair key, in manifold order within a pair (what a stable sort by key
+// gives), in a few linear passes: a step sorts as many as there are resting contacts.
+void SortByPair(std::vector<WorldState::Candidate>& candidates, std::vector<WorldState::Candidate>& scratch);
 
 // The live body of a Bullet object of some world, or nullptr (not ours, or destroyed and awaiting removal).
 // Inline: the broadphase filter and every query candidate ask it.
