@@ -1,7 +1,8 @@
 // The renderer's own share of a frame of "The City 1" on the main thread, where a software rasteriser also shades
 // the vertices: collecting the frame's draws from the scene and planning it (culling, detail ranges, lights, the
-// shadow's casters) for a 1280x720 window, while the car drives down the main street. Headless (null drawing
-// back-end). Prints CSV; run through `make bench`. Figures are compared side by side in one run, never asserted.
+// shadow's casters) for a 1280x720 window, while the car drives down the main street, and what each camera draws.
+// Headless (null drawing back-end). Prints CSV; run through `make bench`. Figures are compared side by side in one
+// run, never asserted.
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -69,6 +70,38 @@ void PrintMeshShares(const render::RenderFrame& frame, const render::AssetCache&
     std::printf("\n");
 }
 
+/// What each camera draws (planned draws before batching, and their triangles), as CSV after a blank line; the
+/// cameras that see only some layers (the minimap) also as they would if they saw every layer, as the minimap did when
+/// it drew the city a second time.
+void PrintCameraShares(render::RenderFrame frame, const render::AssetCache& assets)
+{
+    const auto print = [&](const char* what)
+    {
+        const render::FramePlan plan = render::PlanFrame(frame, assets, 1280, 720);
+        for (const render::CameraPass& pass : plan.passes)
+        {
+            size_t triangles = 0;
+            for (const auto* list : {&pass.opaque, &pass.transparent})
+            {
+                for (const render::PlannedDraw& planned : *list)
+                {
+                    const render::MeshDraw& d = frame.draws[planned.drawIndex];
+                    triangles += assets.GetMesh(d.mesh)->data.GetRange(d.subMesh, d.chunk).indexCount / 3;
+                }
+            }
+            std::printf("%u,%s,%zu,%zu\n", pass.cameraIndex, what, pass.opaque.size() + pass.transparent.size(),
+                        triangles);
+        }
+    };
+    std::printf("\ncamera,layers,draws,triangles\n");
+    print("own");
+    for (render::CameraView& camera : frame.cameras)
+    {
+        camera.cullingMask = ~0u;
+    }
+    print("all");
+}
+
 } // namespace
 
 int main()
@@ -119,6 +152,7 @@ int main()
         const double planMs = MillisecondsSince(start) / kRepeats;
         std::printf("%d,%zu,%zu,%zu,%.3f,%.3f\n", level, frame.draws.size(), cameraDraws, casters, collectMs, planMs);
         PrintMeshShares(frame, render->GetAssets());
+        PrintCameraShares(frame, render->GetAssets());
         engine.GetInput().QueueKey(core::Key::W, false);
     }
     return 0;

@@ -1,8 +1,9 @@
 #pragma once
 // Minimap: a second camera that looks straight down on the object it tracks and draws into a corner of the screen
 // (its viewport, set by the scene), with a marker over every object that carries one. Markers are flat shapes on
-// kMinimapLayer, which only the minimap camera draws; hiding an object's marker switches that shape off. Main
-// thread only; metres.
+// kMinimapLayer, which only the minimap camera draws; the scene lays its map there too, as one picture on the ground
+// (the city's is painted from its plan), so the camera need not see anything else. Hiding an object's marker
+// switches that shape off. Main thread only; metres.
 
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
@@ -11,7 +12,7 @@
 namespace sf::platform
 {
 
-/// The layer that only the minimap camera draws.
+/// The layer that only the minimap camera draws: the map picture and the markers.
 inline constexpr int kMinimapLayer = 8;
 /// Name of the marker child that Minimap::HideMarker switches off.
 inline constexpr std::string_view kMinimapMarkerName = "MinimapMarker";

@@ -1,11 +1,15 @@
 #include "scenes/city_droids.h"
 
 #include "droids/health.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_system.h"
 #include "scenes/city_droids_damage.h"
 #include "scenes/city_layout.h"
+#include "scenes/city_minimap.h"
+#include "scenes/model_painter.h"
 #include "scenes/start_site.h"
 #include "weapons/damage_manager.h"
 
@@ -175,9 +179,12 @@ void BuildCityDroids(core::Scene& scene, std::span<const DroidPost> posts)
             return true;
         },
         true);
+    ModelPainter markers(scene, scene.GetEngine().GetSubsystem<render::RenderSystem>(), "DroidMarkerMaterials");
     for (const DroidPost& post : posts)
     {
-        FitDroid(dev::BuildDroid(scene, post));
+        core::GameObject& droid = dev::BuildDroid(scene, post);
+        FitDroid(droid);
+        AddMinimapMarker(droid, markers, MinimapMarkerKind::Droid);
     }
 }
 

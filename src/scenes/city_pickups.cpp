@@ -10,6 +10,7 @@
 #include "props/patients_handler.h"
 #include "props/rotation.h"
 #include "scenes/city_layout.h"
+#include "scenes/city_minimap.h"
 #include "scenes/city_pickup_models.h"
 #include "scenes/city_world.h"
 #include "scenes/model_painter.h"
@@ -92,6 +93,7 @@ void BuildRescue(core::Scene& scene, ModelPainter& painter, const RescueDesc& de
         ring, "props/rescue-ring", [] { return render::MakeTorus(kRingRadius, 0.12f, 32, 6); },
         core::Vec4(1.0f, 0.48f, 0.10f, 1.0f), 0.6f);
     ring.GetTransform().SetLocalPosition(Vec3(0.0f, 0.1f, 0.0f));
+    AddMinimapMarker(ring, painter, MinimapMarkerKind::Rescue);
     // A sign turning over the ring shows the way from down the street.
     core::GameObject& post = scene.CreateObject("Post", &ring.GetTransform());
     painter.Draw(

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_builder.h"
 #include "level/mission_fail.h"
 #include "level/player_health.h"
+#include "scenes/city_minimap.h"
 #include "scenes/enemy_groups.h"
 #include "scenes/level_sounds.h"
 #include "scenes/mission_effects.h"
@@ -258,6 +259,7 @@ class MissionBuilder
             box->SetSize(Vec3(2.4f, 2.4f, 2.4f));
             box->SetCenter(Vec3(0.0f, 1.2f, 0.0f));
             shooter.AddComponent<weapons::DamageManager>();
+            AddMinimapMarker(shooter, m_painter, MinimapMarkerKind::Shooter);
 
             GameObject& gun = Child(shooter, "Gun", Vec3(0.0f, 1.4f, 0.0f));
             m_painter.Draw(

@@ -1,15 +1,12 @@
 #include "scenes/player_hud.h"
 
 #include "engine/core/default_actions.h"
-#include "engine/core/scene.h"
-#include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_builder.h"
-#include "platform/minimap.h"
 #include "platform/virtual_joystick.h"
 #include "scenes/binding_hint.h"
 #include "scenes/panel_input.h"
@@ -339,23 +336,6 @@ WeaponHud BuildWeaponHud(core::GameObject& gameControls, render::RenderSystem* r
                       {{"", std::string(core::kActionWeaponSwitch)}});
     hud.switchButton = &change;
     return hud;
-}
-
-core::GameObject& BuildMinimapCamera(core::Scene& scene)
-{
-    core::GameObject& map = scene.CreateObject("MinimapCamera");
-    auto* view = map.AddComponent<render::Camera>();
-    view->SetOrthographic(true);
-    view->SetOrthographicSize(70.0f);
-    view->SetNearClipPlane(1.0f);
-    view->SetFarClipPlane(400.0f);
-    view->SetDepth(5.0f);
-    view->SetClearFlags(render::CameraClear::SolidColor);
-    view->SetBackgroundColor({0.10f, 0.11f, 0.13f, 1.0f});
-    // Under the pause button in the top right corner (viewport origin at the bottom left).
-    view->SetViewportRect({0.80f, 0.50f, 0.185f, 0.33f});
-    map.AddComponent<platform::Minimap>();
-    return map;
 }
 
 } // namespace sf::scenes

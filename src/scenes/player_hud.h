@@ -2,9 +2,9 @@
 // The player's part of the HUD of "The City 1": the hit counter with the target sentence, the mission statement
 // and the enemy picture (top left); the form buttons and the fly buttons (bottom right), each with its key and pad
 // binding written beside it; the walking and flying stick (bottom left); the driving overlays of the road vehicle
-// and the bike with their own stick; the notice shown when a flying form is not open yet; and the minimap camera
-// in the top right corner. All but the minimap sit under the level's GameControls group, which the dialog
-// controller hides and shows. Main thread only, while building a scene.
+// and the bike with their own stick; and the notice shown when a flying form is not open yet. All of it sits under
+// the level's GameControls group, which the dialog controller hides and shows (the minimap is city_minimap.h's).
+// Main thread only, while building a scene.
 
 #include "engine/ui/sprite.h"
 
@@ -14,7 +14,6 @@
 namespace sf::core
 {
 class GameObject;
-class Scene;
 } // namespace sf::core
 namespace sf::render
 {
@@ -63,8 +62,5 @@ WeaponHud BuildWeaponHud(core::GameObject& gameControls, render::RenderSystem* r
 
 /// Builds the player's HUD under `gameControls`; the buttons call the controller on `controls`.
 PlayerHud BuildPlayerHud(core::GameObject& gameControls, core::GameObject& controls, render::RenderSystem* render);
-
-/// A top-down camera object drawing into the top right corner, tracking nothing until the controller sets it.
-core::GameObject& BuildMinimapCamera(core::Scene& scene);
 
 } // namespace sf::scenes

@@ -15,6 +15,10 @@ void SceneMaterials::OnDestroy()
         {
             (void)render->GetAssets().DestroyMaterial(material);
         }
+        for (render::TextureHandle texture : m_textures)
+        {
+            (void)render->GetAssets().DestroyTexture(texture);
+        }
     }
 }
 

@@ -29,6 +29,7 @@
 #include "player/robo_transform_controler_kr41.h"
 #include "player/smooth_follow.h"
 #include "scenes/city_droids.h"
+#include "scenes/city_minimap.h"
 #include "scenes/city_pickups.h"
 #include "scenes/city_start.h"
 #include "scenes/city_world.h"
@@ -165,7 +166,7 @@ struct CityBuilder
         const PlayerForms forms = BuildPlayerForms(scene, render, animation, site.start);
         startForm = forms.players[1];
         const PlayerHud hud = BuildPlayerHud(*gameControls, controls, render);
-        (void)BuildMinimapCamera(scene);
+        (void)BuildCityMinimap(scene, render, CityLookForLevel(levelIndex));
 
         auto* controller = controls.AddComponent<player::RoboTransformControler_KR41>();
         controller->players.assign(forms.players.begin(), forms.players.end());

@@ -34,6 +34,9 @@ struct TextureDesc
 {
     bool smooth = true;  ///< Linear filtering with mip-maps; false for crisp pixel art.
     bool repeat = false; ///< Wrap (tiling) instead of clamping at the edges.
+    /// Smooth textures only: false skips the mip-maps (made on the CPU at upload), for a large picture that is never
+    /// drawn much smaller than it is (a map); it is then filtered linearly at its own size.
+    bool mipmaps = true;
 };
 
 /// A texture as the cache stores it.

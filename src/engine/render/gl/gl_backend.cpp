@@ -629,7 +629,8 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->image.width, texture->image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->image.pixels.data());
     const bool smooth = texture->desc.smooth;
-    if (smooth)
+    const bool mipmaps = smooth && texture->desc.mipmaps;
+    if (mipmaps)
     {
         Image level = HalveImage(texture->image);
         for (GLint i = 1;; ++i)
@@ -643,7 +644,9 @@ GLuint GlBackend::State::Texture(const AssetCache& assets, TextureHandle h)
             level = HalveImage(level);
         }
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_LINEAR : (smooth ? GL_LINEAR : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mipmaps ? 1000 : 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = texture->desc.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
