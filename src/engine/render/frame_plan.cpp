@@ -42,6 +42,13 @@ std::array<Vec4, 6> FrustumPlanes(const Mat4& m)
 }
 
 /// True unless the box lies wholly outside one plane.
+/// A box at most a fiftieth as tall as it is wide: a floor of some kind.
+bool LiesFlat(const Bounds& box)
+{
+    const Vec3 size = box.max - box.min;
+    return size.y * 50.0f <= std::max(size.x, size.z);
+}
+
 bool BoxInFrustum(const std::array<Vec4, 6>& planes, const Bounds& box)
 {
     for (const Vec4& p : planes)
@@ -402,8 +409,16 @@ FramePlan PlanFrame(const RenderFrame& frame, const AssetCache& assets, int widt
             (material->GetEffectiveBlendMode() == BlendMode::Opaque ? pass.opaque : pass.transparent)
                 .push_back(planned);
         }
+        // Front to back, so the depth test rejects hidden pixels before they are shaded; flat draws (the ground,
+        // pavements, water) after everything else: they hide little, but much of them lies behind what stands on
+        // them, which a front-to-back order by their centres would draw after them.
         std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
-                         [](const PlannedDraw& a, const PlannedDraw& b) { return a.viewDepth < b.viewDepth; });
+                         [&](const PlannedDraw& a, const PlannedDraw& b)
+                         {
+                             const bool flatA = LiesFlat(boxes[a.drawIndex]);
+                             const bool flatB = LiesFlat(boxes[b.drawIndex]);
+                             return flatA != flatB ? flatB : a.viewDepth < b.viewDepth;
+                         });
         std::stable_sort(pass.transparent.begin(), pass.transparent.end(),
                          [](const PlannedDraw& a, const PlannedDraw& b) { return a.viewDepth > b.viewDepth; });
         for (uint32_t i = 0; i < frame.particleBatches.size(); ++i)

@@ -50,6 +50,11 @@ BlendMode Material::GetEffectiveBlendMode() const
     return m_blend;
 }
 
+bool Material::IsGlossy() const
+{
+    return m_shader == ShaderKind::Standard && GetFloat("_Glossiness") >= kGlossyFrom;
+}
+
 MaterialProperty* Material::Find(std::string_view name)
 {
     for (MaterialProperty& p : m_properties)

@@ -26,6 +26,9 @@ enum class ShaderKind
     Particle, ///< Soft round billboards: _Color × _MainTex (white disc when no texture).
 };
 
+/// The least _Glossiness that shows a highlight (Material::IsGlossy).
+inline constexpr float kGlossyFrom = 0.3f;
+
 /// How a material's pixels combine with what is behind them.
 enum class BlendMode
 {
@@ -83,6 +86,10 @@ class Material
     TextureHandle GetTexture(std::string_view name) const;
     /// True when a property of that name exists (of any type).
     bool HasProperty(std::string_view name) const;
+
+    /// True for a Standard material whose _Glossiness is at least kGlossyFrom: only those are drawn with a
+    /// highlight. Below it the highlight is too broad and faint to tell from the diffuse light.
+    bool IsGlossy() const;
 
     /// Shorthands for "_Color".
     core::Vec4 GetMainColor() const { return GetColor("_Color"); }

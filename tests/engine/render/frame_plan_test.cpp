@@ -117,6 +117,29 @@ TEST_F(FramePlanTest, FrustumCullsAndSortsOpaqueFrontToBackBlendedBackToFront)
     EXPECT_EQ(Indices(plan.passes[0].transparent), (std::vector<uint32_t>{glassFar, glassNear}));
 }
 
+TEST_F(FramePlanTest, FlatDrawsGoAfterWhatStandsOnThemFrontToBack)
+{
+    // A camera above a street: the ground under it is nearer than the wall ahead, yet drawn after it, so the wall
+    // hides the ground behind it before that is shaded. A thin slab (a pavement) counts as flat, a low box not.
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 2, 0)));
+    const MeshHandle ground = m_assets.CreateMesh(MakePlane(20.0f, 20.0f));
+    const MeshHandle slab = m_assets.CreateMesh(MakeBox(Vec3(10.0f, 0.15f, 10.0f)));
+    const MeshHandle step = m_assets.CreateMesh(MakeBox(Vec3(10.0f, 0.5f, 10.0f)));
+    const uint32_t wall = AddBox(Vec3(0, 1, 40));
+    const uint32_t farGround = static_cast<uint32_t>(m_frame.draws.size());
+    m_frame.draws.push_back({.mesh = ground, .material = m_opaque, .localToWorld = PartMatrix(Vec3(0, 0, 30))});
+    const uint32_t nearGround = static_cast<uint32_t>(m_frame.draws.size());
+    m_frame.draws.push_back({.mesh = ground, .material = m_opaque, .localToWorld = PartMatrix(Vec3(0, 0, 5))});
+    const uint32_t pavement = static_cast<uint32_t>(m_frame.draws.size());
+    m_frame.draws.push_back({.mesh = slab, .material = m_opaque, .localToWorld = PartMatrix(Vec3(0, 0, 10))});
+    const uint32_t lowBox = static_cast<uint32_t>(m_frame.draws.size());
+    m_frame.draws.push_back({.mesh = step, .material = m_opaque, .localToWorld = PartMatrix(Vec3(0, 0, 20))});
+
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_EQ(plan.passes.size(), 1u);
+    EXPECT_EQ(Indices(plan.passes[0].opaque), (std::vector<uint32_t>{lowBox, wall, nearGround, pavement, farGround}));
+}
+
 TEST_F(FramePlanTest, PixelLightCountKeepsTheStrongestLightsThatReach)
 {
     m_frame.cameras.push_back(CameraAt(Vec3(0, 0, -10)));

@@ -307,6 +307,82 @@ INSTANTIATE_TEST_SUITE_P(
                                  }}),
     [](const testing::TestParamInfo<MaterialLook>& row) { return std::string(row.param.name); });
 
+struct GlossCase
+{
+    float glossiness;
+    bool highlight; ///< Brighter than the same surface with no gloss at all where the sun's reflection falls.
+};
+
+class GlGloss : public GlRender, public testing::WithParamInterface<GlossCase>
+{
+};
+
+TEST_P(GlGloss, OnlyAGlossyMaterialShowsTheSunsHighlight)
+{
+    // The sun's mirror image in the ground lands in the middle of the view.
+    LookAt(Vec3(0.0f, 4.0f, -4.0f), Vec3(0.0f));
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = glm::normalize(Vec3(0.0f, -1.0f, -1.0f))});
+    m_frame.settings.ambientColor = Vec3(0.1f);
+    Material m(ShaderKind::Standard);
+    m.SetMainColor(Vec4(0.3f, 0.3f, 0.3f, 1));
+    m.SetFloat("_Glossiness", 0.0f);
+    m_frame.draws.push_back(
+        {.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f, 4)), .material = m_assets.CreateMaterial(m)});
+    const Image plain = Render("gloss_none");
+    m_assets.GetMaterial(m_frame.draws[0].material)->SetFloat("_Glossiness", GetParam().glossiness);
+    const Image image = Render("gloss_" + std::to_string(static_cast<int>(GetParam().glossiness * 100)));
+
+    const Vec4 mirror = image.GetPixel(kWidth / 2, kHeight / 2);
+    const Vec4 mirrorPlain = plain.GetPixel(kWidth / 2, kHeight / 2);
+    if (GetParam().highlight)
+    {
+        EXPECT_GT(Luminance(mirror), Luminance(mirrorPlain) + 0.15f);
+    }
+    else
+    {
+        EXPECT_EQ(image.pixels, plain.pixels) << "a matte surface keeps the colour it has with no gloss";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GlRender, GlGloss,
+                         testing::Values(GlossCase{0.05f, false}, GlossCase{kGlossyFrom - 0.01f, false},
+                                         GlossCase{kGlossyFrom, true}, GlossCase{0.8f, true}),
+                         [](const testing::TestParamInfo<GlossCase>& row)
+                         { return "Gloss" + std::to_string(static_cast<int>(row.param.glossiness * 100)); });
+
+TEST_F(GlRender, ASurfaceWithoutATextureLooksAsWithAWhiteOne)
+{
+    LookAt(Vec3(2.5f, 2.0f, -4.0f), Vec3(0.0f));
+    m_frame.lights.push_back(
+        {.type = LightType::Directional, .direction = glm::normalize(Vec3(0.4f, -0.6f, 1.0f)), .intensity = 1.0f});
+    Material m(ShaderKind::Standard);
+    m.SetMainColor(Vec4(0.2f, 0.6f, 0.9f, 1));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = m_assets.CreateMaterial(m)});
+    const Image bare = Render("untextured");
+    m_assets.GetMaterial(m_frame.draws[0].material)
+        ->SetTexture("_MainTex", m_assets.CreateTexture(Image::Solid(4, 4, Vec4(1.0f))));
+    const Image white = Render("white_textured");
+    EXPECT_EQ(bare.pixels, white.pixels);
+    EXPECT_GT(At(bare, Project(Vec3(0.0f, 0.0f, -0.5f))).z, 0.4f) << "the box is drawn";
+}
+
+TEST_F(GlRender, FogFadesFarSurfacesIntoItsColour)
+{
+    LookAt(Vec3(0.0f, 1.0f, 0.0f), Vec3(0.0f, 0.6f, 10.0f));
+    m_frame.lights.push_back({.type = LightType::Directional, .direction = Vec3(0.0f, -1.0f, 0.0f)});
+    m_frame.draws.push_back(
+        {.mesh = m_assets.CreateMesh(MakePlane(400.0f, 400.0f, 8)), .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1))});
+    const Vec2 near = Project(Vec3(0.0f, 0.0f, 2.0f));
+    const Vec2 far = Project(Vec3(0.0f, 0.0f, 60.0f));
+    const Image clear = Render("fog_off");
+    m_frame.settings.fog = {.enabled = true, .color = Vec3(0.0f, 1.0f, 0.0f), .start = 5.0f, .end = 40.0f};
+    const Image fogged = Render("fog_on");
+    EXPECT_EQ(At(fogged, near), At(clear, near)) << "nearer than the fog's start";
+    EXPECT_NEAR(At(fogged, far).y, 1.0f, 0.02f) << "past its end: the fog's colour";
+    EXPECT_LT(At(fogged, far).x, 0.02f);
+    EXPECT_GT(At(clear, far).x, 0.5f);
+}
+
 TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
 {
     LookAt(Vec3(0.0f, 3.0f, -6.0f), Vec3(0.0f, 0.0f, 0.0f));
@@ -781,6 +857,25 @@ TEST_F(GlRender, SkyFillsTheBackgroundAndTurnsWithItsRotation)
         }
     }
     EXPECT_GT(changed, kWidth * kHeight / 50) << "the clouds moved";
+}
+
+TEST_F(GlRender, SkyShowsAroundOpaqueGeometryAndNotThroughIt)
+{
+    LookAt(Vec3(0, 1, 0), Vec3(0, 1.3f, 5));
+    m_frame.cameras[0].clear = CameraClear::Skybox;
+    m_frame.settings.skyMaterial = m_assets.CreateMaterial(Material(ShaderKind::Sky, "Sky"));
+    const Image skyOnly = Render("sky_only");
+    Material red(ShaderKind::Unlit);
+    red.SetMainColor(Vec4(1, 0, 0, 1));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()),
+                             .material = m_assets.CreateMaterial(red),
+                             .localToWorld = PartMatrix(Vec3(0.0f, 1.3f, 5.0f))});
+    const Image withBox = Render("sky_box");
+    EXPECT_EQ(withBox.GetPixel(kWidth / 2, kHeight / 2), Vec4(1, 0, 0, 1)) << "the box hides the sky";
+    for (const auto& [x, y] : {std::pair{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}})
+    {
+        EXPECT_EQ(withBox.GetPixel(x, y), skyOnly.GetPixel(x, y)) << "the sky around it at " << x << ", " << y;
+    }
 }
 
 TEST_F(GlRender, VisibleWindowWithoutADisplayFailsWithTheFix)

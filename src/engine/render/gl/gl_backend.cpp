@@ -97,17 +97,18 @@ struct SurfaceVariant
 /// Side of the shadow maps before the first shadow is drawn.
 constexpr int kTokenShadowMapPx = 16;
 
-/// Variants: Unlit, then Standard by light count, shadow (none, hard, soft) and burn.
-constexpr size_t kSurfaceVariants = 1 + (kMaxLightsPerDraw + 1) * 3 * 2;
+/// Variants: lit or not, by light count, shadow (none, hard, soft), burn, gloss, texture and fog.
+constexpr size_t kSurfaceVariants = 2 * (kMaxLightsPerDraw + 1) * 3 * 2 * 2 * 2 * 2;
 
 size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
 {
-    if (!f.lit)
-    {
-        return 0;
-    }
     const size_t shadow = f.shadow ? (f.softShadow ? 2u : 1u) : 0u;
-    return 1 + (static_cast<size_t>(f.lights) * 3 + shadow) * 2 + (f.burn ? 1u : 0u);
+    size_t index = ((f.lit ? 1u : 0u) * (kMaxLightsPerDraw + 1) + static_cast<size_t>(f.lights)) * 3 + shadow;
+    for (const bool on : {f.burn, f.glossy, f.textured, f.fog})
+    {
+        index = index * 2 + (on ? 1u : 0u);
+    }
+    return index;
 }
 
 /// Texture units: material textures on 0, the shadow map on 1.
@@ -377,10 +378,14 @@ Status GlBackend::State::Init()
         return ui;
     }
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
-    for (const detail::SurfaceFeatures& f :
-         {detail::SurfaceFeatures{.lit = false},
-          detail::SurfaceFeatures{
-              .lit = true, .lights = kMaxLightsPerDraw, .shadow = true, .softShadow = true, .burn = true}})
+    for (const detail::SurfaceFeatures& f : {detail::SurfaceFeatures{.lit = false}, detail::SurfaceFeatures{.lit = true,
+                                                                                    .lights = kMaxLightsPerDraw,
+                                                                                    .shadow = true,
+                                                                                    .softShadow = true,
+                                                                                    .burn = true,
+                                                                                    .glossy = true,
+                                                                                    .textured = true,
+                                                                                    .fog = true}})
     {
         if (Surface(f) == nullptr)
         {
@@ -413,8 +418,11 @@ Status GlBackend::State::Init()
         glBindTexture(GL_TEXTURE_2D, *texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // Outside the map the border's far depth: what it does not cover is lit, without a test in the shader.
+        const float far[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, far);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, fbo);
@@ -508,8 +516,10 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
     std::unique_ptr<SurfaceVariant>& slot = surfaces[index];
     if (slot == nullptr && !surfaceFailed[index])
     {
-        const std::string name = fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {})", features.lit,
-                                             features.lights, features.shadow, features.softShadow, features.burn);
+        const std::string name =
+            fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {}, glossy {}, textured {}, fog {})",
+                        features.lit, features.lights, features.shadow, features.softShadow, features.burn,
+                        features.glossy, features.textured, features.fog);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
                            detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str(), programCache.get());
@@ -732,7 +742,7 @@ bool HasSky(const RenderFrame& frame, const AssetCache& assets)
 
 Vec4 FogVector(const FogDesc& fog)
 {
-    return Vec4(fog.start, fog.end, fog.enabled ? 1.0f : 0.0f, 0.0f);
+    return Vec4(fog.start, 1.0f / std::max(fog.end - fog.start, 1e-3f), fog.enabled ? 1.0f : 0.0f, 0.0f);
 }
 
 } // namespace
@@ -960,11 +970,15 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
         }
         ++next;
     }
+    const GLuint texture = Texture(assets, material->GetTexture("_MainTex"));
     SurfaceVariant* variant = Surface({.lit = lit,
                                        .lights = lightCount,
                                        .shadow = shadowed,
                                        .softShadow = frame.settings.shadowFilterTaps > 1,
-                                       .burn = burn > 0.0f});
+                                       .burn = burn > 0.0f,
+                                       .glossy = lit && material->IsGlossy(),
+                                       .textured = texture != white,
+                                       .fog = frame.settings.fog.enabled});
     if (variant == nullptr)
     {
         return;
@@ -981,7 +995,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
     glUniform1f(loc.burn, burn);
     glUniform1f(loc.visibility, lit ? material->GetFloat("_Visibility") : 1.0f);
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
-    glBindTexture(GL_TEXTURE_2D, Texture(assets, material->GetTexture("_MainTex")));
+    glBindTexture(GL_TEXTURE_2D, texture);
 
     if (lightCount > 0)
     {

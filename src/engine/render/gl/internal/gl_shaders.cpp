@@ -9,12 +9,11 @@ namespace sf::render::gl::detail
 #define SF_GLSL_VERSION "#version 330 core\n"
 
 #define SF_GLSL_FOG                                                                                                    \
-    "uniform vec4 uFog;\n" /* x start, y end, z enabled */                                                             \
+    "uniform vec4 uFog;\n" /* x start, y 1 / (end - start), z enabled */                                               \
     "uniform vec3 uFogColor;\n"                                                                                        \
     "vec3 ApplyFog(vec3 c, float dist) {\n"                                                                            \
     "    if (uFog.z < 0.5) return c;\n"                                                                                \
-    "    float f = clamp((dist - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);\n"                                   \
-    "    return mix(c, uFogColor, f);\n"                                                                               \
+    "    return mix(c, uFogColor, clamp((dist - uFog.x) * uFog.y, 0.0, 1.0));\n"                                       \
     "}\n"
 
 namespace
@@ -35,7 +34,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 #if SF_SHADOW
-out vec4 vShadow;
+out vec3 vShadow; // the shadow map's texture coordinates and depth (the light's projection is orthographic)
 #endif
 void main()
 {
@@ -46,7 +45,7 @@ void main()
     vColor = aColor;
 #if SF_SHADOW
     // A small push along the normal keeps lit faces from shadowing themselves.
-    vShadow = uLightViewProjection * vec4(world.xyz + vNormal * 0.04, 1.0);
+    vShadow = (uLightViewProjection * vec4(world.xyz + vNormal * 0.04, 1.0)).xyz * 0.5 + 0.5;
 #endif
     gl_Position = uViewProjection * world;
 }
@@ -60,7 +59,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 #if SF_SHADOW
-in vec4 vShadow;
+in vec3 vShadow;
 #endif
 out vec4 oColor;
 
@@ -103,9 +102,9 @@ float Noise(vec3 x)
 #if SF_SHADOW
 float Shadow()
 {
-    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float z = p.z - 0.0015;
+    vec3 p = vShadow;
+    // Beside the map the border (the far plane) reads lit; beyond its far plane nothing is in shadow either.
+    float z = p.z < 1.0 ? p.z - 0.0015 : 0.0;
 #if SF_SOFT_SHADOW
     // Four bilinear comparisons half a texel apart: a 3 x 3 texel percentage-closer filter.
     vec2 texel = 0.75 / vec2(textureSize(uShadowMap, 0));
@@ -123,7 +122,11 @@ float Shadow()
 
 void main()
 {
+#if SF_TEXTURED
     vec4 albedo = _Color * texture(_MainTex, vUv) * vColor;
+#else
+    vec4 albedo = _Color * vColor;
+#endif
     vec3 emission = _EmissionColor.rgb;
     // Damage flash: the colour blends over the surface by its alpha and glows a little.
     albedo.rgb = mix(albedo.rgb, _DamageColor.rgb, clamp(_DamageColor.a, 0.0, 1.0));
@@ -140,34 +143,47 @@ void main()
 
 #if SF_LIT
     vec3 n = normalize(vNormal) * (gl_FrontFacing ? 1.0 : -1.0);
-    vec3 v = normalize(uCameraPosition - vWorld);
     // Sky above, ground below: a cheap hemisphere ambient.
     vec3 light = uAmbient * (0.8 + 0.2 * n.y);
+#if SF_GLOSSY
+    vec3 v = normalize(uCameraPosition - vWorld);
     vec3 specular = vec3(0.0);
     float shininess = exp2(10.0 * _Glossiness + 1.0);
+#endif
 #if SF_LIGHTS > 0
     for (int i = 0; i < SF_LIGHTS; ++i)
     {
         // One formula for both kinds: a directional light has w 0, so no distance and no falloff.
         vec3 d = uLightPosition[i].xyz - vWorld * uLightPosition[i].w;
-        float dist = length(d);
-        vec3 l = d / max(dist, 1e-4);
-        float k = clamp(1.0 - (dist * dist * uLightPosition[i].w) / (uLightColor[i].a * uLightColor[i].a), 0.0, 1.0);
+        float dist2 = dot(d, d);
+        vec3 l = d * inversesqrt(max(dist2, 1e-8));
+        float k = clamp(1.0 - (dist2 * uLightPosition[i].w) / (uLightColor[i].a * uLightColor[i].a), 0.0, 1.0);
         float attenuation = k * k;
 #if SF_SHADOW
         if (i == 0) attenuation *= Shadow();
 #endif
         float ndl = max(dot(n, l), 0.0);
         light += uLightColor[i].rgb * ndl * attenuation;
-        vec3 h = normalize(l + v);
-        specular += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), shininess) * _Glossiness * attenuation * step(0.0, ndl);
+#if SF_GLOSSY
+        // The highlight comes from the first light (the sun, or the nearest lamp); the others only light diffusely.
+        if (i == 0)
+        {
+            vec3 h = normalize(l + v);
+            specular = uLightColor[0].rgb * pow(max(dot(n, h), 0.0), shininess) * _Glossiness * attenuation * step(0.0, ndl);
+        }
+#endif
     }
 #endif
-    vec3 color = albedo.rgb * light + specular + emission;
+    vec3 color = albedo.rgb * light + emission;
+#if SF_GLOSSY
+    color += specular;
+#endif
 #else
     vec3 color = albedo.rgb + emission;
 #endif
+#if SF_FOG
     color = ApplyFog(color, length(uCameraPosition - vWorld));
+#endif
     oColor = vec4(color, alpha);
 }
 )";
@@ -183,6 +199,10 @@ std::string SurfaceSource(ShaderStage stage, const SurfaceFeatures& features)
         "#define SF_SHADOW " + std::to_string(features.lit && features.lights > 0 && features.shadow ? 1 : 0) + "\n";
     source += "#define SF_SOFT_SHADOW " + std::to_string(features.softShadow ? 1 : 0) + "\n";
     source += "#define SF_BURN " + std::to_string(features.burn ? 1 : 0) + "\n";
+    source +=
+        "#define SF_GLOSSY " + std::to_string(features.lit && features.lights > 0 && features.glossy ? 1 : 0) + "\n";
+    source += "#define SF_TEXTURED " + std::to_string(features.textured ? 1 : 0) + "\n";
+    source += "#define SF_FOG " + std::to_string(features.fog ? 1 : 0) + "\n";
     source += stage == ShaderStage::Vertex ? kSurfaceVertexBody : kSurfaceFragmentBody;
     return source;
 }

@@ -22,7 +22,7 @@ enum AttributeLocation : unsigned
 };
 
 /// Which surface shader variant to build: Standard (lit) or Unlit, how many lights, whether the first light casts
-/// the shadow, whether the burn effect is on.
+/// the shadow, whether the burn effect is on, and which per-pixel terms the surface needs at all.
 struct SurfaceFeatures
 {
     bool lit = true;
@@ -30,6 +30,9 @@ struct SurfaceFeatures
     bool shadow = false;
     bool softShadow = false; ///< Four shadow comparisons a pixel instead of one.
     bool burn = false;
+    bool glossy = false;   ///< A highlight from the first light (Material::IsGlossy).
+    bool textured = false; ///< Reads _MainTex; without a texture the colour alone.
+    bool fog = false;      ///< The scene's fog.
 };
 
 enum class ShaderStage
