@@ -49,6 +49,8 @@ constexpr std::array<core::Vec4, 4> kEnemyHues = {
     core::Vec4(0.85f, 0.12f, 0.40f, 1.0f), core::Vec4(0.95f, 0.62f, 0.10f, 1.0f), core::Vec4(0.55f, 0.25f, 0.90f, 1.0f),
     core::Vec4(0.55f, 0.95f, 0.15f, 1.0f)};
 
+constexpr ui::Color kHintPlate{0.02f, 0.03f, 0.05f, 0.55f};
+
 ui::Text& Hint(core::GameObject& parent, std::string_view name, const ui::RectLayout& layout, std::string_view text)
 {
     ui::Text& hint = kit::CreateBodyText(parent, name, layout, text, 18.0f);
@@ -61,6 +63,8 @@ ui::Text& Hint(core::GameObject& parent, std::string_view name, const ui::RectLa
 ui::Text& BindingText(core::GameObject& parent, const ui::RectLayout& layout, std::vector<BindingHint::Part> parts)
 {
     ui::Text& hint = Hint(parent, "Binding", layout, "");
+    // Small keys over white road markings need more than the shadow.
+    hint.SetPlate(kHintPlate);
     hint.GetGameObject().AddComponent<BindingHint>()->parts = std::move(parts);
     return hint;
 }

@@ -10,7 +10,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_layout.h"
 #include "platform/virtual_joystick.h"
+#include "scenes/binding_hint.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +226,80 @@ TEST_F(ScreenLayout, TheCitysControlsStayApartOnEveryWindowShape)
                 EXPECT_TRUE(Apart(controls[i].second, controls[j].second))
                     << controls[i].first << " lies on " << controls[j].first;
             }
+        }
+    }
+}
+
+// The city's key hints (the form buttons' "1" to "5", the fire buttons' keys, the sticks' lines) each have a dark
+// see-through plate drawn right behind them, only their shadow between, around all of their lines and on screen.
+TEST_F(ScreenLayout, EveryKeyHintOfTheCityHasItsPlateBehindItOnScreen)
+{
+    // The words without the spaces, which a line break takes.
+    const auto letters = [](std::string words)
+    {
+        std::erase(words, ' ');
+        return words;
+    };
+    const auto joined = [&](const std::vector<ui::PlacedRun>& runs)
+    {
+        std::string words;
+        for (const ui::PlacedRun& run : runs)
+        {
+            words += run.text;
+        }
+        return letters(words);
+    };
+    for (const WindowSize& size : kSizes)
+    {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        ResetStatics();
+        Game game(files);
+        Open(game, kScreens[std::size(kScreens) - 1], size);
+        std::vector<std::string> hints;
+        game.engine.GetActiveScene().ForEachObject(
+            [&](core::GameObject& object)
+            {
+                if (object.GetComponent<scenes::BindingHint>() != nullptr)
+                {
+                    hints.push_back(letters(object.GetComponent<ui::Text>()->GetPlainText()));
+                }
+                return true;
+            },
+            false); // the hints of the other forms' sticks wait switched off
+        ASSERT_GE(hints.size(), 8U) << "five form buttons, two fire buttons, the stick and more";
+        const std::vector<ui::UiDrawItem> items = ui::FindUiSystem(game.engine)->BuildDrawList();
+        const ui::Rect screen{0.0f, 0.0f, static_cast<float>(size.width), static_cast<float>(size.height)};
+        for (const std::string& hint : hints)
+        {
+            SCOPED_TRACE(hint);
+            ASSERT_FALSE(hint.empty());
+            // The label is the last item with its words; its shadow comes right before it, the plate before that.
+            const auto label =
+                std::find_if(items.rbegin(), items.rend(),
+                             [&](const ui::UiDrawItem& item)
+                             { return item.kind == ui::UiDrawItem::Kind::Text && joined(item.runs) == hint; });
+            ASSERT_NE(label, items.rend());
+            const size_t at = static_cast<size_t>(items.rend() - label) - 1;
+            ASSERT_GE(at, 2U);
+            const ui::UiDrawItem& shadow = items[at - 1];
+            const ui::UiDrawItem& plate = items[at - 2];
+            EXPECT_EQ(joined(shadow.runs), hint) << "the shadow between plate and label";
+            ASSERT_EQ(plate.kind, ui::UiDrawItem::Kind::Image);
+            EXPECT_TRUE(plate.sprite.name.empty()) << "a flat plate, drawn with the flat quads";
+            EXPECT_GT(plate.color.w, 0.3f);
+            EXPECT_LT(plate.color.w, 0.8f) << "the street shows through";
+            EXPECT_LT(std::max({plate.color.x, plate.color.y, plate.color.z}), 0.1f) << "dark";
+            const std::optional<ui::Rect> lines = ui::LinesBox(label->runs);
+            ASSERT_TRUE(lines.has_value());
+            EXPECT_LE(plate.screenRect.x, lines->x);
+            EXPECT_LE(plate.screenRect.y, lines->y);
+            EXPECT_GE(plate.screenRect.Max().x, lines->Max().x);
+            EXPECT_GE(plate.screenRect.Max().y, lines->Max().y);
+            EXPECT_LT(plate.screenRect.width, lines->width + 0.05f * screen.width) << "fitted to the words";
+            EXPECT_GE(plate.screenRect.x, screen.x);
+            EXPECT_GE(plate.screenRect.y, screen.y);
+            EXPECT_LE(plate.screenRect.Max().x, screen.Max().x);
+            EXPECT_LE(plate.screenRect.Max().y, screen.Max().y);
         }
     }
 }

@@ -212,12 +212,15 @@ UiBatcher::Open& UiBatcher::CallFor(UiBatchKind kind, TextureHandle texture, con
     return call;
 }
 
-const UiGeometry& UiBatcher::Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs)
+const UiGeometry& UiBatcher::Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs,
+                                   size_t first, size_t end)
 {
     m_openCount = 0;
-    const std::vector<UiOccluder> occluders = FindOccluders(list, assets);
     const std::vector<UiDrawList::Item>& items = list.GetItems();
-    for (size_t i = 0; i < items.size(); ++i)
+    end = std::min(end, items.size());
+    std::vector<UiOccluder> occluders = FindOccluders(list, assets);
+    std::erase_if(occluders, [&](const UiOccluder& o) { return o.item < first || o.item >= end; });
+    for (size_t i = first; i < end; ++i)
     {
         const UiDrawList::Item& item = items[i];
         // Fully transparent: alpha blending leaves every pixel as it was (a button's clear sheet).

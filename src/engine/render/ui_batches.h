@@ -69,10 +69,11 @@ struct UiGeometry
 class UiBatcher
 {
   public:
-    /// The geometry of `list`: each item's triangles clipped to its rectangle, less what later opaque quads hide,
-    /// glyphs from `glyphs`; a quad whose texture is not in `assets` draws as a flat colour. Valid until the next
-    /// call.
-    const UiGeometry& Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs);
+    /// The geometry of the items [first, end) of `list`: each item's triangles clipped to its rectangle, less what
+    /// later opaque quads of the range hide, glyphs from `glyphs`; a quad whose texture is not in `assets` draws as a
+    /// flat colour. Valid until the next call.
+    const UiGeometry& Build(const UiDrawList& list, const AssetCache& assets, UiGlyphSource& glyphs, size_t first = 0,
+                            size_t end = SIZE_MAX);
 
   private:
     /// A call being gathered: its vertices and the bounds of each item in it.

@@ -43,6 +43,7 @@ struct UiQuad
     /// The visible part of a filled image as a triangle fan in the rect's unit square (0..1, y up), as the UI's
     /// fill computes it; empty: the whole quad. Ignored for nine-slice quads.
     std::vector<core::Vec2> fillPolygon;
+    friend bool operator==(const UiQuad&, const UiQuad&) = default;
 };
 
 /// A stretch of text on one line in one style, placed by the UI's layout.
@@ -54,12 +55,14 @@ struct UiTextRun
     core::Vec4 color{1.0f};
     bool bold = false;
     bool italic = false;
+    friend bool operator==(const UiTextRun&, const UiTextRun&) = default;
 };
 
 /// A block of placed text runs.
 struct UiText
 {
     std::vector<UiTextRun> runs;
+    friend bool operator==(const UiText&, const UiText&) = default;
 };
 
 /// The frame's 2D items in drawing order.

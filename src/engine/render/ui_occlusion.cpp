@@ -45,6 +45,23 @@ void Subtract(const Rect& rect, const Rect& hole, std::vector<Rect>* out)
     }
 }
 
+/// `parts` less `hole`, into `out`.
+void CutOut(const std::vector<Rect>& parts, const Rect& hole, std::vector<Rect>* out)
+{
+    out->clear();
+    for (const Rect& part : parts)
+    {
+        if (!Overlaps(part, hole))
+        {
+            out->push_back(part);
+        }
+        else if (!Contains(hole, part))
+        {
+            Subtract(part, hole, out);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<UiOccluder> FindOccluders(const UiDrawList& list, const AssetCache& assets)
@@ -87,18 +104,7 @@ std::vector<Rect> VisibleParts(size_t item, const Rect& rect, const std::vector<
         {
             continue;
         }
-        next.clear();
-        for (const Rect& part : parts)
-        {
-            if (!Overlaps(part, o.rect))
-            {
-                next.push_back(part);
-            }
-            else if (!Contains(o.rect, part))
-            {
-                Subtract(part, o.rect, &next);
-            }
-        }
+        CutOut(parts, o.rect, &next);
         if (next.size() > kMaxUiParts)
         {
             break;
@@ -106,6 +112,28 @@ std::vector<Rect> VisibleParts(size_t item, const Rect& rect, const std::vector<
         parts.swap(next);
     }
     return parts;
+}
+
+std::optional<size_t> ItemsToCover(const Rect& screen, const std::vector<UiOccluder>& occluders)
+{
+    // What of the screen no occluder so far covers; a gap left by many small quads is not worth chasing.
+    constexpr size_t kMaxGaps = 64;
+    std::vector<Rect> gaps{screen};
+    std::vector<Rect> next;
+    for (const UiOccluder& o : occluders)
+    {
+        CutOut(gaps, o.rect, &next);
+        if (next.empty())
+        {
+            return o.item + 1;
+        }
+        if (next.size() > kMaxGaps)
+        {
+            return std::nullopt;
+        }
+        gaps.swap(next);
+    }
+    return std::nullopt;
 }
 
 } // namespace sf::render

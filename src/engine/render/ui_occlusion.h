@@ -7,6 +7,7 @@
 #include "engine/render/ui_draw_list.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace sf::render
@@ -30,6 +31,10 @@ struct UiOccluder
 /// The parts of `rect` (item `item`'s) that no occluder after it covers, as at most `kMaxUiParts` rectangles that
 /// do not overlap; when cutting would need more, what is left is kept uncut.
 [[nodiscard]] std::vector<Rect> VisibleParts(size_t item, const Rect& rect, const std::vector<UiOccluder>& occluders);
+
+/// How many items from the start of the list it takes for their opaque flat quads to cover `screen` whole, so that
+/// nothing drawn before the list shows through; none when they never do (or only in more pieces than are followed).
+[[nodiscard]] std::optional<size_t> ItemsToCover(const Rect& screen, const std::vector<UiOccluder>& occluders);
 
 /// The most pieces a quad is cut into.
 inline constexpr size_t kMaxUiParts = 16;

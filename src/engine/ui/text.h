@@ -26,6 +26,8 @@ struct TextDesc
     bool wrap = true;
     float lineSpacing = 1.0f;
     bool shadow = false; ///< A soft dark copy under the text, down and right, for labels over a busy picture.
+    /// A see-through plate just behind the lines (zero alpha: none), for small labels over bright, busy ground.
+    Color plate{0.0f};
 };
 
 /// A label.
@@ -62,6 +64,9 @@ class Text final : public Graphic
     /// Whether a dark copy is drawn under the text (see TextDesc::shadow).
     bool HasShadow() const { return m_desc.shadow; }
     void SetShadow(bool shadow) { m_desc.shadow = shadow; }
+    /// The plate behind the lines (see TextDesc::plate).
+    const Color& GetPlate() const { return m_desc.plate; }
+    void SetPlate(const Color& plate) { m_desc.plate = plate; }
 
     /// The styled runs in canvas units, colours tinted as drawn.
     std::vector<TextRun> GetRuns() const;

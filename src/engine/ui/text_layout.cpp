@@ -1,5 +1,7 @@
 #include "engine/ui/text_layout.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -271,6 +273,23 @@ TextLayout LayoutText(std::span<const TextRun> runs, const TextLayoutDesc& desc,
     }
     builder.EndLine();
     return builder.Finish();
+}
+
+std::optional<Rect> LinesBox(std::span<const PlacedRun> runs)
+{
+    std::optional<Rect> box;
+    for (const PlacedRun& run : runs)
+    {
+        if (run.width <= 0.0f)
+        {
+            continue;
+        }
+        const Vec2 low = box ? glm::min(box->Min(), run.position) : run.position;
+        const Vec2 high = box ? glm::max(box->Max(), run.position + Vec2(run.width, run.lineHeight))
+                              : run.position + Vec2(run.width, run.lineHeight);
+        box = Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+    }
+    return box;
 }
 
 } // namespace sf::ui

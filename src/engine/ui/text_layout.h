@@ -4,7 +4,9 @@
 // Units are whatever the caller measures in (screen pixels for drawing). Pure, any thread.
 
 #include "engine/ui/markup.h"
+#include "engine/ui/rect.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -82,5 +84,9 @@ struct TextLayout
 
 /// Places `runs` in the box. Text may overflow the box; nothing is cut.
 TextLayout LayoutText(std::span<const TextRun> runs, const TextLayoutDesc& desc, const TextMetrics& metrics);
+
+/// The box around the placed runs that hold something to draw (each its advance wide and its line high), in the
+/// runs' own units; none when no run does.
+std::optional<Rect> LinesBox(std::span<const PlacedRun> runs);
 
 } // namespace sf::ui

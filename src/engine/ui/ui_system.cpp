@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace sf::ui
 {
@@ -55,6 +56,26 @@ UiDrawItem ShadowOf(const UiDrawItem& text)
         run.style.color = Color(0.0f, 0.0f, 0.0f, run.style.color.w * kOpacity);
     }
     return shadow;
+}
+
+// A text's plate: the box of its lines, a little wider than the ink, in whole pixels; nothing without lines.
+std::optional<UiDrawItem> PlateOf(const UiDrawItem& text, const Color& color)
+{
+    std::optional<Rect> box = LinesBox(text.runs);
+    if (!box)
+    {
+        return std::nullopt;
+    }
+    const float padX = std::round(4.0f * text.canvasScale);
+    const float padY = std::round(1.0f * text.canvasScale);
+    const float left = std::floor(box->x) - padX;
+    const float top = std::floor(box->y) - padY;
+    UiDrawItem plate = text;
+    plate.runs.clear();
+    plate.kind = UiDrawItem::Kind::Image;
+    plate.color = color;
+    plate.screenRect = {left, top, std::ceil(box->Max().x) + padX - left, std::ceil(box->Max().y) + padY - top};
+    return plate;
 }
 
 } // namespace
@@ -167,6 +188,13 @@ std::vector<UiDrawItem> UiSystem::BuildDrawList() const
                     item.screenRect = visit.screenRect;
                     item.color = text->GetDrawColor();
                     item.runs = text->LayoutInRect(visit.screenRect, visit.canvasScale, metrics).runs;
+                    if (text->GetPlate().w > 0.0f)
+                    {
+                        if (std::optional<UiDrawItem> plate = PlateOf(item, text->GetPlate()))
+                        {
+                            items.push_back(std::move(*plate));
+                        }
+                    }
                     if (text->HasShadow())
                     {
                         items.push_back(ShadowOf(item));

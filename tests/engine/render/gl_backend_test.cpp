@@ -17,10 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 // The GL driver (llvmpipe's JIT) keeps allocations until the process ends, which the leak checker of sanitizer
 // builds would report as ours; the headless suites keep leak checking for this module's own code.
@@ -686,6 +688,103 @@ TEST_F(GlRender, UiTextQuadsAndPicturesDrawInListOrderWithTheirOwnTextures)
     EXPECT_EQ(blueOverText, 55 * 40) << "the flat quad covers the text drawn before it";
     EXPECT_EQ(m_backend->GetLastFrameStats().drawCalls, 5)
         << "red, the text with the flat quad, green, red, the clipped quad";
+}
+
+/// A menu screen: an opaque backdrop in two bands, a translucent card with its label and picture, a lock shade.
+struct MenuScreen
+{
+    Vec4 cardColor{1.0f, 1.0f, 1.0f, 0.3f};
+    std::string label = "Level 1";
+    bool locked = true;
+    bool focusRing = false;
+
+    void Fill(UiDrawList* list, TextureHandle picture, Vec2 screen) const
+    {
+        UiQuad band;
+        band.rect = {0, 0, screen.x, screen.y * 0.5f};
+        band.color = Vec4(0.05f, 0.08f, 0.15f, 1.0f);
+        list->AddQuad(band);
+        band.rect.y = screen.y * 0.5f;
+        band.color = Vec4(0.08f, 0.12f, 0.2f, 1.0f);
+        list->AddQuad(band);
+        UiQuad card;
+        card.rect = {40, 40, 160, 160};
+        card.color = cardColor;
+        list->AddQuad(card);
+        UiText text;
+        text.runs.push_back({.text = label, .position = Vec2(50, 60), .sizePx = 28.0f, .color = Vec4(1), .bold = true});
+        list->AddText(text);
+        UiQuad icon;
+        icon.rect = {60, 120, 60, 60};
+        icon.texture = picture;
+        list->AddQuad(icon);
+        if (locked)
+        {
+            UiQuad shade;
+            shade.rect = card.rect;
+            shade.color = Vec4(0, 0, 0, 0.45f);
+            list->AddQuad(shade);
+        }
+        if (focusRing)
+        {
+            UiQuad ring;
+            ring.rect = {36, 36, 168, 4};
+            ring.color = Vec4(1.0f, 0.85f, 0.25f, 1.0f);
+            list->AddQuad(ring);
+        }
+    }
+};
+
+TEST_F(GlRender, AMenuDrawnFromItsKeptPictureLooksAsOneDrawnAfreshAfterEveryChange)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(MenuScreen&, AssetCache&, TextureHandle)> change;
+        Vec2 size{kWidth, kHeight};
+    };
+    const std::vector<Case> cases = {
+        {"the card lights up", [](MenuScreen& m, AssetCache&, TextureHandle) { m.cardColor.w = 0.5f; }},
+        {"the card's face changes", [](MenuScreen& m, AssetCache&, TextureHandle) { m.label = "Open"; }},
+        {"the level unlocks", [](MenuScreen& m, AssetCache&, TextureHandle) { m.locked = false; }},
+        {"the focus ring comes", [](MenuScreen& m, AssetCache&, TextureHandle) { m.focusRing = true; }},
+        {"the picture's pixels change", [](MenuScreen&, AssetCache& assets, TextureHandle picture)
+         { ASSERT_TRUE(assets.UpdateTexture(picture, Image::Solid(2, 2, Vec4(0, 0.8f, 0.2f, 1)))); }},
+        {"the window grows", [](MenuScreen&, AssetCache&, TextureHandle) {}, Vec2(kWidth + 80, kHeight + 40)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const TextureHandle picture = m_assets.CreateTexture(Image::Solid(2, 2, Vec4(0.9f, 0.2f, 0.1f, 1)));
+        MenuScreen menu;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            m_frame.ui.Clear();
+            menu.Fill(&m_frame.ui, picture, Vec2(kWidth, kHeight));
+            (void)Render("menu_kept");
+        }
+        ASSERT_EQ(m_backend->GetLastFrameStats().drawCalls, 1) << "the still menu comes from its picture";
+
+        c.change(menu, m_assets, picture);
+        const int width = static_cast<int>(c.size.x);
+        const int height = static_cast<int>(c.size.y);
+        m_backend->SetTargetSize(width, height);
+        m_frame.ui.Clear();
+        menu.Fill(&m_frame.ui, picture, c.size);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            const Image kept = Render("menu_changed");
+            Result<std::unique_ptr<gl::GlBackend>> fresh =
+                gl::GlBackend::Create({.widthPx = width, .heightPx = height, .present = false});
+            ASSERT_TRUE(fresh.IsOk());
+            fresh.Value()->Draw(m_frame, m_assets);
+            const Result<Image> drawn = fresh.Value()->ReadPixels();
+            ASSERT_TRUE(drawn.IsOk());
+            EXPECT_EQ(kept.pixels, drawn.Value().pixels) << "frame " << frame << " after the change";
+        }
+        EXPECT_EQ(m_backend->GetLastFrameStats().drawCalls, 1) << "the changed menu is kept again";
+    }
 }
 
 TEST_F(GlRender, SurfaceTextureTilesByMainTexSt)

@@ -3,7 +3,10 @@
 #include "engine/render/asset_cache.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_render.h"
+
+#include <string>
 
 namespace sf::ui
 {
@@ -49,6 +52,43 @@ TEST_F(UiTest, EmitterHandsQuadsTextsAndClipsToTheRenderer)
     ASSERT_EQ(list.GetTexts()[0].runs.size(), 1u);
     EXPECT_TRUE(list.GetTexts()[0].runs[0].bold);
     EXPECT_FLOAT_EQ(list.GetTexts()[0].runs[0].sizePx, 21.0f);
+}
+
+// A text with a plate has a flat see-through quad drawn right before it, around its lines; none without words or
+// without a plate colour.
+TEST_F(UiTest, APlatedTextHasItsPlateDrawnJustBeforeIt)
+{
+    ui.SetScreenSize({1280.0f, 720.0f});
+    render::AssetCache assets;
+    struct Case
+    {
+        const char* words;
+        float plateAlpha;
+        bool plated;
+    };
+    const Case cases[] = {{"5", 0.55f, true}, {"drive W/S", 0.4f, true}, {"", 0.55f, false}, {"5", 0.0f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.words) + " at " + std::to_string(c.plateAlpha));
+        Text& label = CreateText(*canvas, "Label", At(100, 100, 200, 40), {.text = c.words, .fontSize = 18.0f});
+        label.SetPlate({0.0f, 0.0f, 0.0f, c.plateAlpha});
+        render::UiDrawList list;
+        EmitDrawList(ui, assets, &list);
+        ASSERT_EQ(list.GetItems().size(), c.plated ? 2u : 1u);
+        if (c.plated)
+        {
+            const render::UiQuad& plate = list.GetQuads()[0];
+            EXPECT_EQ(list.GetItems()[0].kind, render::UiDrawList::Kind::Quad);
+            EXPECT_EQ(plate.color, core::Vec4(0.0f, 0.0f, 0.0f, c.plateAlpha));
+            EXPECT_TRUE(plate.texture.IsNull());
+            const render::UiTextRun& run = list.GetTexts()[0].runs[0];
+            EXPECT_LT(plate.rect.x, run.position.x);
+            EXPECT_LT(plate.rect.y, run.position.y + 0.5f);
+            EXPECT_GT(plate.rect.Right(), run.position.x + 8.0f);
+            EXPECT_LT(plate.rect.width, 200.0f) << "fitted to the words, not the label's box";
+        }
+        label.GetGameObject().SetActive(false);
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
 #include "engine/render/gl/internal/scaled_view.h"
+#include "engine/render/gl/internal/screen_copy.h"
 #include "engine/render/gl/internal/ui_painter.h"
 #include "engine/render/packed_mesh.h"
 #include "engine/render/program_cache.h"
@@ -213,6 +214,7 @@ struct GlBackend::State
     Program particle;
     Program line;
     detail::FontAtlas fonts;
+    detail::ScreenCopy screenCopy;
     detail::UiPainter uiPainter;
     // The camera pass being drawn, for the surface programs' per-pass uniforms.
     uint64_t passSerial = 0;
@@ -304,7 +306,7 @@ struct GlBackend::State
                      const render::DrawBatch& batch);
     void ParticleDraw(const RenderFrame& frame, const AssetCache& assets, const CameraPass& pass);
     void LineDraw(const RenderFrame& frame, const CameraPass& pass);
-    void UiDraw(const RenderFrame& frame, const AssetCache& assets);
+    void UiDraw(const RenderFrame& frame, const AssetCache& assets, GLuint outputFbo);
     void PaceFrames();
 };
 
@@ -373,7 +375,11 @@ Status GlBackend::State::Init()
         }
         *p.program = std::move(built.Value());
     }
-    if (Status ui = uiPainter.Init(programCache.get()); !ui)
+    if (Status copy = screenCopy.Init(programCache.get()); !copy)
+    {
+        return copy;
+    }
+    if (Status ui = uiPainter.Init(programCache.get(), screenCopy); !ui)
     {
         return ui;
     }
@@ -1252,7 +1258,7 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     SetBlend(BlendMode::Opaque);
 }
 
-void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets)
+void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets, GLuint outputFbo)
 {
     if (frame.ui.IsEmpty())
     {
@@ -1263,9 +1269,10 @@ void GlBackend::State::UiDraw(const RenderFrame& frame, const AssetCache& assets
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     SetBlend(BlendMode::Alpha);
-    stats.drawCalls +=
-        uiPainter.Draw(frame.ui, assets, fonts, Vec2(static_cast<float>(width), static_cast<float>(height)),
-                       [&](TextureHandle h) { return Texture(assets, h); });
+    stats.drawCalls += uiPainter.Draw(
+        frame.ui, assets, fonts,
+        {.framebuffer = outputFbo, .sizePx = Vec2(static_cast<float>(width), static_cast<float>(height))},
+        [&](TextureHandle h) { return Texture(assets, h); });
 }
 
 GlBackend::GlBackend(std::unique_ptr<State> state) : m_state(std::move(state)) {}
@@ -1357,7 +1364,7 @@ void GlBackend::Draw(const RenderFrame& frame, AssetCache& assets)
     }
     s.stats.viewWidthPx = viewW;
     s.stats.viewHeightPx = viewH;
-    s.UiDraw(frame, assets);
+    s.UiDraw(frame, assets, outputFbo);
 
     if (s.desc.present && !s.drawToWindow)
     {

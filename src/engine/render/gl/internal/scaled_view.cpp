@@ -32,8 +32,8 @@ void ScaledView::Resize(int widthPx, int heightPx)
 
 void ScaledView::Upscale(GLuint outputFbo, int outputWidthPx, int outputHeightPx) const
 {
-    // FIXME: on llvmpipe with many threads this may make the main thread wait for the view's pixels (see
-    // docs/render.md, Known limits); a full-screen quad sampling the view would tell.
+    // FIXME: llvmpipe finishes drawing the view before anything reads it, so the main thread waits here for the
+    // whole 3D view (a full-screen triangle sampling it waits just the same; docs/render.md, Known limits).
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFbo);
     glBlitFramebuffer(0, 0, m_width, m_height, 0, 0, outputWidthPx, outputHeightPx, GL_COLOR_BUFFER_BIT, GL_LINEAR);

@@ -2,7 +2,9 @@
 
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_shaders.h"
+#include "engine/render/gl/internal/screen_copy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <tuple>
 #include <utility>
@@ -25,10 +27,13 @@ UiPainter::~UiPainter()
 {
     glDeleteVertexArrays(1, &m_vao);
     glDeleteBuffers(1, &m_vbo);
+    glDeleteFramebuffers(1, &m_stillFbo);
+    glDeleteTextures(1, &m_stillTexture);
 }
 
-Status UiPainter::Init(ProgramCache* cache)
+Status UiPainter::Init(ProgramCache* cache, const ScreenCopy& copy)
 {
+    m_copy = &copy;
     for (auto [pass, name, fragment] :
          {std::tuple{&m_textured, "ui", kUiFragment}, std::tuple{&m_flat, "ui flat", kUiFlatFragment}})
     {
@@ -55,8 +60,34 @@ Status UiPainter::Init(ProgramCache* cache)
     return Ok{};
 }
 
-int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas& fonts, core::Vec2 screenPx,
+int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas& fonts, const Target& target,
                     const TextureLookup& texture)
+{
+    const UiStillPlan plan = m_still.Next(list, assets, target.sizePx);
+    if (plan.keptItems == 0)
+    {
+        SizeStill(0, 0);
+        return DrawItems(list, assets, fonts, target.sizePx, texture, 0, SIZE_MAX);
+    }
+    int calls = 0;
+    if (plan.remake)
+    {
+        SizeStill(static_cast<int>(target.sizePx.x), static_cast<int>(target.sizePx.y));
+        glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+        // The kept items cover every pixel; cleared as the window's target is, so the picture is the same.
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        calls += DrawItems(list, assets, fonts, target.sizePx, texture, 0, plan.keptItems);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    }
+    // Pixel for pixel, without blending: the picture is opaque.
+    m_copy->Draw(m_stillTexture, GL_NEAREST);
+    glEnable(GL_BLEND);
+    return calls + 1 + DrawItems(list, assets, fonts, target.sizePx, texture, plan.keptItems, SIZE_MAX);
+}
+
+int UiPainter::DrawItems(const UiDrawList& list, const AssetCache& assets, FontAtlas& fonts, core::Vec2 screenPx,
+                         const TextureLookup& texture, size_t first, size_t end)
 {
     // Glyphs are packed as the geometry is built; should the atlas fill up and be cleared on the way, a second
     // round packs this frame's glyphs alone, so no vertex points at a stale spot.
@@ -64,7 +95,7 @@ int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas&
     for (int round = 0; round < 2; ++round)
     {
         const uint32_t epoch = fonts.GetEpoch();
-        geometry = &m_batcher.Build(list, assets, fonts);
+        geometry = &m_batcher.Build(list, assets, fonts, first, end);
         if (fonts.GetEpoch() == epoch)
         {
             break;
@@ -98,6 +129,30 @@ int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas&
     }
     glBindVertexArray(0);
     return static_cast<int>(geometry->batches.size());
+}
+
+void UiPainter::SizeStill(int widthPx, int heightPx)
+{
+    if (widthPx == m_stillWidth && heightPx == m_stillHeight)
+    {
+        return;
+    }
+    if (m_stillFbo == 0)
+    {
+        glGenFramebuffers(1, &m_stillFbo);
+        glGenTextures(1, &m_stillTexture);
+    }
+    m_stillWidth = widthPx;
+    m_stillHeight = heightPx;
+    // A 1 × 1 store while no picture is kept: the city's HUD never holds one.
+    glBindTexture(GL_TEXTURE_2D, m_stillTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, std::max(widthPx, 1), std::max(heightPx, 1), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_stillFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_stillTexture, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }
 
 } // namespace sf::render::gl::detail
