@@ -142,7 +142,7 @@ void AddWalls(render::MeshData& mesh, const CityBuilding& building)
     const Vec3 centre = building.box.centre + Vec3(0.0f, building.box.size.y * 0.5f, 0.0f);
     const float parapet = building.box.size.y - static_cast<float>(building.storeys) * kStoreyHeight;
     const float facadeRow = static_cast<float>(building.facade % static_cast<int>(kFacades.size()) * kPatternStoreys);
-    uint32_t key = building.litStoreys ^ static_cast<uint32_t>(building.storeys) * 2654435761U;
+    uint32_t key = building.windowSeed ^ static_cast<uint32_t>(building.storeys) * 2654435761U;
     for (const Vec3& out : kWallsOut)
     {
         const Side side = SideOf(building.box.size, out);
