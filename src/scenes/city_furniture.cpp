@@ -105,16 +105,15 @@ render::MeshData TreesMesh(const CityLayout& layout, bool simple)
 }
 
 // How far the props are drawn: while the part that tells them apart still covers a few pixels (the distances
-// grow and shrink with the quality preset). A lamp post is a line one pixel wide at its end; a parked car keeps its
-// round tyres while they are large on screen, plain ones while they are a few pixels, and blocks for wheels out to
-// where the whole car is a few pixels long; a tree turns coarser once its crown is under fifty pixels across.
+// grow and shrink with the quality preset). A lamp post is a line one pixel wide at its end; parked cars go as
+// CarDetailTo says; a tree turns coarser once its crown is under fifty pixels across.
 const float kLampPostsTo = render::DetailDistance(0.24f, 1.0f);
 const float kLitLampHeadsTo = render::DetailDistance(1.4f, 3.0f);
 const float kFullTreesTo = render::DetailDistance(3.6f, 48.0f);
 const float kTreesTo = render::DetailDistance(3.6f, 6.0f);
-const float kFullCarsTo = render::DetailDistance(0.72f, 14.0f);
-const float kSimpleCarsTo = render::DetailDistance(0.72f, 4.0f);
-const float kParkedCarsTo = render::DetailDistance(kCivilianCarSize.z, 8.0f);
+const float kFullCarsTo = CarDetailTo(CarDetail::Full);
+const float kSimpleCarsTo = CarDetailTo(CarDetail::Simple);
+const float kParkedCarsTo = CarDetailTo(CarDetail::Blocks);
 
 render::MeshData RampsMesh(const CityLayout& layout)
 {
