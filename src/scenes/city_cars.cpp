@@ -1,5 +1,6 @@
 #include "scenes/city_cars.h"
 
+#include "engine/render/detail_range.h"
 #include "engine/render/mesh_builder.h"
 
 #include <array>
@@ -63,6 +64,21 @@ render::MeshData CivilianCar(int paint, CarDetail detail)
                  Vec4(0.8f, 0.1f, 0.08f, 1.0f));
     }
     return m;
+}
+
+float CarDetailTo(CarDetail detail)
+{
+    constexpr float kTyreHeight = 0.72f;
+    switch (detail)
+    {
+    case CarDetail::Full:
+        return render::DetailDistance(kTyreHeight, 14.0f);
+    case CarDetail::Simple:
+        return render::DetailDistance(kTyreHeight, 4.0f);
+    case CarDetail::Blocks:
+        return render::DetailDistance(kCivilianCarSize.z, 8.0f);
+    }
+    return 0.0f;
 }
 
 } // namespace sf::scenes

@@ -24,4 +24,9 @@ enum class CarDetail
 /// A civilian car in paint `paint` (taken modulo the paint count). Every detail has the same outline.
 render::MeshData CivilianCar(int paint, CarDetail detail = CarDetail::Full);
 
+/// How far from the camera a civilian car is drawn in `detail` (metres, before the quality preset's scale): round
+/// tyres while they are large on screen, plain ones while they are a few pixels, blocks for wheels out to where the
+/// whole car is a few pixels long.
+float CarDetailTo(CarDetail detail);
+
 } // namespace sf::scenes

@@ -61,8 +61,7 @@ render::MeshData LampPostsMesh(const CityLayout& layout)
     const render::MeshData pole = render::MakeCylinder(0.12f, kPoleHeight, 8);
     const render::MeshData arm = render::MakeBox(Vec3(0.7f, 0.1f, 0.1f));
     render::MeshData mesh;
-    mesh.Reserve(pole, layout.lamps.size());
-    mesh.Reserve(arm, layout.lamps.size());
+    mesh.Reserve({&pole, &arm}, layout.lamps.size());
     for (const CityLamp& lamp : layout.lamps)
     {
         mesh.Append(pole, render::PartMatrix(lamp.foot + Vec3(0.0f, kPoleHeight * 0.5f, 0.0f)), kSteel);
@@ -76,7 +75,7 @@ render::MeshData LampHeadsMesh(const CityLayout& layout)
 {
     const render::MeshData head = render::MakeBox(Vec3(0.5f, 0.25f, 1.4f));
     render::MeshData mesh;
-    mesh.Reserve(head, layout.lamps.size());
+    mesh.Reserve({&head}, layout.lamps.size());
     for (const CityLamp& lamp : layout.lamps)
     {
         mesh.Append(head, render::PartMatrix(lamp.Head(), core::Euler(0.0f, 90.0f, 0.0f)), Vec4(1.0f));
@@ -90,8 +89,7 @@ render::MeshData TreesMesh(const CityLayout& layout, bool simple)
     const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, simple ? 4 : 8);
     const render::MeshData crown = simple ? render::MakeSphere(1.8f, 6, 4) : render::MakeSphere(1.8f, 8, 5);
     render::MeshData mesh;
-    mesh.Reserve(trunk, layout.trees.size());
-    mesh.Reserve(crown, layout.trees.size());
+    mesh.Reserve({&trunk, &crown}, layout.trees.size());
     for (size_t i = 0; i < layout.trees.size(); ++i)
     {
         const Vec3 foot = layout.trees[i];
@@ -108,16 +106,15 @@ render::MeshData TreesMesh(const CityLayout& layout, bool simple)
 }
 
 // How far the props are drawn: while the part that tells them apart still covers a few pixels (the distances
-// grow and shrink with the quality preset). A lamp post is a line one pixel wide at its end; a parked car keeps its
-// round tyres while they are large on screen, plain ones while they are a few pixels, and blocks for wheels out to
-// where the whole car is a few pixels long; a tree turns coarser once its crown is under fifty pixels across.
+// grow and shrink with the quality preset). A lamp post is a line one pixel wide at its end; parked cars go as
+// CarDetailTo says; a tree turns coarser once its crown is under fifty pixels across.
 const float kLampPostsTo = render::DetailDistance(0.24f, 1.0f);
 const float kLitLampHeadsTo = render::DetailDistance(1.4f, 3.0f);
 const float kFullTreesTo = render::DetailDistance(3.6f, 48.0f);
 const float kTreesTo = render::DetailDistance(3.6f, 6.0f);
-const float kFullCarsTo = render::DetailDistance(0.72f, 14.0f);
-const float kSimpleCarsTo = render::DetailDistance(0.72f, 4.0f);
-const float kParkedCarsTo = render::DetailDistance(kCivilianCarSize.z, 8.0f);
+const float kFullCarsTo = CarDetailTo(CarDetail::Full);
+const float kSimpleCarsTo = CarDetailTo(CarDetail::Simple);
+const float kParkedCarsTo = CarDetailTo(CarDetail::Blocks);
 
 render::MeshData RampsMesh(const CityLayout& layout)
 {

@@ -23,6 +23,14 @@ namespace
 // Obstacles are looked up this often: the player changes form, enemies come and go.
 constexpr float kLookEverySeconds = 0.5f;
 
+// One level of a traffic car's model, drawn as far as a parked car's of the same detail.
+PropDetail TrafficCarDetail(CityPainter& painter, int paint, CarDetail detail)
+{
+    constexpr const char* kNames[] = {"", "-simple", "-blocks"};
+    const std::string name = fmt::format("city/traffic-car{}{}", paint, kNames[static_cast<int>(detail)]);
+    return {painter.Mesh(name, [paint, detail] { return CivilianCar(paint, detail); }), CarDetailTo(detail)};
+}
+
 } // namespace
 
 SF_DEFINE_CLASS(TrafficDriver)
@@ -96,13 +104,16 @@ void BuildCityTraffic(CityPainter& painter, const CityLayout& layout, const core
     auto* driver = root.AddComponent<TrafficDriver>();
     auto* engines = root.AddComponent<TrafficEngines>();
     const std::vector<TrafficCarState>& states = flow->GetCars();
+    // One material for all: the cars of one model go out as the instances of one draw. A flash takes its own copy
+    // for the renderers of its car, every level of it.
+    const render::MaterialHandle material = painter.Material("TrafficCar", core::Vec4(1.0f), 0.5f);
     for (size_t i = 0; i < states.size(); ++i)
     {
         const int paint = static_cast<int>(i) % kCivilianPaintCount;
-        core::GameObject& car =
-            painter.Draw("TrafficCar",
-                         painter.Mesh(fmt::format("city/traffic-car{}", paint), [paint] { return CivilianCar(paint); }),
-                         core::Vec4(1.0f), 0.5f, render::ShaderKind::Standard, &root.GetTransform());
+        const PropDetail levels[] = {TrafficCarDetail(painter, paint, CarDetail::Full),
+                                     TrafficCarDetail(painter, paint, CarDetail::Simple),
+                                     TrafficCarDetail(painter, paint, CarDetail::Blocks)};
+        core::GameObject& car = painter.DrawShared("TrafficCar", root.GetTransform(), levels, material);
         car.SetTag("TrafficCar");
         car.GetTransform().SetPosition(states[i].position);
         car.GetTransform().SetRotation(core::Euler(-states[i].pitchDeg, states[i].headingDeg, 0.0f));

@@ -1,6 +1,7 @@
 // The city's looks by category and its layout: every category's first level loads in its own light, the layout is
 // the same at every load, and no building stands on a street.
 
+#include "droids/material_copy.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/engine_sound.h"
@@ -13,6 +14,8 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/asset_cache.h"
+#include "engine/render/frame_plan.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -33,6 +36,7 @@
 #include "scenes/traffic_engines.h"
 #include "state/global_scripts.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -302,6 +306,63 @@ TEST(CityWorld, TrafficCarsDriveTheStreetsAndAWreckedOneLeavesTheTraffic)
     }
     // Some wait at a stop line; most are on the move.
     EXPECT_GT(moved, static_cast<int>(cars.size()) / 2);
+}
+
+TEST(CityWorld, ATrafficCarDrawsCheaperModelsFartherAwayEachWithItsDamageFlash)
+{
+    City city(0);
+    auto* render = city.engine.GetSubsystem<render::RenderSystem>();
+    const std::vector<core::GameObject*> cars = city.engine.GetActiveScene().FindAllWithTag("TrafficCar");
+    ASSERT_FALSE(cars.empty());
+    core::GameObject& car = *cars.front();
+    // A flash the way the game's flashes reach a model: one copy of the material for every renderer of the object.
+    Boltforge::Utils::MaterialCopy flash;
+    flash.Take(car, false);
+    ASSERT_NE(flash.Get(), nullptr);
+    const core::Vec4 flashColour(1.0f, 0.3f, 0.1f, 0.8f);
+    flash.Get()->SetColor("_DamageColor", flashColour);
+
+    const struct
+    {
+        float metres;
+        const char* mesh; ///< Nullptr: nothing drawn.
+    } cases[] = {{15.0f, "city/traffic-car0"},
+                 {70.0f, "city/traffic-car0-simple"},
+                 {200.0f, "city/traffic-car0-blocks"},
+                 {400.0f, nullptr}};
+    const core::Vec3 at = car.GetTransform().GetPosition();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.metres);
+        render::RenderFrame& frame = render->CollectFrame();
+        ASSERT_FALSE(frame.cameras.empty());
+        frame.settings.detailDistanceScale = 1.0f;
+        const core::Vec3 eye = at + glm::normalize(core::Vec3(0.3f, 0.6f, -1.0f)) * c.metres;
+        frame.cameras[0].cameraToWorld = glm::inverse(glm::lookAtLH(eye, at, core::Vec3(0.0f, 1.0f, 0.0f)));
+        const render::FramePlan plan = render::PlanFrame(frame, render->GetAssets(), 1280, 720);
+        std::vector<render::MeshHandle> drawn;
+        for (const render::PlannedDraw& planned : plan.passes.front().opaque)
+        {
+            const render::MeshDraw& d = frame.draws[planned.drawIndex];
+            if (glm::distance(core::Vec3(d.localToWorld[3]), at) < 0.01f)
+            {
+                drawn.push_back(d.mesh);
+                const render::Material* material = render->GetAssets().GetMaterial(d.material);
+                ASSERT_NE(material, nullptr);
+                EXPECT_EQ(material->GetColor("_DamageColor"), flashColour) << "every level shows the flash";
+            }
+        }
+        if (c.mesh == nullptr)
+        {
+            EXPECT_TRUE(drawn.empty());
+            continue;
+        }
+        ASSERT_FALSE(drawn.empty());
+        for (const render::MeshHandle mesh : drawn)
+        {
+            EXPECT_EQ(mesh, render->GetAssets().FindMesh(c.mesh)) << "one level at a time";
+        }
+    }
 }
 
 TEST(CityWorld, TrafficSwervesRoundWhatStandsInItsLane)

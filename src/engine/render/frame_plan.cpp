@@ -204,6 +204,30 @@ std::vector<Bounds> WorldBounds(const RenderFrame& frame, const AssetCache& asse
     return boxes;
 }
 
+/// The map texels the moving casters' boxes cover, a texel wider each way for the filter and the depth offset.
+TexelRect MovingTexels(const RenderFrame& frame, const std::vector<Bounds>& boxes, const FramePlan& plan)
+{
+    Bounds covered;
+    for (const uint32_t i : plan.shadow.casters)
+    {
+        if (!frame.draws[i].still)
+        {
+            covered.Add(boxes[i].Transformed(plan.shadow.lightViewProjection));
+        }
+    }
+    if (covered.IsEmpty())
+    {
+        return {};
+    }
+    const float size = static_cast<float>(std::max(frame.settings.shadowMapSizePx, 1));
+    auto texel = [size](float ndc, float round)
+    { return static_cast<int>(std::clamp(round + (ndc * 0.5f + 0.5f) * size, 0.0f, size)); };
+    return {.x0 = texel(covered.min.x, -1.0f),
+            .y0 = texel(covered.min.y, -1.0f),
+            .x1 = texel(covered.max.x, 2.0f),
+            .y1 = texel(covered.max.y, 2.0f)};
+}
+
 void PlanShadow(const RenderFrame& frame, const AssetCache& assets, const std::vector<Bounds>& boxes, FramePlan* plan)
 {
     int best = -1;
@@ -296,9 +320,23 @@ void PlanShadow(const RenderFrame& frame, const AssetCache& assets, const std::v
         }
     }
     plan->shadow.stillKey = key.Get();
+    plan->shadow.movingTexels = MovingTexels(frame, boxes, *plan);
 }
 
 } // namespace
+
+TexelRect TexelRect::United(const TexelRect& other) const
+{
+    if (IsEmpty())
+    {
+        return other;
+    }
+    if (other.IsEmpty())
+    {
+        return *this;
+    }
+    return {std::min(x0, other.x0), std::min(y0, other.y0), std::max(x1, other.x1), std::max(y1, other.y1)};
+}
 
 Mat4 CameraProjection(const CameraView& camera, float aspect)
 {

@@ -40,6 +40,21 @@ struct CameraPass
     std::vector<uint32_t> lines;           ///< Into RenderFrame::lines, layer passes the mask.
 };
 
+/// A rectangle of shadow-map texels, from (x0, y0) up to but not including (x1, y1); empty when x1 <= x0 or
+/// y1 <= y0.
+struct TexelRect
+{
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+
+    bool IsEmpty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const TexelRect&) const = default;
+    /// The smallest rectangle holding both (either may be empty).
+    TexelRect United(const TexelRect& other) const;
+};
+
 /// The directional shadow of the frame. The map covers a little more than the visible slice and moves in whole
 /// steps, so that for a while it stays put and what does not move need not be drawn into it again.
 struct ShadowPlan
@@ -51,6 +66,10 @@ struct ShadowPlan
     /// Names what the still casters put into the map (the map's place and their meshes and poses): while it stays
     /// the same a backend may keep their depth from an earlier frame and draw only the moving casters over it.
     uint64_t stillKey = 0;
+    /// The texels the casters that are not still may darken (a texel of margin round them), for a backend that
+    /// keeps the still casters' map and puts the moving ones over a copy of it: only these need copying again.
+    /// Empty when nothing moves.
+    TexelRect movingTexels;
 };
 
 /// All decisions for one frame.

@@ -256,6 +256,51 @@ TEST_F(FramePlanTest, StillKeyHoldsWhileTheMapStaysAndOnlyMovingCastersChange)
     EXPECT_NE(PlanFrame(m_frame, m_assets, 640, 480).shadow.stillKey, first.shadow.stillKey);
 }
 
+TEST_F(FramePlanTest, MovingTexelsCoverTheMovingCastersOnly)
+{
+    m_frame.cameras.push_back(CameraAt(Vec3(0, 2, -10)));
+    const uint32_t house = AddBox(Vec3(-4, 1, 0));
+    const uint32_t car = AddBox(Vec3(3, 1, 0));
+    m_frame.draws[house].still = true;
+    m_frame.settings.shadowMapSizePx = 1024;
+    m_frame.lights.push_back({.type = LightType::Directional,
+                              .direction = glm::normalize(Vec3(0.2f, -1, 0.3f)),
+                              .intensity = 1.0f,
+                              .shadows = true});
+    const FramePlan plan = PlanFrame(m_frame, m_assets, 640, 480);
+    ASSERT_EQ(plan.shadow.casters.size(), 2u);
+    const TexelRect& rect = plan.shadow.movingTexels;
+    ASSERT_FALSE(rect.IsEmpty());
+    auto texelOf = [&plan](const Vec3& world)
+    {
+        const core::Vec4 p = plan.shadow.lightViewProjection * core::Vec4(world, 1.0f);
+        return glm::vec2(p.x / p.w * 0.5f + 0.5f, p.y / p.w * 0.5f + 0.5f) * 1024.0f;
+    };
+    auto inside = [&rect](glm::vec2 t)
+    {
+        return t.x >= static_cast<float>(rect.x0) && t.x < static_cast<float>(rect.x1) &&
+               t.y >= static_cast<float>(rect.y0) && t.y < static_cast<float>(rect.y1);
+    };
+    // Every corner of the car's box is in, the house is out, and the rectangle is little more than the car.
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vec3 corner =
+            Vec3(3, 1, 0) + Vec3((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+        EXPECT_TRUE(inside(texelOf(corner))) << i;
+    }
+    EXPECT_FALSE(inside(texelOf(Vec3(-4, 1, 0))));
+    EXPECT_LT((rect.x1 - rect.x0) * (rect.y1 - rect.y0), 1024 * 1024 / 50);
+
+    m_frame.draws[car].still = true;
+    EXPECT_TRUE(PlanFrame(m_frame, m_assets, 640, 480).shadow.movingTexels.IsEmpty()) << "nothing moves";
+    EXPECT_EQ((TexelRect{1, 2, 5, 6}.United({})), (TexelRect{1, 2, 5, 6}));
+    const TexelRect both = TexelRect{1, 2, 5, 6}.United({4, 0, 9, 3});
+    EXPECT_EQ(both.x0, 1);
+    EXPECT_EQ(both.y0, 0);
+    EXPECT_EQ(both.x1, 9);
+    EXPECT_EQ(both.y1, 6);
+}
+
 TEST_F(FramePlanTest, ASplitMeshIsCulledAndSortedCellByCell)
 {
     const MeshHandle merged = m_assets.CreateMesh(PropRow(1.0f));

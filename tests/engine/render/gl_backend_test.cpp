@@ -175,6 +175,40 @@ TEST_F(GlRender, AMeshOnTheGpuLetsItsCpuCopyGoAndKeepsDrawing)
     EXPECT_LT(At(moved, Project(Vec3(-0.8f, 0.0f, 0.0f))).x, 0.2f);
 }
 
+TEST_F(GlRender, VertexColoursShowAlikeInMeshesOfShortAndLongIndices)
+{
+    // The same tinted box, alone (16-bit indices) and after more vertices than 16 bits can name (32-bit indices),
+    // and an over-bright tint that the vertex colours keep beyond 1 (halved by the material).
+    const struct
+    {
+        const char* name;
+        size_t fillerVertices;
+        Vec4 tint;
+        Vec4 material;
+        Vec3 seen;
+    } cases[] = {{"short", 0, Vec4(0.2f, 0.7f, 0.4f, 1.0f), Vec4(1.0f), Vec3(0.2f, 0.7f, 0.4f)},
+                 {"long", 70000, Vec4(0.2f, 0.7f, 0.4f, 1.0f), Vec4(1.0f), Vec3(0.2f, 0.7f, 0.4f)},
+                 {"bright", 0, Vec4(1.6f, 0.4f, 0.2f, 1.0f), Vec4(0.5f, 0.5f, 0.5f, 1.0f), Vec3(0.8f, 0.2f, 0.1f)}};
+    LookAt(Vec3(0.0f, 0.0f, -4.0f), Vec3(0.0f));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MeshData mesh;
+        for (size_t i = 0; i < c.fillerVertices; ++i)
+        {
+            (void)mesh.AddVertex({.position = Vec3(100.0f)});
+        }
+        mesh.Append(MakeBox(), core::Mat4(1.0f), c.tint);
+        Material unlit(ShaderKind::Unlit);
+        unlit.SetMainColor(c.material);
+        m_frame.draws = {{.mesh = m_assets.CreateMesh(std::move(mesh)), .material = m_assets.CreateMaterial(unlit)}};
+        const Vec4 centre = At(Render(std::string("vertex_colours_") + c.name), Project(Vec3(0.0f)));
+        EXPECT_NEAR(centre.x, c.seen.x, 0.02f);
+        EXPECT_NEAR(centre.y, c.seen.y, 0.02f);
+        EXPECT_NEAR(centre.z, c.seen.z, 0.02f);
+    }
+}
+
 TEST_F(GlRender, AntialiasingSoftensEdges)
 {
     LookAt(Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f));
@@ -375,6 +409,48 @@ TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)
     m_frame.lights[0].shadows = false;
     const Image unshadowed = Render("shadow_off");
     EXPECT_NEAR(Luminance(At(unshadowed, under)), Luminance(At(unshadowed, open)), 0.05f);
+}
+
+TEST_F(GlRender, AMovingCastersShadowFollowsItOverTheKeptMapOfStillOnes)
+{
+    // A still post keeps its shadow from the kept map; the moving box's shadow leaves nothing behind where it was.
+    LookAt(Vec3(0.0f, 6.0f, -8.0f), Vec3(0.0f, 0.0f, 0.0f));
+    const MeshHandle box = m_assets.CreateMesh(MakeBox());
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakePlane(20.0f, 20.0f)),
+                             .material = Colored(Vec4(0.8f, 0.8f, 0.8f, 1)),
+                             .still = true});
+    m_frame.draws.push_back({.mesh = box,
+                             .material = Colored(Vec4(0.9f, 0.2f, 0.1f, 1)),
+                             .localToWorld = PartMatrix(Vec3(0.0f, 1.5f, 2.5f)),
+                             .still = true});
+    m_frame.draws.push_back({.mesh = box, .material = Colored(Vec4(0.2f, 0.4f, 0.9f, 1))});
+    m_frame.lights.push_back({.type = LightType::Directional,
+                              .direction = glm::normalize(Vec3(0.05f, -1.0f, 0.05f)),
+                              .intensity = 1.0f,
+                              .shadows = true,
+                              .shadowStrength = 1.0f});
+    m_frame.settings.ambientColor = Vec3(0.2f);
+    const float xs[] = {-2.5f, 2.5f, -2.5f, 0.0f};
+    for (size_t frame = 0; frame < std::size(xs); ++frame)
+    {
+        SCOPED_TRACE(xs[frame]);
+        m_frame.draws[2].localToWorld = PartMatrix(Vec3(xs[frame], 1.5f, 0.0f));
+        const Image image = Render("moving_shadow_" + std::to_string(frame));
+        const float open = Luminance(At(image, Project(Vec3(4.0f, 0.0f, -1.5f))));
+        for (const float x : {-2.5f, 0.0f, 2.5f})
+        {
+            const float ground = Luminance(At(image, Project(Vec3(x, 0.0f, -0.3f))));
+            if (x == xs[frame])
+            {
+                EXPECT_LT(ground, open * 0.5f) << "under the box at " << x;
+            }
+            else
+            {
+                EXPECT_NEAR(ground, open, 0.05f) << "where the box is not, at " << x;
+            }
+        }
+        EXPECT_LT(Luminance(At(image, Project(Vec3(0.0f, 0.0f, 2.2f)))), open * 0.5f) << "the still post's shadow";
+    }
 }
 
 TEST_F(GlRender, CopiesOfOneMeshAndMaterialEachStandAndCastTheirShadow)

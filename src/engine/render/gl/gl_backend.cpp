@@ -17,6 +17,7 @@
 #include "engine/render/gl/internal/scaled_view.h"
 #include "engine/render/gl/internal/screen_copy.h"
 #include "engine/render/gl/internal/ui_painter.h"
+#include "engine/render/packed_mesh.h"
 #include "engine/render/program_cache.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_frame.h"
@@ -121,6 +122,8 @@ struct GpuMesh
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
+    uint32_t indexBytes = 4;
 };
 
 struct GpuTexture
@@ -161,6 +164,42 @@ void SetFloatAttribute(GLuint location, GLint components, GLsizei stride, size_t
     glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
 }
 
+/// An attribute the shader reads as floats from a packed (normalised integer or half float) type.
+void SetPackedAttribute(GLuint location, GLint components, GLenum type, GLsizei stride, size_t offset)
+{
+    const bool normalised = type != GL_HALF_FLOAT && type != GL_FLOAT;
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, type, normalised ? GL_TRUE : GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offset));
+}
+
+GLenum UvType(UvFormat format)
+{
+    switch (format)
+    {
+    case UvFormat::Unorm16:
+        return GL_UNSIGNED_SHORT;
+    case UvFormat::Half:
+        return GL_HALF_FLOAT;
+    case UvFormat::Float:
+        return GL_FLOAT;
+    }
+    return GL_FLOAT;
+}
+
+/// Points a mesh's vertex attributes at its packed streams in one buffer: the positions first, the rest after them.
+void SetMeshAttributes(const PackedMesh& packed)
+{
+    const PackedVertexLayout& layout = packed.layout;
+    const size_t attributes = packed.positions.size() * sizeof(Vec3);
+    const auto stride = static_cast<GLsizei>(layout.strideBytes);
+    SetFloatAttribute(detail::kAttrPosition, 3, sizeof(Vec3), 0);
+    SetPackedAttribute(detail::kAttrNormal, 4, GL_INT_2_10_10_10_REV, stride, attributes + layout.normalOffset);
+    SetPackedAttribute(detail::kAttrColor, 4, layout.color == ColorFormat::Unorm8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT,
+                       stride, attributes + layout.colorOffset);
+    SetPackedAttribute(detail::kAttrUv, 2, UvType(layout.uv), stride, attributes + layout.uvOffset);
+}
+
 } // namespace
 
 struct GlBackend::State
@@ -195,6 +234,9 @@ struct GlBackend::State
     GLuint stillShadowTexture = 0;
     GLuint sampledShadow = 0;               ///< The map the surfaces read this frame.
     std::optional<uint64_t> stillShadowKey; ///< ShadowPlan::stillKey of what stillShadowTexture holds.
+    /// Where shadowTexture differs from stillShadowTexture: the moving casters drawn into it last; the whole map
+    /// after the still one was drawn anew.
+    TexelRect movedShadowTexels;
     GLuint shadowTexture = 0;
     int shadowMapSize = 0; ///< Side of shadowTexture in texels.
     bool softwareRasteriser = false;
@@ -555,19 +597,22 @@ const GpuMesh* GlBackend::State::Mesh(const AssetCache& assets, MeshHandle h)
     gpu.handle = h;
     glGenVertexArrays(1, &gpu.vao);
     glBindVertexArray(gpu.vao);
+    const PackedMesh packed = PackMesh(mesh->data);
     glGenBuffers(1, &gpu.vbo);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-    const auto vertices = mesh->data.GetVertices();
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
+    const size_t positionBytes = packed.positions.size() * sizeof(Vec3);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positionBytes + packed.attributes.size()), nullptr,
+                 GL_STATIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(positionBytes), packed.positions.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(positionBytes),
+                    static_cast<GLsizeiptr>(packed.attributes.size()), packed.attributes.data());
     glGenBuffers(1, &gpu.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-    const auto indices = mesh->data.GetIndices();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.indices.size()), packed.indices.data(),
                  GL_STATIC_DRAW);
-    SetFloatAttribute(detail::kAttrPosition, 3, sizeof(Vertex), offsetof(Vertex, position));
-    SetFloatAttribute(detail::kAttrNormal, 3, sizeof(Vertex), offsetof(Vertex, normal));
-    SetFloatAttribute(detail::kAttrUv, 2, sizeof(Vertex), offsetof(Vertex, uv));
-    SetFloatAttribute(detail::kAttrColor, 4, sizeof(Vertex), offsetof(Vertex, color));
+    gpu.indexBytes = packed.indexBytes;
+    gpu.indexType = packed.indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    SetMeshAttributes(packed);
     for (GLuint c = 0; c < 4; ++c)
     {
         glVertexAttribDivisor(detail::kAttrModel + c, 1);
@@ -810,19 +855,23 @@ void GlBackend::State::ShadowPass(const RenderFrame& frame, const AssetCache& as
         glClear(GL_DEPTH_BUFFER_BIT);
         DrawCasters(frame, assets, plan, true);
         stillShadowKey = plan.shadow.stillKey;
+        movedShadowTexels = {.x0 = 0, .y0 = 0, .x1 = shadowMapSize, .y1 = shadowMapSize};
     }
-    // Moving casters go over a copy of it; without any the still map is read as it is.
+    // Moving casters go over a copy of it; without any the still map is read as it is. Only what they covered
+    // last time and cover now is copied again: a software rasteriser copies the map on the main thread.
     const bool moving = std::any_of(plan.shadow.casters.begin(), plan.shadow.casters.end(),
                                     [&frame](uint32_t i) { return !frame.draws[i].still; });
     sampledShadow = moving ? shadowTexture : stillShadowTexture;
     if (moving)
     {
+        const TexelRect copy = movedShadowTexels.United(plan.shadow.movingTexels);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-        glBlitFramebuffer(0, 0, shadowMapSize, shadowMapSize, 0, 0, shadowMapSize, shadowMapSize, GL_DEPTH_BUFFER_BIT,
+        glBlitFramebuffer(copy.x0, copy.y0, copy.x1, copy.y1, copy.x0, copy.y0, copy.x1, copy.y1, GL_DEPTH_BUFFER_BIT,
                           GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         DrawCasters(frame, assets, plan, false);
+        movedShadowTexels = plan.shadow.movingTexels;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
@@ -898,11 +947,11 @@ int GlBackend::State::DrawBatch(const GpuMesh& gpu, const render::DrawBatch& bat
 {
     BindInstances(gpu, batch.firstInstance);
     const std::span<const IndexRange> ranges = batches.GetRanges().subspan(batch.firstRange, batch.rangeCount);
-    auto offsetOf = [](const IndexRange& r)
-    { return reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * sizeof(uint32_t)); };
+    auto offsetOf = [&gpu](const IndexRange& r)
+    { return reinterpret_cast<const void*>(static_cast<size_t>(r.firstIndex) * gpu.indexBytes); };
     if (ranges.size() == 1)
     {
-        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(ranges[0].indexCount), GL_UNSIGNED_INT,
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(ranges[0].indexCount), gpu.indexType,
                                 offsetOf(ranges[0]), static_cast<GLsizei>(batch.instanceCount));
     }
     else
@@ -915,7 +964,7 @@ int GlBackend::State::DrawBatch(const GpuMesh& gpu, const render::DrawBatch& bat
             rangeCounts.push_back(static_cast<GLsizei>(r.indexCount));
             rangeOffsets.push_back(offsetOf(r));
         }
-        glMultiDrawElements(GL_TRIANGLES, rangeCounts.data(), GL_UNSIGNED_INT, rangeOffsets.data(),
+        glMultiDrawElements(GL_TRIANGLES, rangeCounts.data(), gpu.indexType, rangeOffsets.data(),
                             static_cast<GLsizei>(ranges.size()));
     }
     ++stats.drawCalls;
