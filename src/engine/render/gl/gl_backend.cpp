@@ -422,7 +422,7 @@ Status GlBackend::State::Init()
     const std::string_view rendererName = renderer != nullptr ? renderer : "";
     softwareRasteriser = render::IsSoftwareRasteriser(rendererName);
     drawToWindow = desc.present && softwareRasteriser;
-    fences = FrameFences(desc.present);
+    fences = FrameFences(desc.framesShown);
     if (samples > 1)
     {
         glGenFramebuffers(1, &msaaFbo);
