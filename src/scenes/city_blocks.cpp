@@ -3,10 +3,12 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/detail_range.h"
 #include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
 #include "props/rotation.h"
+#include "scenes/city_facades.h"
 #include "scenes/city_layout.h"
-#include "scenes/city_looks.h"
 #include "scenes/city_painter.h"
 
 #include <array>
@@ -21,18 +23,12 @@ namespace
 using core::Vec3;
 using core::Vec4;
 
-constexpr float kStoreyHeight = 3.5f;
 constexpr float kBlockSize = kBlockPitch - kRoadWidth;
 // Towers of this many storeys or more carry a wind turbine on the roof.
 constexpr int kTurbineStoreys = 14;
 // Deep enough that nothing falling off a quay sees under the ground.
 constexpr float kGroundDepth = 1.0f;
 
-// Facade colours: concrete, sandstone, brick, slate, white render.
-constexpr std::array<Vec4, 5> kFacades = {Vec4(0.62f, 0.62f, 0.60f, 1.0f), Vec4(0.76f, 0.68f, 0.54f, 1.0f),
-                                          Vec4(0.56f, 0.32f, 0.26f, 1.0f), Vec4(0.38f, 0.42f, 0.48f, 1.0f),
-                                          Vec4(0.86f, 0.85f, 0.82f, 1.0f)};
-constexpr Vec4 kRoof{0.28f, 0.28f, 0.30f, 1.0f};
 constexpr Vec4 kPavement{0.66f, 0.66f, 0.64f, 1.0f};
 constexpr Vec4 kLawn{0.30f, 0.52f, 0.24f, 1.0f};
 constexpr Vec4 kPath{0.72f, 0.66f, 0.52f, 1.0f};
@@ -138,58 +134,8 @@ render::MeshData MarkingsMesh(const CityLayout& layout)
     return mesh;
 }
 
-// The band of windows on each storey of every building, in two meshes: the storeys lit after dark, and the rest. A
-// band is four flat panes just off the walls, each turned to face out of its wall.
-render::MeshData WindowsMesh(const CityLayout& layout, bool lit)
-{
-    const render::MeshData pane = render::MakePlane(1.0f, 1.0f, 1);
-    constexpr float kBand = 1.2f;
-    constexpr float kOff = 0.05f;
-    render::MeshData mesh;
-    for (const CityBuilding& b : layout.buildings)
-    {
-        const Vec3 half = b.box.size * 0.5f;
-        for (int s = 0; s < b.storeys; ++s)
-        {
-            if (((b.litStoreys >> static_cast<unsigned>(s % 32)) & 1U) != static_cast<unsigned>(lit))
-            {
-                continue;
-            }
-            const Vec3 middle = b.box.centre + Vec3(0.0f, static_cast<float>(s) * kStoreyHeight + 2.0f, 0.0f);
-            for (const float side : {-1.0f, 1.0f})
-            {
-                mesh.Append(pane,
-                            render::PartMatrix(middle + Vec3(side * (half.x + kOff), 0.0f, 0.0f),
-                                               core::Euler(0.0f, 0.0f, -90.0f * side), Vec3(kBand, 1.0f, b.box.size.z)),
-                            Vec4(1.0f));
-                mesh.Append(pane,
-                            render::PartMatrix(middle + Vec3(0.0f, 0.0f, side * (half.z + kOff)),
-                                               core::Euler(90.0f * side, 0.0f, 0.0f), Vec3(b.box.size.x, 1.0f, kBand)),
-                            Vec4(1.0f));
-            }
-        }
-    }
-    return mesh;
-}
-
-// Every building in one mesh: its walls and a roof slab.
-render::MeshData BuildingsMesh(const CityLayout& layout)
-{
-    const render::MeshData box = render::MakeBox();
-    render::MeshData mesh;
-    for (const CityBuilding& b : layout.buildings)
-    {
-        const Vec3 base = b.box.centre;
-        mesh.Append(box,
-                    render::PartMatrix(base + Vec3(0.0f, b.box.size.y * 0.5f, 0.0f), core::QuatIdentity(), b.box.size),
-                    kFacades[static_cast<size_t>(b.facade) % kFacades.size()]);
-        mesh.Append(box,
-                    render::PartMatrix(base + Vec3(0.0f, b.box.size.y + 0.2f, 0.0f), core::QuatIdentity(),
-                                       Vec3(b.box.size.x + 0.6f, 0.4f, b.box.size.z + 0.6f)),
-                    kRoof);
-    }
-    return mesh;
-}
+// A turbine is drawn while its mast is wider than a pixel: beyond, neither it nor its blades show on a roof.
+const float kTurbinesTo = render::DetailDistance(0.4f, 1.0f);
 
 // A wind turbine on every tall roof, its rotor turning about the x axis.
 void Turbines(CityPainter& painter, const CityLayout& layout)
@@ -222,6 +168,10 @@ void Turbines(CityPainter& painter, const CityLayout& layout)
         core::GameObject& rotor = painter.Draw("Rotor", blades, Vec4(0.92f, 0.92f, 0.94f, 1.0f), 0.5f,
                                                render::ShaderKind::Standard, &turbine.GetTransform());
         rotor.GetTransform().SetLocalPosition(Vec3(0.4f, 2.0f, 0.0f));
+        for (core::GameObject* part : {&turbine, &rotor})
+        {
+            part->GetComponent<render::MeshRenderer>()->SetDetailRange({.toMetres = kTurbinesTo});
+        }
         // Neighbouring rotors turn at different rates and ways, as the wind catches them.
         rotor.AddComponent<props::rotation>()->speed = (index % 2 == 0 ? 1 : -1) * (40 + 15 * (index % 3));
         ++index;
@@ -261,12 +211,11 @@ void BuildCityGround(CityPainter& painter, const CityLayout& layout)
 
 void BuildCityBuildings(CityPainter& painter, const CityLayout& layout, const CityLookDesc& look)
 {
-    core::GameObject& blocks = painter.Draw(
-        "Buildings", painter.Mesh("city/buildings", [&] { return BuildingsMesh(layout); }), Vec4(1.0f), 0.35f);
-    (void)painter.Draw("Windows", painter.Mesh("city/windows-lit", [&] { return WindowsMesh(layout, true); }),
-                       look.windows, 0.8f, look.windowsLit ? render::ShaderKind::Unlit : render::ShaderKind::Standard);
-    (void)painter.Draw("DarkWindows", painter.Mesh("city/windows-dark", [&] { return WindowsMesh(layout, false); }),
-                       Vec4(0.16f, 0.19f, 0.24f, 1.0f), 0.9f);
+    const render::TextureHandle windows =
+        painter.Texture("city/facade-windows", FacadeImage, {.smooth = false, .repeat = true});
+    core::GameObject& blocks =
+        painter.Draw("Buildings", painter.Mesh("city/buildings", [&] { return FacadesMesh(layout); }),
+                     FacadeMaterial(look, windows));
     // One collider object per building, so vehicles and projectiles stop at the walls.
     for (size_t i = 0; i < layout.buildings.size(); ++i)
     {

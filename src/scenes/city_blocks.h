@@ -1,7 +1,7 @@
 #pragma once
 // The ground and the blocks of the city: the ground on both banks of the river, the pavements, the lawns of the
-// parks, the road markings (centre lines and stop lines), and the buildings with their windows, colliders and roof
-// turbines. Main thread only, while building the scene.
+// parks, the road markings (centre lines and stop lines), and the buildings (their facades, see city_facades.h),
+// colliders and roof turbines. Main thread only, while building the scene.
 
 namespace sf::scenes
 {

@@ -153,7 +153,7 @@ class Planner
                 {
                     if (Unit() < 0.62f)
                     {
-                        building.litStoreys |= 1U << static_cast<unsigned>(s);
+                        building.windowSeed |= 1U << static_cast<unsigned>(s);
                     }
                 }
                 m_layout.buildings.push_back(building);
@@ -379,7 +379,7 @@ std::uint64_t CityLayout::Hash() const
     }
     for (const CityBuilding& b : buildings)
     {
-        hash.Value(b.box).Value(b.facade).Value(b.storeys).Value(b.litStoreys);
+        hash.Value(b.box).Value(b.facade).Value(b.storeys).Value(b.windowSeed);
     }
     for (const CityPark& park : parks)
     {

@@ -47,7 +47,7 @@ struct CityBuilding
     CityBox box;
     int facade = 0;
     int storeys = 1;
-    std::uint32_t litStoreys = 0; ///< Bit s set: storey s has its lights on after dark.
+    std::uint32_t windowSeed = 0; ///< Random bits that pick where its walls start in the window picture.
 };
 
 /// A block left open: a park with lawn, trees, paths and sometimes a ramp to jump from.

@@ -23,7 +23,6 @@ const std::array<CityLookDesc, 4> kLooks = {{
      .sunEulerDeg = Vec3(48.0f, -35.0f, 0.0f),
      .ambient = Vec3(0.36f, 0.39f, 0.46f),
      .fog = {.enabled = true, .color = Vec3(0.74f, 0.80f, 0.88f), .start = 80.0f, .end = 420.0f},
-     .windows = Vec4(0.16f, 0.24f, 0.34f, 1.0f),
      .skyTurnDegPerSecond = 0.4f},
     // Dusk: a low orange sun behind the towers, a violet sky, the lamps and the first windows lit.
     {.skyTint = Vec4(0.26f, 0.24f, 0.46f, 1.0f),
@@ -36,8 +35,8 @@ const std::array<CityLookDesc, 4> kLooks = {{
      .ambient = Vec3(0.32f, 0.26f, 0.30f),
      .fog = {.enabled = true, .color = Vec3(0.70f, 0.50f, 0.42f), .start = 70.0f, .end = 380.0f},
      .streetLightsOn = true,
-     .windows = Vec4(0.62f, 0.46f, 0.32f, 1.0f),
      .windowsLit = true,
+     .windows = Vec4(0.62f, 0.46f, 0.32f, 1.0f),
      .skyTurnDegPerSecond = 0.3f},
     // Night: moonlight, the lamps and windows carry the streets.
     {.skyTint = Vec4(0.02f, 0.03f, 0.08f, 1.0f),
@@ -50,8 +49,8 @@ const std::array<CityLookDesc, 4> kLooks = {{
      .ambient = Vec3(0.10f, 0.11f, 0.17f),
      .fog = {.enabled = true, .color = Vec3(0.05f, 0.06f, 0.10f), .start = 60.0f, .end = 320.0f},
      .streetLightsOn = true,
-     .windows = Vec4(0.80f, 0.64f, 0.38f, 1.0f),
      .windowsLit = true,
+     .windows = Vec4(0.80f, 0.64f, 0.38f, 1.0f),
      .skyTurnDegPerSecond = 0.2f},
     // Fog: a flat grey light, the far blocks gone into the murk.
     {.skyTint = Vec4(0.58f, 0.61f, 0.64f, 1.0f),
@@ -64,7 +63,6 @@ const std::array<CityLookDesc, 4> kLooks = {{
      .ambient = Vec3(0.42f, 0.44f, 0.47f),
      .fog = {.enabled = true, .color = Vec3(0.66f, 0.68f, 0.70f), .start = 12.0f, .end = 150.0f},
      .streetLightsOn = true,
-     .windows = Vec4(0.22f, 0.28f, 0.34f, 1.0f),
      .skyTurnDegPerSecond = 0.0f},
 }};
 

@@ -30,8 +30,8 @@ struct CityLookDesc
     core::Vec3 ambient;
     render::FogDesc fog;
     bool streetLightsOn = false; ///< The lamps shine (and their heads glow).
-    core::Vec4 windows;          ///< The window bands: glass by day, warm light when lit.
-    bool windowsLit = false;     ///< Windows glow (unlit) rather than reflect.
+    bool windowsLit = false;     ///< The windows of the rooms with their lights on glow.
+    core::Vec4 windows{0.0f};    ///< Their light, when they glow.
     float skyTurnDegPerSecond = 0.0f;
 };
 

@@ -25,11 +25,30 @@ render::MeshHandle CityPainter::Mesh(const std::string& name, const std::functio
     return found.IsNull() ? m_assets->CreateMesh(make(), name) : found;
 }
 
+render::TextureHandle CityPainter::Texture(const std::string& name, const std::function<render::Image()>& make,
+                                           const render::TextureDesc& desc)
+{
+    const render::TextureHandle found = m_assets->FindTexture(name);
+    return found.IsNull() ? m_assets->CreateTexture(make(), desc, name) : found;
+}
+
 core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle mesh, const core::Vec4& color,
                                     float gloss, render::ShaderKind shader, core::Transform* parent)
 {
+    return Place(name, mesh, Material(name, color, gloss, shader), parent);
+}
+
+core::GameObject& CityPainter::Draw(const std::string& name, render::MeshHandle mesh, const render::Material& material,
+                                    core::Transform* parent)
+{
+    return Place(name, mesh, Keep(m_assets->CreateMaterial(material)), parent);
+}
+
+core::GameObject& CityPainter::Place(const std::string& name, render::MeshHandle mesh, render::MaterialHandle material,
+                                     core::Transform* parent)
+{
     core::GameObject& object = m_scene->CreateObject(name, parent != nullptr ? parent : m_root);
-    object.AddComponent<render::MeshRenderer>(mesh, Material(name, color, gloss, shader));
+    object.AddComponent<render::MeshRenderer>(mesh, material);
     return object;
 }
 

@@ -4,6 +4,7 @@
 // Main thread only, while building the scene.
 
 #include "engine/core/math.h"
+#include "engine/render/asset_cache.h"
 #include "engine/render/handle.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -48,10 +49,16 @@ class CityPainter
 
     /// The mesh `name`, made by `make` the first time it is asked for in this engine.
     [[nodiscard]] render::MeshHandle Mesh(const std::string& name, const std::function<render::MeshData()>& make);
+    /// The texture `name`, made by `make` the first time it is asked for in this engine.
+    [[nodiscard]] render::TextureHandle Texture(const std::string& name, const std::function<render::Image()>& make,
+                                                const render::TextureDesc& desc);
     /// A new object `name` under `parent` (the root when null) drawing `mesh` in a material of its own: `color`
     /// (white keeps the vertex colours), `gloss`, and the shader.
     core::GameObject& Draw(const std::string& name, render::MeshHandle mesh, const core::Vec4& color, float gloss,
                            render::ShaderKind shader = render::ShaderKind::Standard, core::Transform* parent = nullptr);
+    /// A new object `name` under `parent` (the root when null) drawing `mesh` in a copy of `material`.
+    core::GameObject& Draw(const std::string& name, render::MeshHandle mesh, const render::Material& material,
+                           core::Transform* parent = nullptr);
     /// Like Draw, for small props merged per district that need not be drawn far: each level of `levels` (nearest
     /// first, at least one) is drawn from where the one before it ends out to its own distance, cell by cell, and
     /// nothing beyond the last: a renderer each on the returned object, the nearest level's first.
@@ -71,6 +78,9 @@ class CityPainter
     render::MaterialHandle Keep(render::MaterialHandle material);
 
   private:
+    core::GameObject& Place(const std::string& name, render::MeshHandle mesh, render::MaterialHandle material,
+                            core::Transform* parent);
+
     core::Scene* m_scene;
     render::AssetCache* m_assets;
     core::Transform* m_root = nullptr;

@@ -97,7 +97,13 @@ TEST(CityLooks, EachCategoryHasItsLook)
 
 TEST(CityLooks, TheFirstLevelOfEachCategoryLoadsInItsLight)
 {
-    for (const int level : {0, 5, 10, 15})
+    struct Case
+    {
+        int level;
+        bool windowsGlow;
+    };
+    // Windows glow at dusk and at night, not by day or in the fog.
+    for (const auto& [level, windowsGlow] : {Case{0, false}, Case{5, true}, Case{10, true}, Case{15, false}})
     {
         SCOPED_TRACE(level);
         City city(level);
@@ -109,11 +115,14 @@ TEST(CityLooks, TheFirstLevelOfEachCategoryLoadsInItsLight)
         const auto* sun = city.Find("City/Sun")->GetComponent<render::Light>();
         EXPECT_EQ(sun->GetColor(), look.sunColor);
         EXPECT_EQ(city.Find("City/StreetLights") != nullptr, look.streetLightsOn);
-        const render::Material* windows =
-            city.Find("City/Windows")->GetComponent<render::MeshRenderer>()->GetSharedMaterial();
-        ASSERT_NE(windows, nullptr);
-        EXPECT_EQ(windows->GetShader() == render::ShaderKind::Unlit, look.windowsLit);
-        EXPECT_EQ(windows->GetMainColor(), look.windows);
+        EXPECT_EQ(look.windowsLit, windowsGlow);
+        const render::Material* facades =
+            city.Find("City/Buildings")->GetComponent<render::MeshRenderer>()->GetSharedMaterial();
+        ASSERT_NE(facades, nullptr);
+        EXPECT_EQ(facades->GetFloat("_EmissionMask") > 0.0f, windowsGlow);
+        EXPECT_EQ(core::Vec3(facades->GetColor("_EmissionColor")),
+                  windowsGlow ? core::Vec3(look.windows) : core::Vec3(0.0f));
+        EXPECT_FALSE(facades->GetTexture("_MainTex").IsNull()) << "the windows are in the facades' picture";
     }
     // Night differs from day where a player sees it.
     EXPECT_NE(DescribeCityLook(CityLook::Night).sunIntensity, DescribeCityLook(CityLook::Day).sunIntensity);

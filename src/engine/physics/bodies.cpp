@@ -77,6 +77,7 @@ bool PhysicsWorld::DestroyBody(BodyHandle handle)
     }
     // The handle reads invalid from here on, even while the record waits for removal.
     body->alive = false;
+    body->rigid->setUserPointer(nullptr);
     s.DropVehiclesOf(handle);
     s.DropJointsOf(handle);
     s.pendingDestroy.push_back(std::move(*s.bodies.Get(handle)));

@@ -105,6 +105,7 @@ void Collider::OnEnable()
             GetGameObject().GetName());
         return;
     }
+    m_system->m_engine = &GetEngine();
     m_id = m_system->m_colliderIds.Create(core::Ref<Collider>(this));
     Attach();
 }

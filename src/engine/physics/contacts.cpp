@@ -282,6 +282,13 @@ void PhysicsWorld::Step(float dt)
     const std::vector<detail::Pair>& previous = s.previousPairs;
     std::vector<size_t>& enterIndex = s.enterIndex;
     enterIndex.clear();
+    const auto touchingEvent = [&](const detail::Pair& pair)
+    {
+        return detail::MakeEvent(pair, pair.reported ? ContactPhase::Stay : ContactPhase::Enter,
+                                 std::span<const ContactPoint>(s.points.data() + pair.firstPoint, pair.pointCount));
+    };
+    const auto heard = [&](const detail::Pair& pair)
+    { return s.listener->Hears(pair.reported ? ContactPhase::Stay : ContactPhase::Enter, pair.isTrigger); };
     size_t old = 0;
     for (size_t i = 0; i < s.pairs.size(); ++i)
     {
@@ -292,10 +299,13 @@ void PhysicsWorld::Step(float dt)
         }
         const bool stays = old < previous.size() && previous[old].key == pair.key && !previous[old].dead;
         pair.reported = stays && previous[old].reported;
-        const ContactPhase phase = pair.reported ? ContactPhase::Stay : ContactPhase::Enter;
-        s.events.push_back(detail::MakeEvent(
-            pair, phase, std::span<const ContactPoint>(s.points.data() + pair.firstPoint, pair.pointCount)));
-        enterIndex.push_back(i);
+        // Made now, before any callback can change the bodies, unless nobody would hear it (a resting pair's
+        // stay, most often).
+        if (s.listener != nullptr && heard(pair))
+        {
+            s.events.push_back(touchingEvent(pair));
+            enterIndex.push_back(i);
+        }
     }
     const size_t touchingEvents = s.events.size();
     size_t current = 0;
@@ -312,24 +322,40 @@ void PhysicsWorld::Step(float dt)
         }
     }
 
-    // Deliver. A callback may destroy bodies: their touching pairs are marked dead (and sent their Exit) at
-    // once, so later Enter/Stay events of those pairs are skipped here.
+    // Deliver, touching pairs in order, then exits. A callback may destroy bodies: their touching pairs are
+    // marked dead (and sent their Exit) at once, so later Enter/Stay events of those pairs are skipped here.
     if (s.listener != nullptr)
     {
         ++s.dispatchDepth;
         s.listener->OnSimulated();
-        for (size_t i = 0; i < s.events.size(); ++i)
+        size_t made = 0;
+        for (size_t i = 0; i < s.pairs.size(); ++i)
         {
-            if (i < touchingEvents)
+            detail::Pair& pair = s.pairs[i];
+            const bool isMade = made < touchingEvents && enterIndex[made] == i;
+            made += isMade ? 1 : 0;
+            if (pair.dead)
             {
-                detail::Pair& pair = s.pairs[enterIndex[i]];
-                if (pair.dead)
-                {
-                    continue;
-                }
-                pair.reported = true;
+                continue;
             }
             // Copy: the listener may create bodies, which must not invalidate what it is reading.
+            std::optional<ContactEvent> event;
+            if (isMade)
+            {
+                event = s.events[made - 1];
+            }
+            else if (heard(pair))
+            {
+                event = touchingEvent(pair);
+            }
+            pair.reported = true;
+            if (event.has_value())
+            {
+                s.listener->OnContact(*event);
+            }
+        }
+        for (size_t i = touchingEvents; i < s.events.size(); ++i)
+        {
             const ContactEvent event = s.events[i];
             s.listener->OnContact(event);
         }

@@ -281,12 +281,12 @@ namespace
 {
 
 // The script callback an event calls.
-core::ContactHandlers HandlerOf(const ContactEvent& event)
+core::ContactHandlers HandlerOf(ContactPhase phase, bool isTrigger)
 {
     using enum core::ContactHandlers;
     static constexpr core::ContactHandlers kTrigger[] = {TriggerEnter, TriggerStay, TriggerExit};
     static constexpr core::ContactHandlers kCollision[] = {CollisionEnter, CollisionStay, CollisionExit};
-    return (event.isTrigger ? kTrigger : kCollision)[static_cast<size_t>(event.phase)];
+    return (isTrigger ? kTrigger : kCollision)[static_cast<size_t>(phase)];
 }
 
 // Whether any listener of the collider has the callback.
@@ -299,18 +299,20 @@ bool AnyHandles(Collider& collider, core::ContactHandlers handler)
 
 } // namespace
 
+bool PhysicsSystem::Hears(ContactPhase phase, bool isTrigger) const
+{
+    // No live script anywhere with the callback: e.g. a resting pair's stay where nobody listens to stays.
+    return m_engine != nullptr && m_engine->AnyLiveScriptHandles(HandlerOf(phase, isTrigger));
+}
+
 void PhysicsSystem::OnContact(const ContactEvent& event)
 {
     Collider* a = ColliderOf(event.shapeUserDataA);
-    if (a == nullptr)
+    if (a == nullptr || !Hears(event.phase, event.isTrigger))
     {
-        return; // a body made directly on the world, not by a component
+        return; // a body made directly on the world, not by a component, or nobody listens
     }
-    const core::ContactHandlers handler = HandlerOf(event);
-    if (!a->GetEngine().AnyLiveScriptHandles(handler))
-    {
-        return; // e.g. a resting pair's stay, where no script anywhere listens to stays
-    }
+    const core::ContactHandlers handler = HandlerOf(event.phase, event.isTrigger);
     Collider* b = ColliderOf(event.shapeUserDataB);
     if (b == nullptr)
     {

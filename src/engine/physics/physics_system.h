@@ -116,6 +116,7 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
 
     void OnSimulated() override;
     void OnContact(const ContactEvent& event) override;
+    bool Hears(ContactPhase phase, bool isTrigger) const override;
     /// The collider named by a shape's user data, or nullptr (a body made directly on the world, or gone).
     Collider* ColliderOf(uint64_t shapeUserData) const;
     QueryFilter ToFilter(const ColliderQuery& query) const;
@@ -144,6 +145,8 @@ class PhysicsSystem final : public core::Subsystem, private ContactListener
     size_t m_contactDepth = 0;
     mutable std::vector<RayQuery> m_batchRays; // scratch of RaycastBatch
     mutable std::vector<std::optional<RaycastHit>> m_batchHits;
+    // The engine whose scripts hear contacts; known once a collider is enabled.
+    const core::Engine* m_engine = nullptr;
 };
 
 /// The engine's PhysicsSystem, or nullptr when it has none.

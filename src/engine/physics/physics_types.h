@@ -184,6 +184,10 @@ class ContactListener
     virtual void OnSimulated() {}
     /// One event; the listener may create, change and destroy bodies (destruction is then queued).
     virtual void OnContact(const ContactEvent& event) = 0;
+    /// Whether an event of this kind would reach anyone now. A step makes no Enter or Stay event that its
+    /// listener would not hear; it asks again when that event's turn comes and makes it then if the answer
+    /// changed (a callback before it woke a listener).
+    virtual bool Hears(ContactPhase /*phase*/, bool /*isTrigger*/) const { return true; }
 };
 
 /// Whether a query reports trigger bodies.

@@ -34,10 +34,7 @@ struct SweepCallback final : btCollisionWorld::ConvexResultCallback
     {
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return s.QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return s.QueryAccepts(*proxy, filter); }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
     {
@@ -63,10 +60,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback
     {
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return s.QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return s.QueryAccepts(*proxy, filter); }
 
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* wrap0, int, int index0,
                              const btCollisionObjectWrapper* wrap1, int, int index1) override

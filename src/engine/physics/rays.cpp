@@ -13,7 +13,6 @@
 namespace sf::physics
 {
 
-using detail::Body;
 using detail::FromBt;
 using detail::kRayLanes;
 using detail::ToBt;
@@ -33,10 +32,7 @@ struct RayCallback final : btCollisionWorld::RayResultCallback
     {
     }
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override
-    {
-        return s.QueryAccepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), filter);
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return s.QueryAccepts(*proxy, filter); }
 
     // The nearest hit wins; of two at the same distance the one on the body in the lower slot, and on one body
     // the first its shape reports. Every walk order gives the same answer.
@@ -231,21 +227,6 @@ struct RayPacket
     void Reached(size_t lane) { limit.lane[lane] = callbacks[lane]->nearestFraction + kOpenSlack; }
 };
 
-// Whether every one of the lanes ignores the object's body, judged by the handle its Bullet object carries.
-bool IgnoredByAll(const btCollisionObject& object, const RayPacket& packet, uint32_t lanes)
-{
-    const BodyHandle handle{static_cast<uint32_t>(object.getUserIndex()),
-                            static_cast<uint32_t>(object.getUserIndex2())};
-    for (; lanes != 0; lanes &= lanes - 1)
-    {
-        if (packet.callbacks[LowestLane(lanes)]->filter.ignore != handle)
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The packet's two box tests, four lanes at a time with SSE (every x86-64 processor has it).
 struct FourWide
 {
@@ -380,16 +361,11 @@ template <typename BoxTests> void Walk(const detail::WorldState& s, RayPacket& p
         {
             const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
             const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (IgnoredByAll(object, packet, lanes))
-            {
-                continue; // the rays' own body, most often: no need to look it up
-            }
-            const Body* body = detail::BodyOf(&object); // once for the whole packet
             for (; lanes != 0; lanes &= lanes - 1)
             {
                 const size_t lane = LowestLane(lanes);
                 RayCallback& callback = *packet.callbacks[lane];
-                if (s.QueryAccepts(body, callback.filter))
+                if (s.QueryAccepts(*proxy, callback.filter))
                 {
                     RayVsObject(packet.from[lane], packet.to[lane], object, callback);
                     packet.Reached(lane);

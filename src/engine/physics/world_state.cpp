@@ -22,22 +22,20 @@ WorldState::WorldState(const WorldDesc& worldDesc)
     layerMatrix.fill(kAllLayers);
 }
 
-bool WorldState::QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const
+bool WorldState::QueryAccepts(const btBroadphaseProxy& proxy, const QueryFilter& query) const
 {
-    return QueryAccepts(BodyOf(object), query);
-}
-
-bool WorldState::QueryAccepts(const Body* body, const QueryFilter& query) const
-{
-    if (body == nullptr || !body->alive || body->handle == query.ignore)
+    const auto& object = *static_cast<const btCollisionObject*>(proxy.m_clientObject);
+    if (object.getUserPointer() == nullptr) // destroyed, awaiting removal
     {
         return false;
     }
-    if ((query.layerMask & (1u << body->layer)) == 0)
+    const BodyHandle handle{static_cast<uint32_t>(object.getUserIndex()),
+                            static_cast<uint32_t>(object.getUserIndex2())};
+    if (handle == query.ignore || (query.layerMask & static_cast<uint32_t>(proxy.m_collisionFilterGroup)) == 0)
     {
         return false;
     }
-    if (body->isTrigger)
+    if (!object.hasContactResponse()) // a trigger
     {
         return query.triggers == TriggerQuery::Collide ||
                (query.triggers == TriggerQuery::UseWorldDefault && desc.queriesHitTriggers);

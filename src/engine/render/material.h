@@ -19,7 +19,8 @@ enum class ShaderKind
 {
     Standard, ///< Lit by the scene's lights: _Color, _MainTex (tiled by _MainTex_ST: scale xy, offset zw),
               ///< _Glossiness, _EmissionColor, _DamageColor (rgb tint, alpha = strength), _BurnLevel
-              ///< (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone).
+              ///< (0 intact .. 1 charred), _Visibility (1 opaque .. 0 gone), _EmissionMask (1: the alpha
+              ///< says where _EmissionColor shines, e.g. lit windows in a wall, and the surface is opaque).
     Unlit,    ///< _Color × _MainTex (tiled by _MainTex_ST), no lighting (markers, glowing parts).
     Sky,      ///< Procedural gradient sky: _SkyTint (top), _HorizonColor, _GroundColor, _SunColor, _SunSize,
               ///< _Exposure, _Rotation (degrees about Y).

@@ -309,6 +309,46 @@ TEST(PhysicsSystem, StayListenersThatComeAndGoHearTheStaysOfTheStepsTheyAreLiveI
     EXPECT_TRUE(journal.empty());
 }
 
+// Switches a listener on when its body lands.
+class SwitchOnAtLanding final : public core::Script
+{
+  public:
+    Journal* journal = nullptr;
+    core::Script* listener = nullptr;
+    void OnCollisionEnter(const Collision& c) override
+    {
+        journal->push_back("SwitchOnAtLanding enter " + c.gameObject->GetName());
+        listener->SetEnabled(true);
+    }
+};
+
+// A stay listener that a contact callback switches on hears the stays that come after that callback in the same
+// step, as it would had it been on before the step.
+TEST(PhysicsSystem, AStayListenerSwitchedOnByACallbackHearsTheLaterStaysOfThatStep)
+{
+    PhysicsScene scene;
+    GameObject& ground = scene.Ground();
+    // The falling ball's body is made before the resting one's, so its pair with the ground comes first.
+    GameObject& falling = scene.Ball("Falling", Vec3(3.0f, 2.0f, 0.0f), 0.5f);
+    scene.Ball("Resting", Vec3(0.0f, 0.5f, 0.0f), 0.5f);
+    Journal journal;
+    StaysOnly* listener = ground.AddComponent<StaysOnly>();
+    listener->journal = &journal;
+    listener->SetEnabled(false);
+    SwitchOnAtLanding* switcher = falling.AddComponent<SwitchOnAtLanding>();
+    switcher->journal = &journal;
+    switcher->listener = listener;
+    for (int frame = 0; frame < 100 && journal.empty(); ++frame)
+    {
+        scene.Run(1);
+    }
+    EXPECT_EQ(journal, (Journal{"SwitchOnAtLanding enter Ground", "StaysOnly stay Resting"}));
+    journal.clear();
+    scene.Run(1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "StaysOnly stay Resting"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "StaysOnly stay Falling"), 1);
+}
+
 TEST(PhysicsSystem, TransformsMovedByScriptsMoveTheirBodies)
 {
     PhysicsScene scene;

@@ -342,6 +342,68 @@ TEST(PhysicsWorld, RaycastFindsTheNearestAcceptedBody)
     EXPECT_EQ(all[2].body, plainWall);
 }
 
+// Queries judge a body by its layer and trigger flag as they are now, and see no body once it is destroyed,
+// even one destroyed inside a contact callback that waits in the simulation for its removal.
+TEST(PhysicsWorld, QueriesFollowLayerTriggerAndDestruction)
+{
+    SimContext sim;
+    const BodyHandle nearWall =
+        sim.Box(Vec3(0.0f, 1.0f, 3.0f), Vec3(2.0f, 1.0f, 0.1f), {.type = BodyType::Static, .layer = 5});
+    const BodyHandle farWall = sim.Box(Vec3(0.0f, 1.0f, 9.0f), Vec3(2.0f, 1.0f, 0.1f), {.type = BodyType::Static});
+    const Vec3 origin(0.0f, 1.0f, 0.0f);
+    const Vec3 forward(0.0f, 0.0f, 1.0f);
+    const QueryFilter solidsOffLayer5{.layerMask = ~(1u << 5), .triggers = TriggerQuery::Ignore};
+    const auto nearest = [&]
+    {
+        const std::optional<RaycastHit> hit = sim.world.Raycast(origin, forward, 20.0f, solidsOffLayer5);
+        std::vector<std::optional<RaycastHit>> batch;
+        sim.world.RaycastBatch(
+            std::vector<RayQuery>(
+                6, {.origin = origin, .direction = forward, .maxDistance = 20.0f, .filter = solidsOffLayer5}),
+            batch);
+        for (const std::optional<RaycastHit>& answer : batch)
+        {
+            EXPECT_EQ(answer.has_value(), hit.has_value());
+            EXPECT_EQ(answer ? answer->body : BodyHandle{}, hit ? hit->body : BodyHandle{});
+        }
+        const std::vector<RaycastHit> all = sim.world.RaycastAll(origin, forward, 20.0f, solidsOffLayer5);
+        EXPECT_EQ(all.empty() ? BodyHandle{} : all.front().body, hit ? hit->body : BodyHandle{});
+        const std::optional<RaycastHit> swept = sim.world.SphereCast(origin, 0.2f, forward, 20.0f, solidsOffLayer5);
+        EXPECT_EQ(swept ? swept->body : BodyHandle{}, hit ? hit->body : BodyHandle{});
+        return hit ? hit->body : BodyHandle{};
+    };
+
+    EXPECT_EQ(nearest(), farWall) << "on layer 5";
+    sim.world.SetLayer(nearWall, 0);
+    EXPECT_EQ(nearest(), nearWall) << "moved to layer 0";
+    sim.world.SetTrigger(nearWall, true);
+    EXPECT_EQ(nearest(), farWall) << "made a trigger";
+    sim.world.SetTrigger(nearWall, false);
+    EXPECT_EQ(nearest(), nearWall) << "solid again";
+
+    // A ball that lands on the ground is destroyed in its enter callback; the rays asked there and then pass
+    // where it was, though it is removed from the simulation only after the step.
+    const BodyHandle ball = sim.Sphere(Vec3(0.0f, 1.5f, 1.5f), 1.0f, {.velocity = Vec3(0.0f, -5.0f, 0.0f)});
+    EXPECT_EQ(nearest(), ball) << "a ball in the way";
+    bool destroyed = false;
+    sim.recorder.onEvent = [&](const ContactEvent& event)
+    {
+        if (event.phase == ContactPhase::Enter && !destroyed && (event.bodyA == ball || event.bodyB == ball))
+        {
+            ASSERT_TRUE(sim.world.DestroyBody(ball));
+            destroyed = true;
+            EXPECT_EQ(nearest(), nearWall) << "the ball destroyed, awaiting removal";
+            EXPECT_TRUE(sim.world.OverlapSphere(Vec3(0.0f, 1.0f, 1.5f), 0.3f, solidsOffLayer5).empty());
+        }
+    };
+    for (int step = 0; step < 50 && !destroyed; ++step)
+    {
+        sim.Step();
+    }
+    ASSERT_TRUE(destroyed);
+    EXPECT_EQ(nearest(), nearWall) << "the ball removed";
+}
+
 TEST(PhysicsWorld, RaysAnswerForEveryShapeKind)
 {
     PhysicsWorld world;

@@ -1,7 +1,8 @@
 #pragma once
 // The inside of a PhysicsWorld, shared by the files that implement it: body records in a handle pool, the
 // touching pairs of the last step, and the Bullet world. A Bullet object finds its body through the world's
-// pool (user pointer: the world state; user indices: the body handle), never through a pointer to the body.
+// pool (user pointer: the world state, cleared once the body is destroyed; user indices: the body handle),
+// never through a pointer to the body.
 // Not part of the module's interface: include it from src/engine/physics only.
 
 #include "engine/core/pool.h"
@@ -181,9 +182,9 @@ struct WorldState
         return dynamic || movingTrigger;
     }
 
-    bool QueryAccepts(const btCollisionObject* object, const QueryFilter& query) const;
-    // As above, for an object whose body was already looked up (nullptr: not ours, or gone).
-    bool QueryAccepts(const Body* body, const QueryFilter& query) const;
+    // Whether a query takes the object behind a broadphase proxy, judged from what the object and its proxy
+    // carry (see AddToBullet), without looking its body up.
+    bool QueryAccepts(const btBroadphaseProxy& proxy, const QueryFilter& query) const;
 
     uint32_t ShapeIndex(const Body& body, int childIndex) const
     {
@@ -196,8 +197,9 @@ struct WorldState
 
     void AddToBullet(Body& body)
     {
-        // Group and mask let everything through; LayerFilter makes the real decision.
-        world.addRigidBody(body.rigid.get(), 1, -1);
+        // The group is the body's layer bit, which queries read off the proxy; the mask lets everything through,
+        // and LayerFilter makes the real decision on pairs.
+        world.addRigidBody(body.rigid.get(), static_cast<int>(1u << body.layer), -1);
     }
 
     void ApplyTypeAndMass(Body& body);

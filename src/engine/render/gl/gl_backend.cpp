@@ -98,14 +98,14 @@ struct SurfaceVariant
 /// Side of the shadow maps before the first shadow is drawn.
 constexpr int kTokenShadowMapPx = 16;
 
-/// Variants: lit or not, by light count, shadow (none, hard, soft), burn, gloss, texture and fog.
-constexpr size_t kSurfaceVariants = 2 * (kMaxLightsPerDraw + 1) * 3 * 2 * 2 * 2 * 2;
+/// Variants: lit or not, by light count, shadow (none, hard, soft), burn, gloss, texture, fog and emission mask.
+constexpr size_t kSurfaceVariants = 2 * (kMaxLightsPerDraw + 1) * 3 * 2 * 2 * 2 * 2 * 2;
 
 size_t SurfaceVariantIndex(const detail::SurfaceFeatures& f)
 {
     const size_t shadow = f.shadow ? (f.softShadow ? 2u : 1u) : 0u;
     size_t index = ((f.lit ? 1u : 0u) * (kMaxLightsPerDraw + 1) + static_cast<size_t>(f.lights)) * 3 + shadow;
-    for (const bool on : {f.burn, f.glossy, f.textured, f.fog})
+    for (const bool on : {f.burn, f.glossy, f.textured, f.fog, f.emissionMask})
     {
         index = index * 2 + (on ? 1u : 0u);
     }
@@ -348,14 +348,17 @@ Status GlBackend::State::Init()
         return ui;
     }
     // The plainest and the fullest surface variants now, so that a shader error shows at start-up.
-    for (const detail::SurfaceFeatures& f : {detail::SurfaceFeatures{.lit = false}, detail::SurfaceFeatures{.lit = true,
-                                                                                    .lights = kMaxLightsPerDraw,
-                                                                                    .shadow = true,
-                                                                                    .softShadow = true,
-                                                                                    .burn = true,
-                                                                                    .glossy = true,
-                                                                                    .textured = true,
-                                                                                    .fog = true}})
+    const detail::SurfaceFeatures plainest{.lit = false};
+    const detail::SurfaceFeatures fullest{.lit = true,
+                                          .lights = kMaxLightsPerDraw,
+                                          .shadow = true,
+                                          .softShadow = true,
+                                          .burn = true,
+                                          .glossy = true,
+                                          .textured = true,
+                                          .fog = true,
+                                          .emissionMask = true};
+    for (const detail::SurfaceFeatures& f : {plainest, fullest})
     {
         if (Surface(f) == nullptr)
         {
@@ -488,9 +491,10 @@ SurfaceVariant* GlBackend::State::Surface(const detail::SurfaceFeatures& feature
     if (slot == nullptr && !surfaceFailed[index])
     {
         const std::string name =
-            fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {}, glossy {}, textured {}, fog {})",
+            fmt::format("surface (lit {}, {} lights, shadow {}, soft {}, burn {}, glossy {}, textured {}, fog {}, "
+                        "emission mask {})",
                         features.lit, features.lights, features.shadow, features.softShadow, features.burn,
-                        features.glossy, features.textured, features.fog);
+                        features.glossy, features.textured, features.fog, features.emissionMask);
         Result<Program> built =
             Program::Build(name, detail::SurfaceSource(detail::ShaderStage::Vertex, features).c_str(),
                            detail::SurfaceSource(detail::ShaderStage::Fragment, features).c_str(), programCache.get());
@@ -942,7 +946,8 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
                                        .burn = burn > 0.0f,
                                        .glossy = lit && material->IsGlossy(),
                                        .textured = texture != white,
-                                       .fog = frame.settings.fog.enabled});
+                                       .fog = frame.settings.fog.enabled,
+                                       .emissionMask = lit && material->GetFloat("_EmissionMask") > 0.0f});
     if (variant == nullptr)
     {
         return;

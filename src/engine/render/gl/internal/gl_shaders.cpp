@@ -128,6 +128,11 @@ void main()
     vec4 albedo = _Color * vColor;
 #endif
     vec3 emission = _EmissionColor.rgb;
+#if SF_EMISSION_MASK
+    // The alpha says where the surface glows (lit windows in a wall), not how much shows through: it is opaque.
+    emission *= albedo.a;
+    albedo.a = 1.0;
+#endif
     // Damage flash: the colour blends over the surface by its alpha and glows a little.
     albedo.rgb = mix(albedo.rgb, _DamageColor.rgb, clamp(_DamageColor.a, 0.0, 1.0));
     emission += _DamageColor.rgb * clamp(_DamageColor.a, 0.0, 1.0) * 0.35;
@@ -203,6 +208,7 @@ std::string SurfaceSource(ShaderStage stage, const SurfaceFeatures& features)
         "#define SF_GLOSSY " + std::to_string(features.lit && features.lights > 0 && features.glossy ? 1 : 0) + "\n";
     source += "#define SF_TEXTURED " + std::to_string(features.textured ? 1 : 0) + "\n";
     source += "#define SF_FOG " + std::to_string(features.fog ? 1 : 0) + "\n";
+    source += "#define SF_EMISSION_MASK " + std::to_string(features.lit && features.emissionMask ? 1 : 0) + "\n";
     source += stage == ShaderStage::Vertex ? kSurfaceVertexBody : kSurfaceFragmentBody;
     return source;
 }

@@ -22,7 +22,8 @@ enum AttributeLocation : unsigned
 };
 
 /// Which surface shader variant to build: Standard (lit) or Unlit, how many lights, whether the first light casts
-/// the shadow, whether the burn effect is on, and which per-pixel terms the surface needs at all.
+/// the shadow, whether the burn effect is on, which per-pixel terms the surface needs at all, and whether the alpha
+/// masks the emission.
 struct SurfaceFeatures
 {
     bool lit = true;
@@ -30,9 +31,10 @@ struct SurfaceFeatures
     bool shadow = false;
     bool softShadow = false; ///< Four shadow comparisons a pixel instead of one.
     bool burn = false;
-    bool glossy = false;   ///< A highlight from the first light (Material::IsGlossy).
-    bool textured = false; ///< Reads _MainTex; without a texture the colour alone.
-    bool fog = false;      ///< The scene's fog.
+    bool glossy = false;       ///< A highlight from the first light (Material::IsGlossy).
+    bool textured = false;     ///< Reads _MainTex; without a texture the colour alone.
+    bool fog = false;          ///< The scene's fog.
+    bool emissionMask = false; ///< The alpha masks the emission; the surface is opaque.
 };
 
 enum class ShaderStage
