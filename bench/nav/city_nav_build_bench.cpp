@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace
@@ -76,7 +77,7 @@ void BackgroundBuild()
 
 // The whole mesh built at once on this thread with the city's own settings, from the voxels and from the solids'
 // tops; the gathering of the colliders is timed on its own.
-void MainThreadBuilds()
+void MainThreadBuilds(int solidTopRepeats)
 {
     core::Engine engine;
     nav::NavigationSystem& navigation = OpenCity(engine);
@@ -91,30 +92,42 @@ void MainThreadBuilds()
     const nav::NavGeometry geometry = nav::GatherStaticGeometry(engine.GetActiveScene());
     std::printf("gather,1,,,,%.3f,%.2f,%.1f\n", MillisecondsSince(gathering), MillisecondsSince(gathering),
                 MillisecondsSince(gathering));
-    for (const auto& [name, source] : {std::pair{"main-thread-voxels", nav::NavSurfaceSource::Voxels},
-                                       std::pair{"main-thread-solid-tops", nav::NavSurfaceSource::SolidTops}})
+    for (const auto& [name, source, repeats] :
+         {std::tuple{"main-thread-voxels", nav::NavSurfaceSource::Voxels, 1},
+          std::tuple{"main-thread-solid-tops", nav::NavSurfaceSource::SolidTops, solidTopRepeats}})
     {
         nav::NavMeshDesc desc = settings->desc;
         desc.source = source;
-        const Clock::time_point start = Clock::now();
-        const Result<nav::NavMesh> mesh = nav::NavMesh::Build(geometry, desc);
-        const double ms = MillisecondsSince(start);
-        if (!mesh.IsOk())
+        for (int run = 0; run < repeats; ++run)
         {
-            std::fprintf(stderr, "city_nav_build_bench: %s\n", mesh.GetError().message.c_str());
-            std::exit(1);
+            const Clock::time_point start = Clock::now();
+            const Result<nav::NavMesh> mesh = nav::NavMesh::Build(geometry, desc);
+            const double ms = MillisecondsSince(start);
+            if (!mesh.IsOk())
+            {
+                std::fprintf(stderr, "city_nav_build_bench: %s\n", mesh.GetError().message.c_str());
+                std::exit(1);
+            }
+            std::printf("%s,1,%d,%d,,%.3f,%.2f,%.1f\n", name, mesh.Value().GetTileCount(),
+                        mesh.Value().GetPolygonCount(), ms, ms, ms);
         }
-        std::printf("%s,1,%d,%d,,%.3f,%.2f,%.1f\n", name, mesh.Value().GetTileCount(), mesh.Value().GetPolygonCount(),
-                    ms, ms, ms);
     }
 }
 
 } // namespace
 
-int main()
+// The one argument, when given, repeats the build from the solids' tops that many times (a busy machine's spread is
+// read off the repeats).
+int main(int argc, char** argv)
 {
+    const int solidTopRepeats = argc > 1 ? std::atoi(argv[1]) : 1;
+    if (argc > 2 || solidTopRepeats < 1 || solidTopRepeats > 1000)
+    {
+        std::fprintf(stderr, "usage: city_nav_build_bench [repeats of the build from the solids' tops, 1-1000]\n");
+        return 2;
+    }
     std::printf("build,frames,tiles,polygons,open_ms,mean_frame_ms,worst_frame_ms,build_ms\n");
     BackgroundBuild();
-    MainThreadBuilds();
+    MainThreadBuilds(solidTopRepeats);
     return 0;
 }

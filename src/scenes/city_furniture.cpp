@@ -60,8 +60,7 @@ render::MeshData LampPostsMesh(const CityLayout& layout)
     const render::MeshData pole = render::MakeCylinder(0.12f, kPoleHeight, 8);
     const render::MeshData arm = render::MakeBox(Vec3(0.7f, 0.1f, 0.1f));
     render::MeshData mesh;
-    mesh.Reserve(pole, layout.lamps.size());
-    mesh.Reserve(arm, layout.lamps.size());
+    mesh.Reserve({&pole, &arm}, layout.lamps.size());
     for (const CityLamp& lamp : layout.lamps)
     {
         mesh.Append(pole, render::PartMatrix(lamp.foot + Vec3(0.0f, kPoleHeight * 0.5f, 0.0f)), kSteel);
@@ -75,7 +74,7 @@ render::MeshData LampHeadsMesh(const CityLayout& layout)
 {
     const render::MeshData head = render::MakeBox(Vec3(0.5f, 0.25f, 1.4f));
     render::MeshData mesh;
-    mesh.Reserve(head, layout.lamps.size());
+    mesh.Reserve({&head}, layout.lamps.size());
     for (const CityLamp& lamp : layout.lamps)
     {
         mesh.Append(head, render::PartMatrix(lamp.Head(), core::Euler(0.0f, 90.0f, 0.0f)), Vec4(1.0f));
@@ -89,8 +88,7 @@ render::MeshData TreesMesh(const CityLayout& layout, bool simple)
     const render::MeshData trunk = render::MakeCylinder(0.25f, kTrunkHeight, simple ? 4 : 8);
     const render::MeshData crown = simple ? render::MakeSphere(1.8f, 6, 4) : render::MakeSphere(1.8f, 8, 5);
     render::MeshData mesh;
-    mesh.Reserve(trunk, layout.trees.size());
-    mesh.Reserve(crown, layout.trees.size());
+    mesh.Reserve({&trunk, &crown}, layout.trees.size());
     for (size_t i = 0; i < layout.trees.size(); ++i)
     {
         const Vec3 foot = layout.trees[i];

@@ -26,8 +26,8 @@ template <typename T> class ComponentList
     class Iterator
     {
       public:
-        T& operator*() const { return *m_list->m_entries[m_index].Get(); }
-        T* operator->() const { return m_list->m_entries[m_index].Get(); }
+        T& operator*() const { return *m_list->m_entries[m_index].ref.Get(); }
+        T* operator->() const { return m_list->m_entries[m_index].ref.Get(); }
         Iterator& operator++()
         {
             ++m_index;
@@ -47,7 +47,7 @@ template <typename T> class ComponentList
         void SkipGone()
         {
             const size_t end = std::min(m_end, m_list->m_entries.size());
-            while (m_index < end && !m_list->m_entries[m_index])
+            while (m_index < end && !m_list->m_entries[m_index].ref)
             {
                 ++m_index;
             }
@@ -70,7 +70,7 @@ template <typename T> class ComponentList
             return false;
         }
         m_slots[&item] = m_entries.size();
-        m_entries.emplace_back(&item);
+        m_entries.push_back({Ref<T>(&item), &item});
         return true;
     }
 
@@ -82,7 +82,7 @@ template <typename T> class ComponentList
         {
             return false;
         }
-        m_entries[index] = nullptr;
+        m_entries[index].ref = nullptr;
         m_slots.erase(&item);
         return true;
     }
@@ -93,22 +93,34 @@ template <typename T> class ComponentList
     size_t Count() const
     {
         return static_cast<size_t>(
-            std::count_if(m_entries.begin(), m_entries.end(), [](const Ref<T>& entry) { return bool(entry); }));
+            std::count_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return bool(entry.ref); }));
     }
     bool IsEmpty() const { return Count() == 0; }
 
-    /// Drops cleared and destroyed entries. Call it where no walk is running: the module's EndFrame.
+    /// Drops cleared and destroyed entries. Call it where no walk is running: the module's EndFrame. Only the
+    /// entries behind the first gap move, and only their slots are rewritten.
     void Compact()
     {
-        if (std::erase_if(m_entries, [](const Ref<T>& entry) { return !entry; }) == 0)
+        const auto firstGap =
+            std::find_if(m_entries.begin(), m_entries.end(), [](const Entry& entry) { return !entry.ref; });
+        size_t kept = static_cast<size_t>(firstGap - m_entries.begin());
+        for (size_t i = kept; i < m_entries.size(); ++i)
         {
-            return;
+            Entry& entry = m_entries[i];
+            if (!entry.ref)
+            {
+                // Destroyed without a Remove: its slot still names this place.
+                const auto slot = m_slots.find(entry.address);
+                if (slot != m_slots.end() && slot->second == i)
+                {
+                    m_slots.erase(slot);
+                }
+                continue;
+            }
+            m_slots[entry.address] = kept;
+            m_entries[kept++] = std::move(entry);
         }
-        m_slots.clear();
-        for (size_t i = 0; i < m_entries.size(); ++i)
-        {
-            m_slots[m_entries[i].Get()] = i;
-        }
+        m_entries.resize(kept);
     }
 
     /// Empties the list.
@@ -129,10 +141,16 @@ template <typename T> class ComponentList
     size_t IndexOf(const T& item) const
     {
         const auto found = m_slots.find(&item);
-        return found != m_slots.end() && m_entries[found->second].Get() == &item ? found->second : kAbsent;
+        return found != m_slots.end() && m_entries[found->second].ref.Get() == &item ? found->second : kAbsent;
     }
 
-    std::vector<Ref<T>> m_entries;
+    struct Entry
+    {
+        Ref<T> ref;
+        const T* address; ///< The item's address, kept for its slot once the Ref reads null.
+    };
+
+    std::vector<Entry> m_entries;
     std::unordered_map<const T*, size_t> m_slots; ///< Where each item added and not removed stands in m_entries.
 };
 

@@ -65,6 +65,18 @@ void MeshData::Reserve(size_t moreVertices, size_t moreIndices)
     m_indices.reserve(m_indices.size() + moreIndices);
 }
 
+void MeshData::Reserve(std::initializer_list<const MeshData*> parts, size_t copies)
+{
+    size_t vertices = 0;
+    size_t indices = 0;
+    for (const MeshData* part : parts)
+    {
+        vertices += part->m_vertices.size();
+        indices += part->m_indices.size();
+    }
+    Reserve(vertices * copies, indices * copies);
+}
+
 void MeshData::AddTriangle(uint32_t a, uint32_t b, uint32_t c)
 {
     MakeWhole();
@@ -100,11 +112,17 @@ void MeshData::Append(const MeshData& other, const core::Mat4& m, const core::Ve
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
     const uint32_t base = static_cast<uint32_t>(m_vertices.size());
     GrowFor(other.m_vertices.size(), other.m_indices.size());
+    // The transform by its columns, summed in the order of a full matrix product (the same bits, without the fourth
+    // row that an affine transform does not need).
+    const core::Vec3 x(m[0]);
+    const core::Vec3 y(m[1]);
+    const core::Vec3 z(m[2]);
+    const core::Vec3 offset(m[3]);
     for (const Vertex& v : other.m_vertices)
     {
         Vertex& out = m_vertices.emplace_back(v);
-        out.position = core::Vec3(m * core::Vec4(v.position, 1.0f));
-        const core::Vec3 n = normalMatrix * v.normal;
+        out.position = (x * v.position.x + y * v.position.y) + (z * v.position.z + offset);
+        const core::Vec3 n = normalMatrix[0] * v.normal.x + normalMatrix[1] * v.normal.y + normalMatrix[2] * v.normal.z;
         const float lengthSquared = glm::dot(n, n);
         out.normal = lengthSquared > 0.0f ? n / std::sqrt(lengthSquared) : v.normal;
         out.color = v.color * color;
@@ -206,7 +224,13 @@ void MeshData::SplitIntoCells(float cellSize)
     }
     // Cells are counted from the origin; the triangles are dealt into them row by row (Z, then X), keeping their
     // order inside a cell.
-    const auto cellOf = [cellSize](float value) { return static_cast<int64_t>(std::floor(value / cellSize)); };
+    // floor() by hand: without SSE4.1 the library call costs more than the rest of a triangle's dealing.
+    const auto cellOf = [cellSize](float value)
+    {
+        const float cells = value / cellSize;
+        const auto truncated = static_cast<int64_t>(cells);
+        return cells < static_cast<float>(truncated) ? truncated - 1 : truncated;
+    };
     const int64_t firstColumn = cellOf(m_bounds.min.x);
     const int64_t firstRow = cellOf(m_bounds.min.z);
     const auto columns = static_cast<size_t>(cellOf(m_bounds.max.x) - firstColumn + 1);

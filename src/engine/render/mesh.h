@@ -6,9 +6,8 @@
 
 #include "engine/core/math.h"
 
-#include <glm/common.hpp>
-
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -32,11 +31,16 @@ struct Bounds
 
     /// True when no point was ever added.
     bool IsEmpty() const { return min.x > max.x; }
-    /// Grows the box to hold p (inline: meshes call it for every vertex they take).
+    /// Grows the box to hold p (inline: meshes call it for every vertex they take). Component by component, as
+    /// glm::min and glm::max choose, which call their scalar forms through a pointer.
     void Add(const core::Vec3& p)
     {
-        min = glm::min(min, p);
-        max = glm::max(max, p);
+        min.x = p.x < min.x ? p.x : min.x;
+        min.y = p.y < min.y ? p.y : min.y;
+        min.z = p.z < min.z ? p.z : min.z;
+        max.x = max.x < p.x ? p.x : max.x;
+        max.y = max.y < p.y ? p.y : max.y;
+        max.z = max.z < p.z ? p.z : max.z;
     }
     /// Grows the box to hold another box.
     void Add(const Bounds& other);
@@ -90,11 +94,9 @@ class MeshData
     /// Makes room for this many more vertices and indices, so that a mesh put together from many parts is not
     /// moved as it grows.
     void Reserve(size_t moreVertices, size_t moreIndices);
-    /// Makes room for `copies` more copies of `part`.
-    void Reserve(const MeshData& part, size_t copies)
-    {
-        Reserve(part.m_vertices.size() * copies, part.m_indices.size() * copies);
-    }
+    /// Makes room for `copies` more copies of a prop put together from `parts` (each appended once a copy), in one
+    /// go: reserving part by part would size the storage for the last part alone.
+    void Reserve(std::initializer_list<const MeshData*> parts, size_t copies);
     /// Appends another mesh transformed by m (normals by its inverse transpose) and tinted by color,
     /// its sub-mesh i going to sub-mesh (targetSubMesh + i), created as needed.
     void Append(const MeshData& other, const core::Mat4& m, const core::Vec4& color, uint32_t targetSubMesh = 0);

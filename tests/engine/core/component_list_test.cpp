@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sf::core
@@ -177,6 +178,33 @@ TEST(ComponentList, AfterACompactTheEntriesLeftAreStillFoundWhereTheyMoved)
     EXPECT_TRUE(t.list.Contains(t.Get('f')));
     EXPECT_FALSE(t.list.Contains(t.Get('b')));
     EXPECT_EQ(t.list.Count(), 3u);
+}
+
+// A component destroyed without a Remove leaves its place to the next Compact; a new one made at the same address
+// and added meanwhile must keep its own place through that Compact.
+TEST(ComponentList, AnItemMadeWhereADestroyedOneStoodKeepsItsPlace)
+{
+    ComponentList<Probe> list;
+    Probe first;
+    Probe last;
+    std::optional<Probe> reused(std::in_place);
+    list.Add(first);
+    list.Add(*reused);
+    list.Add(last);
+    const Probe* address = &*reused;
+    reused.reset();
+    reused.emplace();
+    ASSERT_EQ(&*reused, address);
+    EXPECT_TRUE(list.Add(*reused));
+    list.Compact();
+    EXPECT_TRUE(list.Contains(*reused));
+    EXPECT_EQ(list.Count(), 3u);
+    EXPECT_TRUE(list.Remove(*reused));
+    list.Compact();
+    EXPECT_FALSE(list.Contains(*reused));
+    EXPECT_TRUE(list.Contains(first));
+    EXPECT_TRUE(list.Contains(last));
+    EXPECT_EQ(list.Count(), 2u);
 }
 
 TEST(ComponentList, NestedWalksEachSeeTheLiveEntries)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace sf::nav
@@ -107,12 +108,10 @@ const Sample kSamples[] = {
     {"under the ramp's high end", {-12.1f, 0.0f, 15.0f}, false},
 };
 
-TEST(SolidTops, WalkableWhereTheVoxelsAreAtEverySample)
+// Both meshes are walkable exactly at the walkable samples, the one from the tops at the surface's own height.
+void ExpectWalkableAtTheSamples(const NavMesh& voxels, const NavMesh& tops, std::span<const Sample> samples)
 {
-    const NavMesh voxels = BuildTown(NavSurfaceSource::Voxels);
-    const NavMesh tops = BuildTown(NavSurfaceSource::SolidTops);
-    EXPECT_GT(tops.GetTileCount(), 4);
-    for (const Sample& sample : kSamples)
+    for (const Sample& sample : samples)
     {
         SCOPED_TRACE(sample.name);
         const std::optional<core::Vec3> fromVoxels = Over(voxels, sample.point);
@@ -124,6 +123,66 @@ TEST(SolidTops, WalkableWhereTheVoxelsAreAtEverySample)
             EXPECT_NEAR(fromTops->y, sample.point.y, 0.05f) << "the tops give the surface's own height";
         }
     }
+}
+
+TEST(SolidTops, WalkableWhereTheVoxelsAreAtEverySample)
+{
+    const NavMesh voxels = BuildTown(NavSurfaceSource::Voxels);
+    const NavMesh tops = BuildTown(NavSurfaceSource::SolidTops);
+    EXPECT_GT(tops.GetTileCount(), 4);
+    ExpectWalkableAtTheSamples(voxels, tops, kSamples);
+}
+
+// Open ground over three tiles by two (16 m each, the tile edges at x = 16 and 32 and z = 16) with what cuts its
+// rows into runs: a pavement whose side lies on a tile edge, another ending a cell short of one, and posts standing
+// alone on the ground, one square to the grid, one turned about the vertical and one round.
+constexpr float kYardPostZ = 22.0f;
+constexpr float kSquarePostX = 8.0f;
+constexpr float kTurnedPostX = 40.0f;
+constexpr float kRoundPostX = 24.0f;
+
+NavGeometry Yard()
+{
+    NavGeometry geometry;
+    AddBlock(geometry, {0.0f, -1.0f, 0.0f}, {48.0f, 0.0f, 32.0f});
+    AddBlock(geometry, {4.0f, 0.0f, 4.0f}, {15.9f, kKerb, 12.0f});
+    AddBlock(geometry, {20.0f, 0.0f, 4.0f}, {31.4f, kKerb, 12.0f});
+    AddBlock(geometry, {kSquarePostX - 0.1f, 0.0f, kYardPostZ - 0.1f}, {kSquarePostX + 0.1f, 3.0f, kYardPostZ + 0.1f});
+    const core::Mat4 turned = glm::rotate(glm::translate(core::Mat4(1.0f), {kTurnedPostX, 1.5f, kYardPostZ}),
+                                          0.25f * core::kPi, core::Vec3(0.0f, 1.0f, 0.0f));
+    geometry.AddBox(turned, core::Vec3(0.0f), {0.5f, 1.5f, 0.5f});
+    geometry.AddCapsule({kRoundPostX, 0.0f, kYardPostZ}, {kRoundPostX, 3.0f, kYardPostZ}, 0.4f);
+    return geometry;
+}
+
+const Sample kYardSamples[] = {
+    {"on the pavement at a tile edge", {15.7f, kKerb, 8.0f}, true},
+    {"on the ground past that edge", {16.3f, 0.0f, 8.0f}, true},
+    {"on the pavement ending short of an edge", {31.2f, kKerb, 8.0f}, true},
+    {"on the ground between it and the edge", {31.8f, 0.0f, 8.0f}, true},
+    {"on the ground past the edge", {32.3f, 0.0f, 8.0f}, true},
+    {"next to the square post", {kSquarePostX + 0.35f, 0.0f, kYardPostZ}, false},
+    {"a stride from the square post", {kSquarePostX + 1.6f, 0.0f, kYardPostZ}, true},
+    {"at the turned post", {kTurnedPostX + 0.1f, 0.0f, kYardPostZ}, false},
+    {"a stride from the turned post", {kTurnedPostX + 2.0f, 0.0f, kYardPostZ}, true},
+    {"at the round post", {kRoundPostX + 0.1f, 0.0f, kYardPostZ}, false},
+    {"a stride from the round post", {kRoundPostX + 2.0f, 0.0f, kYardPostZ}, true},
+    {"the posts' row before them", {2.0f, 0.0f, kYardPostZ}, true},
+    {"the posts' row after them", {46.0f, 0.0f, kYardPostZ}, true},
+};
+
+TEST(SolidTops, RunsOfOpenGroundEndAtTheTileEdgesAndTheirPosts)
+{
+    const Result<NavMesh> voxels = NavMesh::Build(Yard(), TownDesc(NavSurfaceSource::Voxels));
+    const Result<NavMesh> tops = NavMesh::Build(Yard(), TownDesc(NavSurfaceSource::SolidTops));
+    ASSERT_TRUE(voxels.IsOk()) << voxels.GetError().message;
+    ASSERT_TRUE(tops.IsOk()) << tops.GetError().message;
+    EXPECT_EQ(tops.Value().GetTileCount(), 6);
+    ExpectWalkableAtTheSamples(voxels.Value(), tops.Value(), kYardSamples);
+    // Along the posts' row a path goes round each of them.
+    const NavPath path = tops.Value().FindPath({2.0f, 0.0f, kYardPostZ}, {46.0f, 0.0f, kYardPostZ});
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    EXPECT_GE(path.corners.size(), 5U);
 }
 
 TEST(SolidTops, PathsJoinTheSamePlacesAsTheVoxelsDo)

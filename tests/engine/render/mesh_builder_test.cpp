@@ -185,6 +185,51 @@ TEST(MeshData, AppendTransformsTintsAndKeepsMirroredPartsOutward)
     EXPECT_EQ(model.GetVertices()[half].color, Vec4(0, 1, 0, 1));
 }
 
+TEST(MeshData, AppendPlacesVerticesExactlyWhereTheFullMatrixProductDoes)
+{
+    // The merged city props must land on the same bits as before, whatever the part's pose.
+    const MeshData sphere = MakeSphere(0.7f, 7, 5);
+    const std::array<core::Mat4, 4> poses = {
+        PartMatrix(Vec3(123.25f, -4.5f, 977.125f)),
+        PartMatrix(Vec3(-331.1f, 2.6f, 40.7f), core::Euler(0.0f, 37.0f, 0.0f), Vec3(0.85f)),
+        PartMatrix(Vec3(0.3f, 6.15f, -12.9f), core::Euler(-9.5f, 90.0f, 4.0f), Vec3(1.0f, 2.5f, 0.4f)),
+        PartMatrix(Vec3(-3.0f, 0.0f, 0.0f), core::QuatIdentity(), Vec3(-2.0f, 1.0f, 1.0f)),
+    };
+    for (const core::Mat4& pose : poses)
+    {
+        MeshData merged;
+        merged.Append(sphere, pose, Vec4(1.0f));
+        ASSERT_EQ(merged.GetVertices().size(), sphere.GetVertices().size());
+        for (size_t i = 0; i < sphere.GetVertices().size(); ++i)
+        {
+            ASSERT_EQ(merged.GetVertices()[i].position, Vec3(pose * Vec4(sphere.GetVertices()[i].position, 1.0f)));
+        }
+    }
+}
+
+TEST(MeshData, ReservingForPropsOfSeveralPartsKeepsTheStorageInPlaceWhileTheyAreAppended)
+{
+    const MeshData pole = MakeCylinder(0.1f, 6.0f, 8);
+    const MeshData arm = MakeBox(Vec3(0.7f, 0.1f, 0.1f));
+    constexpr size_t kProps = 50;
+    MeshData merged;
+    merged.Reserve({&pole, &arm}, kProps);
+    merged.Append(pole, PartMatrix(Vec3(0.0f)), Vec4(1.0f));
+    const Vertex* vertices = merged.GetVertices().data();
+    const uint32_t* indices = merged.GetIndices().data();
+    for (size_t i = 0; i < kProps; ++i)
+    {
+        if (i > 0)
+        {
+            merged.Append(pole, PartMatrix(Vec3(static_cast<float>(i), 0.0f, 0.0f)), Vec4(1.0f));
+        }
+        merged.Append(arm, PartMatrix(Vec3(static_cast<float>(i), 6.0f, 0.0f)), Vec4(1.0f));
+    }
+    EXPECT_EQ(merged.GetVertices().size(), kProps * (pole.GetVertices().size() + arm.GetVertices().size()));
+    EXPECT_EQ(merged.GetVertices().data(), vertices);
+    EXPECT_EQ(merged.GetIndices().data(), indices);
+}
+
 TEST(MeshData, AppendIntoEarlierSubMeshKeepsRangesConsistent)
 {
     MeshData model;

@@ -194,32 +194,92 @@ class TileGrid
     const ColumnGrid columns;
 };
 
+// The floors row by row, in runs: along a row the solids through each column change only at the sides of the boxes
+// square to the grid and at every column of the others (turned, sloped or round, probed one by one), so each run
+// between those cuts merges its solids' intervals once and takes one floor (the open ground between two boxes, a
+// street under one top). The intervals of each column are merged in the solids' order, as one column at a time would.
 const std::vector<Floor>& Floors(const NavMeshDesc& desc, const TileGrid& grid, std::span<const NavSolid* const> solids)
 {
     const float minUp = std::cos(desc.walkableSlopeDeg * core::kDeg2Rad);
+    std::vector<SolidColumns> probes;
+    probes.reserve(solids.size());
+    std::vector<std::uint32_t> byFirstRow;
+    byFirstRow.reserve(solids.size());
+    for (const NavSolid* solid : solids)
+    {
+        const SolidColumns& probe = probes.emplace_back(*solid, minUp, grid.columns);
+        if (probe.x0 <= probe.x1 && probe.z0 <= probe.z1)
+        {
+            byFirstRow.push_back(static_cast<std::uint32_t>(probes.size() - 1));
+        }
+    }
+    std::stable_sort(byFirstRow.begin(), byFirstRow.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return probes[a].z0 < probes[b].z0; });
     // This and the other grids are kept from tile to tile: the worker builds many, and fresh pages for each would
     // cost more than filling them.
-    thread_local std::vector<Column> columns;
-    columns.resize(static_cast<std::size_t>(grid.size * grid.size));
-    for (Column& column : columns)
-    {
-        column.count = 0;
-    }
-    for (std::size_t i = 0; i < solids.size(); ++i)
-    {
-        ForEachSolidColumn(*solids[i], minUp, grid.columns,
-                           [&](int cx, int cz, const SolidInterval& inside)
-                           {
-                               columns[static_cast<std::size_t>(grid.Index(cx, cz))].Add(
-                                   {inside.bottom, inside.top, static_cast<std::uint32_t>(i), inside.walkableTop},
-                                   desc.cellHeight, desc.agentMaxClimb);
-                           });
-    }
     thread_local std::vector<Floor> floors;
-    floors.resize(columns.size());
-    for (std::size_t i = 0; i < columns.size(); ++i)
+    floors.assign(static_cast<std::size_t>(grid.size * grid.size), Floor{});
+    thread_local std::vector<std::uint32_t> row;
+    thread_local std::vector<int> cuts;
+    row.clear();
+    const auto spanOf = [](const SolidInterval& inside, std::uint32_t solid) {
+        return Span{inside.bottom, inside.top, solid, inside.walkableTop};
+    };
+    std::size_t next = 0;
+    for (int z = 0; z < grid.size; ++z)
     {
-        floors[i] = FloorOf(columns[i], desc);
+        const std::size_t kept = row.size();
+        while (next < byFirstRow.size() && probes[byFirstRow[next]].z0 <= z)
+        {
+            row.push_back(byFirstRow[next++]);
+        }
+        if (row.size() != kept)
+        {
+            std::sort(row.begin(), row.end());
+        }
+        std::erase_if(row, [&](std::uint32_t i) { return probes[i].z1 < z; });
+        cuts.clear();
+        for (const std::uint32_t i : row)
+        {
+            const SolidColumns& probe = probes[i];
+            if (probe.SquareInterval())
+            {
+                cuts.insert(cuts.end(), {probe.x0, probe.x1 + 1});
+                continue;
+            }
+            for (int x = probe.x0; x <= probe.x1 + 1; ++x)
+            {
+                cuts.push_back(x);
+            }
+        }
+        std::sort(cuts.begin(), cuts.end());
+        cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+        for (std::size_t k = 0; k + 1 < cuts.size(); ++k)
+        {
+            const int from = cuts[k];
+            const int to = cuts[k + 1];
+            Column column;
+            for (const std::uint32_t i : row)
+            {
+                const SolidColumns& probe = probes[i];
+                if (probe.x0 > from || probe.x1 < to - 1)
+                {
+                    continue;
+                }
+                // A solid that is not square to the grid cuts at each of its columns: the run is one column.
+                const std::optional<SolidInterval> inside =
+                    probe.SquareInterval() ? probe.SquareInterval() : probe.At(from, z);
+                if (inside)
+                {
+                    column.Add(spanOf(*inside, i), desc.cellHeight, desc.agentMaxClimb);
+                }
+            }
+            if (column.count > 0)
+            {
+                const auto first = floors.begin() + grid.Index(from, z);
+                std::fill(first, first + (to - from), FloorOf(column, desc));
+            }
+        }
     }
     return floors;
 }
@@ -268,8 +328,15 @@ std::vector<std::uint8_t>& WalkableAwayFromDrops(const NavMeshDesc& desc, const 
 void KeepRadiusFromEdges(const NavMeshDesc& desc, const TileGrid& grid, const std::vector<Floor>& floors,
                          std::vector<std::uint8_t>& walkable)
 {
+    const int threshold = 2 * static_cast<int>(std::ceil(desc.agentRadius / desc.cellSize));
+    if (threshold == 0)
+    {
+        return;
+    }
+    // Within one cell only the cells at an edge go: the pass that finds the edges gives the cells kept.
+    const bool withinOneCell = threshold <= 2;
     const int size = grid.size;
-    // Bit d: the cell steps to its neighbour in direction d.
+    // Bit d: the cell steps to its neighbour in direction d (or, within one cell, whether it steps to all four).
     thread_local std::vector<std::uint8_t> links;
     links.assign(walkable.size(), 0);
     const float climb = desc.agentMaxClimb;
@@ -295,17 +362,12 @@ void KeepRadiusFromEdges(const NavMeshDesc& desc, const TileGrid& grid, const st
                     bits |= 1U << d;
                 }
             }
-            out[i] = static_cast<std::uint8_t>(bits);
+            out[i] = static_cast<std::uint8_t>(withinOneCell ? (bits == 0xF ? 1U : 0U) : bits);
         }
     }
-    const int threshold = 2 * static_cast<int>(std::ceil(desc.agentRadius / desc.cellSize));
-    if (threshold <= 2)
+    if (withinOneCell)
     {
-        // Within one cell: only the cells at an edge go.
-        for (std::size_t i = 0; i < walkable.size(); ++i)
-        {
-            walkable[i] = walkable[i] != 0 && (threshold == 0 || links[i] == 0xF) ? 1 : 0;
-        }
+        walkable.swap(links);
         return;
     }
     thread_local std::vector<std::uint8_t> dist;
