@@ -149,6 +149,7 @@ Result<std::unique_ptr<WindowPresenter>> WindowPresenter::Create(core::Engine& e
     auto backend = render::gl::GlBackend::Create({.widthPx = static_cast<int>(size.x),
                                                   .heightPx = static_cast<int>(size.y),
                                                   .present = !desc.offscreen,
+                                                  .framesShown = !window.Value()->IsOffscreen(),
                                                   .releaseMeshCopies = true,
                                                   .releaseTextureCopies = true,
                                                   .programCacheFolder = cache ? *cache / "programs" : ""});

@@ -209,6 +209,32 @@ TEST_F(GlRender, VertexColoursShowAlikeInMeshesOfShortAndLongIndices)
     }
 }
 
+TEST_F(GlRender, OffscreenFramesSentTogetherReadBackAsTheLastOneDrawn)
+{
+    Result<std::unique_ptr<gl::GlBackend>> unshown =
+        gl::GlBackend::Create({.widthPx = kWidth, .heightPx = kHeight, .present = false, .framesShown = false});
+    ASSERT_TRUE(unshown.IsOk()) << unshown.GetError().message;
+    m_backend = std::move(unshown.Value());
+    LookAt(Vec3(0.0f, 0.0f, -4.0f), Vec3(0.0f));
+    m_frame.draws.push_back({.mesh = m_assets.CreateMesh(MakeBox()), .material = Colored(Vec4(0.9f, 0.1f, 0.1f, 1))});
+    m_frame.settings.ambientColor = Vec3(1.0f);
+    for (const float x : {-1.0f, -0.5f, 0.0f, 0.5f})
+    {
+        m_frame.draws[0].localToWorld = glm::translate(core::Mat4(1.0f), Vec3(x, 0.0f, 0.0f));
+        m_backend->Draw(m_frame, m_assets);
+    }
+    m_frame.draws[0].localToWorld = glm::translate(core::Mat4(1.0f), Vec3(1.0f, 0.0f, 0.0f));
+    const Image moved = Render("unfenced_moved");
+    EXPECT_GT(At(moved, Project(Vec3(1.0f, 0.0f, 0.0f))).x, 0.5f);
+    EXPECT_LT(At(moved, Project(Vec3(-1.0f, 0.0f, 0.0f))).x, 0.2f) << "an earlier frame shows through";
+
+    m_frame.draws.clear();
+    m_frame.cameras[0].backgroundColor = Vec4(0.0f, 0.8f, 0.0f, 1.0f);
+    const Vec4 cleared = At(Render("unfenced_cleared"), Project(Vec3(1.0f, 0.0f, 0.0f)));
+    EXPECT_LT(cleared.x, 0.1f);
+    EXPECT_GT(cleared.y, 0.7f);
+}
+
 TEST_F(GlRender, AntialiasingSoftensEdges)
 {
     LookAt(Vec3(0.0f, 0.0f, -3.0f), Vec3(0.0f));

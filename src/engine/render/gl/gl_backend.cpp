@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/asset_cache.h"
 #include "engine/render/draw_batches.h"
+#include "engine/render/frame_fences.h"
 #include "engine/render/frame_plan.h"
 #include "engine/render/gl/internal/color_depth_target.h"
 #include "engine/render/gl/internal/font_atlas.h"
@@ -225,7 +226,8 @@ struct GlBackend::State
     std::vector<MeshHandle> uploaded; // this frame's new GPU meshes whose CPU copies go at the end of the frame
     std::vector<TextureHandle> uploadedTextures; // and the textures'
     bool releasedSinceTick = false;
-    GLsync lastFrame = nullptr; // completes when the previous frame is drawn
+    FrameFences fences{true};
+    GLsync lastFrame = nullptr; // completes when the last fenced frame is drawn
     std::unordered_map<uint64_t, GpuTexture> textures;
     GLuint white = 0;
 
@@ -340,9 +342,13 @@ GlBackend::State::~State()
 
 // At most one frame waits for the GPU, as a swap chain allows: the previous frame is finished before this one is sent.
 // Nothing else paces an offscreen window or target, and a software rasteriser would queue frames, and the memory
-// they hold, for as long as the game outruns it.
+// they hold, for as long as the game outruns it; offscreen the light frames go out a few at a time (FrameFences).
 void GlBackend::State::PaceFrames()
 {
+    if (!fences.EndFrame(stats.triangles))
+    {
+        return;
+    }
     if (lastFrame != nullptr)
     {
         constexpr GLuint64 kFrameTimeoutNs = 1'000'000'000;
@@ -464,6 +470,7 @@ Status GlBackend::State::Init()
     const std::string_view rendererName = renderer != nullptr ? renderer : "";
     softwareRasteriser = render::IsSoftwareRasteriser(rendererName);
     drawToWindow = desc.present && softwareRasteriser;
+    fences = FrameFences(desc.framesShown);
     if (samples > 1)
     {
         glGenFramebuffers(1, &msaaFbo);

@@ -25,6 +25,9 @@ struct GlBackendDesc
     int widthPx = 1280;
     int heightPx = 720;
     bool present = true; ///< Copy each frame to the default framebuffer (a window); off for pure offscreen use.
+    /// Every frame is shown (a visible window), so each ends with a fence; off, the light frames go to the
+    /// rasteriser a few at a time (FrameFences).
+    bool framesShown = true;
     /// Free the cache's vertices and indices of each mesh once it is on the GPU (AssetCache::ReleaseMeshGeometry):
     /// for the one backend that draws a cache for its whole life (the game's window). Another backend on the same
     /// cache would then find nothing to upload.
