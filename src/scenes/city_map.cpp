@@ -35,7 +35,6 @@ constexpr float kBlockSize = kBlockPitch - kRoadWidth;
 constexpr float kShadowStrength = 0.8f; // the sun's (a light's default)
 constexpr float kRoofRim = 0.6f;        // a roof slab overhangs its walls by this much in all
 constexpr float kRoofSlab = 0.4f;
-constexpr float kCrownHeight = 5.5f; // top of a tree's crown above the pavement
 // The longest shadow painted, metres: the game draws shadows only near the player, so a low sun never darkens a
 // whole district there; a map in long evening shadows would read as one dark blur.
 constexpr float kMaxShadow = 40.0f;
@@ -45,12 +44,12 @@ float Line(int index)
     return static_cast<float>(index) * kBlockPitch;
 }
 
-// What a surface facing up looks like from the map's eye: lit by the ambient light and the sun, faded by the fog of
-// its distance, less the fog the drawing adds at the picture's own distance.
+// What a surface facing up looks like from the map's eye: lit by the ambient light and the sun. A map is read, not
+// looked through, so the fog leaves it clear (the minimap camera draws it without fog too).
 class MapLight
 {
   public:
-    MapLight(const CityLookDesc& look, const CityMapArea& area) : m_fog(look.fog), m_eye(area.eyeHeight)
+    explicit MapLight(const CityLookDesc& look)
     {
         const Vec3 travel =
             core::Euler(look.sunEulerDeg.x, look.sunEulerDeg.y, look.sunEulerDeg.z) * Vec3(0.0f, 0.0f, 1.0f);
@@ -61,51 +60,29 @@ class MapLight
         m_lit = look.ambient + sun;
         m_shade = (look.ambient + sun * (1.0f - kShadowStrength)) / glm::max(m_lit, Vec3(1e-4f));
         m_sunAcross = glm::length(Vec2(travel.x, travel.z)) > 1e-4f ? Vec2(travel.x, travel.z) / -travel.y : Vec2(0.0f);
-        m_pictureFog = Fog(0.0f);
     }
 
-    /// The colour painted for `albedo` of `gloss` (0..1, as the surface's material has it) at `height` above the
-    /// road.
-    Vec3 Surface(const Vec3& albedo, float height, float gloss) const
+    /// The colour painted for `albedo` of `gloss` (0..1, as the surface's material has it).
+    Vec3 Surface(const Vec3& albedo, float gloss) const
     {
         const float shininess = std::exp2(10.0f * gloss + 1.0f);
-        return Seen(albedo * m_lit + m_sunColor * (std::pow(m_sunHalfway, shininess) * gloss), height);
+        return Seen(albedo * m_lit + m_sunColor * (std::pow(m_sunHalfway, shininess) * gloss));
     }
-    /// The colour painted for something that shines by itself (a lamp) at `height`.
-    Vec3 Glow(const Vec3& colour, float height) const { return Seen(colour, height); }
+    /// The colour painted for something that shines by itself (a lamp).
+    Vec3 Glow(const Vec3& colour) const { return Seen(colour); }
     /// What the shadow of something leaves of a surface's colour, per channel.
     const Vec3& ShadeRatio() const { return m_shade; }
     /// How far a shadow reaches along the ground per metre of height (X, Z).
     const Vec2& SunAcross() const { return m_sunAcross; }
 
   private:
-    Vec3 Seen(const Vec3& own, float height) const
-    {
-        const Vec3 seen = glm::mix(own, m_fog.color, Fog(height));
-        if (m_pictureFog > 0.999f)
-        {
-            return seen;
-        }
-        return glm::clamp((seen - m_fog.color * m_pictureFog) / (1.0f - m_pictureFog), Vec3(0.0f), Vec3(1.0f));
-    }
-    float Fog(float height) const
-    {
-        if (!m_fog.enabled)
-        {
-            return 0.0f;
-        }
-        const float distance = m_eye - height;
-        return std::clamp((distance - m_fog.start) / std::max(m_fog.end - m_fog.start, 1e-3f), 0.0f, 1.0f);
-    }
+    static Vec3 Seen(const Vec3& own) { return glm::clamp(own, Vec3(0.0f), Vec3(1.0f)); }
 
-    render::FogDesc m_fog;
-    float m_eye;
     Vec3 m_sunColor{0.0f};
     float m_sunHalfway = 0.0f;
     Vec3 m_lit{1.0f};
     Vec3 m_shade{1.0f};
     Vec2 m_sunAcross{0.0f};
-    float m_pictureFog = 0.0f;
 };
 
 // The picture being painted: convex shapes given by ground points (X, Z), covered with their share of each pixel so
@@ -378,8 +355,8 @@ std::vector<Vec2> ShadowOf(const CityBox& box, const Vec2& reach)
 
 void PaintGround(MapCanvas& canvas, const CityLayout& layout, const MapLight& light)
 {
-    canvas.Fill(light.Surface(kAsphalt, 0.0f, 0.15f));
-    const Vec3 pavement = light.Surface(kPavement, kKerbHeight, 0.1f);
+    canvas.Fill(light.Surface(kAsphalt, 0.15f));
+    const Vec3 pavement = light.Surface(kPavement, 0.1f);
     for (int bx = -kStreetsPerSide; bx < kStreetsPerSide; ++bx)
     {
         for (int bz = -kStreetsPerSide; bz < kStreetsPerSide; ++bz)
@@ -391,8 +368,8 @@ void PaintGround(MapCanvas& canvas, const CityLayout& layout, const MapLight& li
             }
         }
     }
-    const Vec3 lawn = light.Surface(kLawn, kKerbHeight, 0.1f);
-    const Vec3 path = light.Surface(kPath, kKerbHeight, 0.1f);
+    const Vec3 lawn = light.Surface(kLawn, 0.1f);
+    const Vec3 path = light.Surface(kPath, 0.1f);
     for (const CityPark& park : layout.parks)
     {
         const Vec2 centre(park.centre.x, park.centre.z);
@@ -407,10 +384,9 @@ void PaintRiver(MapCanvas& canvas, const CityLayout& layout, const MapLight& lig
 {
     const CityRiver& river = layout.river;
     const float reach = kCityHalfSize + kCityMargin;
-    canvas.Rect(Vec2(river.westX, -reach), Vec2(river.eastX, reach),
-                light.Surface(kCityWaterColour, river.waterY, 0.95f));
-    const Vec3 deck = light.Surface(kCityDeckColour, river.bridgeRise, 0.3f);
-    const Vec3 railing = light.Surface(kCityRailingColour, river.bridgeRise + 1.0f, 0.3f);
+    canvas.Rect(Vec2(river.westX, -reach), Vec2(river.eastX, reach), light.Surface(kCityWaterColour, 0.95f));
+    const Vec3 deck = light.Surface(kCityDeckColour, 0.3f);
+    const Vec3 railing = light.Surface(kCityRailingColour, 0.3f);
     for (const int line : layout.bridges)
     {
         const float z = Line(line);
@@ -429,7 +405,7 @@ void PaintMarkings(MapCanvas& canvas, const CityLayout& layout, const MapLight& 
 {
     constexpr float kDash = 3.0f;
     constexpr float kGap = 5.0f;
-    const Vec3 white = light.Surface(kMarking, 0.0f, 0.2f);
+    const Vec3 white = light.Surface(kMarking, 0.2f);
     const auto mark = [&](const Vec3& centre, const Vec2& size, bool alongX)
     {
         if (layout.IsOnBridge(centre))
@@ -470,14 +446,14 @@ void PaintMarkings(MapCanvas& canvas, const CityLayout& layout, const MapLight& 
 
 void PaintProps(MapCanvas& canvas, const CityLayout& layout, const MapLight& light)
 {
-    const Vec3 ramp = light.Surface(kCityRampColour, 1.0f, 0.3f);
+    const Vec3 ramp = light.Surface(kCityRampColour, 0.3f);
     for (const CityRamp& r : layout.ramps)
     {
         const float turn = glm::radians(r.headingDeg);
         const Vec2 middle = Vec2(r.foot.x, r.foot.z) + Vec2(std::sin(turn), std::cos(turn)) * (r.length * 0.5f);
         canvas.TurnedRect(middle, Vec2(r.width, r.length), r.headingDeg, ramp);
     }
-    const Vec3 car = light.Surface(kParkedCar, kCivilianCarSize.y, 0.5f);
+    const Vec3 car = light.Surface(kParkedCar, 0.5f);
     for (const CityParkedCar& parked : layout.parkedCars)
     {
         canvas.TurnedRect(Vec2(parked.position.x, parked.position.z), Vec2(kCivilianCarSize.x, kCivilianCarSize.z),
@@ -499,7 +475,7 @@ void PaintBuildings(MapCanvas& canvas, const CityLayout& layout, const MapLight&
     {
         const Vec2 centre(b.box.centre.x, b.box.centre.z);
         const Vec2 half = Vec2(b.box.size.x, b.box.size.z) * 0.5f + kRoofRim * 0.5f;
-        canvas.Rect(centre - half, centre + half, light.Surface(kRoof, b.box.size.y + kRoofSlab, 0.35f));
+        canvas.Rect(centre - half, centre + half, light.Surface(kRoof, 0.35f));
     }
 }
 
@@ -510,13 +486,13 @@ void PaintTrees(MapCanvas& canvas, const CityLayout& layout, const MapLight& lig
         // The crowns vary in size and shade as the trees' mesh has them.
         const float grow = 0.85f + 0.1f * static_cast<float>(i % 4);
         const Vec3 shade = kCityLeavesColour * (0.9f + 0.07f * static_cast<float>(i % 3));
-        canvas.Disc(Vec2(layout.trees[i].x, layout.trees[i].z), 1.8f * grow, light.Surface(shade, kCrownHeight, 0.15f));
+        canvas.Disc(Vec2(layout.trees[i].x, layout.trees[i].z), 1.8f * grow, light.Surface(shade, 0.15f));
     }
 }
 
 void PaintLamps(MapCanvas& canvas, const CityLayout& layout, const MapLight& light)
 {
-    const Vec3 glow = light.Glow(kCityLampLightColour, 6.0f);
+    const Vec3 glow = light.Glow(kCityLampLightColour);
     for (const CityLamp& lamp : layout.lamps)
     {
         const Vec3 head = lamp.Head();
@@ -539,7 +515,7 @@ render::Image PaintCityMap(const CityLayout& layout, const CityLookDesc& look, c
     {
         return {};
     }
-    const MapLight light(look, area);
+    const MapLight light(look);
     MapCanvas canvas(area);
     PaintGround(canvas, layout, light);
     PaintRiver(canvas, layout, light);

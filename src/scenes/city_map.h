@@ -13,12 +13,11 @@ namespace sf::scenes
 
 struct CityLookDesc;
 
-/// Where the picture lies on the ground, how fine it is, and from how high it is seen.
+/// Where the picture lies on the ground and how fine it is.
 struct CityMapArea
 {
     float halfSize = kCityHalfSize + kCityMargin; ///< The picture covers -halfSize..halfSize on X and Z, metres.
     int sizePx = 1536; ///< Side of the square picture: 0.79 m a pixel, drawn a little larger in a 720-line window.
-    float eyeHeight = 140.0f; ///< How far above the road the map is seen from: what the fog leaves of each surface.
 
     /// Metres of ground along one pixel.
     float MetresPerPixel() const { return 2.0f * halfSize / static_cast<float>(sizePx); }
@@ -27,11 +26,10 @@ struct CityMapArea
     core::Vec2 PixelAt(const core::Vec3& world) const;
 };
 
-/// The city of `layout` seen from `area.eyeHeight` above the road in `look`'s sun, ambient light and fog. The
-/// surfaces carry the colours of the city's meshes, lit as the game lights them; the fog of the picture's own
-/// distance is left out, as the drawing adds it (what the fog does to the nearer roofs is painted in). Costs 10-14
-/// ms on one core at the default size: a load takes its picture through CachedCityMap (city_map_cache.h), which
-/// paints each look once. An area of no pixels gives an empty image.
+/// The city of `layout` seen from above in `look`'s sun and ambient light, without its fog (a map is read, not looked
+/// through; the minimap camera draws it unfogged). The surfaces carry the colours of the city's meshes, lit as the
+/// game lights them. Costs 10-14 ms on one core at the default size: a load takes its picture through CachedCityMap
+/// (city_map_cache.h), which paints each look once. An area of no pixels gives an empty image.
 [[nodiscard]] render::Image PaintCityMap(const CityLayout& layout, const CityLookDesc& look,
                                          const CityMapArea& area = {});
 

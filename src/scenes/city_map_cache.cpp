@@ -109,14 +109,12 @@ void HashColour(core::Fnv1a& hash, const core::Vec3& colour)
 uint64_t CityMapKey(const CityLayout& layout, const CityLookDesc& look, const CityMapArea& area)
 {
     core::Fnv1a hash;
-    hash.Value(kCityMapPaintingVersion).Value(area.halfSize).Value(area.sizePx).Value(area.eyeHeight);
-    // What the painting reads of the look: its light and fog, and whether the lamps shine.
+    hash.Value(kCityMapPaintingVersion).Value(area.halfSize).Value(area.sizePx);
+    // What the painting reads of the look: its light, and whether the lamps shine.
     HashColour(hash, look.sunColor);
     HashColour(hash, look.sunEulerDeg);
     HashColour(hash, look.ambient);
-    HashColour(hash, look.fog.color);
-    hash.Value(look.sunIntensity).Value(look.fog.enabled).Value(look.fog.start).Value(look.fog.end);
-    hash.Value(look.streetLightsOn);
+    hash.Value(look.sunIntensity).Value(look.streetLightsOn);
     // The plan by what it holds: a change to the city's generator shows in the count of something, and the painting's
     // version is bumped with any other.
     hash.Value(layout.nodes.size()).Value(layout.buildings.size()).Value(layout.parks.size());

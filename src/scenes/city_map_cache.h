@@ -22,7 +22,7 @@ namespace sf::scenes
 
 /// Bump whenever the painting changes what a picture looks like (city_map.cpp and the colours it reads): pictures
 /// kept under another version are painted again.
-inline constexpr uint32_t kCityMapPaintingVersion = 1;
+inline constexpr uint32_t kCityMapPaintingVersion = 2;
 
 /// The key of the picture of `layout` in `look` over `area`: changes whenever the painted pixels would.
 [[nodiscard]] uint64_t CityMapKey(const CityLayout& layout, const CityLookDesc& look, const CityMapArea& area);

@@ -44,10 +44,10 @@ render::MeshData PictureQuad(const CityMapArea& area)
     return quad;
 }
 
-void AddPicture(core::GameObject& camera, render::RenderSystem& render, CityLook look, float eyeHeight)
+void AddPicture(core::GameObject& camera, render::RenderSystem& render, CityLook look)
 {
     render::AssetCache& assets = render.GetAssets();
-    const CityMapArea area{.eyeHeight = eyeHeight};
+    const CityMapArea area;
     core::PosixFileSystem fs;
     render::Image painted = CachedCityMap(core::CacheFolder(core::DataPaths::ReadProcessEnvironment), fs,
                                           GetCityLayout(), DescribeCityLook(look), area);
@@ -85,14 +85,16 @@ core::GameObject& BuildCityMinimap(core::Scene& scene, render::RenderSystem* ren
     view->SetDepth(5.0f);
     view->SetClearFlags(render::CameraClear::SolidColor);
     view->SetBackgroundColor({0.10f, 0.11f, 0.13f, 1.0f});
+    // A map is read, not looked through: the fog of the street view stays out of it.
+    view->SetFogged(false);
     // The map picture and the markers: the city itself is in the picture.
     view->SetCullingMask(1u << platform::kMinimapLayer);
     // Under the pause button in the top right corner (viewport origin at the bottom left).
     view->SetViewportRect({0.80f, 0.50f, 0.185f, 0.33f});
-    auto* minimap = map.AddComponent<platform::Minimap>();
+    map.AddComponent<platform::Minimap>();
     if (render != nullptr)
     {
-        AddPicture(map, *render, look, minimap->height);
+        AddPicture(map, *render, look);
     }
     return map;
 }

@@ -201,6 +201,17 @@ TEST_F(CityMap, ThePictureLiesWithNorthUpAndCoversTheGround)
     EXPECT_FALSE(PaintCityMap(GetCityLayout(), FlatLight(), CityMapArea{.sizePx = 0}).IsValid());
 }
 
+// The fog is the street's: a map is read, not looked through, so the fog look's map is the same without its fog.
+TEST_F(CityMap, TheFogLeavesTheMapClear)
+{
+    const CityMapArea area{.sizePx = 256};
+    CityLookDesc clear = DescribeCityLook(CityLook::Fog);
+    ASSERT_TRUE(clear.fog.enabled);
+    const render::Image fogged = PaintCityMap(GetCityLayout(), clear, area);
+    clear.fog.enabled = false;
+    EXPECT_TRUE(fogged.pixels == PaintCityMap(GetCityLayout(), clear, area).pixels);
+}
+
 TEST_F(CityMap, TheLampsGlowOnTheMapOnlyWhenTheyShine)
 {
     const CityLayout& layout = GetCityLayout();

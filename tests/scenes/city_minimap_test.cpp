@@ -111,6 +111,7 @@ TEST_F(CityMinimap, DrawsItsPictureAndTheMarkersButNothingOfTheCity)
         triangles += render->GetAssets().GetMesh(d.mesh)->data.GetRange(d.subMesh, d.chunk).indexCount / 3;
     }
     EXPECT_LT(triangles, 1000U) << "a picture and a few markers, not the city";
+    EXPECT_FALSE(camera->GetComponent<render::Camera>()->IsFogged()) << "the street's fog would wash the map out";
 
     // The main view never shows the picture lying on the road.
     const render::FramePlan plan = render::PlanFrame(frame, render->GetAssets(), 1280, 720);

@@ -57,6 +57,9 @@ class Camera final : public core::Component
     /// Bit n set: objects on layer n are drawn.
     uint32_t GetCullingMask() const { return m_view.cullingMask; }
     void SetCullingMask(uint32_t mask) { m_view.cullingMask = mask; }
+    /// Whether the scene's fog falls on what this camera draws.
+    bool IsFogged() const { return m_view.fog; }
+    void SetFogged(bool fogged) { m_view.fog = fogged; }
 
     /// The view as the frame carries it, posed at the object's current transform (scale ignored).
     CameraView BuildView() const;

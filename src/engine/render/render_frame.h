@@ -39,6 +39,7 @@ struct CameraView
     Rect viewport{0.0f, 0.0f, 1.0f, 1.0f}; ///< Normalised 0..1, origin at the bottom left as GL has it.
     float depth = 0.0f;                    ///< Lower depth draws first.
     uint32_t cullingMask = 0xFFFFFFFFu;    ///< Bit n set: objects on layer n are drawn.
+    bool fog = true;                       ///< The scene's fog falls on what it draws (a map from above: off).
 };
 
 /// One sub-mesh of a mesh drawn with one material.

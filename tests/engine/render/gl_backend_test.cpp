@@ -409,6 +409,9 @@ TEST_F(GlRender, FogFadesFarSurfacesIntoItsColour)
     EXPECT_NEAR(At(fogged, far).y, 1.0f, 0.02f) << "past its end: the fog's colour";
     EXPECT_LT(At(fogged, far).x, 0.02f);
     EXPECT_GT(At(clear, far).x, 0.5f);
+
+    m_frame.cameras[0].fog = false;
+    EXPECT_EQ(At(Render("fog_camera_off"), far), At(clear, far)) << "a camera the fog does not fall on";
 }
 
 TEST_F(GlRender, DirectionalShadowDarkensTheGroundUnderACaster)

@@ -221,6 +221,7 @@ struct GlBackend::State
     uint64_t passSerial = 0;
     core::Mat4 passViewProjection{1.0f};
     core::Vec3 passCameraPosition{0.0f};
+    FogDesc passFog{}; // the scene's fog, off for a camera it does not fall on
 
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::vector<MeshHandle> uploaded; // this frame's new GPU meshes whose CPU copies go at the end of the frame
@@ -906,8 +907,8 @@ void GlBackend::State::SkyDraw(const RenderFrame& frame, const AssetCache& asset
         }
     }
     Uniform(sky.Uniform("uSunDirection"), sun);
-    Uniform(sky.Uniform("uFog"), FogVector(frame.settings.fog));
-    Uniform(sky.Uniform("uFogColor"), frame.settings.fog.color);
+    Uniform(sky.Uniform("uFog"), FogVector(passFog));
+    Uniform(sky.Uniform("uFogColor"), passFog.color);
     // The full-screen triangle lies on the far plane: the depth test keeps it behind everything drawn. It winds
     // either way depending on the state left by the last camera, so no culling.
     glDisable(GL_CULL_FACE);
@@ -1023,7 +1024,7 @@ void GlBackend::State::SurfaceDraw(const RenderFrame& frame, const AssetCache& a
                                        .burn = burn > 0.0f,
                                        .glossy = lit && material->IsGlossy(),
                                        .textured = texture != white,
-                                       .fog = frame.settings.fog.enabled,
+                                       .fog = passFog.enabled,
                                        .emissionMask = lit && material->GetFloat("_EmissionMask") > 0.0f});
     if (variant == nullptr)
     {
@@ -1076,8 +1077,8 @@ void GlBackend::State::UseSurface(SurfaceVariant& variant, const RenderFrame& fr
     Uniform(loc.lightViewProjection, plan.shadow.lightViewProjection);
     Uniform(loc.ambient, frame.settings.ambientColor);
     Uniform(loc.cameraPosition, passCameraPosition);
-    Uniform(loc.fog, FogVector(frame.settings.fog));
-    Uniform(loc.fogColor, frame.settings.fog.color);
+    Uniform(loc.fog, FogVector(passFog));
+    Uniform(loc.fogColor, passFog.color);
     glUniform1i(loc.mainTex, kUnitMain);
     glUniform1i(loc.shadowMap, kUnitShadow);
 }
@@ -1095,8 +1096,8 @@ void GlBackend::State::ParticleDraw(const RenderFrame& frame, const AssetCache& 
     Uniform(particle.Uniform("uCameraUp"), glm::normalize(Vec3(camera.cameraToWorld[1])));
     const Vec3 eye(camera.cameraToWorld[3]);
     Uniform(particle.Uniform("uCameraPosition"), eye);
-    Uniform(particle.Uniform("uFog"), FogVector(frame.settings.fog));
-    Uniform(particle.Uniform("uFogColor"), frame.settings.fog.color);
+    Uniform(particle.Uniform("uFog"), FogVector(passFog));
+    Uniform(particle.Uniform("uFogColor"), passFog.color);
     glUniform1i(particle.Uniform("_MainTex"), kUnitMain);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -1263,6 +1264,8 @@ void GlBackend::State::CameraPassDraw(const RenderFrame& frame, const AssetCache
     ++passSerial;
     passViewProjection = pass.projection * pass.view;
     passCameraPosition = Vec3(camera.cameraToWorld[3]);
+    passFog = frame.settings.fog;
+    passFog.enabled = passFog.enabled && camera.fog;
     glActiveTexture(GL_TEXTURE0 + kUnitShadow);
     glBindTexture(GL_TEXTURE_2D, sampledShadow);
 
