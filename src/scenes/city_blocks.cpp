@@ -10,6 +10,7 @@
 #include "scenes/city_facades.h"
 #include "scenes/city_layout.h"
 #include "scenes/city_painter.h"
+#include "scenes/city_palette.h"
 
 #include <array>
 #include <cmath>
@@ -28,11 +29,6 @@ constexpr float kBlockSize = kBlockPitch - kRoadWidth;
 constexpr int kTurbineStoreys = 14;
 // Deep enough that nothing falling off a quay sees under the ground.
 constexpr float kGroundDepth = 1.0f;
-
-constexpr Vec4 kPavement{0.66f, 0.66f, 0.64f, 1.0f};
-constexpr Vec4 kLawn{0.30f, 0.52f, 0.24f, 1.0f};
-constexpr Vec4 kPath{0.72f, 0.66f, 0.52f, 1.0f};
-constexpr Vec4 kMarking{0.92f, 0.92f, 0.88f, 1.0f};
 
 float Line(int index)
 {
@@ -72,7 +68,7 @@ render::MeshData PavementsMesh(const CityLayout& layout)
             {
                 mesh.Append(box,
                             render::PartMatrix(centre, core::QuatIdentity(), Vec3(kBlockSize, kKerbHeight, kBlockSize)),
-                            kPavement);
+                            Vec4(kCityPavementColour, 1.0f));
             }
         }
     }
@@ -80,13 +76,13 @@ render::MeshData PavementsMesh(const CityLayout& layout)
     {
         const Vec3 top = park.centre + Vec3(0.0f, 0.01f, 0.0f);
         mesh.Append(box, render::PartMatrix(top, core::QuatIdentity(), Vec3(park.size - 3.0f, 0.02f, park.size - 3.0f)),
-                    kLawn);
+                    Vec4(kCityLawnColour, 1.0f));
         for (const float turn : {0.0f, 90.0f})
         {
             mesh.Append(box,
                         render::PartMatrix(top + Vec3(0.0f, 0.01f, 0.0f), core::Euler(0.0f, turn, 0.0f),
                                            Vec3(2.4f, 0.02f, park.size - 3.0f)),
-                        kPath);
+                        Vec4(kCityPathColour, 1.0f));
         }
     }
     return mesh;
@@ -97,39 +93,15 @@ render::MeshData PavementsMesh(const CityLayout& layout)
 render::MeshData MarkingsMesh(const CityLayout& layout)
 {
     const render::MeshData box = render::MakePlane(1.0f, 1.0f, 1);
+    const Vec4 white(kCityMarkingColour, 1.0f);
     render::MeshData mesh;
-    constexpr float kDash = 3.0f;
-    constexpr float kGap = 5.0f;
-    for (size_t from = 0; from < layout.nodes.size(); ++from)
+    for (const RoadMark& mark : layout.RoadMarks())
     {
-        for (const int to : layout.nodes[from].links)
-        {
-            if (static_cast<size_t>(to) < from)
-            {
-                continue;
-            }
-            const Vec3 a = layout.nodes[from].position;
-            const Vec3 b = layout.nodes[static_cast<size_t>(to)].position;
-            const Vec3 direction = glm::normalize(b - a);
-            const core::Quat heading = core::Euler(0.0f, direction.x != 0.0f ? 90.0f : 0.0f, 0.0f);
-            const float length = glm::distance(a, b);
-            for (float along = kRoadWidth * 0.5f + kGap * 0.5f; along + kDash < length - kRoadWidth * 0.5f;
-                 along += kDash + kGap)
-            {
-                mesh.Append(box,
-                            render::PartMatrix(a + direction * (along + kDash * 0.5f) + Vec3(0.0f, 0.02f, 0.0f),
-                                               heading, Vec3(0.3f, 1.0f, kDash)),
-                            kMarking);
-            }
-            for (const RoadLane& lane :
-                 {layout.Lane(static_cast<int>(from), to), layout.Lane(to, static_cast<int>(from))})
-            {
-                mesh.Append(box,
-                            render::PartMatrix(lane.end + Vec3(0.0f, 0.02f, 0.0f), heading,
-                                               Vec3(kLaneOffset * 2.0f - 0.4f, 1.0f, 0.5f)),
-                            kMarking);
-            }
-        }
+        const core::Quat heading = core::Euler(0.0f, mark.alongX ? 90.0f : 0.0f, 0.0f);
+        mesh.Append(
+            box,
+            render::PartMatrix(mark.centre + Vec3(0.0f, 0.02f, 0.0f), heading, Vec3(mark.size.x, 1.0f, mark.size.y)),
+            white);
     }
     return mesh;
 }
@@ -183,7 +155,7 @@ void Turbines(CityPainter& painter, const CityLayout& layout)
 void BuildCityGround(CityPainter& painter, const CityLayout& layout)
 {
     core::GameObject& ground = painter.Draw("Ground", painter.Mesh("city/ground", [&] { return GroundMesh(layout); }),
-                                            Vec4(0.20f, 0.21f, 0.23f, 1.0f), 0.15f);
+                                            Vec4(kCityAsphaltColour, 1.0f), 0.15f);
     const float depth = 2.0f * (kCityHalfSize + kCityMargin);
     for (const auto& [west, east] : GroundSpans(layout))
     {

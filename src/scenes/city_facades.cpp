@@ -2,6 +2,7 @@
 
 #include "scenes/city_layout.h"
 #include "scenes/city_looks.h"
+#include "scenes/city_palette.h"
 
 #include <glm/geometric.hpp>
 
@@ -40,10 +41,10 @@ constexpr float kLitInQuietStorey = 0.2f;
 constexpr std::array<Vec4, 5> kFacades = {Vec4(0.62f, 0.62f, 0.60f, 1.0f), Vec4(0.76f, 0.68f, 0.54f, 1.0f),
                                           Vec4(0.56f, 0.32f, 0.26f, 1.0f), Vec4(0.38f, 0.42f, 0.48f, 1.0f),
                                           Vec4(0.86f, 0.85f, 0.82f, 1.0f)};
-constexpr Vec4 kRoof{0.28f, 0.28f, 0.30f, 1.0f};
 // Glass by day: the panes of lit rooms a little brighter than those of dark ones.
 constexpr Vec4 kLitGlass{0.16f, 0.24f, 0.34f, 1.0f};
 constexpr Vec4 kDarkGlass{0.16f, 0.19f, 0.24f, 1.0f};
+constexpr Vec4 kRoof(kCityRoofColour, 1.0f);
 
 // Rows of cells in the picture: a block per facade colour, then white rows for the roofs, up to a power of two (a
 // software rasteriser wraps such a picture by masking, not dividing).

@@ -254,6 +254,38 @@ int CityLayout::NodeIndex(int ix, int iz)
     return (ix + kStreetsPerSide) * kLines + (iz + kStreetsPerSide);
 }
 
+std::vector<RoadMark> CityLayout::RoadMarks() const
+{
+    constexpr float kDash = 3.0f;
+    constexpr float kGap = 5.0f;
+    std::vector<RoadMark> marks;
+    for (size_t from = 0; from < nodes.size(); ++from)
+    {
+        for (const int to : nodes[from].links)
+        {
+            if (static_cast<size_t>(to) < from)
+            {
+                continue;
+            }
+            const Vec3 a = nodes[from].position;
+            const Vec3 b = nodes[static_cast<size_t>(to)].position;
+            const Vec3 direction = glm::normalize(b - a);
+            const bool alongX = direction.x != 0.0f;
+            const float length = glm::distance(a, b);
+            for (float along = kRoadWidth * 0.5f + kGap * 0.5f; along + kDash < length - kRoadWidth * 0.5f;
+                 along += kDash + kGap)
+            {
+                marks.push_back({a + direction * (along + kDash * 0.5f), core::Vec2(0.3f, kDash), alongX});
+            }
+            for (const RoadLane& lane : {Lane(static_cast<int>(from), to), Lane(to, static_cast<int>(from))})
+            {
+                marks.push_back({lane.end, core::Vec2(kLaneOffset * 2.0f - 0.4f, 0.5f), alongX});
+            }
+        }
+    }
+    return marks;
+}
+
 RoadLane CityLayout::Lane(int from, int to) const
 {
     const Vec3 a = nodes[static_cast<size_t>(from)].position;

@@ -115,6 +115,14 @@ struct RoadLane
     core::Vec3 end;   ///< Its stop line before `to`'s crossing.
 };
 
+/// A mark painted on the road: a dash of a street's centre line or a stop line before a crossing.
+struct RoadMark
+{
+    core::Vec3 centre;
+    core::Vec2 size;     ///< Across and along the street, metres.
+    bool alongX = false; ///< The street runs along X (else along Z).
+};
+
 /// Why a placement point is no good.
 enum class PlacementFault
 {
@@ -146,6 +154,8 @@ class CityLayout
     static int NodeIndex(int ix, int iz);
     /// The lane from node `from` to its linked node `to` (they must be linked).
     RoadLane Lane(int from, int to) const;
+    /// Every mark the streets carry, each once (those on bridges too, which the decks cover).
+    std::vector<RoadMark> RoadMarks() const;
     /// The node nearest `point` (ignoring height).
     int NearestNode(const core::Vec3& point) const;
 

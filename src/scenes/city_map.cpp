@@ -20,14 +20,6 @@ namespace
 using core::Vec2;
 using core::Vec3;
 
-// The colours of the city's surfaces as its meshes carry them (asphalt, kerbs, lawns, roofs, ...).
-// FIXME: the ground's and the roofs' repeat city_blocks.cpp's constants, which should move to city_palette.h too.
-constexpr Vec3 kAsphalt{0.20f, 0.21f, 0.23f};
-constexpr Vec3 kPavement{0.66f, 0.66f, 0.64f};
-constexpr Vec3 kLawn{0.30f, 0.52f, 0.24f};
-constexpr Vec3 kPath{0.72f, 0.66f, 0.52f};
-constexpr Vec3 kMarking{0.92f, 0.92f, 0.88f};
-constexpr Vec3 kRoof{0.28f, 0.28f, 0.30f};
 // A grey near the mean of the parked cars' paints (city_cars.cpp), as they read from this high.
 constexpr Vec3 kParkedCar{0.55f, 0.56f, 0.58f};
 
@@ -355,8 +347,8 @@ std::vector<Vec2> ShadowOf(const CityBox& box, const Vec2& reach)
 
 void PaintGround(MapCanvas& canvas, const CityLayout& layout, const MapLight& light)
 {
-    canvas.Fill(light.Surface(kAsphalt, 0.15f));
-    const Vec3 pavement = light.Surface(kPavement, 0.1f);
+    canvas.Fill(light.Surface(kCityAsphaltColour, 0.15f));
+    const Vec3 pavement = light.Surface(kCityPavementColour, 0.1f);
     for (int bx = -kStreetsPerSide; bx < kStreetsPerSide; ++bx)
     {
         for (int bz = -kStreetsPerSide; bz < kStreetsPerSide; ++bz)
@@ -368,8 +360,8 @@ void PaintGround(MapCanvas& canvas, const CityLayout& layout, const MapLight& li
             }
         }
     }
-    const Vec3 lawn = light.Surface(kLawn, 0.1f);
-    const Vec3 path = light.Surface(kPath, 0.1f);
+    const Vec3 lawn = light.Surface(kCityLawnColour, 0.1f);
+    const Vec3 path = light.Surface(kCityPathColour, 0.1f);
     for (const CityPark& park : layout.parks)
     {
         const Vec2 centre(park.centre.x, park.centre.z);
@@ -403,44 +395,18 @@ void PaintRiver(MapCanvas& canvas, const CityLayout& layout, const MapLight& lig
 // (none on the bridges, whose decks cover them).
 void PaintMarkings(MapCanvas& canvas, const CityLayout& layout, const MapLight& light)
 {
-    constexpr float kDash = 3.0f;
-    constexpr float kGap = 5.0f;
-    const Vec3 white = light.Surface(kMarking, 0.2f);
-    const auto mark = [&](const Vec3& centre, const Vec2& size, bool alongX)
+    const Vec3 white = light.Surface(kCityMarkingColour, 0.2f);
+    for (const RoadMark& mark : layout.RoadMarks())
     {
-        if (layout.IsOnBridge(centre))
+        if (layout.IsOnBridge(mark.centre))
         {
-            return;
+            continue;
         }
         // At least a pixel wide, so that the lines read as white rather than as a grey blend.
-        const Vec2 wide = glm::max(size, Vec2(canvas.MetresPerPixel()));
-        const Vec2 half = alongX ? Vec2(wide.y, wide.x) * 0.5f : wide * 0.5f;
-        canvas.Rect(Vec2(centre.x, centre.z) - half, Vec2(centre.x, centre.z) + half, white);
-    };
-    for (size_t from = 0; from < layout.nodes.size(); ++from)
-    {
-        for (const int to : layout.nodes[from].links)
-        {
-            if (static_cast<size_t>(to) < from)
-            {
-                continue;
-            }
-            const Vec3 a = layout.nodes[from].position;
-            const Vec3 b = layout.nodes[static_cast<size_t>(to)].position;
-            const Vec3 direction = glm::normalize(b - a);
-            const bool alongX = direction.x != 0.0f;
-            const float length = glm::distance(a, b);
-            for (float along = kRoadWidth * 0.5f + kGap * 0.5f; along + kDash < length - kRoadWidth * 0.5f;
-                 along += kDash + kGap)
-            {
-                mark(a + direction * (along + kDash * 0.5f), Vec2(0.3f, kDash), alongX);
-            }
-            for (const RoadLane& lane :
-                 {layout.Lane(static_cast<int>(from), to), layout.Lane(to, static_cast<int>(from))})
-            {
-                mark(lane.end, Vec2(kLaneOffset * 2.0f - 0.4f, 0.5f), alongX);
-            }
-        }
+        const Vec2 wide = glm::max(mark.size, Vec2(canvas.MetresPerPixel()));
+        const Vec2 half = mark.alongX ? Vec2(wide.y, wide.x) * 0.5f : wide * 0.5f;
+        const Vec2 centre(mark.centre.x, mark.centre.z);
+        canvas.Rect(centre - half, centre + half, white);
     }
 }
 
@@ -475,7 +441,7 @@ void PaintBuildings(MapCanvas& canvas, const CityLayout& layout, const MapLight&
     {
         const Vec2 centre(b.box.centre.x, b.box.centre.z);
         const Vec2 half = Vec2(b.box.size.x, b.box.size.z) * 0.5f + kRoofRim * 0.5f;
-        canvas.Rect(centre - half, centre + half, light.Surface(kRoof, 0.35f));
+        canvas.Rect(centre - half, centre + half, light.Surface(kCityRoofColour, 0.35f));
     }
 }
 

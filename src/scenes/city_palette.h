@@ -8,6 +8,12 @@
 namespace sf::scenes
 {
 
+inline constexpr core::Vec3 kCityAsphaltColour{0.20f, 0.21f, 0.23f};
+inline constexpr core::Vec3 kCityPavementColour{0.66f, 0.66f, 0.64f};
+inline constexpr core::Vec3 kCityLawnColour{0.30f, 0.52f, 0.24f};
+inline constexpr core::Vec3 kCityPathColour{0.72f, 0.66f, 0.52f}; ///< The parks' paths.
+inline constexpr core::Vec3 kCityMarkingColour{0.92f, 0.92f, 0.88f};
+inline constexpr core::Vec3 kCityRoofColour{0.28f, 0.28f, 0.30f};
 inline constexpr core::Vec3 kCityWaterColour{0.12f, 0.30f, 0.40f};
 inline constexpr core::Vec3 kCityDeckColour{0.24f, 0.24f, 0.26f};    ///< The bridges' roadway.
 inline constexpr core::Vec3 kCityRailingColour{0.34f, 0.36f, 0.40f}; ///< The bridges' steel.
