@@ -3,28 +3,20 @@
 
 #include "engine/render/asset_cache.h"
 #include "engine/render/gl/gl_backend.h"
-#include "engine/render/gl/gl_window.h"
 #include "engine/render/render_frame.h"
 #include "scenes/city_facades.h"
 #include "scenes/city_layout.h"
 #include "scenes/city_looks.h"
 #include "scenes/city_world.h"
+#include "support/gl_test_context.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
-
-// The GL driver (llvmpipe's JIT) keeps allocations until the process ends, which the leak checker of sanitizer
-// builds would report as ours.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
 
 namespace sf::scenes
 {
@@ -46,25 +38,13 @@ float Luminance(const Vec4& c)
 class FacadePixels : public testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        auto window = render::gl::GlWindow::Create({.widthPx = kWidth, .heightPx = kHeight, .offscreen = true});
-        if (window)
-        {
-            s_window = std::move(window.Value()).release();
-        }
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_window;
-        s_window = nullptr;
-    }
+    static void SetUpTestSuite() { (void)test::GlTestContext::Open(kWidth, kHeight); }
+    static void TearDownTestSuite() { test::GlTestContext::Close(); }
     void SetUp() override
     {
-        if (s_window == nullptr)
+        if (!test::GlTestContext::IsOpen())
         {
-            GTEST_SKIP() << "no GL context";
+            GTEST_SKIP() << "no GL context: " << test::GlTestContext::FailureReason();
         }
     }
 
@@ -97,19 +77,9 @@ class FacadePixels : public testing::Test
         frame.draws.push_back({.mesh = assets.CreateMesh(FacadesMesh(one)),
                                .material = assets.CreateMaterial(FacadeMaterial(look, picture))});
         backend.Value()->Draw(frame, assets);
-        auto image = backend.Value()->ReadPixels();
-        EXPECT_TRUE(image.IsOk());
-        if (const char* dir = std::getenv("SF_RENDER_TEST_SHOTS"))
-        {
-            EXPECT_TRUE(render::SavePng(image.Value(), std::string(dir) + "/facade_" + name + ".png").IsOk());
-        }
-        return image.Value();
+        return test::ReadBack(*backend.Value(), "facade_" + name);
     }
-
-    static render::gl::GlWindow* s_window;
 };
-
-render::gl::GlWindow* FacadePixels::s_window = nullptr;
 
 // The pixels of the wall, and those brighter than the same wall with its lights off.
 struct Glow

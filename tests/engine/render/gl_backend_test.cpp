@@ -6,6 +6,7 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/program_cache.h"
 #include "engine/render/render_frame.h"
+#include "support/gl_test_context.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -23,13 +24,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-// The GL driver (llvmpipe's JIT) keeps allocations until the process ends, which the leak checker of sanitizer
-// builds would report as ours; the headless suites keep leak checking for this module's own code.
-extern "C" const char* __asan_default_options()
-{
-    return "detect_leaks=0";
-}
 
 namespace sf::render
 {
@@ -52,29 +46,14 @@ float Luminance(const Vec4& c)
 class GlRender : public testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        Result<std::unique_ptr<gl::GlWindow>> window =
-            gl::GlWindow::Create({.widthPx = kWidth, .heightPx = kHeight, .offscreen = true});
-        if (!window)
-        {
-            s_skipReason = window.GetError().message;
-            return;
-        }
-        s_window = std::move(window.Value()).release();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_window;
-        s_window = nullptr;
-    }
+    static void SetUpTestSuite() { (void)test::GlTestContext::Open(kWidth, kHeight); }
+    static void TearDownTestSuite() { test::GlTestContext::Close(); }
 
     void SetUp() override
     {
-        if (s_window == nullptr)
+        if (!test::GlTestContext::IsOpen())
         {
-            GTEST_SKIP() << "no GL context: " << s_skipReason;
+            GTEST_SKIP() << "no GL context: " << test::GlTestContext::FailureReason();
         }
         Result<std::unique_ptr<gl::GlBackend>> backend =
             gl::GlBackend::Create({.widthPx = kWidth, .heightPx = kHeight, .present = false});
@@ -86,13 +65,7 @@ class GlRender : public testing::Test
     Image Render(const std::string& name)
     {
         m_backend->Draw(m_frame, m_assets);
-        Result<Image> image = m_backend->ReadPixels();
-        EXPECT_TRUE(image.IsOk());
-        if (const char* dir = std::getenv("SF_RENDER_TEST_SHOTS"))
-        {
-            EXPECT_TRUE(SavePng(image.Value(), std::string(dir) + "/" + name + ".png").IsOk());
-        }
-        return image.Value();
+        return test::ReadBack(*m_backend, name);
     }
 
     /// Where a world point lands in the image of camera 0 (pixels, y down).
@@ -124,15 +97,10 @@ class GlRender : public testing::Test
         return m_assets.CreateMaterial(m);
     }
 
-    static gl::GlWindow* s_window;
-    static std::string s_skipReason;
     std::unique_ptr<gl::GlBackend> m_backend;
     AssetCache m_assets;
     RenderFrame m_frame;
 };
-
-gl::GlWindow* GlRender::s_window = nullptr;
-std::string GlRender::s_skipReason;
 
 TEST_F(GlRender, LitRedCubeIsRedFacingTheLightAndDarkerOnItsShadedSide)
 {
