@@ -16,7 +16,6 @@
 #include "engine/render/gl/internal/gl_program.h"
 #include "engine/render/gl/internal/gl_shaders.h"
 #include "engine/render/gl/internal/scaled_view.h"
-#include "engine/render/gl/internal/screen_copy.h"
 #include "engine/render/gl/internal/ui_painter.h"
 #include "engine/render/packed_mesh.h"
 #include "engine/render/program_cache.h"
@@ -215,7 +214,6 @@ struct GlBackend::State
     Program particle;
     Program line;
     detail::FontAtlas fonts;
-    detail::ScreenCopy screenCopy;
     detail::UiPainter uiPainter;
     // The camera pass being drawn, for the surface programs' per-pass uniforms.
     uint64_t passSerial = 0;
@@ -385,11 +383,7 @@ Status GlBackend::State::Init()
         }
         *p.program = std::move(built.Value());
     }
-    if (Status copy = screenCopy.Init(programCache.get()); !copy)
-    {
-        return copy;
-    }
-    if (Status ui = uiPainter.Init(programCache.get(), screenCopy); !ui)
+    if (Status ui = uiPainter.Init(programCache.get()); !ui)
     {
         return ui;
     }

@@ -47,7 +47,7 @@ Status ScreenCopy::Init(ProgramCache* cache)
     return Ok{};
 }
 
-void ScreenCopy::Draw(GLuint texture, GLint filter) const
+void ScreenCopy::Draw(GLuint texture) const
 {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -55,8 +55,8 @@ void ScreenCopy::Draw(GLuint texture, GLint filter) const
     glUseProgram(m_program.GetId());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindVertexArray(m_vao);

@@ -1,6 +1,6 @@
 #pragma once
-// Draws a texture over the whole viewport as one triangle, read through the filter asked for (the UI's kept picture,
-// copied pixel for pixel). Needs a current GL context; main thread only.
+// Draws a texture over the whole viewport as one triangle, pixel for pixel (the UI's kept picture). Needs a current GL
+// context; main thread only.
 
 #include "engine/core/result.h"
 #include "engine/render/gl/internal/gl_program.h"
@@ -26,9 +26,9 @@ class ScreenCopy
     /// Builds the program (through `cache` when given); the error holds the info log.
     [[nodiscard]] Status Init(ProgramCache* cache);
 
-    /// Draws `texture` (bound to unit 0, filtered by `filter`: GL_NEAREST or GL_LINEAR) over the bound target's
-    /// viewport. Leaves blending, the depth test and face culling off and the texture bound.
-    void Draw(GLuint texture, GLint filter) const;
+    /// Draws `texture` (bound to unit 0, nearest-filtered) over the bound target's viewport. Leaves blending, the
+    /// depth test and face culling off and the texture bound.
+    void Draw(GLuint texture) const;
 
   private:
     Program m_program;

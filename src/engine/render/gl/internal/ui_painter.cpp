@@ -2,7 +2,6 @@
 
 #include "engine/render/gl/internal/font_atlas.h"
 #include "engine/render/gl/internal/gl_shaders.h"
-#include "engine/render/gl/internal/screen_copy.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -31,9 +30,12 @@ UiPainter::~UiPainter()
     glDeleteTextures(1, &m_stillTexture);
 }
 
-Status UiPainter::Init(ProgramCache* cache, const ScreenCopy& copy)
+Status UiPainter::Init(ProgramCache* cache)
 {
-    m_copy = &copy;
+    if (Status copy = m_copy.Init(cache); !copy)
+    {
+        return copy;
+    }
     for (auto [pass, name, fragment] :
          {std::tuple{&m_textured, "ui", kUiFragment}, std::tuple{&m_flat, "ui flat", kUiFlatFragment}})
     {
@@ -81,7 +83,7 @@ int UiPainter::Draw(const UiDrawList& list, const AssetCache& assets, FontAtlas&
         glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     }
     // Pixel for pixel, without blending: the picture is opaque.
-    m_copy->Draw(m_stillTexture, GL_NEAREST);
+    m_copy.Draw(m_stillTexture);
     glEnable(GL_BLEND);
     return calls + 1 + DrawItems(list, assets, fonts, target.sizePx, texture, plan.keptItems, SIZE_MAX);
 }

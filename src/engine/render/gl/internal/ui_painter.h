@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/result.h"
 #include "engine/render/gl/internal/gl_program.h"
+#include "engine/render/gl/internal/screen_copy.h"
 #include "engine/render/handle.h"
 #include "engine/render/ui_batches.h"
 #include "engine/render/ui_still_layer.h"
@@ -27,7 +28,6 @@ namespace sf::render::gl::detail
 {
 
 class FontAtlas;
-class ScreenCopy;
 
 class UiPainter
 {
@@ -37,9 +37,8 @@ class UiPainter
     UiPainter(const UiPainter&) = delete;
     UiPainter& operator=(const UiPainter&) = delete;
 
-    /// Builds the programs (through `cache` when given) and the vertex buffer; the error holds the info log. The
-    /// kept picture is copied by `copy`, which must outlive the painter.
-    [[nodiscard]] Status Init(ProgramCache* cache, const ScreenCopy& copy);
+    /// Builds the programs (through `cache` when given) and the vertex buffer; the error holds the info log.
+    [[nodiscard]] Status Init(ProgramCache* cache);
 
     /// The GL texture of a picture, uploaded when needed.
     using TextureLookup = std::function<GLuint(TextureHandle)>;
@@ -70,7 +69,7 @@ class UiPainter
     GLuint m_vao = 0;
     GLuint m_vbo = 0;
     UiBatcher m_batcher;
-    const ScreenCopy* m_copy = nullptr;
+    ScreenCopy m_copy; // draws the kept picture
     UiStillLayer m_still;
     GLuint m_stillFbo = 0;
     GLuint m_stillTexture = 0;
